@@ -1,0 +1,30 @@
+// CLockDlg: the main control dialog, with the lock and unlock operations it hosts.
+#pragma once
+#include <cstddef>
+
+#include "platform/dialog.h"
+#include "store/lock_registry.h"
+
+class CLockDlg : public CDialog {
+public:
+    explicit CLockDlg(CWnd* parent = nullptr);
+
+    // Silent mode: true only while the command line runs an operation. The operations then
+    // take the password from m_szCmdPassword, show nothing, change no control and leave
+    // ending the dialog to the command line.
+    bool m_bCommandLine = false;
+    // The command-line password: up to the store's limit and a terminating zero.
+    char m_szCmdPassword[CLockRegistry::kMaxPassword + 1];
+
+    void ShowLockStatus(int state);
+    void OnLock();
+    void OnUnlock();
+
+    bool OnCommand(unsigned id, unsigned code) override;
+
+private:
+    // Takes the password for an operation; false (after the box, in dialog mode) when the
+    // password box is empty.
+    bool TakePassword(CString& password, const char* emptyText, const char* emptyCaption);
+    void EndUnlessKeepRunning();
+};

@@ -1,0 +1,93 @@
+// The dialog layer: a thin, MFC-like frame over Win32 dialogs, with a stand-in for builds without Windows.
+#pragma once
+#include <cstdint>
+
+#include "platform/cstring.h"
+
+// The Win32 values these names stand for; guarded so that windows.h may come before or after.
+#ifndef IDOK
+#define IDOK 1
+#endif
+#ifndef IDCANCEL
+#define IDCANCEL 2
+#endif
+#ifndef MB_OK
+#define MB_OK 0x00000000u
+#endif
+#ifndef MB_ICONERROR
+#define MB_ICONERROR 0x00000010u
+#endif
+#ifndef MB_ICONEXCLAMATION
+#define MB_ICONEXCLAMATION 0x00000030u
+#endif
+#ifndef MB_ICONINFORMATION
+#define MB_ICONINFORMATION 0x00000040u
+#endif
+#ifndef BN_CLICKED
+#define BN_CLICKED 0
+#endif
+#ifndef TRUE
+#define TRUE 1
+#endif
+#ifndef FALSE
+#define FALSE 0
+#endif
+typedef int BOOL;
+
+// Loads a string resource, converted to the ANSI code page; empty when there is none.
+CString AfxLoadString(unsigned id);
+
+// A window: a dialog, or a control inside one. m_hWnd is the HWND on Windows and the
+// stand-in's window elsewhere; the layer never owns what a CWnd points at.
+class CWnd {
+public:
+    virtual ~CWnd() {}
+
+    void* m_hWnd = nullptr;
+
+    // A message box owned by this window; returns when the operator closes it.
+    int MessageBox(const char* text, const char* caption, unsigned type);
+    void SetWindowText(const char* text);
+    // lstrcpyn-like: at most maxCount - 1 bytes and a terminating zero; returns the bytes copied.
+    int GetWindowText(char* buffer, int maxCount) const;
+    // The control with this id inside this dialog; its m_hWnd is null when there is none.
+    CWnd GetDlgItem(int id) const;
+    void SetDlgItemText(int id, const char* text);
+    int GetDlgItemText(int id, char* buffer, int maxCount) const;
+};
+
+class CEdit : public CWnd {};
+
+// The data exchange that binds member controls to the dialog's controls.
+class CDataExchange {
+public:
+    explicit CDataExchange(CWnd* dialog) : m_pDlgWnd(dialog) {}
+    CWnd* m_pDlgWnd;
+};
+void DDX_Control(CDataExchange* dx, int id, CWnd& control);
+
+class CDialog : public CWnd {
+public:
+    explicit CDialog(unsigned idTemplate, CWnd* parent = nullptr)
+        : m_nIDTemplate(idTemplate), m_pParentWnd(parent) {}
+
+    // Runs the dialog from its template until it ends; -1 when it could not be created.
+    intptr_t DoModal();
+    // Ends the dialog; its modal run returns result. Also valid during OnInitDialog.
+    void EndDialog(intptr_t result);
+
+    virtual BOOL OnInitDialog();
+    virtual void DoDataExchange(CDataExchange*) {}
+    virtual void OnOK();
+    virtual void OnCancel();
+    // The message map for WM_COMMAND: true when handled. IDOK and IDCANCEL not handled here
+    // reach OnOK and OnCancel.
+    virtual bool OnCommand(unsigned id, unsigned code) { (void)id; (void)code; return false; }
+
+    // Delivers a WM_COMMAND as the window procedure does; tests of the stand-in use it too.
+    void DispatchCommand(unsigned id, unsigned code);
+
+protected:
+    unsigned m_nIDTemplate;
+    CWnd* m_pParentWnd;
+};

@@ -1,0 +1,51 @@
+// The registry access layer: the only way the program reaches its persistent store.
+#pragma once
+#include <cstdint>
+
+// Two implementations exist. registry_win32.cpp calls advapi32; registry_native.cpp is an
+// in-process store for builds without Windows, with the same rules:
+//  - two roots, the machine's and the current user's; keys are backslash-separated paths;
+//  - key paths and value names match regardless of case;
+//  - opening a missing key fails and creates nothing; creating a key makes its whole path;
+//  - a value holds a type and a string of bytes; setting one creates or replaces it;
+//  - a query fails when the value is missing or larger than the caller's buffer;
+//  - a REG_SZ value reads back byte for byte as it was written, on every code page, also
+//    with no terminating zero, with zero bytes inside, or with 0 bytes.
+// Every call returns 0 for success and non-zero for failure; callers never tell codes apart.
+namespace reg {
+
+enum Root { kMachine, kUser };
+enum Access { kRead, kWrite };  // KEY_READ and KEY_WRITE
+
+enum Type : uint32_t { kSz = 1, kBinary = 3, kDword = 4 };
+
+// An open key. Obtained from Open or Create, released exactly once by Close.
+typedef struct KeyHandle* Key;
+
+long Open(Root root, const char* path, Access access, Key* key);
+// Opens the key, or creates it with any missing keys above it; non-volatile, all access.
+long Create(Root root, const char* path, Key* key);
+// *size holds the buffer's size on entry and the value's size on success. On success the
+// value's bytes start the buffer and the rest of the buffer is untouched; on failure its
+// contents are not defined. The type is not reported: callers don't ask for it.
+long Query(Key key, const char* name, void* data, uint32_t* size);
+long Set(Key key, const char* name, Type type, const void* data, uint32_t size);
+void Close(Key key);
+
+// Owns one open key for one store operation, so that every path closes it.
+class ScopedKey {
+public:
+    ScopedKey() {}
+    ~ScopedKey() { if (m_key) Close(m_key); }
+    ScopedKey(const ScopedKey&) = delete;
+    ScopedKey& operator=(const ScopedKey&) = delete;
+
+    long Open(Root root, const char* path, Access access) { return reg::Open(root, path, access, &m_key); }
+    long Create(Root root, const char* path) { return reg::Create(root, path, &m_key); }
+    Key get() const { return m_key; }
+
+private:
+    Key m_key = nullptr;
+};
+
+}  // namespace reg

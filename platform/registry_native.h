@@ -1,0 +1,29 @@
+// The in-process registry of builds without Windows: what tests may see and change in it.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "platform/registry.h"
+
+namespace reg {
+namespace native {
+
+// Empties both roots and clears every fault below.
+void Reset();
+
+// How many keys are open now: every operation must leave this at 0.
+int OpenKeys();
+
+// Direct access for tests, past the layer: a value's type and bytes (false when missing)...
+bool Get(Root root, const char* path, const char* name, uint32_t* type, std::string* bytes);
+// ...and removal of a value, or with no name of a key and everything below it.
+void Remove(Root root, const char* path, const char* name = nullptr);
+bool KeyExists(Root root, const char* path);
+
+// Faults, for the failure paths: writes of values with this name fail (empty: none)...
+void FailSetOf(const std::string& name);
+// ...and REG_SZ data is stored changed, as a conversion through an unfit code page would.
+void MangleStrings(bool on);
+
+}  // namespace native
+}  // namespace reg

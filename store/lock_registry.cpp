@@ -1,0 +1,91 @@
+// CLockRegistry: reads and writes the lock state, the password and the keep-running setting.
+#include "store/lock_registry.h"
+
+#include <ctime>
+
+#include "platform/registry.h"
+
+namespace {
+
+const char kUsbStorKey[] = "SYSTEM\\CurrentControlSet\\Services\\USBSTOR";
+const char kUserKey[] = "SOFTWARE\\Tolvane\\Kovalith";
+
+// Reads a 32-bit value. One shorter than 4 bytes reads as if zero-filled above its bytes.
+int ReadDword(reg::Root root, const char* path, const char* name, int32_t& out) {
+    reg::ScopedKey key;
+    if (key.Open(root, path, reg::kRead) != 0) return -1;
+    unsigned char bytes[4] = {0, 0, 0, 0};
+    uint32_t size = sizeof bytes;
+    if (reg::Query(key.get(), name, bytes, &size) != 0) return -1;
+    out = static_cast<int32_t>(bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24);
+    return 0;
+}
+
+int WriteDword(reg::Key key, const char* name, uint32_t value) {
+    const unsigned char bytes[4] = {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
+                                    static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24)};
+    return reg::Set(key, name, reg::kDword, bytes, sizeof bytes) == 0 ? 0 : -1;
+}
+
+}  // namespace
+
+int CLockRegistry::GetUsbStorStart() {
+    int32_t value = -1;
+    return ReadDword(reg::kMachine, kUsbStorKey, "start", value) == 0 ? value : -1;
+}
+
+int CLockRegistry::SetUsbStorStart(uint32_t value) {
+    reg::ScopedKey key;
+    if (key.Open(reg::kMachine, kUsbStorKey, reg::kWrite) != 0) return -1;
+    return WriteDword(key.get(), "start", value);
+}
+
+int CLockRegistry::SavePassword(const CString& password) {
+    if (password.GetLength() > kMaxPassword) return -1;
+    reg::ScopedKey key;
+    if (key.Create(reg::kUser, kUserKey) != 0) return -1;
+    CString scrambled = TransformPassword(password, kScramble);
+    if (reg::Set(key.get(), "Pass", reg::kSz, scrambled.GetString(), static_cast<uint32_t>(scrambled.GetLength())) != 0)
+        return -1;
+    int64_t now = static_cast<int64_t>(std::time(nullptr));
+    unsigned char date[8];
+    for (int i = 0; i < 8; ++i) date[i] = static_cast<unsigned char>(static_cast<uint64_t>(now) >> (8 * i));
+    return reg::Set(key.get(), "Date", reg::kBinary, date, sizeof date) == 0 ? 0 : -1;
+}
+
+int CLockRegistry::LoadPassword(CString& password) {
+    reg::ScopedKey key;
+    if (key.Open(reg::kUser, kUserKey, reg::kRead) != 0) return -1;
+    char buffer[kMaxPassword + 1];
+    uint32_t size = sizeof buffer;
+    if (reg::Query(key.get(), "Pass", buffer, &size) != 0) return -1;
+    // No password of ours fills all 128 bytes: such a value was not written by this program.
+    if (size > kMaxPassword) return -1;
+    // The stored size, not a terminator, ends the text: a scrambled byte may be zero.
+    password = TransformPassword(CString(buffer, size), kUnscramble);
+    return 0;
+}
+
+int CLockRegistry::SaveKeepRunning(uint32_t value) {
+    reg::ScopedKey key;
+    if (key.Create(reg::kUser, kUserKey) != 0) return -1;
+    return WriteDword(key.get(), "FinFlag", value);
+}
+
+int CLockRegistry::LoadKeepRunning(int32_t& value) { return ReadDword(reg::kUser, kUserKey, "FinFlag", value); }
+
+CString CLockRegistry::TransformPassword(const CString& text, int direction) {
+    CString result(text);
+    if (direction != kScramble && direction != kUnscramble) return result;
+    char* bytes = result.GetBuffer();
+    for (size_t i = 0; i < result.GetLength(); ++i) {
+        unsigned char b = static_cast<unsigned char>(bytes[i]);
+        unsigned char pos = static_cast<unsigned char>(i);
+        if (direction == kScramble)
+            b = static_cast<unsigned char>((b + pos) ^ kScrambleMask);
+        else
+            b = static_cast<unsigned char>((b ^ kScrambleMask) - pos);
+        bytes[i] = static_cast<char>(b);
+    }
+    return result;
+}

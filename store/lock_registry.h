@@ -1,0 +1,42 @@
+// CLockRegistry: every value the program keeps in the registry, and the password scramble.
+#pragma once
+#include <cstdint>
+
+#include "platform/cstring.h"
+
+// The program's persistent state, all reached through platform/registry.h:
+//   HKLM\SYSTEM\CurrentControlSet\Services\USBSTOR  start    REG_DWORD   4 locked, 3 unlocked
+//   HKCU\SOFTWARE\Tolvane\Kovalith                  Pass     REG_SZ      scrambled password, no terminator
+//                                                   Date     REG_BINARY  time of the last store, 64-bit seconds
+//                                                   FinFlag  REG_DWORD   1 keeps the dialog open
+// Every operation opens, uses and closes its own key: nothing is cached. Results are 0 for
+// success and -1 for failure, except GetUsbStorStart. Nothing throws or shows a message.
+class CLockRegistry {
+public:
+    // The store holds passwords of 0 to this many bytes.
+    static const size_t kMaxPassword = 127;
+    // The one scramble mask. No printable ASCII byte at any position scrambles to zero with
+    // it: (b + i) stays within 0x20..0xFC for b in 0x20..0x7E and i in 0..126.
+    static const unsigned char kScrambleMask = 0xFD;
+    enum { kScramble = 1, kUnscramble = 2 };
+
+    virtual ~CLockRegistry() {}
+
+    // The lock state: start as a signed 32-bit value, or -1 when it cannot be read.
+    int GetUsbStorStart();
+    // Writes start into the existing USBSTOR key; never creates the key.
+    int SetUsbStorStart(uint32_t value);
+
+    // Stores the scrambled password, then Date. Refuses (-1, nothing written) a password
+    // longer than kMaxPassword. A failed Date write leaves the new Pass in place.
+    int SavePassword(const CString& password);
+    // On success replaces password with the stored one; on failure leaves it as it was.
+    int LoadPassword(CString& password);
+
+    int SaveKeepRunning(uint32_t value);
+    int LoadKeepRunning(int32_t& value);
+
+    // Direction kScramble: each byte b at position i becomes (b + i) ^ mask; kUnscramble
+    // undoes it. Works on all the bytes: a byte that scrambles to zero stays in the result.
+    static CString TransformPassword(const CString& text, int direction);
+};

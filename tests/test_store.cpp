@@ -1,0 +1,272 @@
+// Tests of CLockRegistry: the scramble, and every value's format, against the registry of the build.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <string>
+
+#include "store/lock_registry.h"
+#include "tests/registry_fixture.h"
+
+using fixture::kUsbStorKey;
+using fixture::kUserKey;
+
+namespace {
+
+std::string Bytes(const CString& s) { return std::string(s.GetString(), s.GetLength()); }
+CString Text(const std::string& s) { return CString(s.data(), s.size()); }
+
+class StoreTest : public ::testing::Test {
+protected:
+    void SetUp() override { fixture::Reset(); }
+    void TearDown() override {
+        int open = fixture::OpenKeys();
+        if (open != -1) {
+            EXPECT_EQ(open, 0) << "a store operation left a key open";
+        }
+    }
+    CLockRegistry store;
+};
+
+// Scrambled bytes worked out by hand for the mask 0xFD: (b + i) ^ 0xFD.
+struct ScrambleCase {
+    const char* name;
+    std::string plain;
+    std::string scrambled;
+};
+
+std::string At(size_t position, const std::string& tail) { return std::string(position, 'A') + tail; }
+
+class ScrambleTable : public ::testing::TestWithParam<ScrambleCase> {};
+
+TEST_P(ScrambleTable, BothDirections) {
+    const ScrambleCase& c = GetParam();
+    std::string scrambled = Bytes(CLockRegistry::TransformPassword(Text(c.plain), CLockRegistry::kScramble));
+    // Only the tail is worked out by hand; the 'A' padding is checked by the round trip.
+    ASSERT_EQ(scrambled.size(), c.plain.size());
+    EXPECT_EQ(scrambled.substr(scrambled.size() - c.scrambled.size()), c.scrambled);
+    EXPECT_EQ(Bytes(CLockRegistry::TransformPassword(Text(scrambled), CLockRegistry::kUnscramble)), c.plain);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScrambleTable,
+    ::testing::Values(
+        ScrambleCase{"abc", "abc", "\x9c\x9e\x98"},
+        ScrambleCase{"byte_01_at_0", "\x01", "\xfc"},
+        ScrambleCase{"byte_FF_at_0", "\xff", "\x02"},
+        ScrambleCase{"byte_FD_at_0_scrambles_to_zero", "\xfd", std::string(1, '\0')},
+        ScrambleCase{"byte_FC_at_1_scrambles_to_zero", "a\xfc", std::string("\x9c\0", 2)},
+        ScrambleCase{"byte_7F_at_126_scrambles_to_zero", At(126, "\x7f"), std::string(1, '\0')},
+        ScrambleCase{"byte_FF_at_126_wraps", At(126, "\xff"), "\x80"},
+        ScrambleCase{"tilde_at_126", At(126, "~"), "\x01"},
+        ScrambleCase{"space_at_0", " ", "\xdd"},
+        ScrambleCase{"shift_jis_ro", "\x83\x8d", "\x7e\x73"}),
+    [](const ::testing::TestParamInfo<ScrambleCase>& info) { return std::string(info.param.name); });
+
+TEST(Scramble, UnscrambleUndoesScrambleForEveryByteAtEveryPosition) {
+    std::string all;
+    for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
+    for (size_t shift = 0; shift < 127; ++shift) {
+        std::string text = std::string(shift, 'x') + all.substr(0, 127 - shift);
+        CString scrambled = CLockRegistry::TransformPassword(Text(text), CLockRegistry::kScramble);
+        ASSERT_EQ(Bytes(CLockRegistry::TransformPassword(scrambled, CLockRegistry::kUnscramble)), text) << shift;
+    }
+}
+
+TEST(Scramble, NoPrintableAsciiByteScramblesToZeroAtAnyPosition) {
+    for (int b = 0x20; b <= 0x7e; ++b) {
+        std::string text(127, static_cast<char>(b));
+        std::string scrambled = Bytes(CLockRegistry::TransformPassword(Text(text), CLockRegistry::kScramble));
+        EXPECT_EQ(scrambled.find('\0'), std::string::npos) << "byte " << b;
+    }
+}
+
+TEST_F(StoreTest, ThreeLettersAreStoredAsThreeScrambledBytesWithTheTime) {
+    time_t before = time(nullptr);
+    ASSERT_EQ(store.SavePassword("abc"), 0);
+    time_t after = time(nullptr);
+
+    uint32_t type = 0;
+    std::string pass, date;
+    ASSERT_TRUE(fixture::GetValue(reg::kUser, kUserKey, "Pass", &type, &pass));
+    EXPECT_EQ(type, reg::kSz);
+    EXPECT_EQ(pass, "\x9c\x9e\x98");
+    ASSERT_TRUE(fixture::GetValue(reg::kUser, kUserKey, "Date", &type, &date));
+    EXPECT_EQ(type, reg::kBinary);
+    ASSERT_EQ(date.size(), 8u);
+    int64_t stamp = 0;
+    for (int i = 7; i >= 0; --i) stamp = stamp << 8 | static_cast<unsigned char>(date[i]);
+    EXPECT_GE(stamp, static_cast<int64_t>(before));
+    EXPECT_LE(stamp, static_cast<int64_t>(after));
+
+    CString loaded("sentinel");
+    ASSERT_EQ(store.LoadPassword(loaded), 0);
+    EXPECT_EQ(Bytes(loaded), "abc");
+}
+
+TEST_F(StoreTest, EmptyPasswordIsAZeroByteValue) {
+    ASSERT_EQ(store.SavePassword(""), 0);
+    EXPECT_EQ(fixture::RawPass(), "");
+    uint32_t type;
+    std::string date;
+    EXPECT_TRUE(fixture::GetValue(reg::kUser, kUserKey, "Date", &type, &date));
+    CString loaded("sentinel");
+    ASSERT_EQ(store.LoadPassword(loaded), 0);
+    EXPECT_EQ(Bytes(loaded), "");
+}
+
+// A byte that scrambles to zero must not cut the password: its prefix would unlock.
+TEST_F(StoreTest, ByteThatScramblesToZeroIsKeptWithTheRest) {
+    const std::string password = "a\xfc" "bc";
+    ASSERT_EQ(store.SavePassword(Text(password)), 0);
+    EXPECT_EQ(fixture::RawPass().size(), 4u);
+    CString loaded;
+    ASSERT_EQ(store.LoadPassword(loaded), 0);
+    EXPECT_EQ(Bytes(loaded), password);
+    EXPECT_NE(loaded, CString("a"));
+}
+
+// Valid Shift_JIS ("|ﾜｺ") whose scramble, 81 20 41, is not: a code-page conversion would change it.
+TEST_F(StoreTest, ScrambleThatIsNotShiftJisReadsBackByteForByte) {
+    ASSERT_EQ(store.SavePassword("|\xdc\xba"), 0);
+    EXPECT_EQ(fixture::RawPass(), "\x81\x20\x41");
+    CString loaded;
+    ASSERT_EQ(store.LoadPassword(loaded), 0);
+    EXPECT_EQ(Bytes(loaded), "|\xdc\xba");
+}
+
+TEST_F(StoreTest, PasswordLengthLimit) {
+    ASSERT_EQ(store.SavePassword("old"), 0);
+    EXPECT_EQ(store.SavePassword(Text(std::string(128, 'x'))), -1);
+    CString loaded;
+    ASSERT_EQ(store.LoadPassword(loaded), 0);
+    EXPECT_EQ(Bytes(loaded), "old") << "a refused password must leave the stored one";
+
+    ASSERT_EQ(store.SavePassword(Text(std::string(127, 'y'))), 0);
+    ASSERT_EQ(store.LoadPassword(loaded), 0);
+    EXPECT_EQ(Bytes(loaded), std::string(127, 'y'));
+}
+
+TEST_F(StoreTest, EachSaveReplacesPassAndDate) {
+    ASSERT_EQ(store.SavePassword("first"), 0);
+    fixture::SetValue(reg::kUser, kUserKey, "Date", reg::kBinary, std::string(8, '\0'));
+    ASSERT_EQ(store.SavePassword("second"), 0);
+    uint32_t type;
+    std::string date;
+    ASSERT_TRUE(fixture::GetValue(reg::kUser, kUserKey, "Date", &type, &date));
+    EXPECT_NE(date, std::string(8, '\0'));
+    CString loaded;
+    store.LoadPassword(loaded);
+    EXPECT_EQ(Bytes(loaded), "second");
+}
+
+TEST_F(StoreTest, MissingUserKeyFailsReadsAndLeavesOutArguments) {
+    CString password("sentinel");
+    int32_t keep = 77;
+    EXPECT_EQ(store.LoadPassword(password), -1);
+    EXPECT_EQ(store.LoadKeepRunning(keep), -1);
+    EXPECT_EQ(Bytes(password), "sentinel");
+    EXPECT_EQ(keep, 77);
+    EXPECT_FALSE(fixture::KeyExists(reg::kUser, kUserKey)) << "reads must create nothing";
+}
+
+TEST_F(StoreTest, WritesCreateTheUserKeyWithItsParents) {
+    fixture::RemoveKey(reg::kUser, "SOFTWARE\\Tolvane");
+    EXPECT_EQ(store.SaveKeepRunning(1), 0);
+    EXPECT_TRUE(fixture::KeyExists(reg::kUser, kUserKey));
+    fixture::RemoveKey(reg::kUser, "SOFTWARE\\Tolvane");
+    EXPECT_EQ(store.SavePassword("p"), 0);
+    EXPECT_TRUE(fixture::KeyExists(reg::kUser, kUserKey));
+}
+
+TEST_F(StoreTest, MissingPassFailsLoad) {
+    store.SaveKeepRunning(0);
+    CString password("sentinel");
+    EXPECT_EQ(store.LoadPassword(password), -1);
+    EXPECT_EQ(Bytes(password), "sentinel");
+}
+
+TEST_F(StoreTest, OversizedPassFailsLoad) {
+    for (size_t size : {128u, 129u, 300u}) {
+        fixture::SetValue(reg::kUser, kUserKey, "Pass", reg::kSz, std::string(size, 'q'));
+        CString password("sentinel");
+        EXPECT_EQ(store.LoadPassword(password), -1) << size;
+        EXPECT_EQ(Bytes(password), "sentinel") << size;
+    }
+}
+
+TEST_F(StoreTest, MissingUsbStorKeyFailsBothWaysAndIsNotCreated) {
+    fixture::RemoveKey(reg::kMachine, kUsbStorKey);
+    EXPECT_EQ(store.GetUsbStorStart(), -1);
+    EXPECT_EQ(store.SetUsbStorStart(4), -1);
+    EXPECT_FALSE(fixture::KeyExists(reg::kMachine, kUsbStorKey));
+}
+
+TEST_F(StoreTest, MissingStartValueReadsAsMinusOneAndIsWritten) {
+    fixture::RemoveValue(reg::kMachine, kUsbStorKey, "start");
+    EXPECT_EQ(store.GetUsbStorStart(), -1);
+    EXPECT_EQ(store.SetUsbStorStart(4), 0);
+    EXPECT_EQ(fixture::Start(), 4);
+}
+
+TEST_F(StoreTest, SetUsbStorStartWritesADword) {
+    ASSERT_EQ(store.SetUsbStorStart(4), 0);
+    uint32_t type = 0;
+    std::string bytes;
+    ASSERT_TRUE(fixture::GetValue(reg::kMachine, kUsbStorKey, "start", &type, &bytes));
+    EXPECT_EQ(type, reg::kDword);
+    EXPECT_EQ(bytes, fixture::Dword(4));
+}
+
+struct DwordReadCase {
+    const char* name;
+    uint32_t type;
+    std::string bytes;
+    int expected;  // what the read returns; -1 for a failed read
+};
+
+class DwordReads : public StoreTest, public ::testing::WithParamInterface<DwordReadCase> {};
+
+TEST_P(DwordReads, StartAndFinFlag) {
+    const DwordReadCase& c = GetParam();
+    fixture::SetValue(reg::kMachine, kUsbStorKey, "start", c.type, c.bytes);
+    EXPECT_EQ(store.GetUsbStorStart(), c.expected);
+
+    fixture::SetValue(reg::kUser, kUserKey, "FinFlag", c.type, c.bytes);
+    int32_t value = 12345;
+    int result = store.LoadKeepRunning(value);
+    bool unreadable = c.bytes.size() > 4;
+    EXPECT_EQ(result, unreadable ? -1 : 0);
+    EXPECT_EQ(value, unreadable ? 12345 : c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DwordReads,
+    ::testing::Values(DwordReadCase{"zero", reg::kDword, fixture::Dword(0), 0},
+                      DwordReadCase{"one", reg::kDword, fixture::Dword(1), 1},
+                      DwordReadCase{"two", reg::kDword, fixture::Dword(2), 2},
+                      DwordReadCase{"three", reg::kDword, fixture::Dword(3), 3},
+                      DwordReadCase{"four", reg::kDword, fixture::Dword(4), 4},
+                      DwordReadCase{"all_ones", reg::kDword, fixture::Dword(0xFFFFFFFFu), -1},
+                      DwordReadCase{"other_type_of_four_bytes", reg::kBinary, fixture::Dword(4), 4},
+                      DwordReadCase{"two_bytes", reg::kBinary, std::string("\x04\x00", 2), 4},
+                      DwordReadCase{"no_bytes", reg::kBinary, "", 0},
+                      DwordReadCase{"five_bytes", reg::kBinary, std::string("\x04\x00\x00\x00\x00", 5), -1}),
+    [](const ::testing::TestParamInfo<DwordReadCase>& info) { return std::string(info.param.name); });
+
+TEST_F(StoreTest, KeepRunningWritesADwordOfTheValueGiven) {
+    for (uint32_t value : {0u, 1u}) {
+        ASSERT_EQ(store.SaveKeepRunning(value), 0);
+        uint32_t type = 0;
+        std::string bytes;
+        ASSERT_TRUE(fixture::GetValue(reg::kUser, kUserKey, "FinFlag", &type, &bytes));
+        EXPECT_EQ(type, reg::kDword);
+        EXPECT_EQ(bytes, fixture::Dword(value));
+    }
+}
+
+TEST_F(StoreTest, ValueNamesMatchRegardlessOfCase) {
+    fixture::SetValue(reg::kMachine, kUsbStorKey, "Start", reg::kDword, fixture::Dword(4));
+    EXPECT_EQ(store.GetUsbStorStart(), 4);
+}
+
+}  // namespace
