@@ -68,11 +68,13 @@ void CLockDlg::EndUnlessKeepRunning() {
 
 void CLockDlg::OnLock() {
     CLockRegistry reg;
+    m_nExitCode = kExitOk;
     if (reg.GetUsbStorStart() == 4) return;
 
     CString password;
     if (!TakePassword(password, kLockEmptyText, kLockEmptyCaption)) return;
     if (password.GetLength() > CLockRegistry::kMaxPassword) {
+        m_nExitCode = kExitPasswordTooLong;
         if (!m_bCommandLine) MessageBox(kTooLongText, kPasswordErrorCaption, MB_OK | MB_ICONERROR);
         return;
     }
@@ -80,11 +82,13 @@ void CLockDlg::OnLock() {
     // Lock only under a password that reads back exactly as given.
     CString stored;
     if (reg.SavePassword(password) != 0 || reg.LoadPassword(stored) != 0 || stored != password) {
+        m_nExitCode = kExitRegistryFailed;
         if (!m_bCommandLine) MessageBox(kStoreFailedText, kCaptionFailed, MB_OK | MB_ICONERROR);
         return;
     }
 
     int written = reg.SetUsbStorStart(4);
+    if (written != 0) m_nExitCode = kExitRegistryFailed;
     if (m_bCommandLine) return;
     if (written != 0) {
         MessageBox(kLockFailedText, kCaptionFailed, MB_OK | MB_ICONERROR);
@@ -98,6 +102,7 @@ void CLockDlg::OnLock() {
 
 void CLockDlg::OnUnlock() {
     CLockRegistry reg;
+    m_nExitCode = kExitOk;
     if (reg.GetUsbStorStart() == 3) return;
 
     CString password;
@@ -106,12 +111,14 @@ void CLockDlg::OnUnlock() {
     CString stored;  // stays empty when nothing can be loaded
     reg.LoadPassword(stored);
     if (password != stored) {
+        m_nExitCode = kExitWrongPassword;
         if (!m_bCommandLine) MessageBox(kUnlockMismatchText, kCaptionFailed, MB_OK | MB_ICONERROR);
         EndDialog(0);
         return;
     }
 
     int written = reg.SetUsbStorStart(3);
+    if (written != 0) m_nExitCode = kExitRegistryFailed;
     if (m_bCommandLine) return;
     if (written != 0) {
         MessageBox(kUnlockFailedText, kCaptionFailed, MB_OK | MB_ICONERROR);

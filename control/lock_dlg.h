@@ -2,6 +2,7 @@
 #pragma once
 #include <cstddef>
 
+#include "control/exit_codes.h"
 #include "platform/dialog.h"
 #include "store/lock_registry.h"
 
@@ -16,9 +17,15 @@ public:
     // The command-line password: up to the store's limit and a terminating zero.
     char m_szCmdPassword[CLockRegistry::kMaxPassword + 1];
 
+    // What the process reports when it ends (control/exit_codes.h).
+    int m_nExitCode = 0;
+
     void ShowLockStatus(int state);
     void OnLock();
     void OnUnlock();
+    // With exactly one process argument: one operation in silent mode, or a text on the
+    // console, and the end of the dialog. Otherwise nothing.
+    void RunCommandLine();
 
     bool OnCommand(unsigned id, unsigned code) override;
 

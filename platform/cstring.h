@@ -47,3 +47,13 @@ private:
     char* m_pData = nullptr;
     size_t m_nLength = 0;
 };
+
+// lstrcpyn: copies at most count - 1 bytes of src and always terminates dst (count > 0).
+inline void CopyBounded(char* dst, const char* src, size_t count) {
+    size_t n = 0;
+    while (n + 1 < count && src[n]) {
+        dst[n] = src[n];
+        ++n;
+    }
+    dst[n] = '\0';
+}

@@ -1,6 +1,7 @@
 // Failure paths that only the in-process registry can produce on demand.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "control/lock_dlg.h"
@@ -69,6 +70,7 @@ struct StoreFault {
     const char* failSetOf;
     bool mangle;
 };
+void PrintTo(const StoreFault& c, std::ostream* os) { *os << c.name; }
 
 class LockStoreFaults : public Faults, public ::testing::WithParamInterface<StoreFault> {};
 

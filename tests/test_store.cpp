@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <ostream>
 #include <string>
 
 #include "store/lock_registry.h"
@@ -33,6 +34,7 @@ struct ScrambleCase {
     std::string plain;
     std::string scrambled;
 };
+void PrintTo(const ScrambleCase& c, std::ostream* os) { *os << c.name; }
 
 std::string At(size_t position, const std::string& tail) { return std::string(position, 'A') + tail; }
 
@@ -223,6 +225,7 @@ struct DwordReadCase {
     std::string bytes;
     int expected;  // what the read returns; -1 for a failed read
 };
+void PrintTo(const DwordReadCase& c, std::ostream* os) { *os << c.name; }
 
 class DwordReads : public StoreTest, public ::testing::WithParamInterface<DwordReadCase> {};
 

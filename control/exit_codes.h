@@ -1,0 +1,16 @@
+// The process exit status: what a script learns of a run, since silent mode shows nothing.
+#pragma once
+
+enum ExitCode {
+    kExitOk = 0,                 // done, or already in the state asked; a dialog run that ended
+    kExitWrongPassword = 1,      // unlock refused: the password differs from the stored one
+    kExitRegistryFailed = 2,     // start could not be written, or the password not stored intact
+    kExitUnlocked = 3,           // /I: the devices are not locked (start is not 4)
+    kExitLocked = 4,             // /I: the devices are locked (start is 4)
+    kExitUsage = 5,              // the argument was not understood: the usage text was printed
+    kExitPasswordTooLong = 6,    // longer than the 127 bytes the store holds: nothing written
+    kExitUnsupportedOs = 7,      // not Windows 2000, XP or Server 2003
+    kExitNotAdministrator = 8,   // the user is not in the Administrators group
+    kExitAlreadyRunning = 9,     // another instance is running: nothing done
+    kExitSocketsFailed = 10,     // Windows Sockets 1.1 could not be started
+};

@@ -1,0 +1,44 @@
+// What the program asks of the operating system besides the registry and the dialogs.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace sys {
+
+// The three fields of the basic version record (OSVERSIONINFOA) that the program looks at.
+struct VersionRecord {
+    uint32_t platformId, major, minor;
+};
+// GetVersionExA with the record zero-filled and sized 148 bytes; zeros when the call fails.
+VersionRecord QueryVersion();
+
+// The calls that tell whether the caller's token holds the built-in Administrators alias,
+// one method each, as Windows answers them: 0 for success, else the error code. The object
+// owns what the calls obtain (token, group buffer, built identifier) and releases it all
+// when destroyed, whichever call failed.
+class TokenCalls {
+public:
+    virtual ~TokenCalls() {}
+    virtual uint32_t OpenThreadToken() = 0;   // TOKEN_QUERY, not as self; 1008 when not impersonating
+    virtual uint32_t OpenProcessToken() = 0;  // TOKEN_QUERY
+    // GetTokenInformation(TokenGroups) with no buffer: Windows fails it with 122 and the length.
+    virtual uint32_t QueryGroupsLength(uint32_t* length) = 0;
+    // Allocates exactly length bytes and fetches the groups into them.
+    virtual uint32_t QueryGroups(uint32_t length) = 0;
+    virtual uint32_t BuildAdministrators() = 0;  // S-1-5-32-544
+    virtual uint32_t GroupCount() const = 0;
+    // EqualSid of group `index` and the built alias; the group's attributes play no part.
+    virtual bool GroupIsAdministrators(uint32_t index) const = 0;
+};
+std::unique_ptr<TokenCalls> NewTokenCalls();
+
+// The process arguments as the C runtime split them (__argc, __argv); argv[0] is the program.
+void GetArgs(int* argc, char*** argv);
+
+// Writes bytes as they are, no line-feed translation, to where a person or a script sees
+// them: standard output when it is redirected to a file or pipe, else the process's console,
+// else the parent's console. With none of these the bytes are dropped without an error.
+void ConsoleWrite(const char* bytes, size_t length);
+
+}  // namespace sys

@@ -1,0 +1,78 @@
+// The operating system's answers for builds without Windows, from a record that tests set.
+#include "platform/system_native.h"
+
+namespace sys {
+namespace native {
+
+System& TheSystem() {
+    static System system = [] {
+        System s;
+        s.token.groups = AdministratorGroups();
+        return s;
+    }();
+    return system;
+}
+
+void Reset() {
+    TheSystem() = System();
+    TheSystem().token.groups = AdministratorGroups();
+}
+
+std::vector<Group> AdministratorGroups() {
+    return {{"S-1-1-0", 7}, {"S-1-5-32-544", 15}, {"S-1-5-32-545", 7}, {"S-1-5-11", 7}};
+}
+
+namespace {
+
+// Mirrors the Win32 implementation's ownership: each success obtains something to release.
+class NativeTokenCalls : public TokenCalls {
+public:
+    ~NativeTokenCalls() override { TheSystem().released += m_held; }
+    uint32_t OpenThreadToken() override { return Call("thread", TheSystem().token.threadOpenError); }
+    uint32_t OpenProcessToken() override { return Call("process", TheSystem().token.processOpenError); }
+    uint32_t QueryGroupsLength(uint32_t* length) override {
+        TheSystem().calls.push_back("length");
+        *length = static_cast<uint32_t>(4 + 16 * TheSystem().token.groups.size());
+        return TheSystem().token.lengthError;
+    }
+    uint32_t QueryGroups(uint32_t) override { return Call("groups", TheSystem().token.fetchError); }
+    uint32_t BuildAdministrators() override { return Call("build", TheSystem().token.buildError); }
+    uint32_t GroupCount() const override { return static_cast<uint32_t>(TheSystem().token.groups.size()); }
+    bool GroupIsAdministrators(uint32_t index) const override {
+        return TheSystem().token.groups[index].sid == "S-1-5-32-544";
+    }
+
+private:
+    uint32_t Call(const char* name, uint32_t error) {
+        TheSystem().calls.push_back(name);
+        if (error == 0) {
+            ++m_held;
+            ++TheSystem().obtained;
+        }
+        return error;
+    }
+    int m_held = 0;
+};
+
+}  // namespace
+}  // namespace native
+
+VersionRecord QueryVersion() { return native::TheSystem().version; }
+
+std::unique_ptr<TokenCalls> NewTokenCalls() { return std::unique_ptr<TokenCalls>(new native::NativeTokenCalls); }
+
+void GetArgs(int* argc, char*** argv) {
+    // The runtime's argv outlives the program's use of it; so does this copy.
+    static std::vector<std::string> copy;
+    static std::vector<char*> pointers;
+    copy = native::TheSystem().args;
+    pointers.clear();
+    for (std::string& a : copy) pointers.push_back(&a[0]);
+    pointers.push_back(nullptr);
+    *argc = static_cast<int>(copy.size());
+    *argv = pointers.data();
+}
+
+void ConsoleWrite(const char* bytes, size_t length) { native::TheSystem().console.append(bytes, length); }
+
+}  // namespace sys

@@ -1,0 +1,44 @@
+// The operating system as the builds without Windows present it: set by tests, read by the program.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/system.h"
+
+namespace sys {
+namespace native {
+
+struct Group {
+    std::string sid;  // text form, e.g. "S-1-5-32-544"
+    uint32_t attributes;
+};
+
+// How each token call answers; the defaults are an administrator's process token.
+struct Token {
+    uint32_t threadOpenError = 1008;
+    uint32_t processOpenError = 0;
+    uint32_t lengthError = 122;
+    uint32_t fetchError = 0;
+    uint32_t buildError = 0;
+    std::vector<Group> groups;
+};
+
+struct System {
+    VersionRecord version{2, 5, 1};  // Windows XP
+    Token token;
+    std::vector<std::string> args{"Kovalith.exe"};
+    std::string console;  // everything written to the console
+    // Token calls that obtained something, and releases: the two must balance.
+    int obtained = 0, released = 0;
+    // The calls made, in order, by name ("thread", "process", "length", "groups", "build").
+    std::vector<std::string> calls;
+};
+
+System& TheSystem();
+void Reset();
+
+// A group list that holds the Administrators alias, as an administrator's token does.
+std::vector<Group> AdministratorGroups();
+
+}  // namespace native
+}  // namespace sys

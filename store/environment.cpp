@@ -1,0 +1,42 @@
+// The environment probes: Windows version classification and the Administrators group check.
+#include "store/environment.h"
+
+#include "store/lock_registry.h"
+
+namespace {
+const uint32_t kPlatformWindows = 1, kPlatformNt = 2;
+const uint32_t kErrorNoToken = 1008, kErrorInsufficientBuffer = 122;
+}  // namespace
+
+int ClassifyOsVersion(const sys::VersionRecord& v) {
+    if (v.platformId == kPlatformWindows) return 1;
+    if (v.platformId != kPlatformNt) return 0;
+    switch (v.major) {
+    case 3: return 3;
+    case 4: return 4;
+    case 5: return v.minor <= 2 ? static_cast<int>(5 + v.minor) : 0;
+    default: return 0;
+    }
+}
+
+int IsAdministratorWith(sys::TokenCalls& calls) {
+    uint32_t error = calls.OpenThreadToken();
+    if (error != 0) {
+        if (error != kErrorNoToken || calls.OpenProcessToken() != 0) return 0;
+    }
+    uint32_t length = 0;
+    if (calls.QueryGroupsLength(&length) != kErrorInsufficientBuffer) return 0;
+    if (calls.QueryGroups(length) != 0) return 0;
+    if (calls.BuildAdministrators() != 0) return 0;
+    // Only the identifiers count: a group present but disabled or deny-only still counts.
+    for (uint32_t i = 0; i < calls.GroupCount(); ++i)
+        if (calls.GroupIsAdministrators(i)) return 1;
+    return 0;
+}
+
+int CLockRegistry::GetOsVersionCode() { return ClassifyOsVersion(sys::QueryVersion()); }
+
+int CLockRegistry::IsAdministrator() {
+    std::unique_ptr<sys::TokenCalls> calls = sys::NewTokenCalls();
+    return IsAdministratorWith(*calls);
+}

@@ -1,0 +1,122 @@
+// The command line as a table: argument, state before, and what is written, printed and returned.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "control/lock_dlg.h"
+#include "platform/dialog_native.h"
+#include "platform/system_native.h"
+#include "tests/registry_fixture.h"
+
+namespace {
+
+const std::string kUsage =
+    "Using...\n /S:xxxx  ---> Lock USB\n /U:xxxx  ---> Unlock USB\n /I:      ---> Information Condition\n"
+    "( xxxx:Password )\n ";
+const std::string kLockedText = "Device is Locked\n", kUnlockedText = "Device is unLocked\n";
+const char kStoredPassword[] = "pw";
+const int kNoKey = -1;  // start before: the USBSTOR key is missing
+
+struct Case {
+    const char* name;
+    std::vector<std::string> args;  // after the program's own name
+    int startBefore;                // 3, 4, or kNoKey
+    std::string printed;
+    int exitCode;
+    int startAfter;           // -1: no start value (or no key)
+    std::string passAfter;    // the password stored after the run; "pw" when untouched
+};
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class CommandLine : public ::testing::TestWithParam<Case> {
+protected:
+    void SetUp() override {
+        fixture::Reset();
+        ui_native::Reset();
+        sys::native::Reset();
+    }
+};
+
+TEST_P(CommandLine, Runs) {
+    const Case& c = GetParam();
+    CLockRegistry().SavePassword(kStoredPassword);
+    if (c.startBefore == kNoKey) fixture::RemoveKey(reg::kMachine, fixture::kUsbStorKey);
+    else fixture::SetStart(static_cast<uint32_t>(c.startBefore));
+    std::string before = fixture::RawPass();
+
+    sys::native::TheSystem().args = {"Kovalith.exe"};
+    for (const std::string& a : c.args) sys::native::TheSystem().args.push_back(a);
+
+    CLockDlg dlg;
+    bool ended = false, silentAfter = true;
+    ui_native::TheDesktop().onModal = [&](CDialog&) {
+        dlg.RunCommandLine();
+        ended = ui_native::WindowOf(dlg)->ended;
+        silentAfter = dlg.m_bCommandLine;
+    };
+    intptr_t result = dlg.DoModal();
+
+    EXPECT_EQ(sys::native::TheSystem().console, c.printed);
+    EXPECT_TRUE(ui_native::TheDesktop().boxes.empty()) << "the command line shows no message box";
+    EXPECT_FALSE(silentAfter) << "silent mode is off once the command line is done";
+    bool oneArgument = c.args.size() == 1;
+    EXPECT_EQ(ended, oneArgument) << "one argument ends the dialog, anything else leaves it to the operator";
+    if (oneArgument) {
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(dlg.m_nExitCode, c.exitCode);
+    }
+    EXPECT_EQ(fixture::Start(), c.startAfter);
+    CString stored("<none>");
+    CLockRegistry().LoadPassword(stored);
+    EXPECT_EQ(std::string(stored.GetString(), stored.GetLength()), c.passAfter);
+    if (c.passAfter == kStoredPassword) {
+        EXPECT_EQ(fixture::RawPass(), before) << "nothing rewritten";
+    }
+}
+
+std::string Long(size_t n, char c = 'p') { return std::string(n, c); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CommandLine,
+    ::testing::Values(
+        Case{"no_argument", {}, 3, "", 0, 3, "pw"},
+        Case{"two_arguments", {"/S:pass", "word"}, 3, "", 0, 3, "pw"},
+        Case{"lock", {"/S:new"}, 3, "", kExitOk, 4, "new"},
+        Case{"lock_lower_case", {"/s:new"}, 3, "", kExitOk, 4, "new"},
+        Case{"lock_quoted_blank", {"/S:pass word"}, 3, "", kExitOk, 4, "pass word"},
+        Case{"lock_empty_password", {"/S:"}, 3, "", kExitOk, 4, ""},
+        Case{"lock_already_locked", {"/S:new"}, 4, "", kExitOk, 4, "pw"},
+        Case{"lock_without_usbstor", {"/S:new"}, kNoKey, "", kExitRegistryFailed, -1, "new"},
+        Case{"lock_127_bytes", {"/S:" + Long(127)}, 3, "", kExitOk, 4, Long(127)},
+        Case{"lock_128_bytes_refused", {"/S:" + Long(128)}, 3, "", kExitPasswordTooLong, 3, "pw"},
+        Case{"lock_10000_bytes_refused", {"/S:" + Long(10000)}, 3, "", kExitPasswordTooLong, 3, "pw"},
+        Case{"lock_shift_jis", {"/S:\x83\x8d\x83\x62\x83\x4e"}, 3, "", kExitOk, 4, "\x83\x8d\x83\x62\x83\x4e"},
+        Case{"lock_invalid_shift_jis", {"/S:\x83"}, 3, "", kExitOk, 4, "\x83"},
+        Case{"unlock", {"/U:pw"}, 4, "", kExitOk, 3, "pw"},
+        Case{"unlock_lower_case", {"/u:pw"}, 4, "", kExitOk, 3, "pw"},
+        Case{"unlock_wrong_password", {"/U:px"}, 4, "", kExitWrongPassword, 4, "pw"},
+        Case{"unlock_prefix_of_password", {"/U:p"}, 4, "", kExitWrongPassword, 4, "pw"},
+        Case{"unlock_already_unlocked", {"/U:px"}, 3, "", kExitOk, 3, "pw"},
+        Case{"unlock_without_usbstor", {"/U:pw"}, kNoKey, "", kExitRegistryFailed, -1, "pw"},
+        Case{"unlock_128_bytes_refused", {"/U:" + Long(128)}, 4, "", kExitPasswordTooLong, 4, "pw"},
+        Case{"report_locked", {"/I:"}, 4, kLockedText, kExitLocked, 4, "pw"},
+        Case{"report_unlocked", {"/I:"}, 3, kUnlockedText, kExitUnlocked, 3, "pw"},
+        Case{"report_lower_case_with_text", {"/i:anything"}, 4, kLockedText, kExitLocked, 4, "pw"},
+        Case{"report_unreadable", {"/I:"}, kNoKey, kUnlockedText, kExitUnlocked, -1, "pw"},
+        Case{"usage_empty", {""}, 3, kUsage, kExitUsage, 3, "pw"},
+        Case{"usage_one_character", {"/"}, 3, kUsage, kExitUsage, 3, "pw"},
+        Case{"usage_two_characters", {"/S"}, 3, kUsage, kExitUsage, 3, "pw"},
+        Case{"usage_no_colon", {"/Spw"}, 3, kUsage, kExitUsage, 3, "pw"},
+        Case{"usage_extra_character", {"/SS:pw"}, 3, kUsage, kExitUsage, 3, "pw"},
+        Case{"usage_other_separator", {"/S;pw"}, 3, kUsage, kExitUsage, 3, "pw"},
+        Case{"usage_no_slash", {"S:pw"}, 3, kUsage, kExitUsage, 3, "pw"},
+        Case{"usage_dash", {"-S:pw"}, 3, kUsage, kExitUsage, 3, "pw"},
+        Case{"usage_other_letter", {"/X:"}, 3, kUsage, kExitUsage, 3, "pw"},
+        Case{"usage_embedded_quotes", {"\"/S:pw\""}, 3, kUsage, kExitUsage, 3, "pw"},
+        Case{"usage_invalid_shift_jis", {"\x83"}, 3, kUsage, kExitUsage, 3, "pw"},
+        Case{"usage_10000_bytes", {Long(10000, '/')}, 3, kUsage, kExitUsage, 3, "pw"}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,43 @@
+// Tests of the environment probes: version classification everywhere, and the real probes on Windows.
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include "store/environment.h"
+#include "store/lock_registry.h"
+
+namespace {
+
+struct VersionCase {
+    uint32_t platformId, major, minor;
+    int code;
+};
+
+void PrintTo(const VersionCase& c, std::ostream* os) {
+    *os << c.platformId << '.' << c.major << '.' << c.minor << "->" << c.code;
+}
+
+class VersionTable : public ::testing::TestWithParam<VersionCase> {};
+
+TEST_P(VersionTable, Classifies) {
+    const VersionCase& c = GetParam();
+    EXPECT_EQ(ClassifyOsVersion(sys::VersionRecord{c.platformId, c.major, c.minor}), c.code);
+}
+
+INSTANTIATE_TEST_SUITE_P(Triples, VersionTable,
+                         ::testing::Values(VersionCase{2, 5, 0, 5}, VersionCase{2, 5, 1, 6}, VersionCase{2, 5, 2, 7},
+                                           VersionCase{2, 5, 3, 0}, VersionCase{2, 6, 0, 0}, VersionCase{2, 6, 1, 0},
+                                           VersionCase{2, 10, 0, 0}, VersionCase{2, 4, 0, 4}, VersionCase{2, 4, 90, 4},
+                                           VersionCase{2, 3, 51, 3}, VersionCase{2, 2, 0, 0}, VersionCase{1, 4, 10, 1},
+                                           VersionCase{1, 4, 90, 1}, VersionCase{0, 3, 10, 0}, VersionCase{3, 5, 0, 0},
+                                           // a failed query leaves the zero fill
+                                           VersionCase{0, 0, 0, 0}));
+
+#ifdef _WIN32
+// The suite's prefix is set up as Windows XP x64 (Wine's winxp64: NT 5.2), and Wine's token
+// always holds the Administrators alias.
+TEST(RealProbes, WineAsWindowsXpX64IsCode7) { EXPECT_EQ(CLockRegistry().GetOsVersionCode(), 7); }
+TEST(RealProbes, WineTokenHoldsAdministrators) { EXPECT_EQ(CLockRegistry().IsAdministrator(), 1); }
+#endif
+
+}  // namespace
