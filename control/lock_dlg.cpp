@@ -28,10 +28,6 @@ const int kPasswordBoxCount = 259;
 
 }  // namespace
 
-CLockDlg::CLockDlg(CWnd* parent) : CDialog(IDD_MAIN, parent) {
-    std::memset(m_szCmdPassword, 0, sizeof m_szCmdPassword);
-}
-
 bool CLockDlg::OnCommand(unsigned id, unsigned code) {
     if (code != BN_CLICKED) return false;
     if (id == IDC_LOCK) OnLock();

@@ -9,6 +9,10 @@
 class CLockDlg : public CDialog {
 public:
     explicit CLockDlg(CWnd* parent = nullptr);
+    ~CLockDlg() override {}
+
+    // The application icon: the window's big and small icon, painted when minimised.
+    void* m_hIcon;
 
     // Silent mode: true only while the command line runs an operation. The operations then
     // take the password from m_szCmdPassword, show nothing, change no control and leave
@@ -27,7 +31,17 @@ public:
     // console, and the end of the dialog. Otherwise nothing.
     void RunCommandLine();
 
+    // The password box, bound by DoDataExchange.
+    CEdit m_editPassword;
+
+    void DoDataExchange(CDataExchange* dx) override;
+    BOOL OnInitDialog() override;
     bool OnCommand(unsigned id, unsigned code) override;
+    bool OnSysCommand(unsigned id, intptr_t param) override;
+    bool OnPaint() override;
+    void* OnQueryDragIcon() override;
+    // F1 shows the About box: its description is the program's only help.
+    bool OnHelp() override;
 
 private:
     // Takes the password for an operation; false (after the box, in dialog mode) when the

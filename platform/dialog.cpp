@@ -1,6 +1,13 @@
 // The parts of the dialog layer that are the same with and without Windows.
 #include "platform/dialog.h"
 
+namespace {
+CWinApp* g_app = nullptr;
+}
+
+CWinApp::CWinApp() { g_app = this; }
+CWinApp* AfxGetApp() { return g_app; }
+
 void DDX_Control(CDataExchange* dx, int id, CWnd& control) {
     control.m_hWnd = dx->m_pDlgWnd->GetDlgItem(id).m_hWnd;
 }

@@ -26,6 +26,18 @@
 #ifndef BN_CLICKED
 #define BN_CLICKED 0
 #endif
+#ifndef MF_STRING
+#define MF_STRING 0x00000000u
+#endif
+#ifndef MF_SEPARATOR
+#define MF_SEPARATOR 0x00000800u
+#endif
+#ifndef BST_UNCHECKED
+#define BST_UNCHECKED 0
+#endif
+#ifndef BST_CHECKED
+#define BST_CHECKED 1
+#endif
 #ifndef TRUE
 #define TRUE 1
 #endif
@@ -36,6 +48,34 @@ typedef int BOOL;
 
 // Loads a string resource, converted to the ANSI code page; empty when there is none.
 CString AfxLoadString(unsigned id);
+// Loads an icon resource at the system's large icon size; null when there is none.
+void* AfxLoadIcon(unsigned id);
+// The system's large icon size (SM_CXICON, SM_CYICON).
+void AfxGetIconSize(int* cx, int* cy);
+
+class CWnd;
+
+// A menu the window owns; m_hMenu is null when there is none.
+class CMenu {
+public:
+    void* m_hMenu = nullptr;
+    BOOL AppendMenu(unsigned flags, uintptr_t id = 0, const char* text = nullptr);
+};
+
+// The application: one static object; InitInstance is the whole program.
+class CWinApp {
+public:
+    CWinApp();
+    virtual ~CWinApp() {}
+    virtual BOOL InitInstance() { return FALSE; }
+    // The main window: the owner of dialogs and message boxes opened without a parent.
+    CWnd* m_pMainWnd = nullptr;
+    // What the process returns when InitInstance is done.
+    int m_nExitCode = 0;
+};
+CWinApp* AfxGetApp();
+// A message box with no owner, captioned with the executable's name (without extension).
+int AfxMessageBox(const char* text, unsigned type);
 
 // A window: a dialog, or a control inside one. m_hWnd is the HWND on Windows and the
 // stand-in's window elsewhere; the layer never owns what a CWnd points at.
@@ -54,6 +94,30 @@ public:
     CWnd GetDlgItem(int id) const;
     void SetDlgItemText(int id, const char* text);
     int GetDlgItemText(int id, char* buffer, int maxCount) const;
+    void CheckDlgButton(int id, unsigned check);
+    unsigned IsDlgButtonChecked(int id) const;
+
+    CMenu GetSystemMenu(BOOL revert) const;
+    void SetIcon(void* icon, BOOL bigIcon);
+    BOOL IsIconic() const;
+    void GetClientSize(int* cx, int* cy) const;
+};
+
+// The paint context of one WM_PAINT: BeginPaint when made, EndPaint when destroyed.
+class CPaintDC {
+public:
+    explicit CPaintDC(CWnd* wnd);
+    ~CPaintDC();
+    CPaintDC(const CPaintDC&) = delete;
+    CPaintDC& operator=(const CPaintDC&) = delete;
+    // Sends the window WM_ICONERASEBKGND with this context, as a minimised window's painting does.
+    void EraseIconBackground();
+    void DrawIcon(int x, int y, void* icon);
+
+private:
+    CWnd* m_pWnd;
+    [[maybe_unused]] void* m_hDC = nullptr;
+    [[maybe_unused]] alignas(8) unsigned char m_paint[128];  // the PAINTSTRUCT on Windows
 };
 
 class CEdit : public CWnd {};
@@ -80,9 +144,16 @@ public:
     virtual void DoDataExchange(CDataExchange*) {}
     virtual void OnOK();
     virtual void OnCancel();
-    // The message map for WM_COMMAND: true when handled. IDOK and IDCANCEL not handled here
-    // reach OnOK and OnCancel.
+    // The message map. Each handler returns true when it handled the message; otherwise the
+    // message gets the dialog's default processing. IDOK and IDCANCEL commands not handled by
+    // OnCommand reach OnOK and OnCancel.
     virtual bool OnCommand(unsigned id, unsigned code) { (void)id; (void)code; return false; }
+    virtual bool OnSysCommand(unsigned id, intptr_t param) { (void)id; (void)param; return false; }
+    virtual bool OnPaint() { return false; }
+    // F1 (WM_HELP).
+    virtual bool OnHelp() { return false; }
+    // The icon shown while the minimised window is dragged; null for the default.
+    virtual void* OnQueryDragIcon() { return nullptr; }
 
     // Delivers a WM_COMMAND as the window procedure does; tests of the stand-in use it too.
     void DispatchCommand(unsigned id, unsigned code);

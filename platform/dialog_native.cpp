@@ -16,6 +16,11 @@ void Reset() { TheDesktop() = Desktop(); }
 
 Window* WindowOf(const CWnd& wnd) { return static_cast<Window*>(wnd.m_hWnd); }
 
+void* IconFor(unsigned id) {
+    static char icons[256];
+    return id < sizeof icons ? &icons[id] : nullptr;
+}
+
 void Click(CDialog& dialog, int id) {
     if (!WindowOf(dialog)->ended) dialog.DispatchCommand(static_cast<unsigned>(id), BN_CLICKED);
 }
@@ -31,7 +36,9 @@ CString AfxLoadString(unsigned id) {
 }
 
 int CWnd::MessageBox(const char* text, const char* caption, unsigned type) {
-    ui_native::TheDesktop().boxes.push_back({text, caption, type, m_hWnd});
+    ui_native::Desktop& desktop = ui_native::TheDesktop();
+    desktop.boxes.push_back({text, caption, type, m_hWnd});
+    if (desktop.onMessageBox) desktop.onMessageBox(desktop.boxes.back());
     return IDOK;
 }
 
@@ -62,6 +69,12 @@ CWnd CWnd::GetDlgItem(int id) const {
 intptr_t CDialog::DoModal() {
     Window window;
     window.templateId = m_nIDTemplate;
+    CWnd* parent = m_pParentWnd;
+    if (!parent && AfxGetApp() && AfxGetApp()->m_pMainWnd != this) parent = AfxGetApp()->m_pMainWnd;
+    window.owner = parent ? parent->m_hWnd : nullptr;
+    if (ui_native::TheDesktop().noSystemMenu) window.systemMenu.clear();
+    ui_native::TheDesktop().ran.push_back(m_nIDTemplate);
+    ui_native::TheDesktop().ranOwners.push_back(window.owner);
     m_hWnd = &window;
     OnInitDialog();
     if (!window.ended && ui_native::TheDesktop().onModal) ui_native::TheDesktop().onModal(*this);
@@ -77,3 +90,49 @@ void CDialog::EndDialog(intptr_t result) {
     w->ended = true;
     w->result = result;
 }
+
+void* AfxLoadIcon(unsigned id) { return ui_native::IconFor(id); }
+
+void AfxGetIconSize(int* cx, int* cy) {
+    *cx = ui_native::TheDesktop().iconWidth;
+    *cy = ui_native::TheDesktop().iconHeight;
+}
+
+int AfxMessageBox(const char* text, unsigned type) {
+    if ((type & 0xF0u) == 0) type |= MB_ICONEXCLAMATION;
+    ui_native::TheDesktop().boxes.push_back({text, "Kovalith", type, nullptr});
+    return IDOK;
+}
+
+BOOL CMenu::AppendMenu(unsigned flags, uintptr_t id, const char* text) {
+    auto* menu = static_cast<std::vector<ui_native::MenuItem>*>(m_hMenu);
+    if (!menu) return FALSE;
+    menu->push_back({flags, id, text ? text : ""});
+    return TRUE;
+}
+
+void CWnd::CheckDlgButton(int id, unsigned check) { WindowOf(GetDlgItem(id))->check = check; }
+unsigned CWnd::IsDlgButtonChecked(int id) const { return WindowOf(GetDlgItem(id))->check; }
+
+CMenu CWnd::GetSystemMenu(BOOL) const {
+    CMenu menu;
+    Window* w = WindowOf(*this);
+    if (w && !w->systemMenu.empty()) menu.m_hMenu = &w->systemMenu;
+    return menu;
+}
+
+void CWnd::SetIcon(void* icon, BOOL bigIcon) {
+    if (Window* w = WindowOf(*this)) (bigIcon ? w->bigIcon : w->smallIcon) = icon;
+}
+
+BOOL CWnd::IsIconic() const { return WindowOf(*this)->iconic; }
+
+void CWnd::GetClientSize(int* cx, int* cy) const {
+    *cx = WindowOf(*this)->clientWidth;
+    *cy = WindowOf(*this)->clientHeight;
+}
+
+CPaintDC::CPaintDC(CWnd* wnd) : m_pWnd(wnd) {}
+CPaintDC::~CPaintDC() {}
+void CPaintDC::EraseIconBackground() { ++WindowOf(*m_pWnd)->iconBackgroundErased; }
+void CPaintDC::DrawIcon(int x, int y, void* icon) { WindowOf(*m_pWnd)->drawn.push_back({x, y, icon}); }

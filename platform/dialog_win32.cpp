@@ -8,6 +8,7 @@
 #undef GetWindowText
 #undef SetDlgItemText
 #undef GetDlgItemText
+#undef AppendMenu
 
 namespace {
 
@@ -53,6 +54,15 @@ INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     case WM_COMMAND:
         self->DispatchCommand(LOWORD(wParam), HIWORD(wParam));
         return TRUE;
+    case WM_SYSCOMMAND:
+        return self->OnSysCommand(static_cast<unsigned>(wParam), lParam) ? TRUE : FALSE;
+    case WM_PAINT:
+        return self->OnPaint() ? TRUE : FALSE;
+    case WM_HELP:
+        return self->OnHelp() ? TRUE : FALSE;
+    case WM_QUERYDRAGICON:
+        // One of the messages whose answer a dialog procedure returns directly.
+        return reinterpret_cast<INT_PTR>(self->OnQueryDragIcon());
     case WM_NCDESTROY:
         self->m_hWnd = nullptr;
         return FALSE;
@@ -96,9 +106,74 @@ CWnd CWnd::GetDlgItem(int id) const {
 }
 
 intptr_t CDialog::DoModal() {
-    HWND owner = m_pParentWnd ? Hwnd(*m_pParentWnd) : nullptr;
+    // Without a parent, the main window owns the dialog, as in MFC.
+    CWnd* parent = m_pParentWnd;
+    if (!parent && AfxGetApp() && AfxGetApp()->m_pMainWnd != this) parent = AfxGetApp()->m_pMainWnd;
+    HWND owner = parent ? Hwnd(*parent) : nullptr;
     return DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(m_nIDTemplate), owner, DialogProc,
                            reinterpret_cast<LPARAM>(this));
 }
 
 void CDialog::EndDialog(intptr_t result) { ::EndDialog(Hwnd(*this), result); }
+
+void* AfxLoadIcon(unsigned id) { return LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id)); }
+
+void AfxGetIconSize(int* cx, int* cy) {
+    *cx = GetSystemMetrics(SM_CXICON);
+    *cy = GetSystemMetrics(SM_CYICON);
+}
+
+int AfxMessageBox(const char* text, unsigned type) {
+    // The application's name is the executable's file name without folder and extension.
+    char path[MAX_PATH + 1] = "";
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    char* name = path;
+    for (char* p = path; *p; p = CharNextA(p))
+        if (*p == '\\' || *p == '/' || *p == ':') name = p + 1;
+    char* dot = nullptr;
+    for (char* p = name; *p; p = CharNextA(p))
+        if (*p == '.') dot = p;
+    if (dot) *dot = '\0';
+    if ((type & MB_ICONMASK) == 0) type |= MB_ICONEXCLAMATION;
+    return MessageBoxA(nullptr, text, name, type);
+}
+
+BOOL CMenu::AppendMenu(unsigned flags, uintptr_t id, const char* text) {
+    return AppendMenuA(static_cast<HMENU>(m_hMenu), flags, id, text);
+}
+
+void CWnd::CheckDlgButton(int id, unsigned check) { ::CheckDlgButton(Hwnd(*this), id, check); }
+unsigned CWnd::IsDlgButtonChecked(int id) const { return ::IsDlgButtonChecked(Hwnd(*this), id); }
+
+CMenu CWnd::GetSystemMenu(BOOL revert) const {
+    CMenu menu;
+    menu.m_hMenu = ::GetSystemMenu(Hwnd(*this), revert);
+    return menu;
+}
+
+void CWnd::SetIcon(void* icon, BOOL bigIcon) {
+    SendMessageA(Hwnd(*this), WM_SETICON, bigIcon ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+}
+
+BOOL CWnd::IsIconic() const { return ::IsIconic(Hwnd(*this)); }
+
+void CWnd::GetClientSize(int* cx, int* cy) const {
+    RECT rc = {0, 0, 0, 0};
+    GetClientRect(Hwnd(*this), &rc);
+    *cx = rc.right - rc.left;
+    *cy = rc.bottom - rc.top;
+}
+
+static_assert(sizeof(PAINTSTRUCT) <= 128, "CPaintDC keeps the PAINTSTRUCT inside");
+
+CPaintDC::CPaintDC(CWnd* wnd) : m_pWnd(wnd) {
+    m_hDC = BeginPaint(Hwnd(*wnd), reinterpret_cast<PAINTSTRUCT*>(m_paint));
+}
+
+CPaintDC::~CPaintDC() { EndPaint(Hwnd(*m_pWnd), reinterpret_cast<PAINTSTRUCT*>(m_paint)); }
+
+void CPaintDC::EraseIconBackground() {
+    SendMessageA(Hwnd(*m_pWnd), WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(m_hDC), 0);
+}
+
+void CPaintDC::DrawIcon(int x, int y, void* icon) { ::DrawIcon(static_cast<HDC>(m_hDC), x, y, static_cast<HICON>(icon)); }

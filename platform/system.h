@@ -41,4 +41,13 @@ void GetArgs(int* argc, char*** argv);
 // else the parent's console. With none of these the bytes are dropped without an error.
 void ConsoleWrite(const char* bytes, size_t length);
 
+// Starts Windows Sockets asking for version 1.1; true only when exactly 1.1 was granted.
+// A started layer is left to the system to release when the process ends.
+bool StartSockets();
+
+// Creates the named mutex, initially owned, or opens it when it exists (*existed true then).
+// Null when it could neither be created nor opened. The handle stays open until the process ends.
+void* CreateInstanceMutex(const char* name, bool* existed);
+void ReleaseInstanceMutex(void* mutex);
+
 }  // namespace sys

@@ -57,12 +57,16 @@ private:
 }  // namespace
 }  // namespace native
 
-VersionRecord QueryVersion() { return native::TheSystem().version; }
+VersionRecord QueryVersion() {
+    native::TheSystem().calls.push_back("version");
+    return native::TheSystem().version;
+}
 
 std::unique_ptr<TokenCalls> NewTokenCalls() { return std::unique_ptr<TokenCalls>(new native::NativeTokenCalls); }
 
 void GetArgs(int* argc, char*** argv) {
     // The runtime's argv outlives the program's use of it; so does this copy.
+    native::TheSystem().calls.push_back("args");
     static std::vector<std::string> copy;
     static std::vector<char*> pointers;
     copy = native::TheSystem().args;
@@ -74,5 +78,23 @@ void GetArgs(int* argc, char*** argv) {
 }
 
 void ConsoleWrite(const char* bytes, size_t length) { native::TheSystem().console.append(bytes, length); }
+
+bool StartSockets() {
+    native::TheSystem().calls.push_back("sockets");
+    return !native::TheSystem().socketsFail;
+}
+
+void* CreateInstanceMutex(const char*, bool* existed) {
+    native::System& s = native::TheSystem();
+    s.calls.push_back("mutex");
+    *existed = s.mutexExists;
+    if (!s.mutexExists) s.mutexOwned = true;
+    return &s;
+}
+
+void ReleaseInstanceMutex(void*) {
+    native::TheSystem().calls.push_back("release");
+    native::TheSystem().mutexOwned = false;
+}
 
 }  // namespace sys

@@ -30,8 +30,13 @@ struct System {
     std::string console;  // everything written to the console
     // Token calls that obtained something, and releases: the two must balance.
     int obtained = 0, released = 0;
-    // The calls made, in order, by name ("thread", "process", "length", "groups", "build").
+    // The calls made, in order, by name: the token's ("thread", "process", "length", "groups",
+    // "build"), the version query ("version"), the arguments ("args") and the start-up's
+    // ("sockets", "mutex", "release").
     std::vector<std::string> calls;
+    bool socketsFail = false;
+    bool mutexExists = false;  // another instance holds the mutex
+    bool mutexOwned = false;   // this process created it and has not released it
 };
 
 System& TheSystem();

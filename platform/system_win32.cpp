@@ -1,6 +1,7 @@
 // The version query, the token calls, the process arguments and console output over Win32.
 #include "platform/system.h"
 
+#include <winsock2.h>
 #include <windows.h>
 
 #include <cstdlib>
@@ -110,5 +111,23 @@ void ConsoleWrite(const char* bytes, size_t length) {
     DWORD written = 0;
     WriteFile(g_console, bytes, static_cast<DWORD>(length), &written, nullptr);
 }
+
+bool StartSockets() {
+    WSADATA data;
+    if (WSAStartup(MAKEWORD(1, 1), &data) != 0) return false;
+    if (data.wVersion != MAKEWORD(1, 1)) {
+        WSACleanup();
+        return false;
+    }
+    return true;
+}
+
+void* CreateInstanceMutex(const char* name, bool* existed) {
+    HANDLE mutex = CreateMutexA(nullptr, TRUE, name);
+    *existed = GetLastError() == ERROR_ALREADY_EXISTS;
+    return mutex;
+}
+
+void ReleaseInstanceMutex(void* mutex) { ReleaseMutex(static_cast<HANDLE>(mutex)); }
 
 }  // namespace sys

@@ -54,8 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     sys::native::TheSystem().args = args;
 
-    CLockDlg dlg;
-    ui_native::TheDesktop().onModal = [&](CDialog&) { dlg.RunCommandLine(); };
+    CLockDlg dlg;  // its initialisation runs the command line
     dlg.DoModal();
 
     const std::string& printed = sys::native::TheSystem().console;

@@ -49,14 +49,14 @@ TEST_P(CommandLine, Runs) {
     sys::native::TheSystem().args = {"Kovalith.exe"};
     for (const std::string& a : c.args) sys::native::TheSystem().args.push_back(a);
 
+    // The command line runs inside the dialog's initialisation; the operator is reached only
+    // when the dialog is still open after it.
     CLockDlg dlg;
-    bool ended = false, silentAfter = true;
-    ui_native::TheDesktop().onModal = [&](CDialog&) {
-        dlg.RunCommandLine();
-        ended = ui_native::WindowOf(dlg)->ended;
-        silentAfter = dlg.m_bCommandLine;
-    };
+    bool reachedOperator = false;
+    ui_native::TheDesktop().onModal = [&](CDialog&) { reachedOperator = true; };
     intptr_t result = dlg.DoModal();
+    bool ended = !reachedOperator;
+    bool silentAfter = dlg.m_bCommandLine;
 
     EXPECT_EQ(sys::native::TheSystem().console, c.printed);
     EXPECT_TRUE(ui_native::TheDesktop().boxes.empty()) << "the command line shows no message box";

@@ -6,6 +6,9 @@
 
 #include "control/lock_dlg.h"
 #include "platform/dialog_native.h"
+#ifndef _WIN32
+#include "platform/system_native.h"
+#endif
 #include "platform/registry_native.h"
 #include "res/resource.h"
 #include "tests/registry_fixture.h"
@@ -17,6 +20,9 @@ protected:
     void SetUp() override {
         fixture::Reset();
         ui_native::Reset();
+#ifndef _WIN32
+        sys::native::Reset();
+#endif
     }
     void TearDown() override {
         reg::native::FailSetOf("");

@@ -8,6 +8,9 @@
 
 #include "control/lock_dlg.h"
 #include "platform/dialog_native.h"
+#ifndef _WIN32
+#include "platform/system_native.h"
+#endif
 #include "res/resource.h"
 #include "tests/registry_fixture.h"
 
@@ -30,6 +33,9 @@ protected:
     void SetUp() override {
         fixture::Reset();
         ui_native::Reset();
+#ifndef _WIN32
+        sys::native::Reset();
+#endif
     }
     void TearDown() override {
         int open = fixture::OpenKeys();

@@ -1,0 +1,95 @@
+// CLockDlg as a window: initialisation with its gates, the system menu, the minimised icon.
+#include <cstring>
+
+#include "control/lock_dlg.h"
+#include "dialogs/about_dlg.h"
+#include "dialogs/settings_dlg.h"
+#include "res/resource.h"
+
+namespace {
+
+const char kOsGateText[] = "使用できるＯＳはWindows 2000 / XP だけです。";
+const char kOsGateCaption[] = "サポート外ＯＳ";
+const char kAdminGateText[] = "Administrator権限でのみ操作出来ます。";
+const char kAdminGateCaption[] = "権限不足";
+
+// Windows 2000 is code 5; XP and Server 2003 are 6 and 7.
+const unsigned kFirstSupportedOs = 5;
+
+}  // namespace
+
+CLockDlg::CLockDlg(CWnd* parent) : CDialog(IDD_MAIN, parent) {
+    std::memset(m_szCmdPassword, 0, sizeof m_szCmdPassword);
+    m_hIcon = AfxLoadIcon(IDR_MAINFRAME);
+}
+
+void CLockDlg::DoDataExchange(CDataExchange* dx) { DDX_Control(dx, IDC_PASSWORD, m_editPassword); }
+
+BOOL CLockDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+
+    CMenu sysMenu = GetSystemMenu(FALSE);
+    if (sysMenu.m_hMenu) {
+        CString about = AfxLoadString(IDS_ABOUTBOX), settings = AfxLoadString(IDS_SETTINGS);
+        if (!about.IsEmpty() && !settings.IsEmpty()) {
+            sysMenu.AppendMenu(MF_SEPARATOR);
+            sysMenu.AppendMenu(MF_STRING, IDM_SETTINGS, settings);
+            sysMenu.AppendMenu(MF_SEPARATOR);
+            sysMenu.AppendMenu(MF_STRING, IDM_ABOUTBOX, about);
+        }
+    }
+    SetIcon(m_hIcon, TRUE);
+    SetIcon(m_hIcon, FALSE);
+
+    // Shown before the gates, for every user.
+    ShowLockStatus(CLockRegistry().GetUsbStorStart());
+
+    CLockRegistry reg;
+    if (static_cast<unsigned>(reg.GetOsVersionCode()) < kFirstSupportedOs) {
+        MessageBox(kOsGateText, kOsGateCaption, MB_OK | MB_ICONERROR);
+        m_nExitCode = kExitUnsupportedOs;
+        EndDialog(0);
+        return FALSE;
+    }
+    if (reg.IsAdministrator() == 0) {
+        MessageBox(kAdminGateText, kAdminGateCaption, MB_OK | MB_ICONERROR);
+        m_nExitCode = kExitNotAdministrator;
+        EndDialog(0);
+        return FALSE;
+    }
+    RunCommandLine();
+    return TRUE;
+}
+
+bool CLockDlg::OnSysCommand(unsigned id, intptr_t param) {
+    // The system keeps the low four bits of system commands for its own use.
+    switch (id & 0xFFF0) {
+    case IDM_ABOUTBOX: {
+        CAboutDlg about;
+        about.DoModal();
+        return true;
+    }
+    case IDM_SETTINGS: {
+        CSettingsDlg settings;
+        settings.DoModal();
+        return true;
+    }
+    default:
+        return CDialog::OnSysCommand(id, param);
+    }
+}
+
+bool CLockDlg::OnPaint() {
+    if (!IsIconic()) return CDialog::OnPaint();
+    CPaintDC dc(this);
+    dc.EraseIconBackground();
+    int iconWidth, iconHeight, width, height;
+    AfxGetIconSize(&iconWidth, &iconHeight);
+    GetClientSize(&width, &height);
+    dc.DrawIcon((width - iconWidth + 1) / 2, (height - iconHeight + 1) / 2, m_hIcon);
+    return true;
+}
+
+void* CLockDlg::OnQueryDragIcon() { return m_hIcon; }
+
+bool CLockDlg::OnHelp() { return OnSysCommand(IDM_ABOUTBOX, 0); }

@@ -1,0 +1,384 @@
+// The dialogs and the start-up through the dialog stand-in: initialisation order, gates, menus, settings, About.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/lock_app.h"
+#include "control/lock_dlg.h"
+#include "dialogs/about_dlg.h"
+#include "dialogs/settings_dlg.h"
+#include "platform/dialog_native.h"
+#include "platform/system_native.h"
+#include "res/resource.h"
+#include "res/strings.h"
+#include "tests/registry_fixture.h"
+
+namespace {
+
+using sys::native::TheSystem;
+using ui_native::TheDesktop;
+
+const std::string kLocked = "ロック中", kUnlocked = "解除中";
+
+class Dialogs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fixture::Reset();
+        ui_native::Reset();
+        sys::native::Reset();
+    }
+    static std::string Text(const CWnd& wnd, int id) {
+        char buffer[1024];
+        int n = wnd.GetDlgItemText(id, buffer, sizeof buffer);
+        return std::string(buffer, static_cast<size_t>(n));
+    }
+    static bool Called(const char* name) {
+        for (const std::string& c : TheSystem().calls)
+            if (c == name) return true;
+        return false;
+    }
+};
+
+// ---- The main dialog's initialisation
+
+TEST_F(Dialogs, UnsupportedOsShowsItsBoxAfterTheStatusAndAsksNothingMore) {
+    TheSystem().version = {2, 6, 1};  // Windows 7
+    TheSystem().args = {"Kovalith.exe", "/I:"};
+    fixture::SetStart(4);
+    CLockDlg dlg;
+    std::string status;
+    bool reachedOperator = false;
+    TheDesktop().onModal = [&](CDialog&) { reachedOperator = true; };
+    // The status box is filled before the gate: read it while the box is shown.
+    EXPECT_EQ(dlg.DoModal(), 0);
+    EXPECT_FALSE(reachedOperator);
+    ASSERT_EQ(TheDesktop().boxes.size(), 1u);
+    EXPECT_EQ(TheDesktop().boxes[0].text, "使用できるＯＳはWindows 2000 / XP だけです。");
+    EXPECT_EQ(TheDesktop().boxes[0].caption, "サポート外ＯＳ");
+    EXPECT_EQ(TheDesktop().boxes[0].type, MB_ICONERROR);
+    EXPECT_FALSE(Called("thread")) << "the administrator probe runs only after the OS gate passed";
+    EXPECT_FALSE(Called("args")) << "a failed gate never reads the command line";
+    EXPECT_EQ(TheSystem().console, "");
+    EXPECT_EQ(dlg.m_nExitCode, kExitUnsupportedOs);
+}
+
+TEST_F(Dialogs, StatusBoxIsFilledBeforeTheGates) {
+    TheSystem().version = {2, 4, 0};
+    fixture::SetStart(4);
+    std::string statusAtBox = "<no box>";
+    TheDesktop().onMessageBox = [&](const ui_native::MessageBoxShown& box) {
+        auto* window = static_cast<const ui_native::Window*>(box.owner);
+        auto status = window->items.find(IDC_STATUS);
+        statusAtBox = status == window->items.end() ? "<never set>" : status->second->text;
+    };
+    CLockDlg dlg;
+    dlg.DoModal();
+    EXPECT_EQ(statusAtBox, kLocked);
+}
+
+TEST_F(Dialogs, NonAdministratorIsRefusedEvenWithAnArgumentAndNothingIsWritten) {
+    TheSystem().token.groups = {{"S-1-5-32-545", 7}, {"S-1-5-32-547", 7}};
+    TheSystem().args = {"Kovalith.exe", "/S:pw"};
+    CLockDlg dlg;
+    EXPECT_EQ(dlg.DoModal(), 0);
+    ASSERT_EQ(TheDesktop().boxes.size(), 1u);
+    EXPECT_EQ(TheDesktop().boxes[0].text, "Administrator権限でのみ操作出来ます。");
+    EXPECT_EQ(TheDesktop().boxes[0].caption, "権限不足");
+    EXPECT_EQ(TheDesktop().boxes[0].type, MB_ICONERROR);
+    EXPECT_FALSE(Called("args"));
+    EXPECT_EQ(fixture::Start(), 3);
+    EXPECT_EQ(fixture::RawPass(), "<missing>");
+    EXPECT_EQ(dlg.m_nExitCode, kExitNotAdministrator);
+}
+
+struct GateCase {
+    const char* name;
+    sys::VersionRecord version;
+    bool passes;
+};
+void PrintTo(const GateCase& c, std::ostream* os) { *os << c.name; }
+
+class OsGate : public Dialogs, public ::testing::WithParamInterface<GateCase> {};
+
+TEST_P(OsGate, AcceptsOnly2000XpAnd2003) {
+    TheSystem().version = GetParam().version;
+    CLockDlg dlg;
+    bool reachedOperator = false;
+    TheDesktop().onModal = [&](CDialog&) { reachedOperator = true; };
+    dlg.DoModal();
+    EXPECT_EQ(reachedOperator, GetParam().passes);
+    EXPECT_EQ(TheDesktop().boxes.empty(), GetParam().passes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, OsGate,
+                         ::testing::Values(GateCase{"nt4", {2, 4, 0}, false}, GateCase{"win2000", {2, 5, 0}, true},
+                                           GateCase{"xp", {2, 5, 1}, true}, GateCase{"server2003", {2, 5, 2}, true},
+                                           GateCase{"vista", {2, 6, 0}, false}, GateCase{"win98", {1, 4, 10}, false},
+                                           GateCase{"failed_query", {0, 0, 0}, false}),
+                         [](const ::testing::TestParamInfo<GateCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Dialogs, StatusAtStartForEachState) {
+    for (int64_t state : {4, 3, -1, 0}) {
+        if (state == -1) {
+            fixture::RemoveValue(reg::kMachine, fixture::kUsbStorKey, "start");
+        } else {
+            fixture::SetStart(static_cast<uint32_t>(state));
+        }
+        CLockDlg dlg;
+        std::string status;
+        TheDesktop().onModal = [&](CDialog& d) { status = Text(d, IDC_STATUS); };
+        dlg.DoModal();
+        EXPECT_EQ(status, state == 4 ? kLocked : kUnlocked) << state;
+    }
+}
+
+TEST_F(Dialogs, SystemMenuEndsWithSettingsAndAboutAndIconsAreSet) {
+    CLockDlg dlg;
+    TheDesktop().onModal = [&](CDialog& d) {
+        const auto& menu = ui_native::WindowOf(d)->systemMenu;
+        ASSERT_EQ(menu.size(), 7u);
+        EXPECT_EQ(menu[3].flags, MF_SEPARATOR);
+        EXPECT_EQ(menu[4].id, static_cast<uintptr_t>(IDM_SETTINGS));
+        EXPECT_EQ(menu[4].text, "設定(&S)");
+        EXPECT_EQ(menu[5].flags, MF_SEPARATOR);
+        EXPECT_EQ(menu[6].id, static_cast<uintptr_t>(IDM_ABOUTBOX));
+        EXPECT_EQ(menu[6].text, "ﾊﾞｰｼﾞｮﾝ情報(&A)...");
+        EXPECT_EQ(ui_native::WindowOf(d)->bigIcon, ui_native::IconFor(IDR_MAINFRAME));
+        EXPECT_EQ(ui_native::WindowOf(d)->smallIcon, ui_native::IconFor(IDR_MAINFRAME));
+        EXPECT_EQ(dlg.OnQueryDragIcon(), ui_native::IconFor(IDR_MAINFRAME));
+    };
+    dlg.DoModal();
+}
+
+TEST_F(Dialogs, WithoutASystemMenuTheDialogStillRuns) {
+    TheDesktop().noSystemMenu = true;
+    CLockDlg dlg;
+    bool reachedOperator = false;
+    TheDesktop().onModal = [&](CDialog&) { reachedOperator = true; };
+    dlg.DoModal();
+    EXPECT_TRUE(reachedOperator);
+}
+
+struct SysCommandCase {
+    unsigned command;
+    bool handled;
+    unsigned dialog;  // the template run, 0 for none
+};
+void PrintTo(const SysCommandCase& c, std::ostream* os) { *os << std::hex << c.command; }
+
+class SysCommands : public Dialogs, public ::testing::WithParamInterface<SysCommandCase> {};
+
+TEST_P(SysCommands, AreMaskedWithFFF0) {
+    CLockDlg dlg;
+    bool handled = false;
+    TheDesktop().onModal = [&](CDialog& d) {
+        if (&d == &dlg) {
+            handled = dlg.OnSysCommand(GetParam().command, 0);
+        }
+    };
+    dlg.DoModal();
+    EXPECT_EQ(handled, GetParam().handled);
+    std::vector<unsigned> expected{IDD_MAIN};
+    if (GetParam().dialog) expected.push_back(GetParam().dialog);
+    EXPECT_EQ(TheDesktop().ran, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, SysCommands,
+                         ::testing::Values(SysCommandCase{0x0010, true, IDD_ABOUTBOX},
+                                           SysCommandCase{0x0013, true, IDD_ABOUTBOX},
+                                           SysCommandCase{0x0020, true, IDD_SETTINGS},
+                                           SysCommandCase{0x002F, true, IDD_SETTINGS},
+                                           SysCommandCase{0x0030, false, 0}, SysCommandCase{0xF060, false, 0},
+                                           SysCommandCase{0xF010, false, 0}));
+
+TEST_F(Dialogs, F1ShowsTheAboutBox) {
+    CLockDlg dlg;
+    TheDesktop().onModal = [&](CDialog& d) {
+        if (&d == &dlg) {
+            EXPECT_TRUE(dlg.OnHelp());
+        }
+    };
+    dlg.DoModal();
+    EXPECT_EQ(TheDesktop().ran, (std::vector<unsigned>{IDD_MAIN, IDD_ABOUTBOX}));
+}
+
+TEST_F(Dialogs, MinimisedWindowPaintsItsIconCentredWithTruncatingDivision) {
+    CLockDlg dlg;
+    TheDesktop().onModal = [&](CDialog& d) {
+        ui_native::Window* w = ui_native::WindowOf(d);
+        EXPECT_FALSE(dlg.OnPaint()) << "a normal window gets the dialog's own painting";
+        w->iconic = true;
+        w->clientWidth = 45;
+        w->clientHeight = 20;
+        EXPECT_TRUE(dlg.OnPaint());
+        EXPECT_EQ(w->iconBackgroundErased, 1);
+        ASSERT_EQ(w->drawn.size(), 1u);
+        EXPECT_EQ(w->drawn[0].x, 7);   // (45 - 32 + 1) / 2
+        EXPECT_EQ(w->drawn[0].y, -5);  // (20 - 32 + 1) / 2, toward zero
+        EXPECT_EQ(w->drawn[0].icon, ui_native::IconFor(IDR_MAINFRAME));
+    };
+    dlg.DoModal();
+}
+
+TEST_F(Dialogs, ExitAndEscEndTheDialogAndLeaveTheLock) {
+    fixture::SetStart(4);
+    for (int id : {IDOK, IDCANCEL}) {
+        CLockDlg dlg;
+        TheDesktop().onModal = [&](CDialog& d) {
+            d.SetDlgItemText(IDC_PASSWORD, "typed");
+            ui_native::Click(dlg, id);
+        };
+        EXPECT_EQ(dlg.DoModal(), id);
+        EXPECT_EQ(fixture::Start(), 4);
+    }
+}
+
+// ---- Settings dialog
+
+struct FinFlagCase {
+    const char* name;
+    std::string stored;  // "" for no value; else the raw bytes
+    unsigned checked;
+};
+void PrintTo(const FinFlagCase& c, std::ostream* os) { *os << c.name; }
+
+class Settings : public Dialogs, public ::testing::WithParamInterface<FinFlagCase> {
+protected:
+    // Opens the dialog, then lets `act` work the box; returns the box's state at opening.
+    unsigned Open(const std::function<void(CSettingsDlg&)>& act) {
+        CSettingsDlg dlg;
+        unsigned atOpening = 99;
+        TheDesktop().onModal = [&](CDialog&) {
+            atOpening = dlg.IsDlgButtonChecked(IDC_KEEP_RUNNING);
+            act(dlg);
+        };
+        dlg.DoModal();
+        return atOpening;
+    }
+    std::string FinFlag() {
+        uint32_t type;
+        std::string bytes;
+        return fixture::GetValue(reg::kUser, fixture::kUserKey, "FinFlag", &type, &bytes) ? bytes : "<missing>";
+    }
+    void Store() {
+        if (!GetParam().stored.empty())
+            fixture::SetValue(reg::kUser, fixture::kUserKey, "FinFlag", reg::kDword, GetParam().stored);
+    }
+};
+
+TEST_P(Settings, OpensWithTheStoredStateAndOkStoresTheBox) {
+    Store();
+    EXPECT_EQ(Open([](CSettingsDlg& d) { ui_native::Click(d, IDOK); }), GetParam().checked);
+    EXPECT_EQ(FinFlag(), fixture::Dword(GetParam().checked));
+}
+
+TEST_P(Settings, CancelStoresNothing) {
+    Store();
+    std::string before = FinFlag();
+    Open([](CSettingsDlg& d) {
+        d.CheckDlgButton(IDC_KEEP_RUNNING, !d.IsDlgButtonChecked(IDC_KEEP_RUNNING));
+        ui_native::Click(d, IDCANCEL);
+    });
+    EXPECT_EQ(FinFlag(), before);
+    EXPECT_EQ(Open([](CSettingsDlg& d) { ui_native::Click(d, IDCANCEL); }), GetParam().checked);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FinFlag, Settings,
+    ::testing::Values(FinFlagCase{"missing", "", 0}, FinFlagCase{"zero", fixture::Dword(0), 0},
+                      FinFlagCase{"one", fixture::Dword(1), 1}, FinFlagCase{"two", fixture::Dword(2), 0},
+                      FinFlagCase{"unreadable", std::string("\x01\x00\x00\x00\x00", 5), 0}),
+    [](const ::testing::TestParamInfo<FinFlagCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Dialogs, SettingsOkCreatesTheUserKeyAndTickingStoresOne) {
+    fixture::RemoveKey(reg::kUser, "SOFTWARE\\Tolvane");
+    CSettingsDlg dlg;
+    TheDesktop().onModal = [&](CDialog&) {
+        dlg.CheckDlgButton(IDC_KEEP_RUNNING, BST_CHECKED);
+        ui_native::Click(dlg, IDOK);
+    };
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    int32_t value = 0;
+    EXPECT_EQ(CLockRegistry().LoadKeepRunning(value), 0);
+    EXPECT_EQ(value, 1);
+}
+
+// ---- About box
+
+TEST_F(Dialogs, AboutBoxShowsTheDescription) {
+    CAboutDlg dlg;
+    std::string text;
+    TheDesktop().onModal = [&](CDialog& d) { text = Text(d, IDC_ABOUT_TEXT); };
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(text, FindResourceString(IDS_ABOUT_TEXT));
+    // 15 lines: 14 line ends, the last line empty.
+    size_t lines = 0;
+    for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) ++lines;
+    EXPECT_EQ(lines, 14u);
+    EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+}
+
+// ---- Start-up
+
+TEST_F(Dialogs, StartUpRunsTheMainDialogUnderTheMutexAndReturnsItsStatus) {
+    TheSystem().args = {"Kovalith.exe", "/I:"};
+    fixture::SetStart(4);
+    CLockApp app;
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_EQ(TheSystem().calls.front(), "sockets");
+    EXPECT_EQ(TheSystem().calls[1], "mutex");
+    EXPECT_EQ(TheSystem().calls.back(), "release");
+    EXPECT_FALSE(TheSystem().mutexOwned);
+    EXPECT_EQ(TheDesktop().ran, std::vector<unsigned>{IDD_MAIN});
+    EXPECT_EQ(TheSystem().console, "Device is Locked\n");
+    EXPECT_EQ(app.m_nExitCode, kExitLocked);
+    EXPECT_EQ(app.m_pMainWnd, nullptr);
+}
+
+TEST_F(Dialogs, SecondInstanceEndsSilently) {
+    TheSystem().mutexExists = true;
+    TheSystem().args = {"Kovalith.exe", "/S:x"};
+    CLockApp app;
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_TRUE(TheDesktop().ran.empty());
+    EXPECT_TRUE(TheDesktop().boxes.empty());
+    EXPECT_EQ(TheSystem().console, "");
+    EXPECT_EQ(fixture::Start(), 3);
+    EXPECT_EQ(fixture::RawPass(), "<missing>");
+    EXPECT_EQ(app.m_nExitCode, kExitAlreadyRunning);
+}
+
+TEST_F(Dialogs, SocketsFailureShowsItsBoxBeforeTheInstanceCheck) {
+    TheSystem().socketsFail = true;
+    TheSystem().mutexExists = true;
+    CLockApp app;
+    EXPECT_FALSE(app.InitInstance());
+    ASSERT_EQ(TheDesktop().boxes.size(), 1u);
+    EXPECT_EQ(TheDesktop().boxes[0].text, "Windows ｿｹｯﾄの初期化に失敗しました。");
+    EXPECT_EQ(TheDesktop().boxes[0].caption, "Kovalith");
+    EXPECT_EQ(TheDesktop().boxes[0].type, MB_OK | MB_ICONEXCLAMATION);
+    EXPECT_EQ(TheDesktop().boxes[0].owner, nullptr);
+    EXPECT_FALSE(Called("mutex"));
+    EXPECT_TRUE(TheDesktop().ran.empty());
+    EXPECT_EQ(app.m_nExitCode, kExitSocketsFailed);
+}
+
+TEST_F(Dialogs, DialogsOpenedFromTheMainDialogAreOwnedByIt) {
+    CLockApp app;
+    CLockDlg* main = nullptr;
+    TheDesktop().onModal = [&](CDialog& d) {
+        if (d.m_hWnd && ui_native::WindowOf(d)->templateId == IDD_MAIN) {
+            main = static_cast<CLockDlg*>(&d);
+            main->OnSysCommand(IDM_SETTINGS, 0);
+        }
+    };
+    app.InitInstance();
+    ASSERT_EQ(TheDesktop().ranOwners.size(), 2u);
+    EXPECT_EQ(TheDesktop().ranOwners[0], nullptr);
+    EXPECT_NE(TheDesktop().ranOwners[1], nullptr);
+}
+
+}  // namespace
