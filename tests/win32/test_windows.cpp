@@ -1,0 +1,331 @@
+// The dialogs as Windows builds them from the real resources, driven from a second thread, against Wine's registry.
+#include <windows.h>
+#undef MessageBox
+#undef SetWindowText
+#undef GetWindowText
+#undef SetDlgItemText
+#undef GetDlgItemText
+#undef AppendMenu
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "control/lock_dlg.h"
+#include "dialogs/about_dlg.h"
+#include "dialogs/settings_dlg.h"
+#include "res/resource.h"
+#include "res/strings.h"
+#include "tests/registry_fixture.h"
+#include "tests/win32/ui_driver.h"
+
+namespace {
+
+using driver::ClassOf;
+using driver::Text;
+
+// Runs the dialog modally on this thread while `drive` works it from another thread. A
+// dialog the driver leaves open is cancelled, so that a failed test cannot hang the suite.
+intptr_t RunDriven(CDialog& dialog, const std::string& caption, const std::function<void(HWND)>& drive) {
+    DWORD uiThread = GetCurrentThreadId();
+    std::thread worker([&] {
+        HWND window = driver::WaitForWindow([&](HWND w) {
+            return GetWindowThreadProcessId(w, nullptr) == uiThread && ClassOf(w) == "#32770" && Text(w) == caption;
+        });
+        if (!window) {
+            ADD_FAILURE() << "no dialog captioned " << caption;
+            window = driver::WaitForWindow([&](HWND w) { return GetWindowThreadProcessId(w, nullptr) == uiThread; }, 0);
+        } else {
+            drive(window);
+        }
+        if (window && IsWindow(window)) PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
+    });
+    intptr_t result = dialog.DoModal();
+    worker.join();
+    return result;
+}
+
+struct ControlSpec {
+    int id;
+    const char* cls;
+    DWORD mask, style;
+    int x, y, w, h;
+    const char* text;  // null: not compared
+    bool sized = true;
+};
+
+const DWORD kCommon = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP | WS_BORDER | WS_VSCROLL | WS_DISABLED;
+const DWORD kButton = kCommon | BS_TYPEMASK;
+const DWORD kEdit = kCommon | ES_PASSWORD | ES_AUTOHSCROLL | ES_READONLY | ES_CENTER | ES_MULTILINE | ES_AUTOVSCROLL;
+const DWORD kStatic = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | SS_TYPEMASK | SS_NOPREFIX;
+
+void ExpectDialog(HWND dialog, const char* caption, int cx, int cy, DWORD style, DWORD exStyle) {
+    EXPECT_EQ(Text(dialog), caption);
+    RECT size = {0, 0, cx, cy};
+    MapDialogRect(dialog, &size);
+    RECT client;
+    GetClientRect(dialog, &client);
+    EXPECT_EQ(client.right, size.right) << "width in pixels of " << cx << " units";
+    EXPECT_EQ(client.bottom, size.bottom) << "height in pixels of " << cy << " units";
+    DWORD actual = static_cast<DWORD>(GetWindowLongA(dialog, GWL_STYLE));
+    const DWORD kChecked = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | WS_MINIMIZEBOX |
+                           WS_MAXIMIZEBOX | WS_THICKFRAME;
+    EXPECT_EQ(actual & kChecked, style);
+    EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(dialog, GWL_EXSTYLE)) & WS_EX_APPWINDOW, exStyle);
+
+    HFONT font = reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0));
+    LOGFONTA lf;
+    ASSERT_TRUE(font && GetObjectA(font, sizeof lf, &lf));
+    EXPECT_STREQ(lf.lfFaceName, "ＭＳ Ｐゴシック");
+    HDC dc = GetDC(dialog);
+    EXPECT_EQ(lf.lfHeight, -MulDiv(9, GetDeviceCaps(dc, LOGPIXELSY), 72));
+    ReleaseDC(dialog, dc);
+    EXPECT_EQ(lf.lfWeight, FW_NORMAL);
+    EXPECT_EQ(lf.lfItalic, 0);
+    EXPECT_EQ(lf.lfCharSet, DEFAULT_CHARSET);
+}
+
+// Checks the controls in creation order (the template's), which is also the tab order.
+void ExpectControls(HWND dialog, const std::vector<ControlSpec>& specs, const std::vector<int>& tabOrder) {
+    std::vector<HWND> children;
+    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) children.push_back(c);
+    ASSERT_EQ(children.size(), specs.size());
+    std::vector<int> tabs;
+    for (size_t i = 0; i < specs.size(); ++i) {
+        const ControlSpec& s = specs[i];
+        HWND c = children[i];
+        SCOPED_TRACE("control " + std::to_string(i) + " (" + std::to_string(s.id) + ")");
+        EXPECT_EQ(static_cast<int>(GetWindowLongPtrA(c, GWLP_ID)), s.id);
+        EXPECT_EQ(ClassOf(c), s.cls);
+        DWORD style = static_cast<DWORD>(GetWindowLongA(c, GWL_STYLE));
+        // Dialogs draw a bordered edit box with a sunken client edge in place of WS_BORDER.
+        if (GetWindowLongA(c, GWL_EXSTYLE) & WS_EX_CLIENTEDGE) style |= WS_BORDER;
+        EXPECT_EQ(style & s.mask, s.style) << std::hex << style;
+        // The dialog manager maps position and size each on its own.
+        RECT expected = {s.x, s.y, s.w, s.h};
+        MapDialogRect(dialog, &expected);
+        RECT actual;
+        GetWindowRect(c, &actual);
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&actual), 2);
+        EXPECT_EQ(actual.left, expected.left);
+        EXPECT_EQ(actual.top, expected.top);
+        if (s.sized) {
+            EXPECT_EQ(actual.right - actual.left, expected.right);
+            EXPECT_EQ(actual.bottom - actual.top, expected.bottom);
+        }
+        if (s.text) {
+            EXPECT_EQ(Text(c), s.text);
+        }
+        if (style & WS_TABSTOP) tabs.push_back(s.id);
+    }
+    EXPECT_EQ(tabs, tabOrder);
+    // Tab from the first stop visits the others in order and comes back.
+    HWND first = GetDlgItem(dialog, tabOrder.front());
+    HWND at = first;
+    for (size_t i = 1; i <= tabOrder.size(); ++i) {
+        at = GetNextDlgTabItem(dialog, at, FALSE);
+        EXPECT_EQ(at, GetDlgItem(dialog, tabOrder[i % tabOrder.size()]));
+    }
+}
+
+void ExpectCentred(HWND window, HWND over) {
+    RECT area, rc;
+    if (over) GetWindowRect(over, &area);
+    else SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+    GetWindowRect(window, &rc);
+    EXPECT_LE(std::abs((rc.left + rc.right) - (area.left + area.right)), 2);
+    EXPECT_LE(std::abs((rc.top + rc.bottom) - (area.top + area.bottom)), 2);
+}
+
+class Windows : public ::testing::Test {
+protected:
+    void SetUp() override { fixture::Reset(); }
+};
+
+// ---- Main dialog
+
+const std::vector<ControlSpec> kMainControls = {
+    {IDOK, "Button", kButton, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 60, 92, 52, 14, "終了"},
+    {IDC_LOCK, "Button", kButton, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 3, 51, 52, 31, "設定"},
+    {IDC_UNLOCK, "Button", kButton, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 60, 51, 52, 31, "解除"},
+    {IDC_PASSWORD, "Edit", kEdit, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_PASSWORD | ES_AUTOHSCROLL, 44,
+     31, 53, 14, ""},
+    {-1, "Static", kStatic, WS_CHILD | WS_VISIBLE | SS_LEFT, 3, 22, 88, 8, "パスワード (1-64Characters)"},
+    {-1, "Static", kStatic, WS_CHILD | WS_VISIBLE | SS_LEFT, 3, 3, 33, 12, "状態"},
+    {IDC_STATUS, "Edit", kEdit, WS_CHILD | WS_VISIBLE | WS_BORDER | ES_READONLY | ES_CENTER | ES_AUTOHSCROLL, 44, 3,
+     53, 12, "解除中"},
+};
+
+TEST_F(Windows, MainDialogIsBuiltFromItsTemplate) {
+    CLockDlg dlg;
+    intptr_t result = RunDriven(dlg, "Kovalith", [&](HWND w) {
+        ExpectDialog(w, "Kovalith", 115, 109, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
+                     WS_EX_APPWINDOW);
+        ExpectControls(w, kMainControls, {IDOK, IDC_LOCK, IDC_UNLOCK, IDC_PASSWORD});
+        ExpectCentred(w, nullptr);
+        GUITHREADINFO gui = {};
+        gui.cbSize = sizeof gui;
+        ASSERT_TRUE(GetGUIThreadInfo(GetWindowThreadProcessId(w, nullptr), &gui));
+        EXPECT_EQ(gui.hwndFocus, GetDlgItem(w, IDOK)) << "focus starts on the exit button";
+        EXPECT_EQ(reinterpret_cast<HICON>(SendMessageA(w, WM_GETICON, ICON_BIG, 0)), dlg.m_hIcon);
+        EXPECT_EQ(reinterpret_cast<HICON>(SendMessageA(w, WM_GETICON, ICON_SMALL, 0)), dlg.m_hIcon);
+        EXPECT_NE(dlg.m_hIcon, nullptr);
+
+        HMENU menu = GetSystemMenu(w, FALSE);
+        int n = GetMenuItemCount(menu);
+        ASSERT_GE(n, 4);
+        char text[64];
+        EXPECT_TRUE(GetMenuState(menu, n - 4, MF_BYPOSITION) & MF_SEPARATOR);
+        EXPECT_EQ(GetMenuItemID(menu, n - 3), static_cast<UINT>(IDM_SETTINGS));
+        GetMenuStringA(menu, n - 3, text, sizeof text, MF_BYPOSITION);
+        EXPECT_STREQ(text, "設定(&S)");
+        EXPECT_TRUE(GetMenuState(menu, n - 2, MF_BYPOSITION) & MF_SEPARATOR);
+        EXPECT_EQ(GetMenuItemID(menu, n - 1), static_cast<UINT>(IDM_ABOUTBOX));
+        GetMenuStringA(menu, n - 1, text, sizeof text, MF_BYPOSITION);
+        EXPECT_STREQ(text, "ﾊﾞｰｼﾞｮﾝ情報(&A)...");
+
+        driver::Click(GetDlgItem(w, IDOK));
+        EXPECT_TRUE(driver::WaitUntilGone(w));
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(fixture::Start(), 3);
+}
+
+TEST_F(Windows, LockAndUnlockButtonsWorkTheRegistryAndShowTheirBoxes) {
+    CLockRegistry().SaveKeepRunning(1);
+    CLockDlg dlg;
+    RunDriven(dlg, "Kovalith", [&](HWND w) {
+        driver::MessageBoxSeen box;
+        driver::SetText(GetDlgItem(w, IDC_PASSWORD), "ﾊﾟｽ\x83\x8f\x81\x5b\x83\x68");  // ﾊﾟｽワード
+        driver::Click(GetDlgItem(w, IDC_LOCK));
+        ASSERT_TRUE(driver::DismissMessageBox(w, &box));
+        EXPECT_EQ(box.text, "USB大容量記憶装置デバイスのブロックしました。");
+        EXPECT_EQ(box.caption, "処理完了");
+        EXPECT_EQ(box.icon, LoadIconA(nullptr, IDI_ASTERISK));
+        EXPECT_EQ(Text(GetDlgItem(w, IDC_STATUS)), "ロック中");
+        EXPECT_EQ(Text(GetDlgItem(w, IDC_PASSWORD)), "");
+        EXPECT_EQ(fixture::Start(), 4);
+
+        driver::SetText(GetDlgItem(w, IDC_PASSWORD), "ﾊﾟｽ\x83\x8f\x81\x5b\x83\x68");
+        driver::Click(GetDlgItem(w, IDC_UNLOCK));
+        ASSERT_TRUE(driver::DismissMessageBox(w, &box));
+        EXPECT_EQ(box.text, "USB大容量記憶装置デバイスのブロックを解除しました。");
+        EXPECT_EQ(Text(GetDlgItem(w, IDC_STATUS)), "解除中");
+        EXPECT_EQ(fixture::Start(), 3);
+
+        driver::Click(GetDlgItem(w, IDC_UNLOCK));  // already unlocked: nothing
+        driver::Click(GetDlgItem(w, IDC_LOCK));    // empty box: L1, the dialog stays
+        ASSERT_TRUE(driver::DismissMessageBox(w, &box));
+        EXPECT_EQ(box.text, "パスワードが未設定です。\n\rパスワードを入力し再設定して下さい。");
+        EXPECT_EQ(box.caption, "パスワード未設定");
+        EXPECT_EQ(box.icon, LoadIconA(nullptr, IDI_HAND));
+        EXPECT_TRUE(IsWindow(w));
+    });
+}
+
+TEST_F(Windows, WrongPasswordShowsU2AndEndsTheDialog) {
+    CLockRegistry().SavePassword("right");
+    fixture::SetStart(4);
+    CLockDlg dlg;
+    intptr_t result = RunDriven(dlg, "Kovalith", [&](HWND w) {
+        EXPECT_EQ(Text(GetDlgItem(w, IDC_STATUS)), "ロック中");
+        driver::SetText(GetDlgItem(w, IDC_PASSWORD), "wrong");
+        driver::Click(GetDlgItem(w, IDC_UNLOCK));
+        driver::MessageBoxSeen box;
+        ASSERT_TRUE(driver::DismissMessageBox(w, &box));
+        EXPECT_EQ(box.text, "パスワードが一致しません。\n\r 処理を終了します。");
+        EXPECT_EQ(box.caption, "異常終了");
+        EXPECT_TRUE(driver::WaitUntilGone(w));
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(fixture::Start(), 4);
+}
+
+// ---- Settings dialog
+
+const std::vector<ControlSpec> kSettingsControls = {
+    {IDOK, "Button", kButton, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 42, 47, 50, 14, "OK"},
+    {IDCANCEL, "Button", kButton, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 98, 47, 50, 14, "ｷｬﾝｾﾙ"},
+    {IDC_KEEP_RUNNING, "Button", kButton, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 7, 7, 123, 10,
+     "設定後、プログラムを終了しない。"},
+};
+
+TEST_F(Windows, SettingsDialogIsBuiltFromItsTemplateAndOkStoresTheBox) {
+    CSettingsDlg dlg;
+    intptr_t result = RunDriven(dlg, "動作設定", [&](HWND w) {
+        ExpectDialog(w, "動作設定", 155, 68, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 0);
+        ExpectControls(w, kSettingsControls, {IDOK, IDCANCEL, IDC_KEEP_RUNNING});
+        EXPECT_EQ(SendMessageA(GetDlgItem(w, IDC_KEEP_RUNNING), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+        driver::Click(GetDlgItem(w, IDC_KEEP_RUNNING));
+        driver::Click(GetDlgItem(w, IDOK));
+        EXPECT_TRUE(driver::WaitUntilGone(w));
+    });
+    EXPECT_EQ(result, IDOK);
+    int32_t value = 0;
+    EXPECT_EQ(CLockRegistry().LoadKeepRunning(value), 0);
+    EXPECT_EQ(value, 1);
+}
+
+TEST_F(Windows, SettingsCancelStoresNothing) {
+    CLockRegistry().SaveKeepRunning(1);
+    CSettingsDlg dlg;
+    intptr_t result = RunDriven(dlg, "動作設定", [&](HWND w) {
+        EXPECT_EQ(SendMessageA(GetDlgItem(w, IDC_KEEP_RUNNING), BM_GETCHECK, 0, 0), BST_CHECKED);
+        driver::Click(GetDlgItem(w, IDC_KEEP_RUNNING));
+        driver::Click(GetDlgItem(w, IDCANCEL));
+        EXPECT_TRUE(driver::WaitUntilGone(w));
+    });
+    EXPECT_EQ(result, IDCANCEL);
+    int32_t value = 0;
+    CLockRegistry().LoadKeepRunning(value);
+    EXPECT_EQ(value, 1);
+}
+
+// ---- About box
+
+const std::vector<ControlSpec> kAboutControls = {
+    // The icon shows at its natural size, so only its position is the template's.
+    {-1, "Static", kStatic, WS_CHILD | WS_VISIBLE | SS_ICON, 38, 7, 20, 20, nullptr, false},
+    {-1, "Static", kStatic | WS_GROUP, WS_CHILD | WS_VISIBLE | WS_GROUP | SS_LEFT | SS_NOPREFIX, 67, 7, 119, 8,
+     "Kovalith"},
+    {IDOK, "Button", kButton, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON, 208, 29, 50, 14, "OK"},
+    {IDC_ABOUT_TEXT, "Edit", kEdit,
+     WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, 5, 54,
+     253, 72, nullptr},
+    {-1, "Static", kStatic | WS_GROUP, WS_CHILD | WS_VISIBLE | WS_GROUP | SS_LEFT, 118, 18, 37, 8, "Version 1.04"},
+};
+
+TEST_F(Windows, AboutBoxIsBuiltFromItsTemplateWithTheDescriptionByteForByte) {
+    CAboutDlg dlg;
+    intptr_t result = RunDriven(dlg, "ﾊﾞｰｼﾞｮﾝ情報", [&](HWND w) {
+        ExpectDialog(w, "ﾊﾞｰｼﾞｮﾝ情報", 263, 131, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
+                     WS_EX_APPWINDOW);
+        ExpectControls(w, kAboutControls, {IDOK, IDC_ABOUT_TEXT});
+        EXPECT_EQ(Text(GetDlgItem(w, IDC_ABOUT_TEXT)), FindResourceString(IDS_ABOUT_TEXT));
+        HWND text = GetDlgItem(w, IDC_ABOUT_TEXT);
+        // 15 lines, the long ones wrapped by the box, so at least 15 on screen.
+        EXPECT_GE(SendMessageA(text, EM_GETLINECOUNT, 0, 0), 15);
+        // Read-only, yet selectable (and so copyable).
+        SendMessageA(text, EM_SETSEL, 0, -1);
+        DWORD from = 0, to = 0;
+        SendMessageA(text, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+        EXPECT_GT(to, from);
+        driver::Click(GetDlgItem(w, IDOK));
+        EXPECT_TRUE(driver::WaitUntilGone(w));
+    });
+    EXPECT_EQ(result, IDOK);
+}
+
+TEST(Strings, LoadedResourcesMatchTheTableByteForByte) {
+    for (unsigned id : {IDS_ABOUTBOX, IDP_SOCKETS_INIT_FAILED, IDS_LOCKED, IDS_UNLOCKED, IDS_SETTINGS, IDS_ABOUT_TEXT}) {
+        CString loaded = AfxLoadString(id);
+        EXPECT_EQ(std::string(loaded.GetString(), loaded.GetLength()), FindResourceString(id)) << id;
+    }
+    EXPECT_TRUE(AfxLoadString(9999).IsEmpty());
+}
+
+}  // namespace
