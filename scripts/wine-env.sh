@@ -4,14 +4,14 @@ export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export WINEARCH=win64
-: "${WINEPREFIX:?set WINEPREFIX to the prefix to use}"
-export WINEPREFIX
 
 WINE=$(command -v wine64 || echo /usr/lib/wine/wine64)
 WINESERVER=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 
 # Creates the prefix once: Windows XP (x64), no window manager wait, a Japanese proportional font.
 wine_prefix_ready() {
+  : "${WINEPREFIX:?set WINEPREFIX to the prefix to use}"
+  export WINEPREFIX
   [ -f "$WINEPREFIX/.kovalith-ready" ] && return 0
   mkdir -p "$WINEPREFIX"
   "$WINE" wineboot -i >/dev/null 2>&1 || true

@@ -54,7 +54,8 @@ std::string ClassOf(HWND window) {
     return name;
 }
 
-bool DismissMessageBox(HWND owner, MessageBoxSeen* seen, DWORD timeoutMs) {
+bool DismissMessageBox(HWND owner, MessageBoxSeen* seen, DWORD timeoutMs,
+                       const std::function<void(const MessageBoxSeen&)>& inspect) {
     HWND box = WaitForWindow(
         [&](HWND w) { return IsMessageBox(w) && (!owner || GetWindow(w, GW_OWNER) == owner); }, timeoutMs);
     if (!box) return false;
@@ -64,8 +65,11 @@ bool DismissMessageBox(HWND owner, MessageBoxSeen* seen, DWORD timeoutMs) {
     seen->icon = nullptr;
     // The icon is the box's one static control with SS_ICON.
     for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-        if (ClassOf(child) == "Static" && (GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
+        if (ClassOf(child) == "Static" && (GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
             seen->icon = reinterpret_cast<HICON>(SendMessageA(child, STM_GETICON, 0, 0));
+            seen->iconControl = child;
+        }
+    if (inspect) inspect(*seen);
     HWND ok = GetDlgItem(box, IDOK);
     if (ok) Click(ok);
     else PostMessageA(box, WM_COMMAND, IDOK, 0);

@@ -19,11 +19,14 @@ std::string ClassOf(HWND window);
 // A message box: a dialog whose text is the static control 0xFFFF.
 struct MessageBoxSeen {
     std::string text, caption;
-    HICON icon = nullptr;
+    HICON icon = nullptr;       // a handle of the box's process
+    HWND iconControl = nullptr;
     HWND owner = nullptr;
 };
 // Waits for a message box owned by `owner` (any owner when null), reads it and presses OK.
-bool DismissMessageBox(HWND owner, MessageBoxSeen* seen, DWORD timeoutMs = 10000);
+// `inspect`, when given, sees the box before it is dismissed.
+bool DismissMessageBox(HWND owner, MessageBoxSeen* seen, DWORD timeoutMs = 10000,
+                       const std::function<void(const MessageBoxSeen&)>& inspect = nullptr);
 
 // BM_CLICK, posted so that a message box the click opens does not block the driver.
 void Click(HWND button);

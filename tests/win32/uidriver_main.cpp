@@ -1,0 +1,162 @@
+// uidriver.exe: the end-to-end tests' hands on Windows: finds windows, reads and dismisses message boxes, presses buttons.
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "tests/win32/ui_driver.h"
+
+// Usage (captions and texts as code page 932 arguments; timeouts in milliseconds):
+//   uidriver messagebox [timeout]         waits for a message box, prints caption, text and icon
+//                                         ("error", "information", "exclamation" or "none") on
+//                                         three lines, presses OK
+//   uidriver nomessagebox [ms]            fails if a message box appears within ms
+//   uidriver wait <caption> [timeout]     waits for a dialog with this caption
+//   uidriver gone <caption> [timeout]     waits until no dialog has this caption
+//   uidriver click <caption> <id>         BM_CLICK on the dialog's control
+//   uidriver settext <caption> <id> <text>
+//   uidriver text <caption> <id>          prints the control's text (no line end)
+//   uidriver command <caption> <id>       WM_COMMAND, as Enter (1) or Esc (2) do
+//   uidriver syscommand <caption> <cmd>   WM_SYSCOMMAND, as the system menu does
+//   uidriver close <caption>              WM_CLOSE, as the close box does
+//   uidriver regbytes <HKCU|HKLM> <key> <value>   prints a value's raw bytes in hex
+// Exit status 0 on success, 1 when the window did not appear or the call failed.
+namespace {
+
+DWORD Timeout(int argc, char** argv, int at) { return argc > at ? std::strtoul(argv[at], nullptr, 10) : 10000; }
+
+void PrintRaw(const std::string& s) { std::fwrite(s.data(), 1, s.size(), stdout); }
+
+// 32-bit pixels of a 32x32 area of a device context.
+std::string Capture(HDC from, int x, int y) {
+    HDC dc = CreateCompatibleDC(from);
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = 32;
+    bi.bmiHeader.biHeight = -32;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    BitBlt(dc, 0, 0, 32, 32, from, x, y, SRCCOPY);
+    GdiFlush();
+    std::string pixels(static_cast<const char*>(bits), 32 * 32 * 4);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 0;  // the screen has no alpha
+    return pixels;
+}
+
+// The icon a message box shows, told by its pixels on the screen: another process's icon
+// handle means nothing here. Each system icon is drawn over the box's own background (a
+// corner pixel, which icons leave transparent) and compared with what the screen shows.
+const char* IconKind(HWND iconControl) {
+    if (!iconControl) return "none";
+    RECT rc;
+    GetWindowRect(iconControl, &rc);
+    HDC screen = GetDC(nullptr);
+    std::string shown = Capture(screen, rc.left, rc.top);
+    COLORREF background = GetPixel(screen, rc.left, rc.top);
+    struct Candidate {
+        LPCSTR id;
+        const char* name;
+    } candidates[] = {{IDI_HAND, "error"}, {IDI_ASTERISK, "information"}, {IDI_EXCLAMATION, "exclamation"}};
+    const char* kind = "other";
+    for (const Candidate& c : candidates) {
+        HDC dc = CreateCompatibleDC(screen);
+        HBITMAP bitmap = CreateCompatibleBitmap(screen, 32, 32);
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        RECT all = {0, 0, 32, 32};
+        HBRUSH brush = CreateSolidBrush(background);
+        FillRect(dc, &all, brush);
+        DeleteObject(brush);
+        DrawIconEx(dc, 0, 0, LoadIconA(nullptr, c.id), 32, 32, 0, nullptr, DI_NORMAL);
+        bool same = Capture(dc, 0, 0) == shown;
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+        if (same) {
+            kind = c.name;
+            break;
+        }
+    }
+    ReleaseDC(nullptr, screen);
+    return kind;
+}
+
+int RegBytes(const char* root, const char* path, const char* name) {
+    HKEY key;
+    if (RegOpenKeyExA(std::strcmp(root, "HKLM") == 0 ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER, path, 0, KEY_READ,
+                      &key) != ERROR_SUCCESS)
+        return 1;
+    WCHAR wide[256];
+    MultiByteToWideChar(CP_ACP, 0, name, -1, wide, 256);
+    BYTE data[4096];
+    DWORD size = sizeof data;
+    LONG rc = RegQueryValueExW(key, wide, nullptr, nullptr, data, &size);
+    RegCloseKey(key);
+    if (rc != ERROR_SUCCESS) return 1;
+    for (DWORD i = 0; i < size; ++i) std::printf("%02x", data[i]);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return 2;
+    _setmode(_fileno(stdout), _O_BINARY);  // texts byte for byte, no CR added
+    std::string verb = argv[1];
+    if (verb == "messagebox" || verb == "nomessagebox") {
+        driver::MessageBoxSeen box;
+        std::string icon;
+        // The icon is on the screen once the box has painted: poll for it, up to a deadline.
+        bool seen = driver::DismissMessageBox(nullptr, &box, Timeout(argc, argv, 2), [&](const driver::MessageBoxSeen& b) {
+            for (DWORD start = GetTickCount(); GetTickCount() - start < 3000; Sleep(50))
+                if ((icon = IconKind(b.iconControl)) != "other") break;
+        });
+        if (verb == "nomessagebox") return seen ? 1 : 0;
+        if (!seen) return 1;
+        PrintRaw(box.caption + "\n" + box.text + "\n" + icon + "\n");
+        return 0;
+    }
+    if (verb == "regbytes" && argc == 5) return RegBytes(argv[2], argv[3], argv[4]);
+    if (argc < 3) return 2;
+    std::string caption = argv[2];
+    if (verb == "gone") {
+        DWORD start = GetTickCount(), timeout = Timeout(argc, argv, 3);
+        while (driver::WaitForDialog(caption, 0))
+            if (GetTickCount() - start > timeout) return 1;
+            else Sleep(20);
+        return 0;
+    }
+    HWND dialog = driver::WaitForDialog(caption, verb == "wait" ? Timeout(argc, argv, 3) : 10000);
+    if (!dialog) return 1;
+    if (verb == "wait") return 0;
+    if (verb == "close") return PostMessageA(dialog, WM_CLOSE, 0, 0) ? 0 : 1;
+    if (argc < 4) return 2;
+    int id = std::atoi(argv[3]);
+    if (verb == "syscommand") return PostMessageA(dialog, WM_SYSCOMMAND, static_cast<WPARAM>(id), 0) ? 0 : 1;
+    if (verb == "command") return PostMessageA(dialog, WM_COMMAND, static_cast<WPARAM>(id), 0) ? 0 : 1;
+    HWND control = GetDlgItem(dialog, id);
+    if (!control) return 1;
+    if (verb == "click") {
+        driver::Click(control);
+        return 0;
+    }
+    if (verb == "text") {
+        PrintRaw(driver::Text(control));
+        return 0;
+    }
+    if (verb == "settext" && argc == 5) {
+        driver::SetText(control, argv[4]);
+        return 0;
+    }
+    return 2;
+}
