@@ -89,6 +89,26 @@ void ExpectDialog(HWND dialog, const char* caption, int cx, int cy, DWORD style,
     EXPECT_EQ(lf.lfCharSet, DEFAULT_CHARSET);
 }
 
+// A label or button text must show whole on one line, as it does on Windows.
+void ExpectTextFits(HWND control) {
+    std::string text = Text(control);
+    if (text.empty() || ClassOf(control) == "Edit") return;
+    std::string shown;
+    for (size_t i = 0; i < text.size(); ++i)  // "&" marks a mnemonic and takes no room
+        if (text[i] != '&' || (GetWindowLongA(control, GWL_STYLE) & SS_NOPREFIX)) shown += text[i];
+    HDC dc = GetDC(control);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0)));
+    SIZE extent;
+    GetTextExtentPoint32A(dc, shown.c_str(), static_cast<int>(shown.size()), &extent);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    RECT rc;
+    GetClientRect(control, &rc);
+    int room = rc.right - (ClassOf(control) == "Button" ? 4 : 0);
+    if ((GetWindowLongA(control, GWL_STYLE) & BS_TYPEMASK) == BS_AUTOCHECKBOX) room -= GetSystemMetrics(SM_CXMENUCHECK) + 4;
+    EXPECT_LE(extent.cx, room) << "text cut: " << text;
+}
+
 // Checks the controls in creation order (the template's), which is also the tab order.
 void ExpectControls(HWND dialog, const std::vector<ControlSpec>& specs, const std::vector<int>& tabOrder) {
     std::vector<HWND> children;
@@ -119,6 +139,7 @@ void ExpectControls(HWND dialog, const std::vector<ControlSpec>& specs, const st
         }
         if (s.text) {
             EXPECT_EQ(Text(c), s.text);
+            ExpectTextFits(c);
         }
         if (style & WS_TABSTOP) tabs.push_back(s.id);
     }

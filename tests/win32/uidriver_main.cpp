@@ -18,6 +18,7 @@
 //   uidriver nomessagebox [ms]            fails if a message box appears within ms
 //   uidriver wait <caption> [timeout]     waits for a dialog with this caption
 //   uidriver gone <caption> [timeout]     waits until no dialog has this caption
+//   uidriver rect <caption>               prints the dialog's screen rectangle: x y width height
 //   uidriver click <caption> <id>         BM_CLICK on the dialog's control
 //   uidriver settext <caption> <id> <text>
 //   uidriver text <caption> <id>          prints the control's text (no line end)
@@ -140,6 +141,12 @@ int main(int argc, char** argv) {
     if (!dialog) return 1;
     if (verb == "wait") return 0;
     if (verb == "close") return PostMessageA(dialog, WM_CLOSE, 0, 0) ? 0 : 1;
+    if (verb == "rect") {
+        RECT rc;
+        GetWindowRect(dialog, &rc);
+        std::printf("%ld %ld %ld %ld\n", rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
+        return 0;
+    }
     if (argc < 4) return 2;
     int id = std::atoi(argv[3]);
     if (verb == "syscommand") return PostMessageA(dialog, WM_SYSCOMMAND, static_cast<WPARAM>(id), 0) ? 0 : 1;
