@@ -41,9 +41,10 @@ bool WaitUntilGone(HWND window, DWORD timeoutMs) {
 }
 
 std::string Text(HWND window) {
-    int length = GetWindowTextLengthA(window);
+    // WM_GETTEXT rather than GetWindowText, which does not ask another process's controls.
+    int length = static_cast<int>(SendMessageA(window, WM_GETTEXTLENGTH, 0, 0));
     std::string text(static_cast<size_t>(length) + 1, '\0');
-    int n = GetWindowTextA(window, &text[0], length + 1);
+    int n = static_cast<int>(SendMessageA(window, WM_GETTEXT, static_cast<WPARAM>(length + 1), reinterpret_cast<LPARAM>(&text[0])));
     text.resize(n > 0 ? static_cast<size_t>(n) : 0);
     return text;
 }

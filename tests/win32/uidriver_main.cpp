@@ -25,6 +25,7 @@
 //   uidriver command <caption> <id>       WM_COMMAND, as Enter (1) or Esc (2) do
 //   uidriver syscommand <caption> <cmd>   WM_SYSCOMMAND, as the system menu does
 //   uidriver close <caption>              WM_CLOSE, as the close box does
+//   uidriver key <caption> <id> <vk>      a key pressed in the control (13 Enter, 27 Esc)
 //   uidriver regbytes <HKCU|HKLM> <key> <value>   prints a value's raw bytes in hex
 // Exit status 0 on success, 1 when the window did not appear or the call failed.
 namespace {
@@ -159,6 +160,13 @@ int main(int argc, char** argv) {
     }
     if (verb == "text") {
         PrintRaw(driver::Text(control));
+        return 0;
+    }
+    if (verb == "key" && argc == 5) {
+        // Posted, so that the dialog's own loop sees it as typed and handles Enter and Esc.
+        WPARAM vk = static_cast<WPARAM>(std::atoi(argv[4]));
+        PostMessageA(control, WM_KEYDOWN, vk, 1);
+        PostMessageA(control, WM_KEYUP, vk, 0xC0000001);
         return 0;
     }
     if (verb == "settext" && argc == 5) {
