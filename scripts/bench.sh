@@ -26,10 +26,12 @@ USBSTOR='HKLM\SYSTEM\CurrentControlSet\Services\USBSTOR'
 ms() { local t0 t1; t0=$(date +%s%N); "$@" >/dev/null 2>&1 || true; t1=$(date +%s%N); echo $(((t1 - t0) / 1000000)); }
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-declare -a info query cycle adds
+UIDRIVER=$PWD/build/windows-x64/tests-posix/tests/uidriver.exe
+declare -a info query cycle adds bare
 for ((i = 0; i < RUNS; i++)); do  # interleaved, so that drift touches all alike
   info+=("$(ms "$WINE" "$KOVALITH" /I:)")
   query+=("$(ms "$WINE" reg query "$USBSTOR" /v start)")
+  bare+=("$(ms "$WINE" "$UIDRIVER" regbytes HKLM 'SYSTEM\CurrentControlSet\Services\USBSTOR' start)")
   cycle+=("$(ms bash -c '"$1" "$2" /S:bench && "$1" "$2" /U:bench' _ "$WINE" "$KOVALITH")")
   adds+=("$(ms bash -c '"$1" reg add "$2" /v start /t REG_DWORD /d 4 /f && "$1" reg add "$2" /v start /t REG_DWORD /d 3 /f' _ "$WINE" "$USBSTOR")")
 done
@@ -37,10 +39,12 @@ m_info=$(printf '%s\n' "${info[@]}" | median)
 m_query=$(printf '%s\n' "${query[@]}" | median)
 m_cycle=$(printf '%s\n' "${cycle[@]}" | median)
 m_adds=$(printf '%s\n' "${adds[@]}" | median)
+m_bare=$(printf '%s\n' "${bare[@]}" | median)
 
 echo "== Time under wine64, median of $RUNS interleaved runs (targets: /I: at most 1.2 x reg query; cycle at most 1.1 x two reg add)"
 printf '%-40s %6s ms\n' "Kovalith.exe /I:" "$m_info" "reg.exe query start" "$m_query"
 printf '%-40s %6s\n' "ratio" "$(awk -v a="$m_info" -v b="$m_query" 'BEGIN { printf "%.2f", a / b }')"
+printf '%-40s %6s ms\n' "a process that only reads start" "$m_bare"
 printf '%-40s %6s ms\n' "Kovalith.exe /S: then /U:" "$m_cycle" "reg.exe add start 4, then 3" "$m_adds"
 printf '%-40s %6s\n' "ratio" "$(awk -v a="$m_cycle" -v b="$m_adds" 'BEGIN { printf "%.2f", a / b }')"
 
