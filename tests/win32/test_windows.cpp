@@ -350,3 +350,56 @@ TEST(Strings, LoadedResourcesMatchTheTableByteForByte) {
 }
 
 }  // namespace
+
+namespace {
+
+// The program-wide resources, from the same resource script as Kovalith.exe's.
+TEST(Resources, VersionRecordManifestAndIcon) {
+    HMODULE self = GetModuleHandleA(nullptr);
+    HRSRC version = FindResourceA(self, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(16));  // RT_VERSION
+    ASSERT_NE(version, nullptr);
+    const BYTE* block = static_cast<const BYTE*>(LockResource(LoadResource(self, version)));
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT size = 0;
+    // VerQueryValue wants a writable copy.
+    std::string copy(reinterpret_cast<const char*>(block), SizeofResource(self, version));
+    ASSERT_TRUE(VerQueryValueA(&copy[0], "\\", reinterpret_cast<void**>(&fixed), &size));
+    EXPECT_EQ(fixed->dwFileVersionMS, 0x00010000u);
+    EXPECT_EQ(fixed->dwFileVersionLS, 0x00000005u);
+    EXPECT_EQ(fixed->dwProductVersionMS, 0x00010000u);
+    EXPECT_EQ(fixed->dwProductVersionLS, 0x00000005u);
+    EXPECT_EQ(fixed->dwFileOS, static_cast<DWORD>(VOS__WINDOWS32));
+    EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_APP));
+    EXPECT_EQ(fixed->dwFileFlags, 0u);
+    WORD* translation = nullptr;
+    ASSERT_TRUE(VerQueryValueA(&copy[0], "\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation), &size));
+    EXPECT_EQ(translation[0], 0x0411);
+    EXPECT_EQ(translation[1], 1200);
+    char* text = nullptr;
+    ASSERT_TRUE(VerQueryValueA(&copy[0], "\\StringFileInfo\\041104b0\\FileVersion", reinterpret_cast<void**>(&text), &size));
+    EXPECT_STREQ(text, "1, 0, 0, 5");
+    ASSERT_TRUE(VerQueryValueA(&copy[0], "\\StringFileInfo\\041104b0\\ProductVersion", reinterpret_cast<void**>(&text), &size));
+    EXPECT_STREQ(text, "1, 0, 0, 5");
+
+    HRSRC manifest = FindResourceA(self, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24));
+    ASSERT_NE(manifest, nullptr);
+    std::string xml(static_cast<const char*>(LockResource(LoadResource(self, manifest))), SizeofResource(self, manifest));
+    EXPECT_NE(xml.find("Microsoft.Windows.Common-Controls"), std::string::npos);
+    EXPECT_NE(xml.find("version=\"6.0.0.0\""), std::string::npos);
+    EXPECT_NE(xml.find("processorArchitecture=\"amd64\""), std::string::npos);
+
+    // Icon group 131: a 32x32 and a 48x48 image, 256 colours each.
+    HRSRC group = FindResourceA(self, MAKEINTRESOURCEA(IDR_MAINFRAME), MAKEINTRESOURCEA(14));  // RT_GROUP_ICON
+    ASSERT_NE(group, nullptr);
+    const BYTE* dir = static_cast<const BYTE*>(LockResource(LoadResource(self, group)));
+    WORD count = *reinterpret_cast<const WORD*>(dir + 4);
+    ASSERT_EQ(count, 2);
+    for (int i = 0; i < count; ++i) {
+        const BYTE* entry = dir + 6 + 14 * i;  // GRPICONDIRENTRY
+        int side = entry[0];
+        EXPECT_TRUE(side == 32 || side == 48) << side;
+        EXPECT_EQ(*reinterpret_cast<const WORD*>(entry + 6), 8) << "bits per pixel";
+    }
+}
+
+}  // namespace
