@@ -1,14 +1,7 @@
 // The dialog layer over Win32: DialogBoxParamA with `this` kept in DWLP_USER, handlers called by virtual dispatch.
 #include "platform/dialog.h"
 
-#include <windows.h>
-// windows.h maps these names to their ...A functions; here they are the layer's own members.
-#undef MessageBox
-#undef SetWindowText
-#undef GetWindowText
-#undef SetDlgItemText
-#undef GetDlgItemText
-#undef AppendMenu
+#include "platform/win32.h"
 
 namespace {
 

@@ -1,11 +1,5 @@
 // The dialogs as Windows builds them from the real resources, driven from a second thread, against Wine's registry.
-#include <windows.h>
-#undef MessageBox
-#undef SetWindowText
-#undef GetWindowText
-#undef SetDlgItemText
-#undef GetDlgItemText
-#undef AppendMenu
+#include "platform/win32.h"
 
 #include <gtest/gtest.h>
 
