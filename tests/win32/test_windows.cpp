@@ -43,7 +43,7 @@ intptr_t RunDriven(CDialog& dialog, const std::string& caption, const std::funct
     return result;
 }
 
-struct ControlSpec {
+struct ExpectedControl {
     int id;
     const char* cls;
     DWORD mask, style;
@@ -104,13 +104,13 @@ void ExpectTextFits(HWND control) {
 }
 
 // Checks the controls in creation order (the template's), which is also the tab order.
-void ExpectControls(HWND dialog, const std::vector<ControlSpec>& specs, const std::vector<int>& tabOrder) {
+void ExpectControls(HWND dialog, const std::vector<ExpectedControl>& controls, const std::vector<int>& tabOrder) {
     std::vector<HWND> children;
     for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) children.push_back(c);
-    ASSERT_EQ(children.size(), specs.size());
+    ASSERT_EQ(children.size(), controls.size());
     std::vector<int> tabs;
-    for (size_t i = 0; i < specs.size(); ++i) {
-        const ControlSpec& s = specs[i];
+    for (size_t i = 0; i < controls.size(); ++i) {
+        const ExpectedControl& s = controls[i];
         HWND c = children[i];
         SCOPED_TRACE("control " + std::to_string(i) + " (" + std::to_string(s.id) + ")");
         EXPECT_EQ(static_cast<int>(GetWindowLongPtrA(c, GWLP_ID)), s.id);
@@ -163,7 +163,7 @@ protected:
 
 // ---- Main dialog
 
-const std::vector<ControlSpec> kMainControls = {
+const std::vector<ExpectedControl> kMainControls = {
     {IDOK, "Button", kButton, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 60, 92, 52, 14, "終了"},
     {IDC_LOCK, "Button", kButton, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 3, 51, 52, 31, "設定"},
     {IDC_UNLOCK, "Button", kButton, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 60, 51, 52, 31, "解除"},
@@ -262,7 +262,7 @@ TEST_F(Windows, WrongPasswordShowsU2AndEndsTheDialog) {
 
 // ---- Settings dialog
 
-const std::vector<ControlSpec> kSettingsControls = {
+const std::vector<ExpectedControl> kSettingsControls = {
     {IDOK, "Button", kButton, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 42, 47, 50, 14, "OK"},
     {IDCANCEL, "Button", kButton, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 98, 47, 50, 14, "ｷｬﾝｾﾙ"},
     {IDC_KEEP_RUNNING, "Button", kButton, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 7, 7, 123, 10,
@@ -302,7 +302,7 @@ TEST_F(Windows, SettingsCancelStoresNothing) {
 
 // ---- About box
 
-const std::vector<ControlSpec> kAboutControls = {
+const std::vector<ExpectedControl> kAboutControls = {
     // The icon shows at its natural size, so only its position is the template's.
     {-1, "Static", kStatic, WS_CHILD | WS_VISIBLE | SS_ICON, 38, 7, 20, 20, nullptr, false},
     {-1, "Static", kStatic | WS_GROUP, WS_CHILD | WS_VISIBLE | WS_GROUP | SS_LEFT | SS_NOPREFIX, 67, 7, 119, 8,
