@@ -4,7 +4,7 @@ set -euo pipefail
 
 pkgs=(cmake g++ make googletest clang libclang-rt-14-dev
       g++-mingw-w64-x86-64 g++-mingw-w64-i686 mingw-w64-tools
-      wine64 fonts-wine xvfb xauth x11-apps imagemagick fonts-ipafont-gothic fonts-horai-umefont locales python3 xxd)
+      wine64 fonts-wine xvfb xauth x11-apps imagemagick fonts-ipafont-gothic fonts-horai-umefont locales python3 xxd xdotool)
 
 missing=()
 for p in "${pkgs[@]}"; do

@@ -118,6 +118,13 @@ check "About text" "$(ui text ﾊﾞｰｼﾞｮﾝ情報 $IDC_PASSWORD | xxd -p
 ui click ﾊﾞｰｼﾞｮﾝ情報 $IDOK
 ui gone ﾊﾞｰｼﾞｮﾝ情報
 
+# --- F1, typed on the keyboard (X input, as a person's), shows the About box too
+xdotool search --name '^Kovalith$' | head -1 | xargs -r xdotool windowfocus --sync >/dev/null 2>&1
+xdotool key F1
+check "F1 opens the About box" "$(ui wait ﾊﾞｰｼﾞｮﾝ情報 5000; echo $?)" 0
+ui command ﾊﾞｰｼﾞｮﾝ情報 $IDCANCEL
+ui gone ﾊﾞｰｼﾞｮﾝ情報
+
 # --- Without the USBSTOR key: L2 and U3 with the dialog open
 "$WINE" reg delete "$USBSTOR" /f >/dev/null 2>&1
 ui settext Kovalith $IDC_PASSWORD other
