@@ -6,6 +6,9 @@ CWinApp* g_app = nullptr;
 }
 
 CWinApp::CWinApp() { g_app = this; }
+CWinApp::~CWinApp() {
+    if (g_app == this) g_app = nullptr;
+}
 CWinApp* AfxGetApp() { return g_app; }
 
 void DDX_Control(CDataExchange* dx, int id, CWnd& control) {

@@ -66,7 +66,7 @@ public:
 class CWinApp {
 public:
     CWinApp();
-    virtual ~CWinApp() {}
+    virtual ~CWinApp();
     virtual BOOL InitInstance() { return FALSE; }
     // The main window: the owner of dialogs and message boxes opened without a parent.
     CWnd* m_pMainWnd = nullptr;

@@ -22,21 +22,23 @@ namespace {
 using driver::ClassOf;
 using driver::Text;
 
-// Runs the dialog modally on this thread while `drive` works it from another thread. A
-// dialog the driver leaves open is cancelled, so that a failed test cannot hang the suite.
+// Runs the dialog modally on this thread while `drive` works it from another thread. Dialogs
+// the driver leaves open (nested ones first) are cancelled, so that a failed test cannot hang
+// the suite.
 intptr_t RunDriven(CDialog& dialog, const std::string& caption, const std::function<void(HWND)>& drive) {
     DWORD uiThread = GetCurrentThreadId();
+    auto ours = [uiThread](HWND w) { return GetWindowThreadProcessId(w, nullptr) == uiThread && ClassOf(w) == "#32770"; };
     std::thread worker([&] {
-        HWND window = driver::WaitForWindow([&](HWND w) {
-            return GetWindowThreadProcessId(w, nullptr) == uiThread && ClassOf(w) == "#32770" && Text(w) == caption;
-        });
-        if (!window) {
-            ADD_FAILURE() << "no dialog captioned " << caption;
-            window = driver::WaitForWindow([&](HWND w) { return GetWindowThreadProcessId(w, nullptr) == uiThread; }, 0);
-        } else {
-            drive(window);
+        HWND window = driver::WaitForWindow([&](HWND w) { return ours(w) && Text(w) == caption; });
+        if (window) drive(window);
+        else ADD_FAILURE() << "no dialog captioned " << caption;
+        // Top-level windows come topmost first, so a nested dialog is cancelled before its owner.
+        for (DWORD start = GetTickCount(); GetTickCount() - start < 10000;) {
+            HWND left = driver::WaitForWindow(ours, 0);
+            if (!left) break;
+            PostMessageA(left, WM_COMMAND, IDCANCEL, 0);
+            driver::WaitUntilGone(left, 2000);
         }
-        if (window && IsWindow(window)) PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
     });
     intptr_t result = dialog.DoModal();
     worker.join();
@@ -258,6 +260,26 @@ TEST_F(Windows, WrongPasswordShowsU2AndEndsTheDialog) {
     });
     EXPECT_EQ(result, 0);
     EXPECT_EQ(fixture::Start(), 4);
+}
+
+TEST_F(Windows, DialogsFromTheSystemMenuAreOwnedByTheMainDialogAndCentredOverIt) {
+    CWinApp app;  // the main window owns dialogs opened without a parent
+    CLockDlg dlg;
+    app.m_pMainWnd = &dlg;
+    RunDriven(dlg, "Kovalith", [&](HWND w) {
+        const std::pair<unsigned, const char*> dialogs[] = {{IDM_SETTINGS, "動作設定"}, {IDM_ABOUTBOX, "ﾊﾞｰｼﾞｮﾝ情報"}};
+        for (const auto& d : dialogs) {
+            PostMessageA(w, WM_SYSCOMMAND, d.first, 0);
+            HWND opened = driver::WaitForDialog(d.second);
+            ASSERT_NE(opened, nullptr) << d.second;
+            EXPECT_EQ(GetWindow(opened, GW_OWNER), w);
+            ExpectCentred(opened, w);
+            driver::Click(GetDlgItem(opened, IDCANCEL) ? GetDlgItem(opened, IDCANCEL) : GetDlgItem(opened, IDOK));
+            EXPECT_TRUE(driver::WaitUntilGone(opened));
+        }
+        driver::Click(GetDlgItem(w, IDOK));
+    });
+    app.m_pMainWnd = nullptr;
 }
 
 // ---- Settings dialog
