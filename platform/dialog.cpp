@@ -11,6 +11,16 @@ CWinApp::~CWinApp() {
 }
 CWinApp* AfxGetApp() { return g_app; }
 
+unsigned AfxMessageBoxType(unsigned type) {
+    return (type & 0xF0u) == 0 ? type | MB_ICONEXCLAMATION : type;
+}
+
+CWnd* CDialog::GetOwnerForModal() const {
+    if (m_pParentWnd) return m_pParentWnd;
+    CWinApp* app = AfxGetApp();
+    return app && app->m_pMainWnd != this ? app->m_pMainWnd : nullptr;
+}
+
 void DDX_Control(CDataExchange* dx, int id, CWnd& control) {
     control.m_hWnd = dx->m_pDlgWnd->GetDlgItem(id).m_hWnd;
 }

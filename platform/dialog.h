@@ -75,7 +75,10 @@ public:
 };
 CWinApp* AfxGetApp();
 // A message box with no owner, captioned with the executable's name (without extension).
+// With no icon asked for, it shows the exclamation icon.
 int AfxMessageBox(const char* text, unsigned type);
+// The type AfxMessageBox shows: the exclamation icon when none is named.
+unsigned AfxMessageBoxType(unsigned type);
 
 // A window: a dialog, or a control inside one. m_hWnd is the HWND on Windows and the
 // stand-in's window elsewhere; the layer never owns what a CWnd points at.
@@ -159,6 +162,9 @@ public:
     void DispatchCommand(unsigned id, unsigned code);
 
 protected:
+    // The owner of the modal run: the parent, or without one the main window, as in MFC.
+    CWnd* GetOwnerForModal() const;
+
     unsigned m_nIDTemplate;
     CWnd* m_pParentWnd;
 };

@@ -69,9 +69,8 @@ CWnd CWnd::GetDlgItem(int id) const {
 intptr_t CDialog::DoModal() {
     Window window;
     window.templateId = m_nIDTemplate;
-    CWnd* parent = m_pParentWnd;
-    if (!parent && AfxGetApp() && AfxGetApp()->m_pMainWnd != this) parent = AfxGetApp()->m_pMainWnd;
-    window.owner = parent ? parent->m_hWnd : nullptr;
+    CWnd* owner = GetOwnerForModal();
+    window.owner = owner ? owner->m_hWnd : nullptr;
     if (ui_native::TheDesktop().noSystemMenu) window.systemMenu.clear();
     ui_native::TheDesktop().ran.push_back(m_nIDTemplate);
     ui_native::TheDesktop().ranOwners.push_back(window.owner);
@@ -99,8 +98,7 @@ void AfxGetIconSize(int* cx, int* cy) {
 }
 
 int AfxMessageBox(const char* text, unsigned type) {
-    if ((type & 0xF0u) == 0) type |= MB_ICONEXCLAMATION;
-    ui_native::TheDesktop().boxes.push_back({text, "Kovalith", type, nullptr});
+    ui_native::TheDesktop().boxes.push_back({text, "Kovalith", AfxMessageBoxType(type), nullptr});
     return IDOK;
 }
 

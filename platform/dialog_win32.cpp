@@ -99,9 +99,7 @@ CWnd CWnd::GetDlgItem(int id) const {
 }
 
 intptr_t CDialog::DoModal() {
-    // Without a parent, the main window owns the dialog, as in MFC.
-    CWnd* parent = m_pParentWnd;
-    if (!parent && AfxGetApp() && AfxGetApp()->m_pMainWnd != this) parent = AfxGetApp()->m_pMainWnd;
+    CWnd* parent = GetOwnerForModal();
     HWND owner = parent ? Hwnd(*parent) : nullptr;
     return DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(m_nIDTemplate), owner, DialogProc,
                            reinterpret_cast<LPARAM>(this));
@@ -127,8 +125,7 @@ int AfxMessageBox(const char* text, unsigned type) {
     for (char* p = name; *p; p = CharNextA(p))
         if (*p == '.') dot = p;
     if (dot) *dot = '\0';
-    if ((type & MB_ICONMASK) == 0) type |= MB_ICONEXCLAMATION;
-    return MessageBoxA(nullptr, text, name, type);
+    return MessageBoxA(nullptr, text, name, AfxMessageBoxType(type));
 }
 
 BOOL CMenu::AppendMenu(unsigned flags, uintptr_t id, const char* text) {
