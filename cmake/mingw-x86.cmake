@@ -1,9 +1,9 @@
-# Cross toolchain: 32-bit Windows with MinGW-w64's default (win32-thread) compilers. Build only.
+# Cross toolchain: 32-bit Windows with MinGW-w64's default (win32-thread) compilers, for the product.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86)
 set(KOVALITH_MINGW_PREFIX i686-w64-mingw32)
 set(CMAKE_C_COMPILER ${KOVALITH_MINGW_PREFIX}-gcc)
-set(CMAKE_CXX_COMPILER ${KOVALITH_MINGW_PREFIX}-g++)
+set(CMAKE_CXX_COMPILER ${KOVALITH_MINGW_PREFIX}-g++${KOVALITH_MINGW_VARIANT})
 set(CMAKE_RC_COMPILER ${KOVALITH_MINGW_PREFIX}-windres)
 set(CMAKE_FIND_ROOT_PATH /usr/${KOVALITH_MINGW_PREFIX})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

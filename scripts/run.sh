@@ -1,21 +1,19 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Kovalith.exe and opens it under wine64 in a private Japanese Windows XP prefix.
+# Installs what is missing, builds Kovalith.exe and opens it under Wine in a private Japanese Windows XP prefix.
 # Arguments are passed to the program (for instance /I:). Without a display, the dialog runs under
-# Xvfb: a picture of it is saved, and the state is shown through /I:.
+# Xvfb: a picture of it is saved, and the state is shown through /I:. KOVALITH_ARCH=x86 runs the
+# 32-bit program in a 32-bit prefix (build/run-prefix-x86); the default is x64.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-cmake --preset windows-x64 >/dev/null
-cmake --build --preset windows-x64
+arch=${KOVALITH_ARCH:-x64}
+cmake --preset "windows-$arch" >/dev/null
+cmake --build --preset "windows-$arch"
 . scripts/wine-env.sh
-export WINEPREFIX=$PWD/build/run-prefix
+wine_use "$arch"
+export WINEPREFIX=$PWD/build/run-prefix$([ "$arch" = x64 ] || echo "-$arch")
 wine_prefix_ready
-KOVALITH=$PWD/build/windows-x64/Kovalith.exe
-UIDRIVER=$PWD/build/windows-x64/tests-posix/tests/uidriver.exe
-usbstor='HKLM\SYSTEM\CurrentControlSet\Services\USBSTOR'
-# The prefix's own USBSTOR key, unlocked, the first time: nothing outside the prefix is touched.
-"$WINE" reg query "$usbstor" /v start >/dev/null 2>&1 ||
-  "$WINE" reg add "$usbstor" /v start /t REG_DWORD /d 3 /f >/dev/null
+usbstor_ready
 
 if [ -n "${DISPLAY:-}" ]; then
   status=0
@@ -24,14 +22,17 @@ if [ -n "${DISPLAY:-}" ]; then
   exit $status
 fi
 
-xvfb-run -a -s '-screen 0 1024x768x24' bash -c '
-  . scripts/wine-env.sh
-  "$WINE" "$1" >/dev/null 2>&1 &
-  "$WINE" "$2" wait Kovalith 15000
-  UIDRIVER=$2 shoot Kovalith "$3"
-  "$WINE" "$2" command Kovalith 1
-  wait
-  echo "No display here: the dialog ran under Xvfb; its picture is $3"
-  printf "State (Kovalith.exe /I:): "
-  "$WINE" "$1" /I: || true
-' run "$KOVALITH" "$UIDRIVER" "$PWD/build/kovalith.png"
+x_start
+trap x_stop EXIT
+picture=$PWD/build/kovalith.png
+"$WINE" "$KOVALITH" >/dev/null 2>&1 &
+"$WINE" "$UIDRIVER" wait "$MAIN_CAPTION" 30000
+rect=$("$WINE" "$UIDRIVER" rect "$MAIN_CAPTION" | tr -d '\r')
+set -- $rect
+"$WINE" "$UIDRIVER" text "$MAIN_CAPTION" "$IDOK" >/dev/null  # answered once the dialog has painted
+import -window root -crop "${3}x${4}+${1}+${2}" +repage "$picture"
+"$WINE" "$UIDRIVER" command "$MAIN_CAPTION" "$IDOK"
+wait
+echo "No display here: the dialog ran under Xvfb; its picture is $picture"
+printf "State (Kovalith.exe /I:): "
+"$WINE" "$KOVALITH" /I: || true

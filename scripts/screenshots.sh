@@ -1,42 +1,50 @@
 #!/usr/bin/env bash
 # Renders every window of Kovalith.exe under Xvfb into docs/images (main dialog unlocked and locked, settings, About, a message box).
+# Usage: scripts/screenshots.sh [folder]   (after scripts/test.sh or scripts/run.sh has built the x64 program)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-if [ -z "${DISPLAY:-}" ]; then exec xvfb-run -a -s '-screen 0 1024x768x24' "$0" "$@"; fi
 . scripts/wine-env.sh
-KOVALITH=$PWD/build/windows-x64/Kovalith.exe
-UIDRIVER=$PWD/build/windows-x64/tests-posix/tests/uidriver.exe
+wine_use x64
 OUT=${1:-$PWD/docs/images}
 mkdir -p "$OUT"
-export WINEPREFIX
-WINEPREFIX=$(mktemp -d)/prefix
+work=$(mktemp -d)
+export WINEPREFIX=$work/prefix
+x_start
+trap 'x_stop; "$WINESERVER" -k 2>/dev/null; rm -rf "$work"' EXIT
 wine_prefix_ready
-usbstor='HKLM\SYSTEM\CurrentControlSet\Services\USBSTOR'
-"$WINE" reg add "$usbstor" /v start /t REG_DWORD /d 3 /f >/dev/null 2>&1
+usbstor_ready
+ui() { "$WINE" "$UIDRIVER" "$@"; }
+
+# shoot CAPTION FILE: saves a picture of the dialog with this caption, once it has painted.
+shoot() {
+  local rect
+  rect=$(ui rect "$1" | tr -d '\r')
+  set -- "$1" "$2" $rect
+  ui text "$1" "$IDOK" >/dev/null  # answered once the dialog has painted
+  import -window root -crop "${5}x${6}+${3}+${4}" +repage "$2"
+}
 
 "$WINE" "$KOVALITH" >/dev/null 2>&1 &
-"$WINE" "$UIDRIVER" wait Kovalith 15000
-shoot Kovalith "$OUT/main-unlocked.png"
-"$WINE" "$UIDRIVER" syscommand Kovalith 32
-"$WINE" "$UIDRIVER" wait 動作設定
-shoot 動作設定 "$OUT/settings.png"
-"$WINE" "$UIDRIVER" command 動作設定 2
-"$WINE" "$UIDRIVER" syscommand Kovalith 16
-"$WINE" "$UIDRIVER" wait ﾊﾞｰｼﾞｮﾝ情報
-shoot ﾊﾞｰｼﾞｮﾝ情報 "$OUT/about.png"
-"$WINE" "$UIDRIVER" command ﾊﾞｰｼﾞｮﾝ情報 1
-"$WINE" "$UIDRIVER" settext Kovalith 1002 secret
-"$WINE" "$UIDRIVER" click Kovalith 1000
-"$WINE" "$UIDRIVER" wait 処理完了
+ui wait "$MAIN_CAPTION" 30000
+shoot "$MAIN_CAPTION" "$OUT/main-unlocked.png"
+ui syscommand "$MAIN_CAPTION" "$IDM_SETTINGS"
+ui wait "$SETTINGS_CAPTION"
+shoot "$SETTINGS_CAPTION" "$OUT/settings.png"
+ui command "$SETTINGS_CAPTION" "$IDCANCEL"
+ui syscommand "$MAIN_CAPTION" "$IDM_ABOUTBOX"
+ui wait "$ABOUT_CAPTION"
+shoot "$ABOUT_CAPTION" "$OUT/about.png"
+ui command "$ABOUT_CAPTION" "$IDOK"
+ui settext "$MAIN_CAPTION" "$IDC_PASSWORD" secret
+ui click "$MAIN_CAPTION" "$IDC_LOCK"
+ui wait 処理完了
 shoot 処理完了 "$OUT/message-locked.png"
-"$WINE" "$UIDRIVER" messagebox >/dev/null
+ui messagebox >/dev/null
 wait
 
 "$WINE" "$KOVALITH" >/dev/null 2>&1 &
-"$WINE" "$UIDRIVER" wait Kovalith 15000
-shoot Kovalith "$OUT/main-locked.png"
-"$WINE" "$UIDRIVER" command Kovalith 1
+ui wait "$MAIN_CAPTION" 30000
+shoot "$MAIN_CAPTION" "$OUT/main-locked.png"
+ui command "$MAIN_CAPTION" "$IDOK"
 wait
-"$WINESERVER" -k
-rm -rf "$(dirname "$WINEPREFIX")"
 echo "pictures in $OUT"

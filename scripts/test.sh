@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds every preset and runs every test: natively under the sanitizers, and under wine64.
+# Installs what is missing, builds every preset and runs every test: natively under the sanitizers, and under Wine (x86 and x64).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+start=$(date +%s)
 scripts/install-deps.sh
 
 for preset in native fuzz windows-x64 windows-x86; do
@@ -10,7 +11,8 @@ for preset in native fuzz windows-x64 windows-x86; do
 done
 
 status=0
-ctest --preset native || status=1
-ctest --preset fuzz || status=1
-ctest --preset windows-x64 || status=1
+for preset in native fuzz windows-x86 windows-x64; do
+  ctest --preset "$preset" || status=1
+done
+echo "scripts/test.sh: $(( $(date +%s) - start )) s"
 exit $status

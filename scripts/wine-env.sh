@@ -1,38 +1,87 @@
-# Sourced: the environment every Wine process of the project runs in, and a ready prefix.
+# Sourced: the Wine environment of every script of the project, the names they share, and its prefixes.
 # Code page 932 needs LANG and LC_ALL = ja_JP.UTF-8 for every Wine process, the server included.
 export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-export WINEARCH=win64
 
-WINE=$(command -v wine64 || echo /usr/lib/wine/wine64)
-WINESERVER=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+KOVALITH_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-# Creates the prefix once: Windows XP (x64), no window manager wait, and Japanese faces whose
-# metrics are close to MS PGothic's (Ume fonts), so the dialogs' labels fit as on Windows.
+# What the program keeps, and where.
+USBSTOR='HKLM\SYSTEM\CurrentControlSet\Services\USBSTOR'
+USBSTOR_PATH='SYSTEM\CurrentControlSet\Services\USBSTOR'
+USERKEY='HKCU\SOFTWARE\Tolvane\Kovalith'
+USERKEY_PATH='SOFTWARE\Tolvane\Kovalith'
+
+# Its windows: captions, control ids and system commands (res/resource.h).
+MAIN_CAPTION=Kovalith
+SETTINGS_CAPTION=動作設定
+ABOUT_CAPTION=ﾊﾞｰｼﾞｮﾝ情報
+IDOK=1 IDCANCEL=2 IDC_LOCK=1000 IDC_UNLOCK=1001 IDC_PASSWORD=1002 IDC_STATUS=1003 IDC_KEEP_RUNNING=1005
+SC_CLOSE=61536 IDM_ABOUTBOX=16 IDM_SETTINGS=32
+
+# wine_use x86|x64: the loader, the build's programs and the prefix kind for one build. Each
+# loader is named: with both installed, "wine" may pick the 32-bit one for a 64-bit program.
+wine_use() {
+  KOVALITH_ARCH=$1
+  case $1 in
+    x64) WINE=/usr/lib/wine/wine64 WINEARCH=win64 WINE_DEFAULT_VERSION=winxp64 ;;
+    x86) WINE=/usr/lib/wine/wine WINEARCH=win32 WINE_DEFAULT_VERSION=winxp ;;
+    *) echo "wine_use: x86 or x64, not [$1]" >&2; return 2 ;;
+  esac
+  WINESERVER=/usr/lib/wine/wineserver
+  export WINEARCH
+  local build=${KOVALITH_BUILD:-$KOVALITH_ROOT/build/windows-$1}
+  KOVALITH=$build/Kovalith.exe
+  UIDRIVER=$build/tests-posix/tests/uidriver.exe
+}
+
+set_windows_version() { "$WINE" reg add 'HKCU\Software\Wine' /v Version /d "$1" /f >/dev/null 2>&1; }
+
+# Creates the prefix WINEPREFIX once: the build's Windows, no window manager wait, Japanese faces
+# whose metrics are close to MS PGothic's (Ume fonts) so the labels fit as on Windows, and
+# Marlett, which draws the caption buttons.
 wine_prefix_ready() {
-  : "${WINEPREFIX:?set WINEPREFIX to the prefix to use}"
+  : "${WINEPREFIX:?set WINEPREFIX to the prefix to use}" "${WINE:?call wine_use first}"
   export WINEPREFIX
-  [ -f "$WINEPREFIX/.kovalith-ready-2" ] && return 0
+  [ -f "$WINEPREFIX/.kovalith-ready-3" ] && return 0
   mkdir -p "$WINEPREFIX"
   "$WINE" wineboot -i >/dev/null 2>&1 || true
-  "$WINE" reg add 'HKCU\Software\Wine' /v Version /d winxp64 /f >/dev/null 2>&1
+  set_windows_version "$WINE_DEFAULT_VERSION"
   "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
   local face
   for face in 'ＭＳ Ｐゴシック=Ume P Gothic' 'MS PGothic=Ume P Gothic' 'ＭＳ ゴシック=Ume Gothic' \
               'MS Gothic=Ume Gothic' 'MS UI Gothic=Ume UI Gothic'; do
     "$WINE" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "${face%%=*}" /d "${face#*=}" /f >/dev/null 2>&1
   done
+  cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+  "$WINE" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\Fonts' /v 'Marlett (TrueType)' \
+    /d marlett.ttf /f >/dev/null 2>&1
   "$WINESERVER" -w
-  touch "$WINEPREFIX/.kovalith-ready-2"
+  touch "$WINEPREFIX/.kovalith-ready-3"
 }
 
-# shoot CAPTION FILE: saves a picture of the dialog with this caption (needs DISPLAY and UIDRIVER).
-shoot() {
-  local rect
-  rect=$("$WINE" "$UIDRIVER" rect "$1" 2>/dev/null | tr -d '\r') || return 1
-  set -- "$1" "$2" $rect
-  # The dialog is there; wait until it has painted, then take it from the screen.
-  "$WINE" "$UIDRIVER" text "$1" 1 >/dev/null 2>&1
-  import -window root -crop "${5}x${6}+${3}+${4}" +repage "$2"
+# The prefix's own USBSTOR key, unlocked, when it has none: nothing outside the prefix is touched.
+usbstor_ready() {
+  "$WINE" reg query "$USBSTOR" /v start >/dev/null 2>&1 ||
+    "$WINE" reg add "$USBSTOR" /v start /t REG_DWORD /d 3 /f >/dev/null 2>&1
 }
+
+# x_start: a display of this process's own (Xvfb picks a free number and says which), ended at exit.
+x_start() {
+  local file i
+  file=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$file" >/dev/null 2>&1 &
+  XVFB_PID=$!
+  for ((i = 0; i < 200; i++)); do
+    if grep -q '^[0-9]' "$file" 2>/dev/null; then
+      export DISPLAY=:$(head -1 "$file")
+      rm -f "$file"
+      return 0
+    fi
+    sleep 0.05
+  done
+  rm -f "$file"
+  echo "x_start: Xvfb did not start" >&2
+  return 1
+}
+x_stop() { [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null; XVFB_PID=; }

@@ -1,6 +1,9 @@
 // Tests of the environment probes: version classification everywhere, and the real probes on Windows.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+
 #include <ostream>
 
 #include "store/environment.h"
@@ -34,9 +37,21 @@ INSTANTIATE_TEST_SUITE_P(Triples, VersionTable,
                                            VersionCase{0, 0, 0, 0}));
 
 #ifdef _WIN32
-// The suite's prefix is set up as Windows XP x64 (Wine's winxp64: NT 5.2), and Wine's token
-// always holds the Administrators alias.
-TEST(RealProbes, WineAsWindowsXpX64IsCode7) { EXPECT_EQ(CLockRegistry().GetOsVersionCode(), 7); }
+// The run says which Windows Wine plays (its Version value); Wine's token always holds the
+// Administrators alias.
+TEST(RealProbes, VersionCodeOfTheWindowsThisRunPlays) {
+    const char* version = std::getenv("KOVALITH_WINVER");
+    ASSERT_NE(version, nullptr) << "KOVALITH_WINVER names the Windows version of this run";
+    const struct {
+        const char* name;
+        int code;
+    } kCodes[] = {{"win2k", 5}, {"winxp", 6}, {"winxp64", 7}, {"win2003", 7}};
+    int expected = -1;
+    for (const auto& c : kCodes)
+        if (std::strcmp(c.name, version) == 0) expected = c.code;
+    ASSERT_NE(expected, -1) << version;
+    EXPECT_EQ(CLockRegistry().GetOsVersionCode(), expected) << version;
+}
 TEST(RealProbes, WineTokenHoldsAdministrators) { EXPECT_EQ(CLockRegistry().IsAdministrator(), 1); }
 #endif
 

@@ -1,11 +1,14 @@
-# Sourced by the end-to-end tests: a fresh Japanese Windows XP prefix, and checks that report the caller's file and line.
+# Sourced by the Windows test runs: one build on one Windows version, in a prefix and a display of its own, with checks that report the caller's file and line.
+# The run is chosen by KOVALITH_ARCH (x86 or x64), KOVALITH_WINVER (Wine's Version value) and
+# KOVALITH_BUILD (the build folder), as ctest sets them.
 set -u
+# Wine's errors stay in the log (a crash prints there); its many "fixme" notes do not.
+export WINEDEBUG=${WINEDEBUG:-fixme-all}
 . "$(dirname "${BASH_SOURCE[0]}")/../../scripts/wine-env.sh"
 
 PASSED=0
 FAILED=0
-USBSTOR='HKLM\SYSTEM\CurrentControlSet\Services\USBSTOR'
-USERKEY='HKCU\SOFTWARE\Tolvane\Kovalith'
+PID=
 
 hex() { printf '%s' "$1" | xxd -p | tr -d '\n'; }
 # A UTF-8 text as the program's code page 932 bytes, in hex.
@@ -20,39 +23,86 @@ check() {
     echo "${BASH_SOURCE[1]}:${BASH_LINENO[0]}: $1: got [$2], want [$3]" >&2
   fi
 }
+# fail WHAT: a failed precondition, reported at the caller's line.
+fail() {
+  FAILED=$((FAILED + 1))
+  echo "${BASH_SOURCE[1]}:${BASH_LINENO[0]}: ${FUNCNAME[2]:-}: $1" >&2
+  return 1
+}
+
+# Every Wine run has a time limit; what Wine says on standard error goes to the block's log.
+LIMIT=60
+wine_run() {
+  echo "-- $(date +%T) $(basename "$1") ${*:2}" >>"$LOG"
+  timeout -k 5 "$LIMIT" "$WINE" "$@" 2>>"$LOG"
+  local rc=$?
+  [ $rc -eq 124 ] || [ $rc -eq 137 ] && echo "-- timed out after $LIMIT s: $(basename "$1") ${*:2}" >>"$LOG"
+  return $rc
+}
 
 # run_k ARGS...: runs Kovalith.exe with standard output to a file; sets RC and OUT (hex).
 run_k() {
-  "$WINE" "$KOVALITH" "$@" >"$TMP/out" 2>/dev/null
+  wine_run "$KOVALITH" "$@" >"$TMP/out"
   RC=$?
   OUT=$(xxd -p "$TMP/out" | tr -d '\n')
 }
+# start_k ARGS...: starts Kovalith.exe in the background, standard output to a file; sets PID,
+# the Windows process itself.
+start_k() {
+  echo "-- $(date +%T) started: Kovalith.exe $*" >>"$LOG"
+  "$WINE" "$KOVALITH" "$@" >"$TMP/out" 2>>"$LOG" &
+  PID=$!
+}
+# ended: waits for the instance start_k started, within the time limit; sets RC.
+ended() {
+  local i
+  for ((i = 0; i < LIMIT * 10; i++)); do
+    kill -0 "$PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$PID" 2>/dev/null; then
+    echo "-- did not end within $LIMIT s" >>"$LOG"
+    kill -KILL "$PID"
+  fi
+  wait "$PID"
+  RC=$?
+  PID=
+}
+# Ends the instance this block started, if it still runs, and says so in the log.
+end_instance() {
+  [ -n "$PID" ] || return 0
+  if kill -0 "$PID" 2>/dev/null; then
+    echo "-- the program was still running: ended" >>"$LOG"
+    kill -KILL "$PID" 2>/dev/null
+  fi
+  wait "$PID" 2>/dev/null
+  PID=
+}
+
+ui() { wine_run "$UIDRIVER" "$@"; }
 
 # reg_value KEY NAME: "TYPE DATA" as Wine's reg.exe prints them, or "missing".
 reg_value() {
   local line
-  line=$("$WINE" reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | awk -v n="$2" 'tolower($1) == tolower(n) { print $2, $3 }')
+  line=$(wine_run reg query "$1" /v "$2" | tr -d '\r' | awk -v n="$2" 'tolower($1) == tolower(n) { print $2, $3 }')
   printf '%s' "${line:-missing}"
 }
-
-reg_set_start() { "$WINE" reg add "$USBSTOR" /v start /t REG_DWORD /d "$1" /f >/dev/null 2>&1; }
+reg_set_start() { wine_run reg add "$USBSTOR" /v start /t REG_DWORD /d "$1" /f >/dev/null; }
 reset_state() {
-  "$WINE" reg delete 'HKCU\SOFTWARE\Tolvane' /f >/dev/null 2>&1
+  wine_run reg delete 'HKCU\SOFTWARE\Tolvane' /f >/dev/null 2>&1
   reg_set_start 3
 }
-set_windows_version() { "$WINE" reg add 'HKCU\Software\Wine' /v Version /d "$1" /f >/dev/null 2>&1; }
 
 # The raw bytes of a value in hex, read past the program by the tests' helper.
-reg_bytes() { "$WINE" "$UIDRIVER" regbytes "$@" 2>/dev/null; }
+reg_bytes() { ui regbytes "$@"; }
+pass_bytes() { reg_bytes HKCU "$USERKEY_PATH" Pass; }
 
-# The password as the program stores it: each byte b at position i becomes (b + i) ^ 0xFD.
+# The password as the program stores it: each byte b at position i of its code page 932 form
+# becomes (b + i) ^ 0xFD.
 scramble_hex() {
-  local s=$1 i c out=
-  for ((i = 0; i < ${#s}; i++)); do
-    c=$(printf '%d' "'${s:i:1}")
-    out+=$(printf '%02x' $((((c + i) & 255) ^ 0xFD)))
-  done
-  printf '%s' "$out"
+  python3 -c 'import sys
+b = sys.argv[1].encode("cp932")
+sys.stdout.write("".join("%02x" % (((c + i) & 255) ^ 0xFD) for i, c in enumerate(b)))' "$1"
 }
 
 # Seconds since 1970 from Date's 8 bytes, least significant first.
@@ -62,16 +112,62 @@ date_seconds() {
   echo "$v"
 }
 
+# block FUNCTION: one block of checks. A block whose precondition fails stops there. Either way
+# the instance it started is ended and the state is put back, so the next block starts clean;
+# a block with a failure shows its Wine log, and whether the program was still running.
+block() {
+  local before=$FAILED
+  : >"$LOG"
+  "$1" || [ "$FAILED" -ne "$before" ] || fail "$1: stopped"
+  if [ "$FAILED" -ne "$before" ]; then
+    [ -n "$PID" ] && kill -0 "$PID" 2>/dev/null && echo "$1: the program was still running" >&2
+    end_instance
+    echo "--- $1: Wine's log" >&2
+    cat "$LOG" >&2
+  fi
+  end_instance
+  reset_state
+  set_windows_version "$KOVALITH_WINVER"
+}
+
+# The prefix every run of this build starts from, made once (the first run makes it, the others wait).
+template_ready() {
+  TEMPLATE=$KOVALITH_BUILD/wine-template
+  (
+    flock 9
+    [ -f "$TEMPLATE/.kovalith-ready-3" ] || rm -rf "$TEMPLATE"
+    WINEPREFIX=$TEMPLATE wine_prefix_ready
+  ) 9>"$TEMPLATE.lock"
+}
+
 e2e_start() {
+  wine_use "${KOVALITH_ARCH:?}"
+  if [ "$KOVALITH_ARCH" = x86 ] && ! "$KOVALITH_ROOT/scripts/probe-i386.sh"; then
+    echo "SKIPPED: this kernel does not run 32-bit x86 code: the x86 Kovalith.exe is built but not run here"
+    exit 77
+  fi
   TMP=$(mktemp -d)
+  LOG=$TMP/wine.log
+  trap e2e_cleanup EXIT
+  x_start || exit 1
+  template_ready
   export WINEPREFIX=$TMP/prefix
-  wine_prefix_ready
+  cp -a "$TEMPLATE" "$WINEPREFIX"
+  set_windows_version "${KOVALITH_WINVER:?}"
+  # One long-lived process keeps the prefix's Wine server, desktop and services up: without it
+  # they stop after each step and start again with the next, and a program started while they
+  # stop may wait for a desktop that is going away.
+  "$WINE" "$UIDRIVER" idle >/dev/null 2>>"$TMP/holder.log" &
   reset_state
 }
 
-e2e_finish() {
+e2e_cleanup() {
   "$WINESERVER" -k >/dev/null 2>&1
+  x_stop
   rm -rf "$TMP"
+}
+
+e2e_finish() {
   echo "$PASSED passed, $FAILED failed"
   [ "$FAILED" -eq 0 ]
 }

@@ -1,10 +1,6 @@
 #!/usr/bin/env bash
 # End to end: Kovalith.exe run as a script or a person would, in a fresh prefix, checked through Wine's reg.exe.
-# Usage: test_program.sh Kovalith.exe uidriver.exe
-if [ -z "${DISPLAY:-}" ]; then exec xvfb-run -a -s '-screen 0 1024x768x24' "$0" "$@"; fi
 . "$(dirname "$0")/lib.sh"
-KOVALITH=$1
-UIDRIVER=$2
 e2e_start
 
 USAGE=$(hex $'Using...\n /S:xxxx  ---> Lock USB\n /U:xxxx  ---> Unlock USB\n /I:      ---> Information Condition\n( xxxx:Password )\n ')
@@ -12,105 +8,119 @@ LOCKED=$(hex $'Device is Locked\n')
 UNLOCKED=$(hex $'Device is unLocked\n')
 
 # --- Lock, report, unlock
-before=$(date +%s)
-run_k /S:pw
-after=$(date +%s)
-check "/S: status" "$RC" 0
-check "/S: prints nothing" "$OUT" ""
-check "/S: start" "$(reg_value "$USBSTOR" start)" "REG_DWORD 0x4"
-check "/S: Pass type" "$(reg_value "$USERKEY" Pass | cut -d' ' -f1)" "REG_SZ"
-check "/S: Pass bytes" "$(reg_bytes HKCU 'SOFTWARE\Tolvane\Kovalith' Pass)" "$(scramble_hex pw)"
-date=$(reg_value "$USERKEY" Date)
-check "/S: Date type" "${date%% *}" "REG_BINARY"
-check "/S: Date is 8 bytes" "${#date}" $((11 + 16))
-stamp=$(date_seconds "$(echo "${date#* }" | tr 'A-F' 'a-f')")
-check "/S: Date within the run" "$((stamp >= before - 1 && stamp <= after + 1))" 1
+lock_report_unlock() {
+  before=$(date +%s)
+  run_k /S:pw
+  after=$(date +%s)
+  check "/S: status" "$RC" 0
+  check "/S: prints nothing" "$OUT" ""
+  check "/S: start" "$(reg_value "$USBSTOR" start)" "REG_DWORD 0x4"
+  check "/S: Pass type" "$(reg_value "$USERKEY" Pass | cut -d' ' -f1)" "REG_SZ"
+  check "/S: Pass bytes" "$(pass_bytes)" "$(scramble_hex pw)"
+  date=$(reg_value "$USERKEY" Date)
+  check "/S: Date type" "${date%% *}" "REG_BINARY"
+  check "/S: Date is 8 bytes" "${#date}" $((11 + 16))
+  stamp=$(date_seconds "$(echo "${date#* }" | tr 'A-F' 'a-f')")
+  check "/S: Date within the run" "$((stamp >= before - 1 && stamp <= after + 1))" 1
 
-run_k /I:
-check "/I: locked status" "$RC" 4
-check "/I: locked text" "$OUT" "$LOCKED"
+  run_k /I:
+  check "/I: locked status" "$RC" 4
+  check "/I: locked text" "$OUT" "$LOCKED"
 
-run_k /S:other
-check "/S: when locked: status" "$RC" 0
-check "/S: when locked keeps the password" "$(reg_bytes HKCU 'SOFTWARE\Tolvane\Kovalith' Pass)" "$(scramble_hex pw)"
+  run_k /S:other
+  check "/S: when locked: status" "$RC" 0
+  check "/S: when locked keeps the password" "$(pass_bytes)" "$(scramble_hex pw)"
 
-run_k /U:wrong
-check "/U: wrong: status" "$RC" 1
-check "/U: wrong: prints nothing" "$OUT" ""
-check "/U: wrong: start" "$(reg_value "$USBSTOR" start)" "REG_DWORD 0x4"
+  run_k /U:wrong
+  check "/U: wrong: status" "$RC" 1
+  check "/U: wrong: prints nothing" "$OUT" ""
+  check "/U: wrong: start" "$(reg_value "$USBSTOR" start)" "REG_DWORD 0x4"
 
-run_k /u:pw
-check "/u: status" "$RC" 0
-check "/u: start" "$(reg_value "$USBSTOR" start)" "REG_DWORD 0x3"
-check "/u: keeps the password" "$(reg_bytes HKCU 'SOFTWARE\Tolvane\Kovalith' Pass)" "$(scramble_hex pw)"
+  run_k /u:pw
+  check "/u: status" "$RC" 0
+  check "/u: start" "$(reg_value "$USBSTOR" start)" "REG_DWORD 0x3"
+  check "/u: keeps the password" "$(pass_bytes)" "$(scramble_hex pw)"
 
-run_k /i:anything
-check "/i: unlocked status" "$RC" 3
-check "/i: unlocked text" "$OUT" "$UNLOCKED"
+  run_k /i:anything
+  check "/i: unlocked status" "$RC" 3
+  check "/i: unlocked text" "$OUT" "$UNLOCKED"
+
+}
 
 # --- The empty password, a blank inside quotes, lower case
-run_k /s:
-check "/s: empty: status" "$RC" 0
-check "/s: empty: start" "$(reg_value "$USBSTOR" start)" "REG_DWORD 0x4"
-check "/s: empty: Pass" "$(reg_bytes HKCU 'SOFTWARE\Tolvane\Kovalith' Pass)" ""
-run_k /U:
-check "/U: empty matches the empty password" "$(reg_value "$USBSTOR" start)" "REG_DWORD 0x3"
+empty_and_quoted() {
+  run_k /s:
+  check "/s: empty: status" "$RC" 0
+  check "/s: empty: start" "$(reg_value "$USBSTOR" start)" "REG_DWORD 0x4"
+  check "/s: empty: Pass" "$(pass_bytes)" ""
+  run_k /U:
+  check "/U: empty matches the empty password" "$(reg_value "$USBSTOR" start)" "REG_DWORD 0x3"
 
-run_k "/S:pass word"
-check "quoted blank: locked" "$(reg_value "$USBSTOR" start)" "REG_DWORD 0x4"
-check "quoted blank: whole password" "$(reg_bytes HKCU 'SOFTWARE\Tolvane\Kovalith' Pass)" "$(scramble_hex 'pass word')"
-run_k "/U:pass"
-check "a prefix does not unlock" "$RC" 1
-run_k "/U:pass word"
-check "quoted blank: unlocked" "$(reg_value "$USBSTOR" start)" "REG_DWORD 0x3"
+  run_k "/S:pass word"
+  check "quoted blank: locked" "$(reg_value "$USBSTOR" start)" "REG_DWORD 0x4"
+  check "quoted blank: whole password" "$(pass_bytes)" "$(scramble_hex 'pass word')"
+  run_k "/U:pass"
+  check "a prefix does not unlock" "$RC" 1
+  run_k "/U:pass word"
+  check "quoted blank: unlocked" "$(reg_value "$USBSTOR" start)" "REG_DWORD 0x3"
+
+}
 
 # --- Refusals: usage, a password longer than the store holds
-reset_state
-for arg in /X: /S /Spw -S:pw S:pw "" "/S;pw" "/SS:x"; do
-  run_k "$arg"
-  check "usage for [$arg]: status" "$RC" 5
-  check "usage for [$arg]: text" "$OUT" "$USAGE"
-done
-check "usage writes nothing" "$(reg_value "$USERKEY" Pass)" "missing"
-run_k "/S:$(printf 'x%.0s' {1..128})"
-check "128 bytes: status" "$RC" 6
-check "128 bytes: nothing written" "$(reg_value "$USBSTOR" start) $(reg_value "$USERKEY" Pass)" "REG_DWORD 0x3 missing"
-run_k "/S:$(printf 'x%.0s' {1..127})"
-check "127 bytes: status" "$RC" 0
-check "127 bytes: stored whole" "$(reg_bytes HKCU 'SOFTWARE\Tolvane\Kovalith' Pass | wc -c)" 254
+refusals() {
+  for arg in /X: /S /Spw -S:pw S:pw "" "/S;pw" "/SS:x"; do
+    run_k "$arg"
+    check "usage for [$arg]: status" "$RC" 5
+    check "usage for [$arg]: text" "$OUT" "$USAGE"
+  done
+  check "usage writes nothing" "$(reg_value "$USERKEY" Pass)" "missing"
+  run_k "/S:$(printf 'x%.0s' {1..128})"
+  check "128 bytes: status" "$RC" 6
+  check "128 bytes: nothing written" "$(reg_value "$USBSTOR" start) $(reg_value "$USERKEY" Pass)" "REG_DWORD 0x3 missing"
+  run_k "/S:$(printf 'x%.0s' {1..127})"
+  check "127 bytes: status" "$RC" 0
+  check "127 bytes: stored whole" "$(pass_bytes | wc -c)" 254
+
+}
 
 # --- The operating-system gate: its box even with an argument, nothing written or printed
-reset_state
-for version in win7 nt40; do
-  set_windows_version "$version"
-  "$WINE" "$KOVALITH" /S:x >"$TMP/out" 2>/dev/null &
-  pid=$!
-  box=$("$WINE" "$UIDRIVER" messagebox 15000 | xxd -p | tr -d '\n')
-  wait $pid
-  RC=$?
-  check "$version: box" "$box" "$(sjis $'サポート外ＯＳ\n使用できるＯＳはWindows 2000 / XP だけです。\nerror\n')"
-  check "$version: status" "$RC" 7
-  check "$version: prints nothing" "$(xxd -p "$TMP/out")" ""
-  check "$version: writes nothing" "$(reg_value "$USBSTOR" start) $(reg_value "$USERKEY" Pass)" "REG_DWORD 0x3 missing"
-done
-for version in win2k winxp win2003 winxp64; do
-  set_windows_version "$version"
-  run_k /I:
-  check "$version passes the gate" "$RC $OUT" "3 $UNLOCKED"
-done
+os_gate() {
+  for version in win7 nt40; do
+    set_windows_version "$version"
+    start_k /S:x
+    box=$(ui messagebox 15000 | xxd -p | tr -d '\n')
+    ended
+    check "$version: box" "$box" "$(sjis $'サポート外ＯＳ\n使用できるＯＳはWindows 2000 / XP だけです。\nerror\n')"
+    check "$version: status" "$RC" 7
+    check "$version: prints nothing" "$(xxd -p "$TMP/out")" ""
+    check "$version: writes nothing" "$(reg_value "$USBSTOR" start) $(reg_value "$USERKEY" Pass)" "REG_DWORD 0x3 missing"
+  done
+  for version in win2k winxp win2003 winxp64; do
+    set_windows_version "$version"
+    run_k /I:
+    check "$version passes the gate" "$RC $OUT" "3 $UNLOCKED"
+  done
+  set_windows_version "$KOVALITH_WINVER"
+}
 
 # --- One instance at a time
-"$WINE" "$KOVALITH" >/dev/null 2>&1 &
-first=$!
-check "first instance opens its dialog" "$("$WINE" "$UIDRIVER" wait Kovalith 15000; echo $?)" 0
-run_k /S:x
-check "second instance: status" "$RC" 9
-check "second instance: prints nothing" "$OUT" ""
-check "second instance: writes nothing" "$(reg_value "$USBSTOR" start) $(reg_value "$USERKEY" Pass)" "REG_DWORD 0x3 missing"
-"$WINE" "$UIDRIVER" click Kovalith 1
-wait $first
-check "first instance ends with the exit button" "$?" 0
-run_k /I:
-check "after the first ends, a start works" "$RC" 3
+one_instance() {
+  start_k
+  ui wait "$MAIN_CAPTION" 30000 || fail "the first instance did not open its dialog" || return
+  run_k /S:x
+  check "second instance: status" "$RC" 9
+  check "second instance: prints nothing" "$OUT" ""
+  check "second instance: writes nothing" "$(reg_value "$USBSTOR" start) $(reg_value "$USERKEY" Pass)" "REG_DWORD 0x3 missing"
+  ui click "$MAIN_CAPTION" "$IDOK"
+  ended
+  check "first instance ends with the exit button" "$RC" 0
+  run_k /I:
+  check "after the first ends, a start works" "$RC" 3
+}
 
+block lock_report_unlock
+block empty_and_quoted
+block refusals
+block os_gate
+block one_instance
 e2e_finish

@@ -369,16 +369,15 @@ TEST(Strings, LoadedResourcesMatchTheTableByteForByte) {
 
 namespace {
 
-// The program-wide resources, from the same resource script as Kovalith.exe's.
-TEST(Resources, VersionRecordManifestAndIcon) {
-    HMODULE self = GetModuleHandleA(nullptr);
-    HRSRC version = FindResourceA(self, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(16));  // RT_VERSION
+// The program-wide resources of one module: the version record, the manifest, the icon group.
+void CheckProgramResources(HMODULE module) {
+    HRSRC version = FindResourceA(module, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(16));  // RT_VERSION
     ASSERT_NE(version, nullptr);
-    const BYTE* block = static_cast<const BYTE*>(LockResource(LoadResource(self, version)));
+    const BYTE* block = static_cast<const BYTE*>(LockResource(LoadResource(module, version)));
     VS_FIXEDFILEINFO* fixed = nullptr;
     UINT size = 0;
     // VerQueryValue wants a writable copy.
-    std::string copy(reinterpret_cast<const char*>(block), SizeofResource(self, version));
+    std::string copy(reinterpret_cast<const char*>(block), SizeofResource(module, version));
     ASSERT_TRUE(VerQueryValueA(&copy[0], "\\", reinterpret_cast<void**>(&fixed), &size));
     EXPECT_EQ(fixed->dwFileVersionMS, 0x00010000u);
     EXPECT_EQ(fixed->dwFileVersionLS, 0x00000005u);
@@ -397,17 +396,31 @@ TEST(Resources, VersionRecordManifestAndIcon) {
     ASSERT_TRUE(VerQueryValueA(&copy[0], "\\StringFileInfo\\041104b0\\ProductVersion", reinterpret_cast<void**>(&text), &size));
     EXPECT_STREQ(text, "1, 0, 0, 5");
 
-    HRSRC manifest = FindResourceA(self, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24));
+    // The manifest names this build's processor twice: for the program and for common controls 6.
+    HRSRC manifest = FindResourceA(module, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24));
     ASSERT_NE(manifest, nullptr);
-    std::string xml(static_cast<const char*>(LockResource(LoadResource(self, manifest))), SizeofResource(self, manifest));
-    EXPECT_NE(xml.find("Microsoft.Windows.Common-Controls"), std::string::npos);
-    EXPECT_NE(xml.find("version=\"6.0.0.0\""), std::string::npos);
-    EXPECT_NE(xml.find("processorArchitecture=\"amd64\""), std::string::npos);
+    std::string xml(static_cast<const char*>(LockResource(LoadResource(module, manifest))), SizeofResource(module, manifest));
+#ifdef _WIN64
+    const char kArchitecture[] = "processorArchitecture=\"amd64\"";
+#else
+    const char kArchitecture[] = "processorArchitecture=\"X86\"";
+#endif
+    size_t own = xml.find("name=\"Tolvane.Kovalith\"");
+    size_t controls = xml.find("name=\"Microsoft.Windows.Common-Controls\"");
+    ASSERT_NE(own, std::string::npos) << xml;
+    ASSERT_NE(controls, std::string::npos) << xml;
+    std::string ownIdentity = xml.substr(own, xml.find("/>", own) - own);
+    std::string dependency = xml.substr(controls, xml.find("/>", controls) - controls);
+    EXPECT_NE(ownIdentity.find(kArchitecture), std::string::npos) << ownIdentity;
+    EXPECT_NE(ownIdentity.find("version=\"1.0.0.2\""), std::string::npos) << ownIdentity;
+    EXPECT_NE(dependency.find(kArchitecture), std::string::npos) << dependency;
+    EXPECT_NE(dependency.find("version=\"6.0.0.0\""), std::string::npos) << dependency;
+    EXPECT_NE(dependency.find("publicKeyToken=\"6595b64144ccf1df\""), std::string::npos) << dependency;
 
     // Icon group 131: a 32x32 and a 48x48 image, 256 colours each.
-    HRSRC group = FindResourceA(self, MAKEINTRESOURCEA(IDR_MAINFRAME), MAKEINTRESOURCEA(14));  // RT_GROUP_ICON
+    HRSRC group = FindResourceA(module, MAKEINTRESOURCEA(IDR_MAINFRAME), MAKEINTRESOURCEA(14));  // RT_GROUP_ICON
     ASSERT_NE(group, nullptr);
-    const BYTE* dir = static_cast<const BYTE*>(LockResource(LoadResource(self, group)));
+    const BYTE* dir = static_cast<const BYTE*>(LockResource(LoadResource(module, group)));
     WORD count = *reinterpret_cast<const WORD*>(dir + 4);
     ASSERT_EQ(count, 2);
     for (int i = 0; i < count; ++i) {
@@ -416,6 +429,19 @@ TEST(Resources, VersionRecordManifestAndIcon) {
         EXPECT_TRUE(side == 32 || side == 48) << side;
         EXPECT_EQ(*reinterpret_cast<const WORD*>(entry + 6), 8) << "bits per pixel";
     }
+}
+
+// The same resource script as Kovalith.exe's, compiled into this test program.
+TEST(Resources, OfTheTestProgram) { CheckProgramResources(GetModuleHandleA(nullptr)); }
+
+// Kovalith.exe's own, as shipped (its path, as Windows sees it, comes from the run).
+TEST(Resources, OfKovalithExe) {
+    const char* path = std::getenv("KOVALITH_EXE");
+    ASSERT_NE(path, nullptr) << "KOVALITH_EXE names the program under test";
+    HMODULE exe = LoadLibraryExA(path, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(exe, nullptr) << path;
+    CheckProgramResources(exe);
+    FreeLibrary(exe);
 }
 
 }  // namespace

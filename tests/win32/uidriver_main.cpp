@@ -27,6 +27,8 @@
 //   uidriver close <caption>              WM_CLOSE, as the close box does
 //   uidriver key <caption> <id> <vk>      a key pressed in the control (13 Enter, 27 Esc)
 //   uidriver regbytes <HKCU|HKLM> <key> <value>   prints a value's raw bytes in hex
+//   uidriver idle                         waits until it is killed: keeps the prefix's Wine
+//                                         server and system processes up between the steps
 // Exit status 0 on success, 1 when the window did not appear or the call failed.
 namespace {
 
@@ -126,6 +128,10 @@ int main(int argc, char** argv) {
         if (verb == "nomessagebox") return seen ? 1 : 0;
         if (!seen) return 1;
         PrintRaw(box.caption + "\n" + box.text + "\n" + icon + "\n");
+        return 0;
+    }
+    if (verb == "idle") {
+        Sleep(INFINITE);
         return 0;
     }
     if (verb == "regbytes" && argc == 5) return RegBytes(argv[2], argv[3], argv[4]);
