@@ -23,7 +23,8 @@ void Print(const char* text) { sys::ConsoleWrite(text, std::strlen(text)); }
 void CLockDlg::RunCommandLine() {
     int argc = 0;
     char** argv = nullptr;
-    sys::GetArgs(&argc, &argv);
+    const bool* exact = nullptr;
+    sys::GetArgs(&argc, &argv, &exact);
     if (argc != 2) {
         m_bCommandLine = false;
         return;
@@ -41,16 +42,14 @@ void CLockDlg::RunCommandLine() {
         }
     }
 
-    const char* password = argument + std::strlen(prefix);
     if (operation == kLock || operation == kUnlock) {
+        // Taken from the whole argument: a password cut at the buffer above could never be
+        // matched. What the store can't keep exactly is refused by the operation, after its
+        // state check, as in the dialog.
+        const char* password = argv[1] + std::strlen(prefix);
         std::memset(m_szCmdPassword, 0, sizeof m_szCmdPassword);
-        // The same limit as the dialog's: a password cut here could never be matched there.
-        if (std::strlen(password) > CLockRegistry::kMaxPassword) {
-            m_nExitCode = kExitPasswordTooLong;
-            EndDialog(0);
-            return;
-        }
         CopyBounded(m_szCmdPassword, password, sizeof m_szCmdPassword);
+        m_bCmdPasswordExact = exact[1];
     }
 
     m_bCommandLine = true;
@@ -62,7 +61,7 @@ void CLockDlg::RunCommandLine() {
         OnUnlock();
         break;
     case kReport:
-        if (CLockRegistry().GetUsbStorStart() == 4) {
+        if (CLockRegistry().GetUsbStorStart() == CLockRegistry::kLocked) {
             Print("Device is Locked\n");
             m_nExitCode = kExitLocked;
         } else {

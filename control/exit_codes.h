@@ -2,7 +2,7 @@
 #pragma once
 
 enum ExitCode {
-    kExitOk = 0,                 // done, or already in the state asked; a dialog run that ended
+    kExitOk = 0,                 // done, or already in the state asked; a dialog run: see below
     kExitWrongPassword = 1,      // unlock refused: the password differs from the stored one
     kExitRegistryFailed = 2,     // start could not be written, or the password not stored intact
     kExitUnlocked = 3,           // /I: the devices are not locked (start is not 4)
@@ -13,4 +13,8 @@ enum ExitCode {
     kExitNotAdministrator = 8,   // the user is not in the Administrators group
     kExitAlreadyRunning = 9,     // another instance is running: nothing done
     kExitSocketsFailed = 10,     // Windows Sockets 1.1 could not be started
+    kExitNoWindow = 11,          // the main dialog could not be created: nothing done
+    kExitPasswordNotShiftJis = 12,  // a character code page 932 can't hold exactly: nothing written
 };
+// A dialog run reports the outcome of the last lock or unlock the person asked for, with the
+// same codes as the command line; 0 when none was asked for, or the last one was done.

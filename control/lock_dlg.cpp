@@ -22,6 +22,9 @@ const char kUnlockDoneText[] = "USB大容量記憶装置デバイスのブロッ
 // A lock must never go ahead under a password that cannot be given back to unlock it.
 const char kStoreFailedText[] = "パスワードを保存できませんでした。\r\nデバイスはブロックしていません。";
 const char kTooLongText[] = "パスワードが長すぎます。\r\n127バイト（全角63文字）以内で入力して下さい。";
+// Windows would put a look-alike or "?" in place of such a character, and the password stored
+// would be another than the one typed.
+const char kNotShiftJisText[] = "パスワードに使用できない文字が含まれています。\r\nシフトJISで表せる文字で入力して下さい。";
 
 // The password box is read with this count: a longer entry is cut, and then refused as too long.
 const int kPasswordBoxCount = 259;
@@ -37,22 +40,35 @@ bool CLockDlg::OnCommand(unsigned id, unsigned code) {
 }
 
 void CLockDlg::ShowLockStatus(int state) {
-    SetDlgItemText(IDC_STATUS, AfxLoadString(state == 4 ? IDS_LOCKED : IDS_UNLOCKED));
+    SetDlgItemText(IDC_STATUS, AfxLoadString(state == CLockRegistry::kLocked ? IDS_LOCKED : IDS_UNLOCKED));
 }
 
 bool CLockDlg::TakePassword(CString& password, const char* emptyText, const char* emptyCaption) {
+    bool exact = true;
     if (m_bCommandLine) {
         password = CString(m_szCmdPassword);  // always terminated within the array
+        exact = m_bCmdPasswordExact;
+    } else {
+        char buffer[kPasswordBoxCount + 1];
+        int length = GetDlgItemText(IDC_PASSWORD, buffer, kPasswordBoxCount, &exact);
+        if (length == 0) {
+            MessageBox(emptyText, emptyCaption, MB_OK | MB_ICONERROR);
+            return false;
+        }
+        password = CString(buffer, static_cast<size_t>(length));
+    }
+    const char* refusal = nullptr;
+    if (!exact) {
+        m_nExitCode = kExitPasswordNotShiftJis;
+        refusal = kNotShiftJisText;
+    } else if (password.GetLength() > CLockRegistry::kMaxPassword) {
+        m_nExitCode = kExitPasswordTooLong;
+        refusal = kTooLongText;
+    } else {
         return true;
     }
-    char buffer[kPasswordBoxCount + 1];
-    int length = GetDlgItemText(IDC_PASSWORD, buffer, kPasswordBoxCount);
-    if (length == 0) {
-        MessageBox(emptyText, emptyCaption, MB_OK | MB_ICONERROR);
-        return false;
-    }
-    password = CString(buffer, static_cast<size_t>(length));
-    return true;
+    if (!m_bCommandLine) MessageBox(refusal, kPasswordErrorCaption, MB_OK | MB_ICONERROR);
+    return false;
 }
 
 void CLockDlg::EndUnlessKeepRunning() {
@@ -64,33 +80,33 @@ void CLockDlg::EndUnlessKeepRunning() {
 
 void CLockDlg::OnLock() {
     CLockRegistry reg;
-    m_nExitCode = kExitOk;
-    if (reg.GetUsbStorStart() == 4) return;
-
-    CString password;
-    if (!TakePassword(password, kLockEmptyText, kLockEmptyCaption)) return;
-    if (password.GetLength() > CLockRegistry::kMaxPassword) {
-        m_nExitCode = kExitPasswordTooLong;
-        if (!m_bCommandLine) MessageBox(kTooLongText, kPasswordErrorCaption, MB_OK | MB_ICONERROR);
+    if (reg.GetUsbStorStart() == CLockRegistry::kLocked) {
+        m_nExitCode = kExitOk;
         return;
     }
 
-    // Lock only under a password that reads back exactly as given.
+    CString password;
+    if (!TakePassword(password, kLockEmptyText, kLockEmptyCaption)) return;
+    m_nExitCode = kExitOk;
+
+    // Lock only under a password that reads back exactly as given. Date is a record of when it
+    // was stored, not a condition: a failed Date write alone does not stop the lock.
+    reg.SavePassword(password);
     CString stored;
-    if (reg.SavePassword(password) != 0 || reg.LoadPassword(stored) != 0 || stored != password) {
+    if (reg.LoadPassword(stored) != 0 || stored != password) {
         m_nExitCode = kExitRegistryFailed;
         if (!m_bCommandLine) MessageBox(kStoreFailedText, kCaptionFailed, MB_OK | MB_ICONERROR);
         return;
     }
 
-    int written = reg.SetUsbStorStart(4);
+    int written = reg.SetUsbStorStart(CLockRegistry::kLocked);
     if (written != 0) m_nExitCode = kExitRegistryFailed;
     if (m_bCommandLine) return;
     if (written != 0) {
         MessageBox(kLockFailedText, kCaptionFailed, MB_OK | MB_ICONERROR);
         return;
     }
-    ShowLockStatus(4);
+    ShowLockStatus(CLockRegistry::kLocked);
     SetDlgItemText(IDC_PASSWORD, "");
     MessageBox(kLockDoneText, kCaptionDone, MB_OK | MB_ICONINFORMATION);
     EndUnlessKeepRunning();
@@ -98,11 +114,14 @@ void CLockDlg::OnLock() {
 
 void CLockDlg::OnUnlock() {
     CLockRegistry reg;
-    m_nExitCode = kExitOk;
-    if (reg.GetUsbStorStart() == 3) return;
+    if (reg.GetUsbStorStart() == CLockRegistry::kUnlocked) {
+        m_nExitCode = kExitOk;
+        return;
+    }
 
     CString password;
     if (!TakePassword(password, kUnlockEmptyText, kPasswordErrorCaption)) return;
+    m_nExitCode = kExitOk;
 
     CString stored;  // stays empty when nothing can be loaded
     reg.LoadPassword(stored);
@@ -113,7 +132,7 @@ void CLockDlg::OnUnlock() {
         return;
     }
 
-    int written = reg.SetUsbStorStart(3);
+    int written = reg.SetUsbStorStart(CLockRegistry::kUnlocked);
     if (written != 0) m_nExitCode = kExitRegistryFailed;
     if (m_bCommandLine) return;
     if (written != 0) {
@@ -121,7 +140,7 @@ void CLockDlg::OnUnlock() {
         return;
     }
     SetDlgItemText(IDC_PASSWORD, "");
-    ShowLockStatus(3);
+    ShowLockStatus(CLockRegistry::kUnlocked);
     MessageBox(kUnlockDoneText, kCaptionDone, MB_OK | MB_ICONINFORMATION);
     EndUnlessKeepRunning();
 }

@@ -18,11 +18,15 @@ public:
     // take the password from m_szCmdPassword, show nothing, change no control and leave
     // ending the dialog to the command line.
     bool m_bCommandLine = false;
-    // The command-line password: up to the store's limit and a terminating zero.
-    char m_szCmdPassword[CLockRegistry::kMaxPassword + 1];
+    // The command-line password: up to one byte more than the store's limit, so that a longer
+    // one is still seen as too long, and a terminating zero.
+    char m_szCmdPassword[CLockRegistry::kMaxPassword + 2];
+    // False when the command-line password holds a character code page 932 can't hold exactly.
+    bool m_bCmdPasswordExact = true;
 
-    // What the process reports when it ends (control/exit_codes.h).
-    int m_nExitCode = 0;
+    // What the process reports when it ends (control/exit_codes.h). Until the dialog exists,
+    // that nothing could be done.
+    int m_nExitCode = kExitNoWindow;
 
     void ShowLockStatus(int state);
     void OnLock();
@@ -44,8 +48,10 @@ public:
     bool OnHelp() override;
 
 private:
-    // Takes the password for an operation; false (after the box, in dialog mode) when the
-    // password box is empty.
+    // Takes the password for an operation. False when it is refused: an empty password box
+    // (its box, the exit status unchanged: nothing was asked), or a password the store can't
+    // keep exactly (too long, or a character code page 932 can't hold: its status, and its box
+    // in dialog mode).
     bool TakePassword(CString& password, const char* emptyText, const char* emptyCaption);
     void EndUnlessKeepRunning();
 };

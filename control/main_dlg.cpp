@@ -5,6 +5,7 @@
 #include "dialogs/about_dlg.h"
 #include "dialogs/settings_dlg.h"
 #include "res/resource.h"
+#include "store/environment.h"
 
 namespace {
 
@@ -12,9 +13,6 @@ const char kOsGateText[] = "使用できるＯＳはWindows 2000 / XP だけで�
 const char kOsGateCaption[] = "サポート外ＯＳ";
 const char kAdminGateText[] = "Administrator権限でのみ操作出来ます。";
 const char kAdminGateCaption[] = "権限不足";
-
-// Windows 2000 is code 5; XP and Server 2003 are 6 and 7.
-const unsigned kFirstSupportedOs = 5;
 
 }  // namespace
 
@@ -26,6 +24,7 @@ CLockDlg::CLockDlg(CWnd* parent) : CDialog(IDD_MAIN, parent) {
 void CLockDlg::DoDataExchange(CDataExchange* dx) { DDX_Control(dx, IDC_PASSWORD, m_editPassword); }
 
 BOOL CLockDlg::OnInitDialog() {
+    m_nExitCode = kExitOk;  // the dialog exists: from here on the run reports what it did
     CDialog::OnInitDialog();
 
     CMenu sysMenu = GetSystemMenu(FALSE);
@@ -45,7 +44,7 @@ BOOL CLockDlg::OnInitDialog() {
     ShowLockStatus(CLockRegistry().GetUsbStorStart());
 
     CLockRegistry reg;
-    if (static_cast<unsigned>(reg.GetOsVersionCode()) < kFirstSupportedOs) {
+    if (static_cast<unsigned>(reg.GetOsVersionCode()) < static_cast<unsigned>(kFirstSupportedOs)) {
         MessageBox(kOsGateText, kOsGateCaption, MB_OK | MB_ICONERROR);
         m_nExitCode = kExitUnsupportedOs;
         EndDialog(0);

@@ -50,3 +50,7 @@ void CWnd::SetDlgItemText(int id, const char* text) { GetDlgItem(id).SetWindowTe
 int CWnd::GetDlgItemText(int id, char* buffer, int maxCount) const {
     return GetDlgItem(id).GetWindowText(buffer, maxCount);
 }
+
+int CWnd::GetDlgItemText(int id, char* buffer, int maxCount, bool* exact) const {
+    return GetDlgItem(id).GetWindowText(buffer, maxCount, exact);
+}

@@ -93,10 +93,15 @@ public:
     void SetWindowText(const char* text);
     // lstrcpyn-like: at most maxCount - 1 bytes and a terminating zero; returns the bytes copied.
     int GetWindowText(char* buffer, int maxCount) const;
+    // The same, with *exact false when the text holds a character that the ANSI code page
+    // can't represent exactly: such a character is not replaced by a look-alike, as the
+    // narrow call does (Windows: the text is taken as Unicode and converted without best fit).
+    int GetWindowText(char* buffer, int maxCount, bool* exact) const;
     // The control with this id inside this dialog; its m_hWnd is null when there is none.
     CWnd GetDlgItem(int id) const;
     void SetDlgItemText(int id, const char* text);
     int GetDlgItemText(int id, char* buffer, int maxCount) const;
+    int GetDlgItemText(int id, char* buffer, int maxCount, bool* exact) const;
     void CheckDlgButton(int id, unsigned check);
     unsigned IsDlgButtonChecked(int id) const;
 

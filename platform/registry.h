@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-// Two implementations exist. registry_win32.cpp calls advapi32; registry_native.cpp is an
+// Two implementations exist. win32/registry.cpp calls advapi32; testing/registry.cpp is an
 // in-process store for builds without Windows, with the same rules:
 //  - two roots, the machine's and the current user's; keys are backslash-separated paths;
 //  - key paths and value names match regardless of case;
@@ -26,9 +26,9 @@ long Open(Root root, const char* path, Access access, Key* key);
 // Opens the key, or creates it with any missing keys above it; non-volatile, all access.
 long Create(Root root, const char* path, Key* key);
 // *size holds the buffer's size on entry and the value's size on success. On success the
-// value's bytes start the buffer and the rest of the buffer is untouched; on failure its
-// contents are not defined. The type is not reported: callers don't ask for it.
-long Query(Key key, const char* name, void* data, uint32_t* size);
+// value's bytes start the buffer and the rest of the buffer is untouched, and *type (when
+// not null) holds the value's type; on failure their contents are not defined.
+long Query(Key key, const char* name, void* data, uint32_t* size, uint32_t* type = nullptr);
 long Set(Key key, const char* name, Type type, const void* data, uint32_t size);
 void Close(Key key);
 

@@ -33,8 +33,13 @@ public:
 };
 std::unique_ptr<TokenCalls> NewTokenCalls();
 
-// The process arguments as the C runtime split them (__argc, __argv); argv[0] is the program.
-void GetArgs(int* argc, char*** argv);
+// The system time as a FILETIME count: 100-nanosecond intervals since 1601-01-01 UTC.
+uint64_t FileTimeNow();
+
+// The process arguments as the C runtime splits them; argv[0] is the program. They are taken
+// as Unicode and converted to the ANSI code page without best fit: exact[i] is false when
+// argument i holds a character that the code page can't represent exactly.
+void GetArgs(int* argc, char*** argv, const bool** exact);
 
 // Writes bytes as they are, no line-feed translation, to where a person or a script sees
 // them: standard output when it is redirected to a file or pipe, else the process's console,

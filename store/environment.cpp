@@ -9,13 +9,13 @@ const uint32_t kErrorNoToken = 1008, kErrorInsufficientBuffer = 122;
 }  // namespace
 
 int ClassifyOsVersion(const sys::VersionRecord& v) {
-    if (v.platformId == kPlatformWindows) return 1;
-    if (v.platformId != kPlatformNt) return 0;
+    if (v.platformId == kPlatformWindows) return kOsWindows9x;
+    if (v.platformId != kPlatformNt) return kOsOther;
     switch (v.major) {
-    case 3: return 3;
-    case 4: return 4;
-    case 5: return v.minor <= 2 ? static_cast<int>(5 + v.minor) : 0;
-    default: return 0;
+    case 3: return kOsNt3;
+    case 4: return kOsNt4;
+    case 5: return v.minor <= 2 ? static_cast<int>(kOsWindows2000 + v.minor) : kOsOther;  // 5.0, 5.1, 5.2
+    default: return kOsOther;
     }
 }
 

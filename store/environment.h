@@ -2,8 +2,19 @@
 #pragma once
 #include "platform/system.h"
 
-// The OS version code: 1 for Windows 95/98/Me; 3 and 4 for NT 3.x and 4.0; 5, 6 and 7 for
-// Windows 2000, XP and Server 2003; 0 for everything else, a failed query included.
+// The OS version codes.
+enum OsVersionCode {
+    kOsOther = 0,  // everything else, a failed query included
+    kOsWindows9x = 1,  // Windows 95, 98 and Me
+    kOsNt3 = 3,
+    kOsNt4 = 4,
+    kOsWindows2000 = 5,
+    kOsWindowsXp = 6,
+    kOsWindowsServer2003 = 7,
+};
+// The first code the program runs on: Windows 2000, XP and Server 2003 are the last three.
+const int kFirstSupportedOs = kOsWindows2000;
+
 int ClassifyOsVersion(const sys::VersionRecord& version);
 
 // 1 when the caller's token holds the built-in Administrators alias, 0 otherwise and on

@@ -1,9 +1,8 @@
 // CLockRegistry: reads and writes the lock state, the password and the keep-running setting.
 #include "store/lock_registry.h"
 
-#include <ctime>
-
 #include "platform/registry.h"
+#include "platform/system.h"
 
 namespace {
 
@@ -21,6 +20,14 @@ int ReadDword(reg::Root root, const char* path, const char* name, int32_t& out) 
     return 0;
 }
 
+// Date's content: seconds since 1970-01-01 UTC from a FILETIME count (100 ns since 1601), in
+// 64 bits all the way, so that it stays right after 2038 in 32-bit builds too.
+int64_t SecondsSince1970(uint64_t fileTime) {
+    const uint64_t kTicksPerSecond = 10000000;
+    const int64_t kSeconds1601To1970 = 11644473600;
+    return static_cast<int64_t>(fileTime / kTicksPerSecond) - kSeconds1601To1970;
+}
+
 int WriteDword(reg::Key key, const char* name, uint32_t value) {
     const unsigned char bytes[4] = {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
                                     static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24)};
@@ -30,8 +37,14 @@ int WriteDword(reg::Key key, const char* name, uint32_t value) {
 }  // namespace
 
 int CLockRegistry::GetUsbStorStart() {
-    int32_t value = -1;
-    return ReadDword(reg::kMachine, kUsbStorKey, "start", value) == 0 ? value : -1;
+    reg::ScopedKey key;
+    if (key.Open(reg::kMachine, kUsbStorKey, reg::kRead) != 0) return kUnknown;
+    // Room for one byte more than a DWORD, so that a longer value is seen as such.
+    unsigned char bytes[5] = {0, 0, 0, 0, 0};
+    uint32_t size = sizeof bytes, type = 0;
+    if (reg::Query(key.get(), "start", bytes, &size, &type) != 0) return kUnknown;
+    if (type != reg::kDword || size != 4) return kUnknown;
+    return static_cast<int32_t>(bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24);
 }
 
 int CLockRegistry::SetUsbStorStart(uint32_t value) {
@@ -47,7 +60,7 @@ int CLockRegistry::SavePassword(const CString& password) {
     CString scrambled = TransformPassword(password, kScramble);
     if (reg::Set(key.get(), "Pass", reg::kSz, scrambled.GetString(), static_cast<uint32_t>(scrambled.GetLength())) != 0)
         return -1;
-    int64_t now = static_cast<int64_t>(std::time(nullptr));
+    int64_t now = SecondsSince1970(sys::FileTimeNow());
     unsigned char date[8];
     for (int i = 0; i < 8; ++i) date[i] = static_cast<unsigned char>(static_cast<uint64_t>(now) >> (8 * i));
     return reg::Set(key.get(), "Date", reg::kBinary, date, sizeof date) == 0 ? 0 : -1;

@@ -13,6 +13,14 @@
 // success and -1 for failure, except GetUsbStorStart. Nothing throws or shows a message.
 class CLockRegistry {
 public:
+    // The lock states: the start types of the USB mass-storage driver that the program writes.
+    // Windows does not start the driver while start is kLocked (SERVICE_DISABLED), and starts
+    // it on demand while it is kUnlocked (SERVICE_DEMAND_START).
+    static const int kLocked = 4;
+    static const int kUnlocked = 3;
+    // GetUsbStorStart's answer when start can't be read or is not a 4-byte REG_DWORD.
+    static const int kUnknown = -1;
+
     // The store holds passwords of 0 to this many bytes.
     static const size_t kMaxPassword = 127;
     // The one scramble mask. No printable ASCII byte at any position scrambles to zero with
@@ -22,7 +30,8 @@ public:
 
     virtual ~CLockRegistry() {}
 
-    // The lock state: start as a signed 32-bit value, or -1 when it cannot be read.
+    // The lock state: start as a signed 32-bit value, or kUnknown when it cannot be read or is
+    // not a REG_DWORD of exactly 4 bytes (Windows itself may not honour such a value).
     int GetUsbStorStart();
     // Writes start into the existing USBSTOR key; never creates the key.
     int SetUsbStorStart(uint32_t value);

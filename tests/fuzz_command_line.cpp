@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "control/lock_dlg.h"
-#include "platform/dialog_native.h"
-#include "platform/system_native.h"
+#include "platform/testing/dialog.h"
+#include "platform/testing/system.h"
 #include "tests/registry_fixture.h"
 
 namespace {

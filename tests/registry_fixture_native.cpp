@@ -1,5 +1,5 @@
 // The registry fixture over the in-process store.
-#include "platform/registry_native.h"
+#include "platform/testing/registry.h"
 #include "tests/registry_fixture.h"
 
 namespace fixture {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/system_native.h"
+#include "platform/testing/system.h"
 #include "store/lock_registry.h"
 
 namespace {

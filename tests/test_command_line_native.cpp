@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "control/lock_dlg.h"
-#include "platform/dialog_native.h"
-#include "platform/system_native.h"
+#include "platform/testing/dialog.h"
+#include "platform/testing/system.h"
 #include "tests/registry_fixture.h"
 
 namespace {
@@ -27,6 +27,9 @@ struct Case {
     int exitCode;
     int startAfter;           // -1: no start value (or no key)
     std::string passAfter;    // the password stored after the run; "pw" when untouched
+    // False: the argument holds a character that code page 932 can't represent exactly (Windows
+    // gives "?" in its place).
+    bool argumentExact = true;
 };
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
@@ -48,6 +51,7 @@ TEST_P(CommandLine, Runs) {
 
     sys::native::TheSystem().args = {"Kovalith.exe"};
     for (const std::string& a : c.args) sys::native::TheSystem().args.push_back(a);
+    if (!c.argumentExact) sys::native::TheSystem().inexactArgs = {1};
 
     // The command line runs inside the dialog's initialisation; the operator is reached only
     // when the dialog is still open after it.
@@ -101,6 +105,16 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"unlock_already_unlocked", {"/U:px"}, 3, "", kExitOk, 3, "pw"},
         Case{"unlock_without_usbstor", {"/U:pw"}, kNoKey, "", kExitRegistryFailed, -1, "pw"},
         Case{"unlock_128_bytes_refused", {"/U:" + Long(128)}, 4, "", kExitPasswordTooLong, 4, "pw"},
+        // The state is checked first: already in the state asked is 0, whatever the password.
+        Case{"lock_128_bytes_when_locked", {"/S:" + Long(128)}, 4, "", kExitOk, 4, "pw"},
+        Case{"unlock_128_bytes_when_unlocked", {"/U:" + Long(128)}, 3, "", kExitOk, 3, "pw"},
+        // A character code page 932 can't hold would be stored as another ("?", or a look-alike).
+        Case{"lock_not_shift_jis_refused", {"/S:??"}, 3, "", kExitPasswordNotShiftJis, 3, "pw", false},
+        Case{"unlock_not_shift_jis_refused", {"/U:??"}, 4, "", kExitPasswordNotShiftJis, 4, "pw", false},
+        Case{"lock_not_shift_jis_when_locked", {"/S:??"}, 4, "", kExitOk, 4, "pw", false},
+        Case{"unlock_not_shift_jis_when_unlocked", {"/U:??"}, 3, "", kExitOk, 3, "pw", false},
+        Case{"report_ignores_the_text_after_it", {"/I:??"}, 4, kLockedText, kExitLocked, 4, "pw", false},
+        Case{"usage_not_shift_jis", {"??"}, 3, kUsage, kExitUsage, 3, "pw", false},
         Case{"report_locked", {"/I:"}, 4, kLockedText, kExitLocked, 4, "pw"},
         Case{"report_unlocked", {"/I:"}, 3, kUnlockedText, kExitUnlocked, 3, "pw"},
         Case{"report_lower_case_with_text", {"/i:anything"}, 4, kLockedText, kExitLocked, 4, "pw"},
@@ -118,5 +132,60 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"usage_invalid_shift_jis", {"\x83"}, 3, kUsage, kExitUsage, 3, "pw"},
         Case{"usage_10000_bytes", {Long(10000, '/')}, 3, kUsage, kExitUsage, 3, "pw"}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// Runs one argument through the dialog's initialisation; returns the exit status.
+int RunArgument(const std::string& argument) {
+    sys::native::TheSystem().args = {"Kovalith.exe", argument};
+    CLockDlg dlg;
+    dlg.DoModal();
+    return dlg.m_nExitCode;
+}
+
+class CommandLineState : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fixture::Reset();
+        ui_native::Reset();
+        sys::native::Reset();
+    }
+};
+
+// With nothing stored, the stored password reads as the empty one: /U: with nothing after the
+// colon unlocks, whoever locked (the password lives in the locking user's branch).
+TEST_F(CommandLineState, EmptyPasswordUnlocksWhenNoneIsStored) {
+    fixture::SetStart(4);
+    EXPECT_EQ(RunArgument("/U:x"), kExitWrongPassword);
+    EXPECT_EQ(fixture::Start(), 4);
+    EXPECT_EQ(RunArgument("/U:"), kExitOk);
+    EXPECT_EQ(fixture::Start(), 3);
+}
+
+// Only a REG_DWORD of exactly 4 bytes is a lock state: anything else is not locked, and a lock
+// writes a real REG_DWORD 4.
+struct OddStart {
+    const char* name;
+    uint32_t type;
+    std::string bytes;
+};
+void PrintTo(const OddStart& c, std::ostream* os) { *os << c.name; }
+class OddStartValues : public CommandLineState, public ::testing::WithParamInterface<OddStart> {};
+
+TEST_P(OddStartValues, AreNotLockedAndALockWritesADword) {
+    fixture::SetValue(reg::kMachine, fixture::kUsbStorKey, "start", GetParam().type, GetParam().bytes);
+    EXPECT_EQ(RunArgument("/I:"), kExitUnlocked);
+    EXPECT_EQ(sys::native::TheSystem().console, kUnlockedText);
+    EXPECT_EQ(RunArgument("/S:pw"), kExitOk);
+    uint32_t type = 0;
+    std::string bytes;
+    ASSERT_TRUE(fixture::GetValue(reg::kMachine, fixture::kUsbStorKey, "start", &type, &bytes));
+    EXPECT_EQ(type, reg::kDword);
+    EXPECT_EQ(bytes, std::string("\x04\x00\x00\x00", 4));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OddStartValues,
+                         ::testing::Values(OddStart{"binary", reg::kBinary, std::string("\x04\x00\x00\x00", 4)},
+                                           OddStart{"string", reg::kSz, std::string("\x04\x00\x00\x00", 4)},
+                                           OddStart{"short_dword", reg::kDword, std::string("\x04", 1)}),
+                         [](const ::testing::TestParamInfo<OddStart>& info) { return std::string(info.param.name); });
 
 }  // namespace

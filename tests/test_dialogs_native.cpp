@@ -10,8 +10,8 @@
 #include "control/lock_dlg.h"
 #include "dialogs/about_dlg.h"
 #include "dialogs/settings_dlg.h"
-#include "platform/dialog_native.h"
-#include "platform/system_native.h"
+#include "platform/testing/dialog.h"
+#include "platform/testing/system.h"
 #include "res/resource.h"
 #include "res/strings.h"
 #include "tests/registry_fixture.h"
@@ -338,6 +338,24 @@ TEST_F(Dialogs, StartUpRunsTheMainDialogUnderTheMutexAndReturnsItsStatus) {
     EXPECT_EQ(app.m_pMainWnd, nullptr);
 }
 
+// A main dialog that can't be created did nothing: the run must not report success.
+TEST_F(Dialogs, StartUpWithoutTheDialogReportsThatNothingWasDone) {
+    for (const char* argument : {"/S:pw", "/I:"}) {
+        SCOPED_TRACE(argument);
+        ui_native::Reset();
+        TheSystem().args = {"Kovalith.exe", argument};
+        TheDesktop().failCreate = true;
+        CLockApp app;
+        EXPECT_FALSE(app.InitInstance());
+        EXPECT_EQ(app.m_nExitCode, kExitNoWindow);
+        EXPECT_TRUE(TheDesktop().boxes.empty());
+        EXPECT_EQ(TheSystem().console, "");
+        EXPECT_EQ(fixture::Start(), 3);
+        EXPECT_EQ(fixture::RawPass(), "<missing>");
+        EXPECT_EQ(TheSystem().calls.back(), "release");
+    }
+}
+
 TEST_F(Dialogs, SecondInstanceEndsSilently) {
     TheSystem().mutexExists = true;
     TheSystem().args = {"Kovalith.exe", "/S:x"};
@@ -368,17 +386,18 @@ TEST_F(Dialogs, SocketsFailureShowsItsBoxBeforeTheInstanceCheck) {
 
 TEST_F(Dialogs, DialogsOpenedFromTheMainDialogAreOwnedByIt) {
     CLockApp app;
-    CLockDlg* main = nullptr;
+    const void* mainWindow = nullptr;
     TheDesktop().onModal = [&](CDialog& d) {
         if (d.m_hWnd && ui_native::WindowOf(d)->templateId == IDD_MAIN) {
-            main = static_cast<CLockDlg*>(&d);
-            main->OnSysCommand(IDM_SETTINGS, 0);
+            mainWindow = d.m_hWnd;
+            static_cast<CLockDlg&>(d).OnSysCommand(IDM_SETTINGS, 0);
         }
     };
     app.InitInstance();
+    ASSERT_NE(mainWindow, nullptr) << "the main dialog never reached the operator";
     ASSERT_EQ(TheDesktop().ranOwners.size(), 2u);
     EXPECT_EQ(TheDesktop().ranOwners[0], nullptr);
-    EXPECT_NE(TheDesktop().ranOwners[1], nullptr);
+    EXPECT_EQ(TheDesktop().ranOwners[1], mainWindow);
 }
 
 }  // namespace

@@ -3,13 +3,14 @@
 
 #include <cstring>
 #include <functional>
+#include <ostream>
 #include <random>
 #include <string>
 
 #include "control/lock_dlg.h"
-#include "platform/dialog_native.h"
+#include "platform/testing/dialog.h"
 #ifndef _WIN32
-#include "platform/system_native.h"
+#include "platform/testing/system.h"
 #endif
 #include "res/resource.h"
 #include "tests/registry_fixture.h"
@@ -44,12 +45,21 @@ protected:
         }
     }
 
-    // Runs the dialog with the operator's actions; returns how it ended.
+    // Runs the dialog with the operator's actions; returns how it ended, and keeps the exit
+    // status the run would give the process. Assertions inside `operate` count only if it ran.
     intptr_t Run(const std::function<void(CLockDlg&)>& operate) {
         CLockDlg dlg;
-        ui_native::TheDesktop().onModal = [&](CDialog&) { operate(dlg); };
-        return dlg.DoModal();
+        bool ran = false;
+        ui_native::TheDesktop().onModal = [&](CDialog&) {
+            ran = true;
+            operate(dlg);
+        };
+        intptr_t result = dlg.DoModal();
+        EXPECT_TRUE(ran) << "the dialog ended before the operator could act";
+        exitCode = dlg.m_nExitCode;
+        return result;
     }
+    int exitCode = -1;
 
     static std::string Text(const CLockDlg& dlg, int id) {
         char buffer[300];
@@ -267,6 +277,82 @@ TEST_F(LockOps, PrefixOfThePasswordDoesNotUnlock) {
         });
         EXPECT_EQ(fixture::Start(), 4) << guess;
     }
+}
+
+// What the store can't keep exactly is refused the same way for lock and unlock, after the
+// state check: its box, the dialog stays open with the text as typed, nothing written.
+struct Refusal {
+    const char* name;
+    std::string typed;
+    bool exact;  // false: it holds a character that code page 932 can't represent exactly
+    std::string text;
+    int exitCode;
+};
+void PrintTo(const Refusal& c, std::ostream* os) { *os << c.name; }
+class Refusals : public LockOps, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(Refusals, LockAndUnlockAlikeKeepTheDialogOpen) {
+    const Refusal& c = GetParam();
+    CLockRegistry().SavePassword("old");
+    std::string pass = fixture::RawPass();
+    for (bool lock : {true, false}) {
+        SCOPED_TRACE(lock ? "lock" : "unlock");
+        ui_native::Reset();
+        fixture::SetStart(lock ? 3 : 4);
+        Run([&](CLockDlg& dlg) {
+            Type(dlg, c.typed);
+            ui_native::WindowOf(dlg.GetDlgItem(IDC_PASSWORD))->textInexact = !c.exact;
+            ui_native::Click(dlg, lock ? IDC_LOCK : IDC_UNLOCK);
+            EXPECT_FALSE(Ended(dlg));
+            EXPECT_EQ(Text(dlg, IDC_PASSWORD), c.typed);
+        });
+        ExpectOneBox(c.text, kPasswordError, MB_ICONERROR);
+        EXPECT_EQ(exitCode, c.exitCode);
+        EXPECT_EQ(fixture::Start(), lock ? 3 : 4);
+        EXPECT_EQ(fixture::RawPass(), pass);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Refusals,
+    ::testing::Values(Refusal{"too_long", std::string(128, 'k'), true,
+                              "パスワードが長すぎます。\r\n127バイト（全角63文字）以内で入力して下さい。", kExitPasswordTooLong},
+                      Refusal{"not_shift_jis", "??", false,
+                              "パスワードに使用できない文字が含まれています。\r\nシフトJISで表せる文字で入力して下さい。",
+                              kExitPasswordNotShiftJis}),
+    [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
+
+// A dialog run tells a script that waited for it what the last lock or unlock came to.
+TEST_F(LockOps, DialogRunReportsTheLastOperation) {
+    Run([&](CLockDlg& dlg) { ui_native::Click(dlg, IDOK); });
+    EXPECT_EQ(exitCode, kExitOk) << "nothing asked";
+
+    Run([&](CLockDlg& dlg) {
+        Type(dlg, "pw");
+        ui_native::Click(dlg, IDC_LOCK);
+    });
+    EXPECT_EQ(exitCode, kExitOk) << "locked";
+
+    Run([&](CLockDlg& dlg) {
+        Type(dlg, "px");
+        ui_native::Click(dlg, IDC_UNLOCK);
+    });
+    EXPECT_EQ(exitCode, kExitWrongPassword) << "U2";
+
+    Run([&](CLockDlg& dlg) {
+        Type(dlg, "pw");
+        ui_native::Click(dlg, IDC_UNLOCK);
+    });
+    EXPECT_EQ(exitCode, kExitOk) << "unlocked";
+
+    fixture::RemoveKey(reg::kMachine, fixture::kUsbStorKey);
+    Run([&](CLockDlg& dlg) {
+        Type(dlg, "pw");
+        ui_native::Click(dlg, IDC_LOCK);  // L2: the dialog stays
+        dlg.SetDlgItemText(IDC_PASSWORD, "");
+        ui_native::Click(dlg, IDC_LOCK);  // L1 asks nothing: the failure stands
+    });
+    EXPECT_EQ(exitCode, kExitRegistryFailed) << "L2, then an empty box";
 }
 
 TEST_F(LockOps, PasswordLongerThanTheStoreHoldsIsRefusedWithNothingWritten) {

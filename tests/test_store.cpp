@@ -223,7 +223,8 @@ struct DwordReadCase {
     const char* name;
     uint32_t type;
     std::string bytes;
-    int expected;  // what the read returns; -1 for a failed read
+    int start;    // the lock state read from start: only a 4-byte REG_DWORD is one, else -1
+    int finFlag;  // FinFlag as read: any type, up to 4 bytes zero-extended; -1 for a failed read
 };
 void PrintTo(const DwordReadCase& c, std::ostream* os) { *os << c.name; }
 
@@ -232,28 +233,32 @@ class DwordReads : public StoreTest, public ::testing::WithParamInterface<DwordR
 TEST_P(DwordReads, StartAndFinFlag) {
     const DwordReadCase& c = GetParam();
     fixture::SetValue(reg::kMachine, kUsbStorKey, "start", c.type, c.bytes);
-    EXPECT_EQ(store.GetUsbStorStart(), c.expected);
+    EXPECT_EQ(store.GetUsbStorStart(), c.start);
 
     fixture::SetValue(reg::kUser, kUserKey, "FinFlag", c.type, c.bytes);
     int32_t value = 12345;
     int result = store.LoadKeepRunning(value);
     bool unreadable = c.bytes.size() > 4;
     EXPECT_EQ(result, unreadable ? -1 : 0);
-    EXPECT_EQ(value, unreadable ? 12345 : c.expected);
+    EXPECT_EQ(value, unreadable ? 12345 : c.finFlag);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DwordReads,
-    ::testing::Values(DwordReadCase{"zero", reg::kDword, fixture::Dword(0), 0},
-                      DwordReadCase{"one", reg::kDword, fixture::Dword(1), 1},
-                      DwordReadCase{"two", reg::kDword, fixture::Dword(2), 2},
-                      DwordReadCase{"three", reg::kDword, fixture::Dword(3), 3},
-                      DwordReadCase{"four", reg::kDword, fixture::Dword(4), 4},
-                      DwordReadCase{"all_ones", reg::kDword, fixture::Dword(0xFFFFFFFFu), -1},
-                      DwordReadCase{"other_type_of_four_bytes", reg::kBinary, fixture::Dword(4), 4},
-                      DwordReadCase{"two_bytes", reg::kBinary, std::string("\x04\x00", 2), 4},
-                      DwordReadCase{"no_bytes", reg::kBinary, "", 0},
-                      DwordReadCase{"five_bytes", reg::kBinary, std::string("\x04\x00\x00\x00\x00", 5), -1}),
+    ::testing::Values(DwordReadCase{"zero", reg::kDword, fixture::Dword(0), 0, 0},
+                      DwordReadCase{"one", reg::kDword, fixture::Dword(1), 1, 1},
+                      DwordReadCase{"two", reg::kDword, fixture::Dword(2), 2, 2},
+                      DwordReadCase{"three", reg::kDword, fixture::Dword(3), 3, 3},
+                      DwordReadCase{"four", reg::kDword, fixture::Dword(4), 4, 4},
+                      DwordReadCase{"all_ones", reg::kDword, fixture::Dword(0xFFFFFFFFu), -1, -1},
+                      // Windows may well not honour these as a start type: none is a lock state.
+                      DwordReadCase{"binary_of_four_bytes", reg::kBinary, fixture::Dword(4), -1, 4},
+                      DwordReadCase{"string_of_four_bytes", reg::kSz, fixture::Dword(4), -1, 4},
+                      DwordReadCase{"dword_of_one_byte", reg::kDword, std::string("\x04", 1), -1, 4},
+                      DwordReadCase{"dword_of_three_bytes", reg::kDword, std::string("\x04\x00\x00", 3), -1, 4},
+                      DwordReadCase{"binary_of_two_bytes", reg::kBinary, std::string("\x04\x00", 2), -1, 4},
+                      DwordReadCase{"no_bytes", reg::kBinary, "", -1, 0},
+                      DwordReadCase{"dword_of_five_bytes", reg::kDword, std::string("\x04\x00\x00\x00\x00", 5), -1, -1}),
     [](const ::testing::TestParamInfo<DwordReadCase>& info) { return std::string(info.param.name); });
 
 TEST_F(StoreTest, KeepRunningWritesADwordOfTheValueGiven) {

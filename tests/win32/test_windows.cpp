@@ -1,5 +1,5 @@
 // The dialogs as Windows builds them from the real resources, driven from a second thread, against Wine's registry.
-#include "platform/win32.h"
+#include "platform/win32/win32.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-// The dialog layer's stand-in for builds without Windows: windows are records, the operator a callback.
-#include "platform/dialog_native.h"
+// The dialog layer's stand-in for the tests: windows are records, the operator a callback.
+#include "platform/testing/dialog.h"
 
 #include <cstring>
 
@@ -43,7 +43,10 @@ int CWnd::MessageBox(const char* text, const char* caption, unsigned type) {
 }
 
 void CWnd::SetWindowText(const char* text) {
-    if (Window* w = WindowOf(*this)) w->text = text;
+    if (Window* w = WindowOf(*this)) {
+        w->text = text;
+        w->textInexact = false;
+    }
 }
 
 int CWnd::GetWindowText(char* buffer, int maxCount) const {
@@ -54,6 +57,12 @@ int CWnd::GetWindowText(char* buffer, int maxCount) const {
     if (n) std::memcpy(buffer, w->text.data(), n);
     buffer[n] = '\0';
     return static_cast<int>(n);
+}
+
+int CWnd::GetWindowText(char* buffer, int maxCount, bool* exact) const {
+    Window* w = WindowOf(*this);
+    *exact = !(w && w->textInexact);
+    return GetWindowText(buffer, maxCount);
 }
 
 CWnd CWnd::GetDlgItem(int id) const {
@@ -67,6 +76,7 @@ CWnd CWnd::GetDlgItem(int id) const {
 }
 
 intptr_t CDialog::DoModal() {
+    if (ui_native::TheDesktop().failCreate) return -1;
     Window window;
     window.templateId = m_nIDTemplate;
     CWnd* owner = GetOwnerForModal();

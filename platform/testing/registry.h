@@ -1,4 +1,4 @@
-// The in-process registry of builds without Windows: what tests may see and change in it.
+// The in-process registry that the tests run the program against: what they may see and change in it.
 #pragma once
 #include <cstdint>
 #include <string>

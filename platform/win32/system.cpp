@@ -5,6 +5,9 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <cstring>
+
+#include "platform/win32/win32.h"
 
 namespace sys {
 
@@ -97,9 +100,67 @@ HANDLE ChooseConsole() {
 
 std::unique_ptr<TokenCalls> NewTokenCalls() { return std::unique_ptr<TokenCalls>(new Win32TokenCalls); }
 
-void GetArgs(int* argc, char*** argv) {
-    *argc = __argc;
-    *argv = __argv;
+uint64_t FileTimeNow() {
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    return static_cast<uint64_t>(now.dwHighDateTime) << 32 | now.dwLowDateTime;
+}
+
+}  // namespace sys
+
+// The C runtime's own splitting of the Unicode command line, as it makes __wargv; msvcrt has
+// it on every Windows the program runs on.
+extern "C" int __cdecl __wgetmainargs(int* argc, wchar_t*** argv, wchar_t*** env, int glob, int* startInfo);
+
+bool AnsiFromWide(const WCHAR* text, int length, CString* out) {
+    *out = CString();
+    if (length <= 0) return true;
+    const DWORD flags = WC_NO_BEST_FIT_CHARS;
+    BOOL usedDefault = FALSE;
+    int bytes = WideCharToMultiByte(CP_ACP, flags, text, length, nullptr, 0, nullptr, &usedDefault);
+    if (bytes <= 0) return false;
+    char* ansi = static_cast<char*>(std::malloc(static_cast<size_t>(bytes)));
+    WCHAR* back = static_cast<WCHAR*>(std::malloc(static_cast<size_t>(length) * sizeof(WCHAR)));
+    bool exact = false;
+    if (ansi && back) {
+        bytes = WideCharToMultiByte(CP_ACP, flags, text, length, ansi, bytes, nullptr, &usedDefault);
+        *out = CString(ansi, static_cast<size_t>(bytes));
+        // Only what converts back to the very same characters is exact.
+        exact = !usedDefault && MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, ansi, bytes, back, length) == length &&
+                std::memcmp(back, text, static_cast<size_t>(length) * sizeof(WCHAR)) == 0;
+    }
+    std::free(back);
+    std::free(ansi);
+    return exact;
+}
+
+namespace sys {
+
+void GetArgs(int* argc, char*** argv, const bool** exact) {
+    // Made once; like the runtime's own argv, it lives as long as the process.
+    static int count = 0;
+    static char** args = nullptr;
+    static bool* flags = nullptr;
+    if (!args) {
+        int n = 0, startInfo = 0;
+        wchar_t** wide = nullptr;
+        wchar_t** env = nullptr;
+        if (__wgetmainargs(&n, &wide, &env, 0, &startInfo) < 0 || !wide || n < 0) n = 0;
+        args = new char*[static_cast<size_t>(n) + 1];
+        flags = new bool[static_cast<size_t>(n) + 1];
+        for (int i = 0; i < n; ++i) {
+            CString text;
+            flags[i] = AnsiFromWide(wide[i], static_cast<int>(lstrlenW(wide[i])), &text);
+            args[i] = new char[text.GetLength() + 1];
+            std::memcpy(args[i], text.GetString(), text.GetLength() + 1);
+        }
+        args[n] = nullptr;
+        flags[n] = true;
+        count = n;
+    }
+    *argc = count;
+    *argv = args;
+    *exact = flags;
 }
 
 void ConsoleWrite(const char* bytes, size_t length) {

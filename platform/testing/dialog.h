@@ -1,4 +1,4 @@
-// The dialog layer's stand-in without Windows: what a person would have seen, for tests to read.
+// The dialog layer's stand-in for the tests (natively, and for the operation tests on Windows): what a person would have seen.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -22,6 +22,8 @@ struct Window {
     unsigned templateId = 0;
     const void* owner = nullptr;
     std::string text;
+    // The text holds a character that the ANSI code page can't represent exactly.
+    bool textInexact = false;
     unsigned check = 0;
     std::map<int, std::unique_ptr<Window>> items;
     bool ended = false;
@@ -56,6 +58,8 @@ struct Desktop {
     std::vector<const void*> ranOwners;
     // Windows that come without a system menu.
     bool noSystemMenu = false;
+    // No dialog can be created (as with no desktop to show it on): DoModal returns -1.
+    bool failCreate = false;
     int iconWidth = 32, iconHeight = 32;
     // Plays the operator while a dialog runs modally; a dialog it leaves open is closed with
     // IDCANCEL, as if the operator pressed Esc. Without one, dialogs close at once.

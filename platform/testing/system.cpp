@@ -1,5 +1,7 @@
-// The operating system's answers for builds without Windows, from a record that tests set.
-#include "platform/system_native.h"
+// The operating system's answers for the tests, from a record that they set.
+#include "platform/testing/system.h"
+
+#include <ctime>
 
 namespace sys {
 namespace native {
@@ -64,17 +66,29 @@ VersionRecord QueryVersion() {
 
 std::unique_ptr<TokenCalls> NewTokenCalls() { return std::unique_ptr<TokenCalls>(new native::NativeTokenCalls); }
 
-void GetArgs(int* argc, char*** argv) {
+uint64_t FileTimeNow() {
+    if (native::TheSystem().fileTime) return native::TheSystem().fileTime;
+    const uint64_t kTicksPerSecond = 10000000, kSeconds1601To1970 = 11644473600;
+    return (static_cast<uint64_t>(std::time(nullptr)) + kSeconds1601To1970) * kTicksPerSecond;
+}
+
+void GetArgs(int* argc, char*** argv, const bool** exact) {
     // The runtime's argv outlives the program's use of it; so does this copy.
     native::TheSystem().calls.push_back("args");
     static std::vector<std::string> copy;
     static std::vector<char*> pointers;
+    static std::unique_ptr<bool[]> flags;
     copy = native::TheSystem().args;
     pointers.clear();
     for (std::string& a : copy) pointers.push_back(&a[0]);
     pointers.push_back(nullptr);
+    flags.reset(new bool[copy.size() + 1]);
+    for (size_t i = 0; i <= copy.size(); ++i) flags[i] = true;
+    for (size_t i : native::TheSystem().inexactArgs)
+        if (i < copy.size()) flags[i] = false;
     *argc = static_cast<int>(copy.size());
     *argv = pointers.data();
+    *exact = flags.get();
 }
 
 void ConsoleWrite(const char* bytes, size_t length) { native::TheSystem().console.append(bytes, length); }

@@ -1,7 +1,7 @@
 // The dialog layer over Win32: DialogBoxParamA with `this` kept in DWLP_USER, handlers called by virtual dispatch.
 #include "platform/dialog.h"
 
-#include "platform/win32.h"
+#include "platform/win32/win32.h"
 
 namespace {
 
@@ -90,6 +90,23 @@ int CWnd::GetWindowText(char* buffer, int maxCount) const {
     if (maxCount <= 0) return 0;
     buffer[0] = '\0';
     return GetWindowTextA(Hwnd(*this), buffer, maxCount);
+}
+
+int CWnd::GetWindowText(char* buffer, int maxCount, bool* exact) const {
+    *exact = true;
+    if (maxCount <= 0) return 0;
+    buffer[0] = '\0';
+    HWND hwnd = Hwnd(*this);
+    int length = GetWindowTextLengthW(hwnd);
+    if (length <= 0) return 0;
+    WCHAR* wide = static_cast<WCHAR*>(std::malloc((static_cast<size_t>(length) + 1) * sizeof(WCHAR)));
+    if (!wide) return 0;
+    length = GetWindowTextW(hwnd, wide, length + 1);
+    CString text;
+    *exact = AnsiFromWide(wide, length, &text);
+    std::free(wide);
+    CopyBounded(buffer, text.GetString(), static_cast<size_t>(maxCount));
+    return static_cast<int>(std::strlen(buffer));
 }
 
 CWnd CWnd::GetDlgItem(int id) const {

@@ -1,4 +1,4 @@
-// The operating system as the builds without Windows present it: set by tests, read by the program.
+// The operating system as the tests present it to the program: set by tests, read by the program.
 #pragma once
 #include <string>
 #include <vector>
@@ -26,7 +26,11 @@ struct Token {
 struct System {
     VersionRecord version{2, 5, 1};  // Windows XP
     Token token;
+    // The system time as a FILETIME count; 0: the real time.
+    uint64_t fileTime = 0;
     std::vector<std::string> args{"Kovalith.exe"};
+    // Indexes of the arguments that hold a character the ANSI code page can't represent exactly.
+    std::vector<size_t> inexactArgs;
     std::string console;  // everything written to the console
     // Token calls that obtained something, and releases: the two must balance.
     int obtained = 0, released = 0;

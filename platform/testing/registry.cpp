@@ -1,5 +1,5 @@
-// The registry access layer as an in-process store, for builds without Windows.
-#include "platform/registry_native.h"
+// The registry access layer as an in-process store, for the tests.
+#include "platform/testing/registry.h"
 
 #include <cctype>
 #include <cstring>
@@ -66,7 +66,7 @@ long Create(Root root, const char* path, Key* key) {
     return 0;
 }
 
-long Query(Key key, const char* name, void* data, uint32_t* size) {
+long Query(Key key, const char* name, void* data, uint32_t* size, uint32_t* type) {
     auto& values = TheStore().values[key->root][key->path];
     auto it = values.find(Fold(name));
     if (it == values.end()) return kNotFound;
@@ -74,6 +74,7 @@ long Query(Key key, const char* name, void* data, uint32_t* size) {
     if (bytes.size() > *size) return kMoreData;
     if (!bytes.empty()) std::memcpy(data, bytes.data(), bytes.size());
     *size = static_cast<uint32_t>(bytes.size());
+    if (type) *type = it->second.type;
     return 0;
 }
 

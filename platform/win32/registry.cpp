@@ -34,13 +34,16 @@ long Create(Root root, const char* path, Key* key) {
     return rc;
 }
 
-long Query(Key key, const char* name, void* data, uint32_t* size) {
+long Query(Key key, const char* name, void* data, uint32_t* size, uint32_t* type) {
     WCHAR wide[256];
     if (!WideName(name, wide)) return ERROR_INVALID_PARAMETER;
-    DWORD cb = *size;
-    LONG rc = RegQueryValueExW(reinterpret_cast<HKEY>(key), wide, nullptr, nullptr,
+    DWORD cb = *size, kind = REG_NONE;
+    LONG rc = RegQueryValueExW(reinterpret_cast<HKEY>(key), wide, nullptr, &kind,
                                static_cast<BYTE*>(data), &cb);
-    if (rc == ERROR_SUCCESS) *size = cb;
+    if (rc == ERROR_SUCCESS) {
+        *size = cb;
+        if (type) *type = kind;
+    }
     return rc;
 }
 
