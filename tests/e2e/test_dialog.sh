@@ -43,6 +43,22 @@ lock_typed() {
   check "lock: Pass" "$(pass_bytes)" "$(scramble_hex ﾛｯｸ鍵)"
 }
 
+# --- A long password typed on the keyboard (X input, as a person's): the box takes all of it
+typed_on_the_keyboard() {
+  local password
+  password=$(printf 'a1%.0s' {1..40})  # 80 characters
+  open_dialog || return
+  local x y width height
+  read -r x y width height < <(ui rect "$MAIN_CAPTION" $IDC_PASSWORD | tr -d '\r')
+  xdotool mousemove $((x + width / 2)) $((y + height / 2)) click 1
+  xdotool type --delay 5 "$password"
+  check "typed: the box holds every character" "$(control $IDC_PASSWORD)" "$(hex "$password")"
+  ui click "$MAIN_CAPTION" $IDC_LOCK
+  check "typed: L3" "$(box)" "$L3"
+  ended
+  check "typed: stored whole" "$(pass_bytes)" "$(scramble_hex "$password")"
+}
+
 # --- A wrong password: U2 and the end, nothing written, even with keep-running on
 wrong_password() {
   store_password "ﾛｯｸ鍵" || return
@@ -55,6 +71,7 @@ wrong_password() {
   ui click "$MAIN_CAPTION" $IDC_UNLOCK
   check "wrong password: U2" "$(box)" "$U2"
   ended
+  check "wrong password: exit status" "$RC" 1
   check "wrong password: start" "$(start_value)" "REG_DWORD 0x4"
   check "wrong password: Pass" "$(pass_bytes)" "$pass"
 }
@@ -103,14 +120,35 @@ keep_running_cycle() {
   check "empty box: U1" "$(box)" "$U1"
   check "empty box: stays open" "$(still_open)" open
   reg_set_start 3
-
-  # A password longer than the store holds is refused, nothing written
-  ui settext "$MAIN_CAPTION" $IDC_PASSWORD "$(printf 'k%.0s' {1..128})"
-  ui click "$MAIN_CAPTION" $IDC_LOCK
-  check "128 bytes: refused" "$(box)" "$(box_of パスワードエラー $'パスワードが長すぎます。\r\n127バイト（全角63文字）以内で入力して下さい。' error)"
-  check "128 bytes: nothing written" "$(start_value) $(pass_bytes)" "REG_DWORD 0x3 $(scramble_hex secret)"
   ui close "$MAIN_CAPTION"
   ended
+}
+
+# --- A pasted password with characters code page 932 can't hold, and one longer than the store
+# holds, are refused the same way for lock and unlock: their box, the dialog stays open
+refused_passwords() {
+  local not_sjis too_long
+  not_sjis=$(box_of パスワードエラー $'パスワードに使用できない文字が含まれています。\r\nシフトJISで表せる文字で入力して下さい。' error)
+  too_long=$(box_of パスワードエラー $'パスワードが長すぎます。\r\n127バイト（全角63文字）以内で入力して下さい。' error)
+  store_password secret || return
+  reg_set_start 3
+  open_dialog || return
+  local button state
+  for button in $IDC_LOCK $IDC_UNLOCK; do
+    state=$([ "$button" = "$IDC_LOCK" ] && echo 3 || echo 4)
+    reg_set_start "$state"
+    ui settextw "$MAIN_CAPTION" $IDC_PASSWORD "$(printf '한😀表' | iconv -f UTF-8 -t UTF-16LE | xxd -p | tr -d '\n')"
+    ui click "$MAIN_CAPTION" $button
+    check "[$button] not Shift_JIS: refused" "$(box)" "$not_sjis"
+    ui settext "$MAIN_CAPTION" $IDC_PASSWORD "$(printf 'k%.0s' {1..128})"
+    ui click "$MAIN_CAPTION" $button
+    check "[$button] 128 bytes: refused" "$(box)" "$too_long"
+    check "[$button] refused: stays open" "$(still_open)" open
+    check "[$button] refused: nothing written" "$(start_value) $(pass_bytes)" "REG_DWORD 0x$state $(scramble_hex secret)"
+  done
+  ui close "$MAIN_CAPTION"
+  ended
+  check "refused: the exit status says so" "$RC" 6
 }
 
 # --- The About box from the system menu, its text byte for byte; F1 typed on the keyboard
@@ -153,6 +191,7 @@ no_usbstor_key() {
   check "no key: not created" "$(start_value)" missing
   ui close "$MAIN_CAPTION"
   ended
+  check "no key: exit status of the failed unlock" "$RC" 2
 }
 
 # --- Enter in the password box ends with nothing locked
@@ -180,9 +219,11 @@ esc_and_close_box() {
 }
 
 block lock_typed
+block typed_on_the_keyboard
 block wrong_password
 block unlock_typed
 block keep_running_cycle
+block refused_passwords
 block about_box
 block no_usbstor_key
 block enter_key

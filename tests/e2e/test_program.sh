@@ -83,6 +83,37 @@ refusals() {
 
 }
 
+# --- Passwords through the real command line: double-byte characters whose trail byte is 0x5C
+# (a backslash on its own) and half-width katakana work; characters that code page 932 can't
+# hold exactly are refused, for lock and unlock alike, with nothing written
+shift_jis_passwords() {
+  local password guess
+  for password in 表ソ能 ｶﾀｶﾅ; do
+    run_k "/S:$password"
+    check "[$password]: lock status" "$RC" 0
+    check "[$password]: stored byte for byte" "$(pass_bytes)" "$(scramble_hex "$password")"
+    for guess in "${password%?}" "$password${password: -1}"; do
+      run_k "/U:$guess"
+      check "[$password]: [$guess] does not unlock" "$RC $(reg_value "$USBSTOR" start)" "1 REG_DWORD 0x4"
+    done
+    run_k "/U:$password"
+    check "[$password]: unlocks" "$RC $(reg_value "$USBSTOR" start)" "0 REG_DWORD 0x3"
+  done
+
+  local pass
+  pass=$(pass_bytes)
+  for refused in 한국 é ß 😀 表😀; do
+    run_k "/S:$refused"
+    check "[$refused]: lock refused" "$RC $(reg_value "$USBSTOR" start)" "12 REG_DWORD 0x3"
+    check "[$refused]: nothing stored" "$(pass_bytes)" "$pass"
+  done
+  run_k /S:e
+  for refused in é 가나 ??; do
+    run_k "/U:$refused"
+    check "[$refused]: unlock refused" "$RC $(reg_value "$USBSTOR" start)" "$([ "$refused" = ?? ] && echo 1 || echo 12) REG_DWORD 0x4"
+  done
+}
+
 # --- The operating-system gate: its box even with an argument, nothing written or printed
 os_gate() {
   for version in win7 nt40; do
@@ -121,6 +152,7 @@ one_instance() {
 block lock_report_unlock
 block empty_and_quoted
 block refusals
+block shift_jis_passwords
 block os_gate
 block one_instance
 e2e_finish

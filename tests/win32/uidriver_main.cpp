@@ -18,9 +18,12 @@
 //   uidriver nomessagebox [ms]            fails if a message box appears within ms
 //   uidriver wait <caption> [timeout]     waits for a dialog with this caption
 //   uidriver gone <caption> [timeout]     waits until no dialog has this caption
-//   uidriver rect <caption>               prints the dialog's screen rectangle: x y width height
+//   uidriver rect <caption> [id]          prints the screen rectangle of the dialog, or of its
+//                                         control: x y width height
 //   uidriver click <caption> <id>         BM_CLICK on the dialog's control
 //   uidriver settext <caption> <id> <text>
+//   uidriver settextw <caption> <id> <hex>  the text as UTF-16LE in hex, for characters that
+//                                         code page 932 can't carry, as a paste would bring them
 //   uidriver text <caption> <id>          prints the control's text (no line end)
 //   uidriver command <caption> <id>       WM_COMMAND, as Enter (1) or Esc (2) do
 //   uidriver syscommand <caption> <cmd>   WM_SYSCOMMAND, as the system menu does
@@ -149,8 +152,10 @@ int main(int argc, char** argv) {
     if (verb == "wait") return 0;
     if (verb == "close") return PostMessageA(dialog, WM_CLOSE, 0, 0) ? 0 : 1;
     if (verb == "rect") {
+        HWND window = argc > 3 ? GetDlgItem(dialog, std::atoi(argv[3])) : dialog;
+        if (!window) return 1;
         RECT rc;
-        GetWindowRect(dialog, &rc);
+        GetWindowRect(window, &rc);
         std::printf("%ld %ld %ld %ld\n", rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
         return 0;
     }
@@ -173,6 +178,16 @@ int main(int argc, char** argv) {
         WPARAM vk = static_cast<WPARAM>(std::atoi(argv[4]));
         PostMessageA(control, WM_KEYDOWN, vk, 1);
         PostMessageA(control, WM_KEYUP, vk, 0xC0000001);
+        return 0;
+    }
+    if (verb == "settextw" && argc == 5) {
+        std::wstring text;
+        for (const char* p = argv[4]; p[0] && p[1] && p[2] && p[3]; p += 4) {
+            unsigned lo = 0, hi = 0;
+            std::sscanf(p, "%2x%2x", &lo, &hi);
+            text += static_cast<wchar_t>(lo | hi << 8);
+        }
+        SendMessageW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
         return 0;
     }
     if (verb == "settext" && argc == 5) {
