@@ -46,6 +46,7 @@ public:
     void* OnQueryDragIcon() override;
     // F1 shows the About box: its description is the program's only help.
     bool OnHelp() override;
+    bool m_bAboutOpen = false;
 
 private:
     // Takes the password for an operation. False when it is refused: an empty password box

@@ -64,8 +64,12 @@ bool CLockDlg::OnSysCommand(unsigned id, intptr_t param) {
     // The system keeps the low four bits of system commands for its own use.
     switch (id & 0xFFF0) {
     case IDM_ABOUTBOX: {
+        // F1 pressed in the About box comes here too, through its owner: it is shown once.
+        if (m_bAboutOpen) return true;
+        m_bAboutOpen = true;
         CAboutDlg about;
         about.DoModal();
+        m_bAboutOpen = false;
         return true;
     }
     case IDM_SETTINGS: {

@@ -166,6 +166,11 @@ public:
     // Delivers a WM_COMMAND as the window procedure does; tests of the stand-in use it too.
     void DispatchCommand(unsigned id, unsigned code);
 
+    // The modal run's own state (Win32): the dialog starts hidden and is shown once
+    // OnInitDialog is done, unless it ended there, so that such a dialog never appears.
+    bool m_bEnded = false;
+    bool m_bShowAfterInit = false;
+
 protected:
     // The owner of the modal run: the parent, or without one the main window, as in MFC.
     CWnd* GetOwnerForModal() const;

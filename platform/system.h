@@ -42,8 +42,9 @@ uint64_t FileTimeNow();
 void GetArgs(int* argc, char*** argv, const bool** exact);
 
 // Writes bytes as they are, no line-feed translation, to where a person or a script sees
-// them: standard output when it is redirected to a file or pipe, else the process's console,
-// else the parent's console. With none of these the bytes are dropped without an error.
+// them: the standard output the caller set (a file, a pipe, NUL or a console), else the
+// process's console, else the parent's console. With none of these the bytes are dropped
+// without an error.
 void ConsoleWrite(const char* bytes, size_t length);
 
 // Starts Windows Sockets asking for version 1.1; true only when exactly 1.1 was granted.

@@ -8,13 +8,20 @@ namespace {
 HWND Hwnd(const CWnd& wnd) { return static_cast<HWND>(wnd.m_hWnd); }
 
 // Dialog templates sit at 0, 0: centre them over the owner, or over the work area when the
-// owner is missing, hidden or minimised, and keep them inside the work area.
+// owner is missing, hidden or minimised, and keep them inside the work area of the monitor
+// the owner is on (a second monitor's, when the owner is there).
 void CenterDialog(HWND dialog) {
-    RECT work;
-    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
-    RECT area = work;
     HWND owner = GetWindow(dialog, GW_OWNER);
-    if (owner && IsWindowVisible(owner) && !IsIconic(owner)) GetWindowRect(owner, &area);
+    bool overOwner = owner && IsWindowVisible(owner) && !IsIconic(owner);
+    RECT work;
+    MONITORINFO monitor;
+    monitor.cbSize = sizeof monitor;
+    if (GetMonitorInfoA(MonitorFromWindow(owner ? owner : dialog, MONITOR_DEFAULTTOPRIMARY), &monitor))
+        work = monitor.rcWork;
+    else
+        SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    RECT area = work;
+    if (overOwner) GetWindowRect(owner, &area);
     RECT rc;
     GetWindowRect(dialog, &rc);
     int width = rc.right - rc.left, height = rc.bottom - rc.top;
@@ -41,7 +48,10 @@ INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     switch (message) {
     case WM_INITDIALOG: {
         BOOL result = self->OnInitDialog();
-        CenterDialog(hwnd);
+        if (!self->m_bEnded) {
+            CenterDialog(hwnd);
+            if (self->m_bShowAfterInit) ShowWindow(hwnd, SW_SHOWNORMAL);
+        }
         return result;
     }
     case WM_COMMAND:
@@ -118,11 +128,35 @@ CWnd CWnd::GetDlgItem(int id) const {
 intptr_t CDialog::DoModal() {
     CWnd* parent = GetOwnerForModal();
     HWND owner = parent ? Hwnd(*parent) : nullptr;
-    return DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(m_nIDTemplate), owner, DialogProc,
-                           reinterpret_cast<LPARAM>(this));
+    HMODULE module = GetModuleHandleA(nullptr);
+    HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(m_nIDTemplate), MAKEINTRESOURCEA(5));  // RT_DIALOG
+    const void* source = found ? LockResource(LoadResource(module, found)) : nullptr;
+    DWORD size = found ? SizeofResource(module, found) : 0;
+    if (!source || size < sizeof(DLGTEMPLATE)) return -1;
+    // The run works on a copy whose style lacks WS_VISIBLE; DialogProc shows the window. The
+    // style is the third DWORD of an extended template (its second WORD is 0xFFFF), else the first.
+    BYTE* copy = static_cast<BYTE*>(HeapAlloc(GetProcessHeap(), 0, size));
+    if (!copy) return -1;
+    CopyMemory(copy, source, size);
+    WORD signature;
+    CopyMemory(&signature, copy + 2, sizeof signature);
+    BYTE* styleAt = copy + (signature == 0xFFFF ? 12 : 0);
+    DWORD style;
+    CopyMemory(&style, styleAt, sizeof style);
+    m_bShowAfterInit = (style & WS_VISIBLE) != 0;
+    style &= ~static_cast<DWORD>(WS_VISIBLE);
+    CopyMemory(styleAt, &style, sizeof style);
+    m_bEnded = false;
+    INT_PTR result = DialogBoxIndirectParamA(module, reinterpret_cast<LPCDLGTEMPLATEA>(copy), owner, DialogProc,
+                                             reinterpret_cast<LPARAM>(this));
+    HeapFree(GetProcessHeap(), 0, copy);
+    return result;
 }
 
-void CDialog::EndDialog(intptr_t result) { ::EndDialog(Hwnd(*this), result); }
+void CDialog::EndDialog(intptr_t result) {
+    m_bEnded = true;
+    ::EndDialog(Hwnd(*this), result);
+}
 
 void* AfxLoadIcon(unsigned id) { return LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id)); }
 

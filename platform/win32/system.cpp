@@ -80,12 +80,17 @@ HANDLE OpenConsole() {
                        OPEN_EXISTING, 0, nullptr);
 }
 
-HANDLE ChooseConsole() {
+// The standard output the caller set: a file, a pipe, NUL or a console. A windowed program
+// started without one has none (or one that GetFileType does not know).
+HANDLE CallersOutput() {
     HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-    if (out && out != INVALID_HANDLE_VALUE) {
-        DWORD type = GetFileType(out);
-        if (type == FILE_TYPE_DISK || type == FILE_TYPE_PIPE) return out;
-    }
+    if (!out || out == INVALID_HANDLE_VALUE) return INVALID_HANDLE_VALUE;
+    DWORD type = GetFileType(out);
+    return type == FILE_TYPE_DISK || type == FILE_TYPE_PIPE || type == FILE_TYPE_CHAR ? out : INVALID_HANDLE_VALUE;
+}
+
+// Without one: the process's own console, else the parent's.
+HANDLE FallbackConsole() {
     HANDLE console = OpenConsole();
     if (console != INVALID_HANDLE_VALUE) return console;
     // AttachConsole exists from Windows XP on: look it up so the program still starts on 2000.
@@ -164,12 +169,18 @@ void GetArgs(int* argc, char*** argv, const bool** exact) {
 }
 
 void ConsoleWrite(const char* bytes, size_t length) {
+    DWORD written = 0;
     if (!g_consoleChosen) {
-        g_console = ChooseConsole();
         g_consoleChosen = true;
+        g_console = CallersOutput();
+        // A console handle inherited from a console the process is not attached to can't be
+        // written: then it counts as none.
+        if (g_console != INVALID_HANDLE_VALUE &&
+            WriteFile(g_console, bytes, static_cast<DWORD>(length), &written, nullptr))
+            return;
+        g_console = FallbackConsole();
     }
     if (g_console == INVALID_HANDLE_VALUE) return;
-    DWORD written = 0;
     WriteFile(g_console, bytes, static_cast<DWORD>(length), &written, nullptr);
 }
 

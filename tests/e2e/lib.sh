@@ -2,6 +2,13 @@
 # The run is chosen by KOVALITH_ARCH (x86 or x64), KOVALITH_WINVER (Wine's Version value) and
 # KOVALITH_BUILD (the build folder), as ctest sets them.
 set -u
+# Wine maps some regions at fixed addresses; with the kernel's address randomisation a process
+# now and then finds one taken and fails to start ("failed to map the shared user data"). Every
+# Wine process of a run inherits a fixed layout from here.
+if [ -z "${KOVALITH_FIXED_LAYOUT:-}" ]; then
+  export KOVALITH_FIXED_LAYOUT=1
+  exec setarch "$(uname -m)" -R "$0" "$@"
+fi
 # Wine's errors stay in the log (a crash prints there); its many "fixme" notes do not.
 export WINEDEBUG=${WINEDEBUG:-fixme-all}
 . "$(dirname "${BASH_SOURCE[0]}")/../../scripts/wine-env.sh"
@@ -116,10 +123,10 @@ date_seconds() {
 # the instance it started is ended and the state is put back, so the next block starts clean;
 # a block with a failure shows its Wine log, and whether the program was still running.
 block() {
-  local before=$FAILED
+  local failed_before=$FAILED
   : >"$LOG"
-  "$1" || [ "$FAILED" -ne "$before" ] || fail "$1: stopped"
-  if [ "$FAILED" -ne "$before" ]; then
+  "$1" || [ "$FAILED" -ne "$failed_before" ] || fail "$1: stopped"
+  if [ "$FAILED" -ne "$failed_before" ]; then
     [ -n "$PID" ] && kill -0 "$PID" 2>/dev/null && echo "$1: the program was still running" >&2
     end_instance
     echo "--- $1: Wine's log" >&2

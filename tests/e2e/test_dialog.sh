@@ -169,6 +169,11 @@ sys.stdout.write(text.replace("\\r", "\r").replace("\\n", "\n").encode("cp932").
   xdotool search --name "^$MAIN_CAPTION\$" | head -1 | xargs -r xdotool windowfocus --sync >/dev/null 2>&1
   xdotool key F1
   check "F1 opens the About box" "$(ui wait "$ABOUT_CAPTION" 5000; echo $?)" 0
+  # F1 again, in the About box: it stays the only one
+  xdotool search --onlyvisible --name "^$ABOUT_CAPTION\$" | head -1 | xargs -r xdotool windowfocus --sync >/dev/null 2>&1
+  xdotool key F1
+  sleep 1
+  check "F1 in the About box opens no second one" "$(xdotool search --onlyvisible --name "^$ABOUT_CAPTION\$" | wc -l)" 1
   ui command "$ABOUT_CAPTION" $IDCANCEL
   ui gone "$ABOUT_CAPTION"
   ui command "$MAIN_CAPTION" $IDOK

@@ -114,6 +114,41 @@ shift_jis_passwords() {
   done
 }
 
+# --- A silent run never shows its window: no window is mapped on the screen during the runs
+silent_runs_show_nothing() {
+  xev -root -event substructure >"$TMP/xev" 2>/dev/null &
+  local xev=$! i
+  sleep 0.5
+  for ((i = 0; i < 5; i++)); do
+    run_k /I:
+    run_k /S:pw
+    run_k /U:pw
+  done
+  run_k /I:
+  check "silent runs: unlocked at the end" "$RC" 3
+  sleep 0.5
+  kill $xev
+  check "silent runs: windows mapped" "$(grep -c '^MapNotify' "$TMP/xev")" 0
+}
+
+# --- Where the texts go, as a batch file sends them: a file, a pipe, NUL, or no redirection
+output_routes() {
+  local dir=$WINEPREFIX/drive_c/routes
+  mkdir -p "$dir"
+  cp "$KOVALITH" "$dir/"
+  printf '@echo off\r\n"%%~dp0Kovalith.exe" /I: > "%%~dp0out.txt"\r\necho x\r\n' >"$dir/file.bat"
+  printf '@echo off\r\n"%%~dp0Kovalith.exe" /I: | more\r\necho x\r\n' >"$dir/pipe.bat"
+  printf '@echo off\r\n"%%~dp0Kovalith.exe" /I: > nul\r\necho x\r\n' >"$dir/to-nul.bat"
+  printf '@echo off\r\n"%%~dp0Kovalith.exe" /I:\r\necho x\r\n' >"$dir/plain.bat"
+  # In a terminal, as a person at a command prompt sees it.
+  shown() { script -qec "timeout -k 5 $LIMIT $WINE cmd /c 'C:\\routes\\$1.bat'" /dev/null 2>>"$LOG" | sed 's/\x1b\[[?0-9;]*[a-zA-Z]//g' | tr -d '\r' | paste -sd '|'; }
+  check "to a file: the terminal" "$(shown file)" "x"
+  check "to a file: the file" "$(xxd -p "$dir/out.txt" | tr -d '\n')" "$UNLOCKED"
+  check "to a pipe" "$(shown pipe)" "Device is unLocked|x"
+  check "to NUL: nothing shown" "$(shown to-nul)" "x"
+  check "no redirection: the console" "$(shown plain)" "Device is unLocked|x"
+}
+
 # --- The operating-system gate: its box even with an argument, nothing written or printed
 os_gate() {
   for version in win7 nt40; do
@@ -153,6 +188,8 @@ block lock_report_unlock
 block empty_and_quoted
 block refusals
 block shift_jis_passwords
+block silent_runs_show_nothing
+block output_routes
 block os_gate
 block one_instance
 e2e_finish

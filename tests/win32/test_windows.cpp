@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <thread>
@@ -335,6 +336,89 @@ const std::vector<ExpectedControl> kAboutControls = {
      253, 72, nullptr},
     {-1, "Static", kStatic | WS_GROUP, WS_CHILD | WS_VISIBLE | WS_GROUP | SS_LEFT, 118, 18, 37, 8, "Version 1.04"},
 };
+
+// An application message box is captioned with the executable's file name, without folder and
+// extension. The suite runs as a renamed copy, "改名.テスト.exe" (tests/e2e/run_suite.sh),
+// whose name has a dot of its own and double-byte characters.
+TEST_F(Windows, ApplicationMessageBoxTakesItsCaptionFromTheExecutablesName) {
+    driver::MessageBoxSeen box;
+    bool seen = false;
+    std::thread worker([&] { seen = driver::DismissMessageBox(nullptr, &box); });
+    AfxMessageBox("Windows ｿｹｯﾄの初期化に失敗しました。", MB_OK);
+    worker.join();
+    ASSERT_TRUE(seen) << "no message box appeared";
+    EXPECT_EQ(box.caption, "改名.テスト");
+    EXPECT_EQ(box.text, "Windows ｿｹｯﾄの初期化に失敗しました。");
+    EXPECT_EQ(box.owner, nullptr);
+}
+
+// One control of a compiled extended dialog template, as the resource holds it.
+struct TemplateItem {
+    DWORD style;
+    short x, y, cx, cy;
+};
+
+// Walks a DLGTEMPLATEEX: header, menu, class, title, font; then DWORD-aligned items.
+std::vector<TemplateItem> CompiledItems(unsigned id) {
+    HMODULE self = GetModuleHandleA(nullptr);
+    HRSRC found = FindResourceA(self, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(5));  // RT_DIALOG
+    if (!found) return {};
+    const BYTE* base = static_cast<const BYTE*>(LockResource(LoadResource(self, found)));
+    const BYTE* p = base;
+    auto word = [&p] { WORD w; std::memcpy(&w, p, 2); p += 2; return w; };
+    auto dword = [&p] { DWORD d; std::memcpy(&d, p, 4); p += 4; return d; };
+    auto skipSzOrOrd = [&] {
+        WORD first = word();
+        if (first == 0xFFFF) word();
+        else
+            while (first) first = word();
+    };
+    word();  // dlgVer
+    if (word() != 0xFFFF) return {};
+    dword();  // helpID
+    dword();  // exStyle
+    DWORD style = dword();
+    WORD count = word();
+    p += 8;  // x, y, cx, cy
+    skipSzOrOrd();  // menu
+    skipSzOrOrd();  // class
+    skipSzOrOrd();  // title
+    if (style & DS_SETFONT) {
+        p += 6;  // point size, weight, italic, charset
+        skipSzOrOrd();
+    }
+    std::vector<TemplateItem> items;
+    for (WORD i = 0; i < count; ++i) {
+        p = base + ((p - base + 3) & ~static_cast<ptrdiff_t>(3));
+        dword();  // helpID
+        dword();  // exStyle
+        TemplateItem item;
+        item.style = dword();
+        item.x = static_cast<short>(word());
+        item.y = static_cast<short>(word());
+        item.cx = static_cast<short>(word());
+        item.cy = static_cast<short>(word());
+        dword();  // id
+        skipSzOrOrd();  // class
+        skipSzOrOrd();  // title
+        p += word();  // creation data
+        items.push_back(item);
+    }
+    return items;
+}
+
+// The icon shows at its natural size, so the window can't show the template's size: read it
+// from the template itself.
+TEST_F(Windows, AboutBoxIconControlIs20By20InTheTemplate) {
+    std::vector<TemplateItem> items = CompiledItems(IDD_ABOUTBOX);
+    ASSERT_EQ(items.size(), kAboutControls.size());
+    const TemplateItem& icon = items[0];
+    EXPECT_EQ(icon.style & SS_TYPEMASK, static_cast<DWORD>(SS_ICON));
+    EXPECT_EQ(icon.x, 38);
+    EXPECT_EQ(icon.y, 7);
+    EXPECT_EQ(icon.cx, 20);
+    EXPECT_EQ(icon.cy, 20);
+}
 
 TEST_F(Windows, AboutBoxIsBuiltFromItsTemplateWithTheDescriptionByteForByte) {
     CAboutDlg dlg;
