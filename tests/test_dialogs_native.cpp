@@ -40,6 +40,19 @@ protected:
             if (c == name) return true;
         return false;
     }
+    // Runs the main dialog; `operate` plays the operator on it (not on dialogs it opens), and
+    // must get to: its assertions count only if it ran.
+    void RunMain(const std::function<void(CLockDlg&)>& operate) {
+        CLockDlg dlg;
+        bool ran = false;
+        TheDesktop().onModal = [&](CDialog& d) {
+            if (&d != &dlg) return;
+            ran = true;
+            operate(dlg);
+        };
+        dlg.DoModal();
+        EXPECT_TRUE(ran) << "the main dialog ended before the operator could act";
+    }
 };
 
 // ---- The main dialog's initialisation
@@ -136,8 +149,8 @@ TEST_F(Dialogs, StatusAtStartForEachState) {
 }
 
 TEST_F(Dialogs, SystemMenuEndsWithSettingsAndAboutAndIconsAreSet) {
-    CLockDlg dlg;
-    TheDesktop().onModal = [&](CDialog& d) {
+    RunMain([&](CLockDlg& dlg) {
+        CDialog& d = dlg;
         const auto& menu = ui_native::WindowOf(d)->systemMenu;
         ASSERT_EQ(menu.size(), 7u);
         EXPECT_EQ(menu[3].flags, MF_SEPARATOR);
@@ -149,8 +162,7 @@ TEST_F(Dialogs, SystemMenuEndsWithSettingsAndAboutAndIconsAreSet) {
         EXPECT_EQ(ui_native::WindowOf(d)->bigIcon, ui_native::IconFor(IDR_MAINFRAME));
         EXPECT_EQ(ui_native::WindowOf(d)->smallIcon, ui_native::IconFor(IDR_MAINFRAME));
         EXPECT_EQ(dlg.OnQueryDragIcon(), ui_native::IconFor(IDR_MAINFRAME));
-    };
-    dlg.DoModal();
+    });
 }
 
 TEST_F(Dialogs, WithoutASystemMenuTheDialogStillRuns) {
@@ -172,15 +184,9 @@ void PrintTo(const SysCommandCase& c, std::ostream* os) { *os << std::hex << c.c
 class SysCommands : public Dialogs, public ::testing::WithParamInterface<SysCommandCase> {};
 
 TEST_P(SysCommands, AreMaskedWithFFF0) {
-    CLockDlg dlg;
-    bool handled = false;
-    TheDesktop().onModal = [&](CDialog& d) {
-        if (&d == &dlg) {
-            handled = dlg.OnSysCommand(GetParam().command, 0);
-        }
-    };
-    dlg.DoModal();
-    EXPECT_EQ(handled, GetParam().handled);
+    int handled = -1;
+    RunMain([&](CLockDlg& dlg) { handled = dlg.OnSysCommand(GetParam().command, 0); });
+    EXPECT_EQ(handled, GetParam().handled ? 1 : 0);
     std::vector<unsigned> expected{IDD_MAIN};
     if (GetParam().dialog) expected.push_back(GetParam().dialog);
     EXPECT_EQ(TheDesktop().ran, expected);
@@ -195,19 +201,33 @@ INSTANTIATE_TEST_SUITE_P(Commands, SysCommands,
                                            SysCommandCase{0xF010, false, 0}));
 
 TEST_F(Dialogs, F1ShowsTheAboutBox) {
-    CLockDlg dlg;
-    TheDesktop().onModal = [&](CDialog& d) {
-        if (&d == &dlg) {
-            EXPECT_TRUE(dlg.OnHelp());
-        }
-    };
-    dlg.DoModal();
+    RunMain([&](CLockDlg& dlg) { EXPECT_TRUE(dlg.OnHelp()); });
     EXPECT_EQ(TheDesktop().ran, (std::vector<unsigned>{IDD_MAIN, IDD_ABOUTBOX}));
 }
 
-TEST_F(Dialogs, MinimisedWindowPaintsItsIconCentredWithTruncatingDivision) {
+// F1 pressed in the About box reaches the main dialog through its owner: no second About box.
+TEST_F(Dialogs, F1InTheAboutBoxOpensNoSecondOne) {
     CLockDlg dlg;
+    int aboutRuns = 0;
     TheDesktop().onModal = [&](CDialog& d) {
+        if (&d == &dlg) {
+            EXPECT_TRUE(dlg.OnHelp());
+        } else if (ui_native::WindowOf(d)->templateId == IDD_ABOUTBOX) {
+            ++aboutRuns;
+            EXPECT_TRUE(dlg.OnHelp()) << "handled, by doing nothing";
+        }
+    };
+    dlg.DoModal();
+    EXPECT_EQ(aboutRuns, 1);
+    EXPECT_EQ(TheDesktop().ran, (std::vector<unsigned>{IDD_MAIN, IDD_ABOUTBOX}));
+    // Once it is closed, F1 shows it again.
+    RunMain([&](CLockDlg& main) { main.OnHelp(); });
+    EXPECT_EQ(TheDesktop().ran, (std::vector<unsigned>{IDD_MAIN, IDD_ABOUTBOX, IDD_MAIN, IDD_ABOUTBOX}));
+}
+
+TEST_F(Dialogs, MinimisedWindowPaintsItsIconCentredWithTruncatingDivision) {
+    RunMain([&](CLockDlg& dlg) {
+        CDialog& d = dlg;
         ui_native::Window* w = ui_native::WindowOf(d);
         EXPECT_FALSE(dlg.OnPaint()) << "a normal window gets the dialog's own painting";
         w->iconic = true;
@@ -219,8 +239,7 @@ TEST_F(Dialogs, MinimisedWindowPaintsItsIconCentredWithTruncatingDivision) {
         EXPECT_EQ(w->drawn[0].x, 7);   // (45 - 32 + 1) / 2
         EXPECT_EQ(w->drawn[0].y, -5);  // (20 - 32 + 1) / 2, toward zero
         EXPECT_EQ(w->drawn[0].icon, ui_native::IconFor(IDR_MAINFRAME));
-    };
-    dlg.DoModal();
+    });
 }
 
 TEST_F(Dialogs, ExitAndEscEndTheDialogAndLeaveTheLock) {
