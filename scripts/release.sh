@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Makes dist/Kovalith-<version>.zip from a clean build of the checked-out commit: both programs, the example, the read-mes and SHA256SUMS, the same bytes on every build of the commit.
+# Usage: scripts/release.sh [output folder]   (default: dist/)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+out=${1:-$root/dist}
+git diff --quiet HEAD -- 2>/dev/null || echo "release: uncommitted changes are left out: the package is built from HEAD" >&2
+
+version=$(sed -n 's/^ *FILEVERSION *\([0-9]*\), *\([0-9]*\), *\([0-9]*\), *\([0-9]*\).*/\1.\2.\3.\4/p' res/kovalith.rc)
+name=Kovalith-$version
+stamp=$(git log -1 --format=%ct HEAD)  # every file of the package carries the commit's time
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Exactly the commit, in a folder of its own.
+mkdir -p "$work/src"
+git archive HEAD | tar -x -C "$work/src"
+for arch in x86 x64; do
+  cmake -S "$work/src" -B "$work/build-$arch" -DCMAKE_TOOLCHAIN_FILE="$work/src/cmake/mingw-$arch.cmake" \
+    -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
+  cmake --build "$work/build-$arch" --target Kovalith -j2 >/dev/null
+done
+
+# The x86 program, for 32-bit Windows 2000, XP and Server 2003, where an administrator looks
+# first; the x64 one in a folder of its own. ASCII names: the zip folders of Windows XP read
+# names in the system's code page, and these open the same on every Windows.
+stage=$work/stage/$name
+mkdir -p "$stage/x64"
+cp "$work/build-x86/Kovalith.exe" "$stage/Kovalith.exe"
+cp "$work/build-x64/Kovalith.exe" "$stage/x64/Kovalith.exe"
+cp "$work/src/examples/lock-usb.bat" "$stage/lock-usb.bat"
+cp "$work/src/README.md" "$stage/README.md"
+# Notepad on Windows 2000 and XP: code page 932 and CRLF line ends.
+sed 's/$/\r/' "$work/src/docs/ja/README-ja.txt" | iconv -f UTF-8 -t CP932 >"$stage/README-ja.txt"
+files=(Kovalith.exe x64/Kovalith.exe lock-usb.bat README-ja.txt README.md)
+(cd "$stage" && sha256sum "${files[@]}" >SHA256SUMS)
+files+=(SHA256SUMS)
+
+chmod 755 "$stage" "$stage/x64"
+(cd "$stage" && chmod 644 "${files[@]}")
+export TZ=UTC
+find "$work/stage" -exec touch -h -d "@$stamp" {} +
+mkdir -p "$out"
+rm -f "$out/$name.zip"
+# Fixed order, times and attributes; no extra fields (-X) and no folder entries (-D).
+(cd "$work/stage" && LC_ALL=C zip -q -X -D -9 "$out/$name.zip" "${files[@]/#/$name/}")
+echo "$out/$name.zip"
+(cd "$out" && sha256sum "$name.zip")

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# The release package: built twice, in two folders at two times, it is the same to the byte; its checksums hold; its Japanese read-me is code page 932 with CRLF and quotes the program exactly.
+set -u
+root=$(cd "$(dirname "$0")/../.." && pwd)
+PASSED=0 FAILED=0
+check() {
+  if [ "$2" == "$3" ]; then PASSED=$((PASSED + 1)); else
+    FAILED=$((FAILED + 1))
+    echo "${BASH_SOURCE[0]}:${BASH_LINENO[0]}: $1: got [$2], want [$3]" >&2
+  fi
+}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+first=$("$root/scripts/release.sh" "$work/a" | head -1)
+sleep 1
+second=$("$root/scripts/release.sh" "$work/b" | head -1)
+check "two builds give the same zip" "$(cmp "$first" "$second" >/dev/null && echo same || echo differ)" same
+name=$(basename "$first" .zip)
+
+mkdir "$work/x"
+(cd "$work/x" && unzip -q "$first")
+check "the files, in order" "$(unzip -Z1 "$first" | paste -sd ' ')" \
+  "$name/Kovalith.exe $name/x64/Kovalith.exe $name/lock-usb.bat $name/README-ja.txt $name/README.md $name/SHA256SUMS"
+check "SHA256SUMS holds" "$(cd "$work/x/$name" && sha256sum -c --quiet SHA256SUMS && echo ok)" ok
+check "the top program is the x86 one" "$(file -b "$work/x/$name/Kovalith.exe" | cut -d, -f1)" "PE32 executable (GUI) Intel 80386"
+check "x64 holds the x64 one" "$(file -b "$work/x/$name/x64/Kovalith.exe" | cut -d, -f1)" "PE32+ executable (GUI) x86-64"
+for exe in Kovalith.exe x64/Kovalith.exe; do
+  check "$exe: no build folder inside" "$(grep -a -c -e /tmp/ -e "$root" "$work/x/$name/$exe")" 0
+done
+
+readme=$work/x/$name/README-ja.txt
+check "read-me: code page 932" "$(iconv -f CP932 -t UTF-8 "$readme" >/dev/null 2>&1 && echo valid)" valid
+check "read-me: every line ends in CRLF" "$(grep -c $'[^\r]$' "$readme"; true)" 0
+check "read-me: no lone CR" "$(tr -d '\n' <"$readme" | grep -c $'\r[^\r]*\r\r'; true)" 0
+# Every text in 「」 is one of the program's own, byte for byte (the sources are UTF-8 and
+# compile to code page 932 the same way).
+missing=$(iconv -f CP932 -t UTF-8 "$readme" | python3 -c '
+import re, sys, glob
+root = sys.argv[1]
+texts = []
+for path in glob.glob(root + "/control/*.cpp") + [root + "/res/strings.inc", root + "/res/kovalith.rc"]:
+    for literal in re.findall(r"\"((?:[^\"\\\\]|\\\\.)*)\"", open(path, encoding="utf-8").read()):
+        texts.append(literal.replace("\\\\r", "\r").replace("\\\\n", "\n"))
+quotes = re.findall(r"「([^」]*)」", sys.stdin.read())
+print(len(quotes) if not quotes else "|".join(q for q in quotes if not any(q in t for t in texts)))
+' "$root")
+check "read-me: quotes the program exactly" "$missing" ""
+
+echo "$PASSED passed, $FAILED failed"
+[ "$FAILED" -eq 0 ]
