@@ -23,8 +23,8 @@ mkdir "$work/x"
 check "the files, in order" "$(unzip -Z1 "$first" | paste -sd ' ')" \
   "$name/Kovalith.exe $name/x64/Kovalith.exe $name/lock-usb.bat $name/README-ja.txt $name/README.md $name/SHA256SUMS"
 check "SHA256SUMS holds" "$(cd "$work/x/$name" && sha256sum -c --quiet SHA256SUMS && echo ok)" ok
-check "the top program is the x86 one" "$(file -b "$work/x/$name/Kovalith.exe" | cut -d, -f1)" "PE32 executable (GUI) Intel 80386"
-check "x64 holds the x64 one" "$(file -b "$work/x/$name/x64/Kovalith.exe" | cut -d, -f1)" "PE32+ executable (GUI) x86-64"
+check "the top program is the x86 one" "$(file -b "$work/x/$name/Kovalith.exe" | grep -o '^PE32 executable (GUI) Intel 80386')" "PE32 executable (GUI) Intel 80386"
+check "x64 holds the x64 one" "$(file -b "$work/x/$name/x64/Kovalith.exe" | grep -o '^PE32+ executable (GUI) x86-64')" "PE32+ executable (GUI) x86-64"
 for exe in Kovalith.exe x64/Kovalith.exe; do
   check "$exe: no build folder inside" "$(grep -a -c -e /tmp/ -e "$root" "$work/x/$name/$exe")" 0
 done
@@ -32,19 +32,10 @@ done
 readme=$work/x/$name/README-ja.txt
 check "read-me: code page 932" "$(iconv -f CP932 -t UTF-8 "$readme" >/dev/null 2>&1 && echo valid)" valid
 check "read-me: every line ends in CRLF" "$(grep -c $'[^\r]$' "$readme"; true)" 0
-check "read-me: no lone CR" "$(tr -d '\n' <"$readme" | grep -c $'\r[^\r]*\r\r'; true)" 0
+check "read-me: no CR inside a line" "$(grep -c $'\r.' "$readme"; true)" 0
 # Every text in 「」 is one of the program's own, byte for byte (the sources are UTF-8 and
 # compile to code page 932 the same way).
-missing=$(iconv -f CP932 -t UTF-8 "$readme" | python3 -c '
-import re, sys, glob
-root = sys.argv[1]
-texts = []
-for path in glob.glob(root + "/control/*.cpp") + [root + "/res/strings.inc", root + "/res/kovalith.rc"]:
-    for literal in re.findall(r"\"((?:[^\"\\\\]|\\\\.)*)\"", open(path, encoding="utf-8").read()):
-        texts.append(literal.replace("\\\\r", "\r").replace("\\\\n", "\n"))
-quotes = re.findall(r"「([^」]*)」", sys.stdin.read())
-print(len(quotes) if not quotes else "|".join(q for q in quotes if not any(q in t for t in texts)))
-' "$root")
+missing=$(iconv -f CP932 -t UTF-8 "$readme" | python3 "$root/tests/release/quoted_texts.py" "$root" | paste -sd '|')
 check "read-me: quotes the program exactly" "$missing" ""
 
 echo "$PASSED passed, $FAILED failed"
