@@ -30,10 +30,8 @@ void CLockDlg::RunCommandLine() {
         return;
     }
 
-    char argument[260];
-    CopyBounded(argument, argv[1], 259);
     char prefix[5] = {0, 0, 0, 0, 0};
-    CopyBounded(prefix, argument, 4);
+    CopyBounded(prefix, argv[1], 4);
     Operation operation = kUsage;
     for (const Prefix& p : kPrefixes) {
         if (std::strcmp(prefix, p.text) == 0) {
@@ -43,9 +41,8 @@ void CLockDlg::RunCommandLine() {
     }
 
     if (operation == kLock || operation == kUnlock) {
-        // Taken from the whole argument: a password cut at the buffer above could never be
-        // matched. What the store can't keep exactly is refused by the operation, after its
-        // state check, as in the dialog.
+        // What the store can't keep exactly (too long, or a character code page 932 can't
+        // hold) is refused by the operation, after its state check, as in the dialog.
         const char* password = argv[1] + std::strlen(prefix);
         std::memset(m_szCmdPassword, 0, sizeof m_szCmdPassword);
         CopyBounded(m_szCmdPassword, password, sizeof m_szCmdPassword);

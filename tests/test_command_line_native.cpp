@@ -9,6 +9,7 @@
 #include "platform/testing/dialog.h"
 #include "platform/testing/system.h"
 #include "tests/registry_fixture.h"
+#include "tests/standin_fixture.h"
 
 namespace {
 
@@ -33,14 +34,7 @@ struct Case {
 };
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
-class CommandLine : public ::testing::TestWithParam<Case> {
-protected:
-    void SetUp() override {
-        fixture::Reset();
-        ui_native::Reset();
-        sys::native::Reset();
-    }
-};
+class CommandLine : public StandInTest, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(CommandLine, Runs) {
     const Case& c = GetParam();
@@ -141,14 +135,7 @@ int RunArgument(const std::string& argument) {
     return dlg.m_nExitCode;
 }
 
-class CommandLineState : public ::testing::Test {
-protected:
-    void SetUp() override {
-        fixture::Reset();
-        ui_native::Reset();
-        sys::native::Reset();
-    }
-};
+class CommandLineState : public StandInTest {};
 
 // With nothing stored, the stored password reads as the empty one: /U: with nothing after the
 // colon unlocks, whoever locked (the password lives in the locking user's branch).

@@ -15,6 +15,7 @@
 #include "res/resource.h"
 #include "res/strings.h"
 #include "tests/registry_fixture.h"
+#include "tests/standin_fixture.h"
 
 namespace {
 
@@ -23,13 +24,8 @@ using ui_native::TheDesktop;
 
 const std::string kLocked = "ロック中", kUnlocked = "解除中";
 
-class Dialogs : public ::testing::Test {
+class Dialogs : public StandInTest {
 protected:
-    void SetUp() override {
-        fixture::Reset();
-        ui_native::Reset();
-        sys::native::Reset();
-    }
     static std::string Text(const CWnd& wnd, int id) {
         char buffer[1024];
         int n = wnd.GetDlgItemText(id, buffer, sizeof buffer);

@@ -12,18 +12,12 @@
 #include "platform/testing/registry.h"
 #include "res/resource.h"
 #include "tests/registry_fixture.h"
+#include "tests/standin_fixture.h"
 
 namespace {
 
-class Faults : public ::testing::Test {
+class Faults : public StandInTest {
 protected:
-    void SetUp() override {
-        fixture::Reset();
-        ui_native::Reset();
-#ifndef _WIN32
-        sys::native::Reset();
-#endif
-    }
     void TearDown() override {
         reg::native::FailSetOf("");
         reg::native::MangleStrings(false);

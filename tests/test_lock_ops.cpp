@@ -14,6 +14,7 @@
 #endif
 #include "res/resource.h"
 #include "tests/registry_fixture.h"
+#include "tests/standin_fixture.h"
 
 namespace {
 
@@ -29,15 +30,8 @@ const std::string kDone = "処理完了", kFailed = "異常終了", kNoPassword 
                   kPasswordError = "パスワードエラー";
 const std::string kLocked = "ロック中", kUnlocked = "解除中";
 
-class LockOps : public ::testing::Test {
+class LockOps : public StandInTest {
 protected:
-    void SetUp() override {
-        fixture::Reset();
-        ui_native::Reset();
-#ifndef _WIN32
-        sys::native::Reset();
-#endif
-    }
     void TearDown() override {
         int open = fixture::OpenKeys();
         if (open != -1) {
@@ -152,30 +146,33 @@ TEST_F(LockOps, KeepRunningOtherThanOneEndsTheDialog) {
     }
 }
 
-TEST_F(LockOps, LockWhenAlreadyLockedDoesNothing) {
+// The same operation, lock or unlock, in the cases where both behave alike.
+struct Operation {
+    const char* name;
+    int button;
+    int state;  // start before: the state the operation leaves
+};
+void PrintTo(const Operation& c, std::ostream* os) { *os << c.name; }
+class BothOperations : public LockOps, public ::testing::WithParamInterface<Operation> {};
+
+TEST_P(BothOperations, AlreadyInTheStateAskedDoesNothing) {
     CLockRegistry().SavePassword("old");
-    fixture::SetStart(4);
+    fixture::SetStart(static_cast<uint32_t>(GetParam().state));
     Run([&](CLockDlg& dlg) {
-        Type(dlg, "new");
-        ui_native::Click(dlg, IDC_LOCK);
+        Type(dlg, "typed");
+        ui_native::Click(dlg, GetParam().button);
         EXPECT_FALSE(Ended(dlg));
-        EXPECT_EQ(Text(dlg, IDC_PASSWORD), "new");
+        EXPECT_EQ(Text(dlg, IDC_PASSWORD), "typed");
     });
     EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(exitCode, kExitOk);
+    EXPECT_EQ(fixture::Start(), GetParam().state);
     EXPECT_EQ(StoredPassword(), "old");
 }
 
-TEST_F(LockOps, UnlockWhenAlreadyUnlockedDoesNothing) {
-    CLockRegistry().SavePassword("old");
-    Run([&](CLockDlg& dlg) {
-        Type(dlg, "wrong");
-        ui_native::Click(dlg, IDC_UNLOCK);
-        EXPECT_FALSE(Ended(dlg));
-        EXPECT_EQ(Text(dlg, IDC_PASSWORD), "wrong");
-    });
-    EXPECT_TRUE(Boxes().empty());
-    EXPECT_EQ(fixture::Start(), 3);
-}
+INSTANTIATE_TEST_SUITE_P(Cases, BothOperations,
+                         ::testing::Values(Operation{"lock", IDC_LOCK, 4}, Operation{"unlock", IDC_UNLOCK, 3}),
+                         [](const ::testing::TestParamInfo<Operation>& info) { return std::string(info.param.name); });
 
 // Every state but 4 lets a lock go ahead, and every state but 3 an unlock; -1 is a missing value.
 TEST_F(LockOps, OtherStatesLetBothOperationsGoAhead) {
@@ -195,53 +192,65 @@ TEST_F(LockOps, OtherStatesLetBothOperationsGoAhead) {
     }
 }
 
-TEST_F(LockOps, EmptyPasswordBoxIsRefusedAndTheDialogStays) {
+// An empty box: its own box for each operation, the dialog stays, nothing written.
+struct EmptyBox {
+    const char* name;
+    int button;
+    int state;  // start before
+    std::string text, caption;
+};
+void PrintTo(const EmptyBox& c, std::ostream* os) { *os << c.name; }
+class EmptyBoxes : public LockOps, public ::testing::WithParamInterface<EmptyBox> {};
+
+TEST_P(EmptyBoxes, AreRefusedAndTheDialogStays) {
+    const EmptyBox& c = GetParam();
+    fixture::SetStart(static_cast<uint32_t>(c.state));
     Run([&](CLockDlg& dlg) {
-        ui_native::Click(dlg, IDC_LOCK);
+        ui_native::Click(dlg, c.button);
         EXPECT_FALSE(Ended(dlg));
     });
-    ExpectOneBox(kL1, kNoPassword, MB_ICONERROR);
-    EXPECT_EQ(fixture::Start(), 3);
+    ExpectOneBox(c.text, c.caption, MB_ICONERROR);
+    EXPECT_EQ(fixture::Start(), c.state);
     EXPECT_EQ(fixture::RawPass(), "<missing>");
-
-    ui_native::Reset();
-    fixture::SetStart(4);
-    Run([&](CLockDlg& dlg) {
-        ui_native::Click(dlg, IDC_UNLOCK);
-        EXPECT_FALSE(Ended(dlg));
-    });
-    ExpectOneBox(kU1, kPasswordError, MB_ICONERROR);
-    EXPECT_EQ(fixture::Start(), 4);
 }
 
-TEST_F(LockOps, LockWithoutTheUsbStorKeyReportsL2AndKeepsTheNewPassword) {
-    CLockRegistry().SavePassword("old");
-    fixture::RemoveKey(reg::kMachine, fixture::kUsbStorKey);
-    Run([&](CLockDlg& dlg) {
-        dlg.ShowLockStatus(3);
-        Type(dlg, "new");
-        ui_native::Click(dlg, IDC_LOCK);
-        EXPECT_FALSE(Ended(dlg));
-        EXPECT_EQ(Text(dlg, IDC_STATUS), kUnlocked);
-        EXPECT_EQ(Text(dlg, IDC_PASSWORD), "new");
-    });
-    ExpectOneBox(kL2, kFailed, MB_ICONERROR);
-    EXPECT_FALSE(fixture::KeyExists(reg::kMachine, fixture::kUsbStorKey));
-    EXPECT_EQ(StoredPassword(), "new");
-}
+INSTANTIATE_TEST_SUITE_P(Cases, EmptyBoxes,
+                         ::testing::Values(EmptyBox{"lock", IDC_LOCK, 3, kL1, kNoPassword},
+                                           EmptyBox{"unlock", IDC_UNLOCK, 4, kU1, kPasswordError}),
+                         [](const ::testing::TestParamInfo<EmptyBox>& info) { return std::string(info.param.name); });
 
-TEST_F(LockOps, UnlockWithoutTheUsbStorKeyReportsU3) {
+// Without the USBSTOR key: L2 or U3, the dialog stays as it was, and the key is not created.
+// A lock has already stored its password by then.
+struct NoKey {
+    const char* name;
+    int button;
+    std::string typed, text, storedAfter;
+};
+void PrintTo(const NoKey& c, std::ostream* os) { *os << c.name; }
+class WithoutTheUsbStorKey : public LockOps, public ::testing::WithParamInterface<NoKey> {};
+
+TEST_P(WithoutTheUsbStorKey, ReportsTheFailureAndKeepsTheDialog) {
+    const NoKey& c = GetParam();
     CLockRegistry().SavePassword("pw");
     fixture::RemoveKey(reg::kMachine, fixture::kUsbStorKey);
     Run([&](CLockDlg& dlg) {
-        Type(dlg, "pw");
-        ui_native::Click(dlg, IDC_UNLOCK);
+        dlg.ShowLockStatus(3);
+        Type(dlg, c.typed);
+        ui_native::Click(dlg, c.button);
         EXPECT_FALSE(Ended(dlg));
-        EXPECT_EQ(Text(dlg, IDC_PASSWORD), "pw");
+        EXPECT_EQ(Text(dlg, IDC_STATUS), kUnlocked);
+        EXPECT_EQ(Text(dlg, IDC_PASSWORD), c.typed);
     });
-    ExpectOneBox(kU3, kFailed, MB_ICONERROR);
+    ExpectOneBox(c.text, kFailed, MB_ICONERROR);
+    EXPECT_EQ(exitCode, kExitRegistryFailed);
     EXPECT_FALSE(fixture::KeyExists(reg::kMachine, fixture::kUsbStorKey));
+    EXPECT_EQ(StoredPassword(), c.storedAfter);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, WithoutTheUsbStorKey,
+                         ::testing::Values(NoKey{"lock", IDC_LOCK, "new", kL2, "new"},
+                                           NoKey{"unlock", IDC_UNLOCK, "pw", kU3, "pw"}),
+                         [](const ::testing::TestParamInfo<NoKey>& info) { return std::string(info.param.name); });
 
 TEST_F(LockOps, WrongPasswordEndsTheDialogEvenWithKeepRunning) {
     CLockRegistry().SavePassword("right");

@@ -9,6 +9,10 @@
 
 #include "platform/win32/win32.h"
 
+// The C runtime's own splitting of the Unicode command line, as it makes __wargv; msvcrt has
+// it on every Windows the program runs on.
+extern "C" int __cdecl __wgetmainargs(int* argc, wchar_t*** argv, wchar_t*** env, int glob, int* startInfo);
+
 namespace sys {
 
 VersionRecord QueryVersion() {
@@ -110,36 +114,6 @@ uint64_t FileTimeNow() {
     GetSystemTimeAsFileTime(&now);
     return static_cast<uint64_t>(now.dwHighDateTime) << 32 | now.dwLowDateTime;
 }
-
-}  // namespace sys
-
-// The C runtime's own splitting of the Unicode command line, as it makes __wargv; msvcrt has
-// it on every Windows the program runs on.
-extern "C" int __cdecl __wgetmainargs(int* argc, wchar_t*** argv, wchar_t*** env, int glob, int* startInfo);
-
-bool AnsiFromWide(const WCHAR* text, int length, CString* out) {
-    *out = CString();
-    if (length <= 0) return true;
-    const DWORD flags = WC_NO_BEST_FIT_CHARS;
-    BOOL usedDefault = FALSE;
-    int bytes = WideCharToMultiByte(CP_ACP, flags, text, length, nullptr, 0, nullptr, &usedDefault);
-    if (bytes <= 0) return false;
-    char* ansi = static_cast<char*>(std::malloc(static_cast<size_t>(bytes)));
-    WCHAR* back = static_cast<WCHAR*>(std::malloc(static_cast<size_t>(length) * sizeof(WCHAR)));
-    bool exact = false;
-    if (ansi && back) {
-        bytes = WideCharToMultiByte(CP_ACP, flags, text, length, ansi, bytes, nullptr, &usedDefault);
-        *out = CString(ansi, static_cast<size_t>(bytes));
-        // Only what converts back to the very same characters is exact.
-        exact = !usedDefault && MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, ansi, bytes, back, length) == length &&
-                std::memcmp(back, text, static_cast<size_t>(length) * sizeof(WCHAR)) == 0;
-    }
-    std::free(back);
-    std::free(ansi);
-    return exact;
-}
-
-namespace sys {
 
 void GetArgs(int* argc, char*** argv, const bool** exact) {
     // Made once; like the runtime's own argv, it lives as long as the process.
