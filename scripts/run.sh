@@ -26,13 +26,14 @@ x_start
 trap x_stop EXIT
 picture=$PWD/build/kovalith.png
 "$WINE" "$KOVALITH" >/dev/null 2>&1 &
+program=$!
 "$WINE" "$UIDRIVER" wait "$MAIN_CAPTION" 30000
 rect=$("$WINE" "$UIDRIVER" rect "$MAIN_CAPTION" | tr -d '\r')
 set -- $rect
 "$WINE" "$UIDRIVER" text "$MAIN_CAPTION" "$IDOK" >/dev/null  # answered once the dialog has painted
 import -window root -crop "${3}x${4}+${1}+${2}" +repage "$picture"
 "$WINE" "$UIDRIVER" command "$MAIN_CAPTION" "$IDOK"
-wait
+wait $program
 echo "No display here: the dialog ran under Xvfb; its picture is $picture"
 printf "State (Kovalith.exe /I:): "
 "$WINE" "$KOVALITH" /I: || true

@@ -25,6 +25,7 @@ shoot() {
 }
 
 "$WINE" "$KOVALITH" >/dev/null 2>&1 &
+program=$!
 ui wait "$MAIN_CAPTION" 30000
 shoot "$MAIN_CAPTION" "$OUT/main-unlocked.png"
 ui syscommand "$MAIN_CAPTION" "$IDM_SETTINGS"
@@ -40,11 +41,12 @@ ui click "$MAIN_CAPTION" "$IDC_LOCK"
 ui wait 処理完了
 shoot 処理完了 "$OUT/message-locked.png"
 ui messagebox >/dev/null
-wait
+wait $program
 
 "$WINE" "$KOVALITH" >/dev/null 2>&1 &
+program=$!
 ui wait "$MAIN_CAPTION" 30000
 shoot "$MAIN_CAPTION" "$OUT/main-locked.png"
 ui command "$MAIN_CAPTION" "$IDOK"
-wait
+wait $program
 echo "pictures in $OUT"
