@@ -26,6 +26,13 @@ const char kTooLongText[] = "パスワードが長すぎます。\r\n127バイ�
 // would be another than the one typed.
 const char kNotShiftJisText[] = "パスワードに使用できない文字が含まれています。\r\nシフトJISで表せる文字で入力して下さい。";
 
+// The operations as the event log names them.
+const char kLock[] = "lock";
+const char kUnlock[] = "unlock";
+// The error an event reports when Pass was written but reads back as another password
+// (ERROR_INVALID_DATA): no call failed, the stored text is not what was given.
+const long kErrorReadBackDiffers = 13;
+
 // The password box is read with this count: a longer entry is cut, and then refused as too long.
 const int kPasswordBoxCount = 259;
 
@@ -43,7 +50,8 @@ void CLockDlg::ShowLockStatus(int state) {
     SetDlgItemText(IDC_STATUS, AfxLoadString(state == CLockRegistry::kLocked ? IDS_LOCKED : IDS_UNLOCKED));
 }
 
-bool CLockDlg::TakePassword(CString& password, const char* emptyText, const char* emptyCaption) {
+bool CLockDlg::TakePassword(CString& password, const char* operation, const char* emptyText,
+                            const char* emptyCaption) {
     bool exact = true;
     if (m_bCommandLine) {
         password = CString(m_szCmdPassword);  // always terminated within the array
@@ -67,6 +75,7 @@ bool CLockDlg::TakePassword(CString& password, const char* emptyText, const char
     } else {
         return true;
     }
+    Audit(kEventPasswordRefused, operation, nullptr, m_nExitCode);
     if (!m_bCommandLine) MessageBox(refusal, kPasswordErrorCaption, MB_OK | MB_ICONERROR);
     return false;
 }
@@ -86,21 +95,28 @@ void CLockDlg::OnLock() {
     }
 
     CString password;
-    if (!TakePassword(password, kLockEmptyText, kLockEmptyCaption)) return;
+    if (!TakePassword(password, kLock, kLockEmptyText, kLockEmptyCaption)) return;
     m_nExitCode = kExitOk;
 
     // Lock only under a password that reads back exactly as given. Date is a record of when it
     // was stored, not a condition: a failed Date write alone does not stop the lock.
-    reg.SavePassword(password);
+    long error = 0;
+    reg.SavePassword(password, &error);
     CString stored;
     if (reg.LoadPassword(stored) != 0 || stored != password) {
         m_nExitCode = kExitRegistryFailed;
+        Audit(kEventWriteFailed, kLock, "Pass", error ? error : kErrorReadBackDiffers);
         if (!m_bCommandLine) MessageBox(kStoreFailedText, kCaptionFailed, MB_OK | MB_ICONERROR);
         return;
     }
 
-    int written = reg.SetUsbStorStart(CLockRegistry::kLocked);
-    if (written != 0) m_nExitCode = kExitRegistryFailed;
+    int written = reg.SetUsbStorStart(CLockRegistry::kLocked, &error);
+    if (written != 0) {
+        m_nExitCode = kExitRegistryFailed;
+        Audit(kEventWriteFailed, kLock, "start", error);
+    } else {
+        Audit(kEventLocked);
+    }
     if (m_bCommandLine) return;
     if (written != 0) {
         MessageBox(kLockFailedText, kCaptionFailed, MB_OK | MB_ICONERROR);
@@ -120,20 +136,27 @@ void CLockDlg::OnUnlock() {
     }
 
     CString password;
-    if (!TakePassword(password, kUnlockEmptyText, kPasswordErrorCaption)) return;
+    if (!TakePassword(password, kUnlock, kUnlockEmptyText, kPasswordErrorCaption)) return;
     m_nExitCode = kExitOk;
 
     CString stored;  // stays empty when nothing can be loaded
     reg.LoadPassword(stored);
     if (password != stored) {
         m_nExitCode = kExitWrongPassword;
+        Audit(kEventWrongPassword);
         if (!m_bCommandLine) MessageBox(kUnlockMismatchText, kCaptionFailed, MB_OK | MB_ICONERROR);
         EndDialog(0);
         return;
     }
 
-    int written = reg.SetUsbStorStart(CLockRegistry::kUnlocked);
-    if (written != 0) m_nExitCode = kExitRegistryFailed;
+    long error = 0;
+    int written = reg.SetUsbStorStart(CLockRegistry::kUnlocked, &error);
+    if (written != 0) {
+        m_nExitCode = kExitRegistryFailed;
+        Audit(kEventWriteFailed, kUnlock, "start", error);
+    } else {
+        Audit(kEventUnlocked);
+    }
     if (m_bCommandLine) return;
     if (written != 0) {
         MessageBox(kUnlockFailedText, kCaptionFailed, MB_OK | MB_ICONERROR);

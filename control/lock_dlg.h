@@ -4,7 +4,12 @@
 
 #include "control/exit_codes.h"
 #include "platform/dialog.h"
+#include "platform/event_log.h"
 #include "store/lock_registry.h"
+
+// Whether a lock or unlock (re)writes the event source's registration before it reports: when
+// the source is missing or names a file that no longer exists, and never from a network path.
+bool ShouldRegisterEventSource(const evlog::Registration& now);
 
 class CLockDlg : public CDialog {
 public:
@@ -48,11 +53,20 @@ public:
     bool OnHelp() override;
     bool m_bAboutOpen = false;
 
+    // The events of the audit trail (res/kovalith.mc): the message ids, severity bits included.
+    static const uint32_t kEventLocked, kEventUnlocked, kEventWrongPassword, kEventPasswordRefused,
+        kEventWriteFailed;
+
 private:
+    // Reports an outcome in the Application log, after the registry work: the way in, then
+    // the operation ("lock" or "unlock"), the value not written and a number (an exit status
+    // or a Windows error), where given. Whatever the log does, the outcome, its boxes and its
+    // status stay as they are.
+    void Audit(uint32_t id, const char* operation = nullptr, const char* value = nullptr, long number = 0);
     // Takes the password for an operation. False when it is refused: an empty password box
     // (its box, the exit status unchanged: nothing was asked), or a password the store can't
-    // keep exactly (too long, or a character code page 932 can't hold: its status, and its box
-    // in dialog mode).
-    bool TakePassword(CString& password, const char* emptyText, const char* emptyCaption);
+    // keep exactly (too long, or a character code page 932 can't hold: its status, its event,
+    // and its box in dialog mode). `operation` names it in the event: "lock" or "unlock".
+    bool TakePassword(CString& password, const char* operation, const char* emptyText, const char* emptyCaption);
     void EndUnlessKeepRunning();
 };

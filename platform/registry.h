@@ -11,7 +11,8 @@
 //  - a query fails when the value is missing or larger than the caller's buffer;
 //  - a REG_SZ value reads back byte for byte as it was written, on every code page, also
 //    with no terminating zero, with zero bytes inside, or with 0 bytes.
-// Every call returns 0 for success and non-zero for failure; callers never tell codes apart.
+// Every call returns 0 for success and non-zero for failure: Windows' error code, which the program
+// reports in the event log but never acts on.
 namespace reg {
 
 enum Root { kMachine, kUser };

@@ -28,10 +28,12 @@ int64_t SecondsSince1970(uint64_t fileTime) {
     return static_cast<int64_t>(fileTime / kTicksPerSecond) - kSeconds1601To1970;
 }
 
-int WriteDword(reg::Key key, const char* name, uint32_t value) {
+int WriteDword(reg::Key key, const char* name, uint32_t value, long* error = nullptr) {
     const unsigned char bytes[4] = {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
                                     static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24)};
-    return reg::Set(key, name, reg::kDword, bytes, sizeof bytes) == 0 ? 0 : -1;
+    long rc = reg::Set(key, name, reg::kDword, bytes, sizeof bytes);
+    if (error) *error = rc;
+    return rc == 0 ? 0 : -1;
 }
 
 }  // namespace
@@ -47,19 +49,24 @@ int CLockRegistry::GetUsbStorStart() {
     return static_cast<int32_t>(bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24);
 }
 
-int CLockRegistry::SetUsbStorStart(uint32_t value) {
+int CLockRegistry::SetUsbStorStart(uint32_t value, long* error) {
+    long ignored = 0;
+    long& rc = error ? *error : ignored;
     reg::ScopedKey key;
-    if (key.Open(reg::kMachine, kUsbStorKey, reg::kWrite) != 0) return -1;
-    return WriteDword(key.get(), "start", value);
+    if ((rc = key.Open(reg::kMachine, kUsbStorKey, reg::kWrite)) != 0) return -1;
+    return WriteDword(key.get(), "start", value, &rc);
 }
 
-int CLockRegistry::SavePassword(const CString& password) {
+int CLockRegistry::SavePassword(const CString& password, long* error) {
+    long ignored = 0;
+    long& rc = error ? *error : ignored;
+    rc = 0;
     if (password.GetLength() > kMaxPassword) return -1;
     reg::ScopedKey key;
-    if (key.Create(reg::kUser, kUserKey) != 0) return -1;
+    if ((rc = key.Create(reg::kUser, kUserKey)) != 0) return -1;
     CString scrambled = TransformPassword(password, kScramble);
-    if (reg::Set(key.get(), "Pass", reg::kSz, scrambled.GetString(), static_cast<uint32_t>(scrambled.GetLength())) != 0)
-        return -1;
+    rc = reg::Set(key.get(), "Pass", reg::kSz, scrambled.GetString(), static_cast<uint32_t>(scrambled.GetLength()));
+    if (rc != 0) return -1;
     int64_t now = SecondsSince1970(sys::FileTimeNow());
     unsigned char date[8];
     for (int i = 0; i < 8; ++i) date[i] = static_cast<unsigned char>(static_cast<uint64_t>(now) >> (8 * i));

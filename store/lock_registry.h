@@ -33,12 +33,14 @@ public:
     // The lock state: start as a signed 32-bit value, or kUnknown when it cannot be read or is
     // not a REG_DWORD of exactly 4 bytes (Windows itself may not honour such a value).
     int GetUsbStorStart();
-    // Writes start into the existing USBSTOR key; never creates the key.
-    int SetUsbStorStart(uint32_t value);
+    // Writes start into the existing USBSTOR key; never creates the key. On failure *error
+    // (when given) holds the Windows error code.
+    int SetUsbStorStart(uint32_t value, long* error = nullptr);
 
     // Stores the scrambled password, then Date. Refuses (-1, nothing written) a password
-    // longer than kMaxPassword. A failed Date write leaves the new Pass in place.
-    int SavePassword(const CString& password);
+    // longer than kMaxPassword. A failed Date write leaves the new Pass in place. When Pass
+    // could not be written, *error (when given) holds the Windows error code; else it is 0.
+    int SavePassword(const CString& password, long* error = nullptr);
     // On success replaces password with the stored one; on failure leaves it as it was.
     int LoadPassword(CString& password);
 

@@ -1,9 +1,13 @@
-// The base of the tests that run the program against the stand-ins: each test starts with an empty registry, desktop and system.
+// The base of the tests that run the program against the stand-ins: each test starts with an empty registry, desktop, system and event log.
 #pragma once
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "control/lock_dlg.h"
 #include "platform/testing/dialog.h"
 #ifndef _WIN32
+#include "platform/testing/event_log.h"
 #include "platform/testing/system.h"
 #endif
 #include "tests/registry_fixture.h"
@@ -14,8 +18,30 @@ protected:
         fixture::Reset();
         ui_native::Reset();
 #ifndef _WIN32
-        // On Windows the operation tests run against the real system calls.
+        // On Windows the operation tests run against the real system calls and event log.
         sys::native::Reset();
+        evlog::native::Reset();
 #endif
+    }
+    void TearDown() override {
+        int open = fixture::OpenKeys();
+        if (open != -1) {
+            EXPECT_EQ(open, 0) << "an operation left a key open";
+        }
+    }
+
+    // Runs the main dialog with `operate` as the operator: it acts on the main dialog only, not
+    // on the dialogs that one opens. Returns how the dialog ended. The test fails when the
+    // dialog ended before the operator was reached, so assertions inside `operate` always count.
+    static intptr_t RunMain(CLockDlg& dlg, const std::function<void(CLockDlg&)>& operate) {
+        bool ran = false;
+        ui_native::TheDesktop().onModal = [&](CDialog& d) {
+            if (&d != &dlg) return;
+            ran = true;
+            operate(dlg);
+        };
+        intptr_t result = dlg.DoModal();
+        EXPECT_TRUE(ran) << "the main dialog ended before the operator could act";
+        return result;
     }
 };

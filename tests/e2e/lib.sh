@@ -9,8 +9,10 @@ if [ -z "${KOVALITH_FIXED_LAYOUT:-}" ]; then
   export KOVALITH_FIXED_LAYOUT=1
   exec setarch "$(uname -m)" -R "$0" "$@"
 fi
-# Wine's errors stay in the log (a crash prints there); its many "fixme" notes do not.
-export WINEDEBUG=${WINEDEBUG:-fixme-all}
+# Wine's errors stay in the log (a crash prints there); its many "fixme" notes do not, but for
+# advapi's and the eventlog channel: Wine keeps no event log, and prints each ReportEventW call
+# there instead (the call, then each insertion string on the channel of its type).
+export WINEDEBUG=${WINEDEBUG:-fixme-all,fixme+advapi,trace+eventlog,warn+eventlog,err+eventlog}
 . "$(dirname "${BASH_SOURCE[0]}")/../../scripts/wine-env.sh"
 
 PASSED=0
@@ -118,6 +120,27 @@ date_seconds() {
   for ((i = 7; i >= 0; i--)); do v=$((v * 256 + 16#${h:i*2:2})); done
   echo "$v"
 }
+
+# The events reported since events_mark, from the Wine log: one per line, as
+# "TYPE ID SID COUNT|string|string...", TYPE, ID and COUNT in hex as Wine prints them, SID
+# "sid" when the event names a user, strings as Wine prints them (a backslash doubled).
+events_mark() { EVENTS_FROM=$(($(wc -l <"$LOG") + 1)); }
+events() {
+  tail -n +"$EVENTS_FROM" "$LOG" | tr -d '\r' | awk '
+    /:fixme:advapi:ReportEventW \(/ {
+      if (event != "") print event
+      split(substr($0, index($0, "(") + 1), a, ",")
+      event = a[2] " " a[4] " " (a[5] ~ /^0*$|nil/ ? "nosid" : "sid") " " a[6]
+      next
+    }
+    /:(trace|warn|err):eventlog:ReportEventW L"/ {
+      s = substr($0, index($0, "L\"") + 2); sub(/"$/, "", s); event = event "|" s
+    }
+    END { if (event != "") print event }' | paste -sd ';'
+}
+# The account as Windows names it, DOMAIN\user, with the backslash doubled as Wine prints it.
+account() { wine_run cmd /c 'echo %USERDOMAIN%\%USERNAME%' | tr -d '\r' | sed 's/\\/\\\\/'; }
+EVENT_SOURCE_KEY='HKLM\SYSTEM\CurrentControlSet\Services\Eventlog\Application\Kovalith'
 
 # block FUNCTION: one block of checks. A block whose precondition fails stops there. Either way
 # the instance it started is ended and the state is put back, so the next block starts clean;

@@ -223,6 +223,44 @@ esc_and_close_box() {
   check "the lock stays in force" "$(start_value)" "REG_DWORD 0x4"
 }
 
+# --- The audit trail from the dialog: one event for each lock or unlock carried out or refused, none
+# for an empty box or a lock when already locked
+event_log_dialog() {
+  local me
+  me=$(account)
+  keep_running 1
+  open_dialog || return
+  events_mark
+  ui settext "$MAIN_CAPTION" $IDC_PASSWORD secret
+  ui click "$MAIN_CAPTION" $IDC_LOCK
+  check "lock: L3" "$(box)" "$L3"
+  check "lock: event" "$(events)" "0x0004 0x400003e8 sid 0x0002|$me|dialog"
+  events_mark
+  ui settext "$MAIN_CAPTION" $IDC_PASSWORD secret
+  ui click "$MAIN_CAPTION" $IDC_LOCK
+  ui settext "$MAIN_CAPTION" $IDC_PASSWORD ""
+  ui click "$MAIN_CAPTION" $IDC_UNLOCK
+  check "empty box: U1" "$(box)" "$U1"
+  check "already locked, empty box: no event" "$(events)" ""
+  events_mark
+  ui settext "$MAIN_CAPTION" $IDC_PASSWORD "$(printf 'k%.0s' {1..128})"
+  ui click "$MAIN_CAPTION" $IDC_UNLOCK
+  ui messagebox 15000 >/dev/null
+  check "too long: event" "$(events)" "0x0002 0x800003eb sid 0x0004|$me|dialog|unlock|6"
+  events_mark
+  ui settext "$MAIN_CAPTION" $IDC_PASSWORD secret
+  ui click "$MAIN_CAPTION" $IDC_UNLOCK
+  check "unlock: U4" "$(box)" "$U4"
+  check "unlock: event" "$(events)" "0x0004 0x400003e9 sid 0x0002|$me|dialog"
+  reg_set_start 4
+  events_mark
+  ui settext "$MAIN_CAPTION" $IDC_PASSWORD wrong
+  ui click "$MAIN_CAPTION" $IDC_UNLOCK
+  check "wrong password: U2" "$(box)" "$U2"
+  ended
+  check "wrong password: event" "$(events)" "0x0002 0x800003ea sid 0x0002|$me|dialog"
+}
+
 block lock_typed
 block typed_on_the_keyboard
 block wrong_password
@@ -233,4 +271,5 @@ block about_box
 block no_usbstor_key
 block enter_key
 block esc_and_close_box
+block event_log_dialog
 e2e_finish

@@ -184,6 +184,56 @@ one_instance() {
   check "after the first ends, a start works" "$RC" 3
 }
 
+# --- The audit trail: each lock and unlock carried out or refused is one event with the account
+# and the way in; nothing is reported where nothing was asked or nothing changed
+event_log_command_line() {
+  local me expected_path
+  me=$(account)
+  [ -n "$me" ] || fail "no account from cmd" || return
+  events_mark
+  run_k /S:pw
+  check "/S: event" "$(events)" "0x0004 0x400003e8 sid 0x0002|$me|command line"
+  check "registered: the program's own file" "$(reg_value "$EVENT_SOURCE_KEY" EventMessageFile)" \
+    "REG_EXPAND_SZ Z:${KOVALITH//\//\\}"
+  check "registered: the types" "$(reg_value "$EVENT_SOURCE_KEY" TypesSupported)" "REG_DWORD 0x7"
+
+  events_mark
+  run_k /S:pw
+  run_k /I:
+  run_k /X:
+  check "already locked, /I:, usage: no event" "$(events)" ""
+  events_mark
+  run_k /U:px
+  check "wrong password: event" "$RC $(events)" "1 0x0002 0x800003ea sid 0x0002|$me|command line"
+
+  events_mark
+  run_k "/U:$(printf 'x%.0s' {1..128})"
+  run_k /U:é
+  check "refused passwords: events" "$(events)" \
+    "0x0002 0x800003eb sid 0x0004|$me|command line|unlock|6;0x0002 0x800003eb sid 0x0004|$me|command line|unlock|12"
+  events_mark
+  run_k /U:pw
+  check "/U: event" "$RC $(events)" "0 0x0004 0x400003e9 sid 0x0002|$me|command line"
+  events_mark
+  run_k /U:pw
+  check "already unlocked: no event" "$RC $(events)" "0 "
+
+  # A registration that names a file gone is written again; one that names a file in place stays.
+  wine_run reg add "$EVENT_SOURCE_KEY" /v EventMessageFile /t REG_EXPAND_SZ /d 'C:\gone\Kovalith.exe' /f >/dev/null
+  wine_run reg delete "$USBSTOR" /f >/dev/null
+  events_mark
+  run_k /S:pw
+  check "no USBSTOR key: status" "$RC" 2
+  check "no USBSTOR key: event" "$(events)" "0x0001 0xc00003ec sid 0x0005|$me|command line|lock|start|2"
+  check "a registration of a file gone is renewed" "$(reg_value "$EVENT_SOURCE_KEY" EventMessageFile)" \
+    "REG_EXPAND_SZ Z:${KOVALITH//\//\\}"
+  wine_run reg add "$EVENT_SOURCE_KEY" /v EventMessageFile /t REG_EXPAND_SZ /d '%SystemRoot%\system32\reg.exe' /f >/dev/null
+  run_k /S:pw
+  check "a registration of a file in place stays" "$(reg_value "$EVENT_SOURCE_KEY" EventMessageFile)" \
+    "REG_EXPAND_SZ %SystemRoot%\system32\reg.exe"
+  wine_run reg delete "$EVENT_SOURCE_KEY" /f >/dev/null
+}
+
 block lock_report_unlock
 block empty_and_quoted
 block refusals
@@ -192,4 +242,5 @@ block silent_runs_show_nothing
 block output_routes
 block os_gate
 block one_instance
+block event_log_command_line
 e2e_finish

@@ -515,6 +515,51 @@ void CheckProgramResources(HMODULE module) {
     }
 }
 
+// The event messages, as Event Viewer formats them with an event's strings: every id, in
+// Japanese (compared in code page 932, as written here) and in English.
+void CheckMessageTable(HMODULE module) {
+    struct Message {
+        DWORD id;
+        const char* japanese;
+        const char* english;
+    };
+    const Message kMessages[] = {
+        {0x400003E8, "USB大容量記憶装置デバイスのブロックしました。\r\nユーザー: PC\\user\r\n操作: dialog",
+         "USB mass-storage devices were locked.\r\nUser: PC\\user\r\nWay in: dialog"},
+        {0x400003E9, "USB大容量記憶装置デバイスのブロックを解除しました。\r\nユーザー: PC\\user\r\n操作: dialog",
+         "USB mass-storage devices were unlocked.\r\nUser: PC\\user\r\nWay in: dialog"},
+        {0x800003EA, "パスワードが一致しません。ブロックは解除していません。\r\nユーザー: PC\\user\r\n操作: dialog",
+         "Unlock refused: the password does not match. The devices stay locked.\r\nUser: PC\\user\r\nWay in: dialog"},
+        {0x800003EB,
+         "使用できないパスワードのため、処理を中止しました。何も変更していません。\r\nユーザー: PC\\user\r\n操作: dialog\r\n"
+         "処理: lock\r\n終了コード: 6（6: 127バイトを超えています　12: シフトJISで表せない文字が含まれています）",
+         "Refused: the password cannot be used. Nothing was changed.\r\nUser: PC\\user\r\nWay in: dialog\r\n"
+         "Operation: lock\r\nExit status: 6 (6: longer than 127 bytes; 12: a character code page 932 can't represent)"},
+        {0xC00003EC,
+         "レジストリに書き込めませんでした。\r\nユーザー: PC\\user\r\n操作: dialog\r\n処理: lock\r\n"
+         "書き込めなかった値: 6（Pass のときはデバイスをブロックしていません）\r\nWindows エラー: 5",
+         "The registry could not be written.\r\nUser: PC\\user\r\nWay in: dialog\r\nOperation: lock\r\n"
+         "Value not written: 6 (when it is Pass, the devices were not locked)\r\nWindows error: 5"},
+    };
+    // The strings of an event, as many as the longest message takes.
+    const WCHAR* strings[] = {L"PC\\user", L"dialog", L"lock", L"6", L"5"};
+    for (const Message& m : kMessages) {
+        for (LANGID language : {0x411, 0x409}) {
+            WCHAR* text = nullptr;
+            DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_ALLOCATE_BUFFER |
+                                         FORMAT_MESSAGE_ARGUMENT_ARRAY,
+                                     module, m.id, language, reinterpret_cast<WCHAR*>(&text), 0,
+                                     reinterpret_cast<va_list*>(const_cast<WCHAR**>(strings)));
+            ASSERT_NE(n, 0u) << std::hex << m.id << " " << language << ": error " << std::dec << GetLastError();
+            char cp932[1024];
+            int bytes = WideCharToMultiByte(932, 0, text, static_cast<int>(n), cp932, sizeof cp932, nullptr, nullptr);
+            LocalFree(text);
+            EXPECT_EQ(std::string(cp932, static_cast<size_t>(bytes)), language == 0x411 ? m.japanese : m.english)
+                << std::hex << m.id << " " << language;
+        }
+    }
+}
+
 // The same resource script as Kovalith.exe's, compiled into this test program.
 TEST(Resources, OfTheTestProgram) { CheckProgramResources(GetModuleHandleA(nullptr)); }
 
@@ -525,6 +570,7 @@ TEST(Resources, OfKovalithExe) {
     HMODULE exe = LoadLibraryExA(path, nullptr, LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_NE(exe, nullptr) << path;
     CheckProgramResources(exe);
+    CheckMessageTable(exe);
     FreeLibrary(exe);
 }
 

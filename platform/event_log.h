@@ -1,0 +1,38 @@
+// The Application event log: the program's event source, its registration, and the events it reports.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// Two implementations exist: win32/event_log.cpp calls advapi32 (RegisterEventSourceW,
+// ReportEventW, DeregisterEventSource, the token and account calls); testing/event_log.cpp
+// records what was reported, for builds without Windows. Nothing here shows a message, and a
+// failure is only returned: the event log never decides an operation.
+namespace evlog {
+
+// The source's name, and its key under HKLM, which tells Event Viewer where the texts are.
+constexpr char kSource[] = "Kovalith";
+constexpr char kSourceKey[] = "SYSTEM\\CurrentControlSet\\Services\\Eventlog\\Application\\Kovalith";
+
+// The event types, as ReportEventW takes them (EVENTLOG_ERROR_TYPE, _WARNING_, _INFORMATION_).
+enum Type : uint16_t { kError = 1, kWarning = 2, kInformation = 4 };
+// TypesSupported: the three types above.
+const uint32_t kTypesSupported = 7;
+
+// The source's registration as it stands, and where this program runs from.
+struct Registration {
+    bool registered = false;        // EventMessageFile names a file...
+    bool fileExists = false;        // ...and that file exists
+    bool programOnNetwork = false;  // this program was started from a UNC path or a network drive
+};
+Registration QueryRegistration();
+// Writes the source's key: EventMessageFile (REG_EXPAND_SZ, this program's full path) and
+// TypesSupported (REG_DWORD kTypesSupported). 0, or the Windows error code.
+long Register();
+
+// Reports one event under the source, as the account that runs the program: its SID is the
+// event's user, and "DOMAIN\user" the first insertion string, before `strings` (ASCII, no line
+// breaks, each under kMaxString bytes). 0, or the Windows error code.
+const size_t kMaxStrings = 4, kMaxString = 64;
+long Report(Type type, uint32_t id, const char* const* strings, size_t count);
+
+}  // namespace evlog

@@ -1,0 +1,251 @@
+// The audit trail as a table: each outcome of a lock or unlock, from the dialog and the command line, and the event it reports.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/lock_app.h"
+#include "control/lock_dlg.h"
+#include "platform/testing/event_log.h"
+#include "platform/testing/registry.h"
+#include "platform/testing/system.h"
+#include "res/resource.h"
+#include "tests/registry_fixture.h"
+#include "tests/standin_fixture.h"
+
+namespace {
+
+using evlog::native::TheLog;
+
+const std::string kAccount = "KOVALITH-PC\\admin";
+const int kNoKey = -1;  // start before: no USBSTOR key
+
+// An event as the table expects it: the message id as Event Viewer gets it (severity bits
+// included), the type and the insertion strings after the account.
+struct Expected {
+    uint32_t id;
+    evlog::Type type;
+    std::vector<std::string> strings;
+};
+
+struct Case {
+    const char* name;
+    // The command-line argument; empty: the operator types `typed` and clicks `button`.
+    std::string argument;
+    std::string typed;
+    int button;
+    int startBefore;          // 3, 4 or kNoKey; "pw" is stored
+    const char* failSetOf;    // a value whose writes fail (Access denied, 5)
+    bool mangle;              // REG_SZ data is stored changed
+    bool exact;               // false: the password holds a character code page 932 can't hold
+    std::vector<Expected> events;
+};
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+// What a person or a script could tell of a run: boxes, status, console, registry.
+struct Outcome {
+    std::vector<std::string> boxes;
+    int exitCode;
+    std::string console;
+    int64_t start;
+    std::string pass;
+    bool operator==(const Outcome& o) const {
+        return boxes == o.boxes && exitCode == o.exitCode && console == o.console && start == o.start && pass == o.pass;
+    }
+};
+void PrintTo(const Outcome& o, std::ostream* os) {
+    *os << "status " << o.exitCode << ", start " << o.start << ", " << o.boxes.size() << " boxes";
+}
+
+class AuditTrail : public StandInTest, public ::testing::WithParamInterface<Case> {
+protected:
+    void TearDown() override {
+        reg::native::FailSetOf("");
+        reg::native::MangleStrings(false);
+        StandInTest::TearDown();
+    }
+    // Runs the case from a fresh state, with the event log working or failing.
+    Outcome Run(const Case& c, bool logFails) {
+        fixture::Reset();
+        ui_native::Reset();
+        sys::native::Reset();
+        evlog::native::Reset();
+        CLockRegistry().SavePassword("pw");
+        if (c.startBefore == kNoKey) fixture::RemoveKey(reg::kMachine, fixture::kUsbStorKey);
+        else fixture::SetStart(static_cast<uint32_t>(c.startBefore));
+        reg::native::FailSetOf(c.failSetOf);
+        reg::native::MangleStrings(c.mangle);
+        if (logFails) {
+            TheLog().registerError = 5;     // no right to the source's key
+            TheLog().reportError = 1502;    // ERROR_LOG_FILE_FULL
+        }
+        CLockDlg dlg;
+        if (!c.argument.empty()) {
+            sys::native::TheSystem().args = {"Kovalith.exe", c.argument};
+            if (!c.exact) sys::native::TheSystem().inexactArgs = {1};
+            dlg.DoModal();
+        } else {
+            RunMain(dlg, [&](CLockDlg& d) {
+                d.SetDlgItemText(IDC_PASSWORD, c.typed.c_str());
+                ui_native::WindowOf(d.GetDlgItem(IDC_PASSWORD))->textInexact = !c.exact;
+                ui_native::Click(d, c.button);
+            });
+        }
+        reg::native::FailSetOf("");
+        reg::native::MangleStrings(false);
+        Outcome o{{}, dlg.m_nExitCode, sys::native::TheSystem().console, fixture::Start(), fixture::RawPass()};
+        for (const auto& box : ui_native::TheDesktop().boxes) o.boxes.push_back(box.caption + "|" + box.text);
+        return o;
+    }
+};
+
+TEST_P(AuditTrail, ReportsTheOutcome) {
+    const Case& c = GetParam();
+    Run(c, false);
+    const auto& events = TheLog().events;
+    ASSERT_EQ(events.size(), c.events.size());
+    for (size_t i = 0; i < events.size(); ++i) {
+        EXPECT_EQ(events[i].id, c.events[i].id);
+        EXPECT_EQ(events[i].type, c.events[i].type);
+        std::vector<std::string> strings{kAccount};
+        strings.insert(strings.end(), c.events[i].strings.begin(), c.events[i].strings.end());
+        EXPECT_EQ(events[i].strings, strings);
+    }
+    // The source is registered at a lock or unlock that reports, and only then.
+    EXPECT_EQ(TheLog().registrations, c.events.empty() ? 0 : 1);
+}
+
+// Registering and reporting both fail: the run is exactly what it is with a working log.
+TEST_P(AuditTrail, AFailingEventLogChangesNothing) {
+    const Case& c = GetParam();
+    Outcome working = Run(c, false);
+    Outcome failing = Run(c, true);
+    EXPECT_EQ(failing, working);
+    EXPECT_EQ(failing.boxes, working.boxes);
+    EXPECT_TRUE(TheLog().events.empty());
+}
+
+const uint32_t kLocked = 0x400003E8, kUnlocked = 0x400003E9, kWrong = 0x800003EA, kRefused = 0x800003EB,
+               kWriteFailed = 0xC00003EC;
+const evlog::Type kInfo = evlog::kInformation, kWarn = evlog::kWarning, kErr = evlog::kError;
+const std::string kLong(128, 'k');
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AuditTrail,
+    ::testing::Values(
+        Case{"lock_dialog", "", "new", IDC_LOCK, 3, "", false, true, {{kLocked, kInfo, {"dialog"}}}},
+        Case{"lock_command_line", "/S:new", "", 0, 3, "", false, true, {{kLocked, kInfo, {"command line"}}}},
+        Case{"lock_from_start_0", "/S:new", "", 0, 0, "", false, true, {{kLocked, kInfo, {"command line"}}}},
+        Case{"unlock_dialog", "", "pw", IDC_UNLOCK, 4, "", false, true, {{kUnlocked, kInfo, {"dialog"}}}},
+        Case{"unlock_command_line", "/U:pw", "", 0, 4, "", false, true, {{kUnlocked, kInfo, {"command line"}}}},
+        Case{"wrong_password_dialog", "", "px", IDC_UNLOCK, 4, "", false, true, {{kWrong, kWarn, {"dialog"}}}},
+        Case{"wrong_password_command_line", "/U:px", "", 0, 4, "", false, true,
+             {{kWrong, kWarn, {"command line"}}}},
+        Case{"too_long_lock_command_line", "/S:" + kLong, "", 0, 3, "", false, true,
+             {{kRefused, kWarn, {"command line", "lock", "6"}}}},
+        Case{"too_long_unlock_dialog", "", kLong, IDC_UNLOCK, 4, "", false, true,
+             {{kRefused, kWarn, {"dialog", "unlock", "6"}}}},
+        Case{"not_shift_jis_lock_dialog", "", "??", IDC_LOCK, 3, "", false, false,
+             {{kRefused, kWarn, {"dialog", "lock", "12"}}}},
+        Case{"not_shift_jis_unlock_command_line", "/U:??", "", 0, 4, "", false, false,
+             {{kRefused, kWarn, {"command line", "unlock", "12"}}}},
+        Case{"lock_without_usbstor", "/S:new", "", 0, kNoKey, "", false, true,
+             {{kWriteFailed, kErr, {"command line", "lock", "start", "2"}}}},
+        Case{"unlock_without_usbstor", "", "pw", IDC_UNLOCK, kNoKey, "", false, true,
+             {{kWriteFailed, kErr, {"dialog", "unlock", "start", "2"}}}},
+        Case{"unlock_start_denied", "/U:pw", "", 0, 4, "start", false, true,
+             {{kWriteFailed, kErr, {"command line", "unlock", "start", "5"}}}},
+        Case{"lock_pass_denied", "", "new", IDC_LOCK, 3, "Pass", false, true,
+             {{kWriteFailed, kErr, {"dialog", "lock", "Pass", "5"}}}},
+        Case{"lock_pass_read_back_differs", "/S:new", "", 0, 3, "", true, true,
+             {{kWriteFailed, kErr, {"command line", "lock", "Pass", "13"}}}},
+        // Nothing asked, or nothing changed: no event.
+        Case{"lock_when_locked", "/S:new", "", 0, 4, "", false, true, {}},
+        Case{"lock_when_locked_dialog", "", "new", IDC_LOCK, 4, "", false, true, {}},
+        Case{"unlock_when_unlocked", "/U:px", "", 0, 3, "", false, true, {}},
+        Case{"too_long_when_locked", "/S:" + kLong, "", 0, 4, "", false, true, {}},
+        Case{"report", "/I:", "", 0, 4, "", false, true, {}},
+        Case{"usage", "/X:", "", 0, 3, "", false, true, {}},
+        Case{"empty_box_lock", "", "", IDC_LOCK, 3, "", false, true, {}},
+        Case{"empty_box_unlock", "", "", IDC_UNLOCK, 4, "", false, true, {}},
+        Case{"exit_button", "", "pw", IDOK, 4, "", false, true, {}}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+class QuietStarts : public StandInTest {};
+
+// Refused starts and a second instance do nothing, and report nothing.
+TEST_F(QuietStarts, GatesAndASecondInstanceReportNothing) {
+    for (int gate = 0; gate < 4; ++gate) {
+        SCOPED_TRACE(gate);
+        sys::native::Reset();
+        evlog::native::Reset();
+        ui_native::Reset();
+        sys::native::TheSystem().args = {"Kovalith.exe", "/S:pw"};
+        if (gate == 0) sys::native::TheSystem().version = {2, 6, 1};
+        if (gate == 1) sys::native::TheSystem().token.groups = {{"S-1-5-32-545", 7}};
+        if (gate == 2) sys::native::TheSystem().mutexExists = true;
+        if (gate == 3) sys::native::TheSystem().socketsFail = true;
+        CLockApp app;
+        app.InitInstance();
+        EXPECT_NE(app.m_nExitCode, kExitOk);
+        EXPECT_EQ(fixture::Start(), 3);
+        EXPECT_TRUE(TheLog().events.empty());
+        EXPECT_EQ(TheLog().registrations, 0);
+    }
+}
+
+// Several operations in one dialog run: one event each, in order.
+TEST_F(QuietStarts, EachOperationOfADialogRunReportsOnce) {
+    CLockRegistry().SaveKeepRunning(1);
+    CLockDlg dlg;
+    RunMain(dlg, [](CLockDlg& d) {
+        d.SetDlgItemText(IDC_PASSWORD, "pw");
+        ui_native::Click(d, IDC_LOCK);
+        d.SetDlgItemText(IDC_PASSWORD, "pw");
+        ui_native::Click(d, IDC_LOCK);  // already locked: nothing
+        d.SetDlgItemText(IDC_PASSWORD, "pw");
+        ui_native::Click(d, IDC_UNLOCK);
+    });
+    ASSERT_EQ(TheLog().events.size(), 2u);
+    EXPECT_EQ(TheLog().events[0].id, 0x400003E8u);
+    EXPECT_EQ(TheLog().events[1].id, 0x400003E9u);
+    EXPECT_EQ(TheLog().registrations, 1) << "registered once, then found in place";
+}
+
+struct RegistrationCase {
+    const char* name;
+    evlog::Registration now;
+    bool registers;
+};
+void PrintTo(const RegistrationCase& c, std::ostream* os) { *os << c.name; }
+class Registrations : public StandInTest, public ::testing::WithParamInterface<RegistrationCase> {};
+
+TEST_P(Registrations, ALockRegistersOnlyWhereNeeded) {
+    TheLog().registration = GetParam().now;
+    sys::native::TheSystem().args = {"Kovalith.exe", "/S:pw"};
+    CLockDlg().DoModal();
+    EXPECT_EQ(fixture::Start(), 4);
+    EXPECT_EQ(TheLog().registrations, GetParam().registers ? 1 : 0);
+    EXPECT_EQ(TheLog().events.size(), 1u) << "reported either way";
+}
+
+evlog::Registration Now(bool registered, bool fileExists, bool onNetwork) {
+    evlog::Registration r;
+    r.registered = registered;
+    r.fileExists = fileExists;
+    r.programOnNetwork = onNetwork;
+    return r;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Registrations,
+    ::testing::Values(RegistrationCase{"missing", Now(false, false, false), true},
+                      RegistrationCase{"file_gone", Now(true, false, false), true},
+                      RegistrationCase{"in_place", Now(true, true, false), false},
+                      RegistrationCase{"missing_run_from_a_share", Now(false, false, true), false},
+                      RegistrationCase{"file_gone_run_from_a_share", Now(true, false, true), false},
+                      RegistrationCase{"in_place_run_from_a_share", Now(true, true, true), false}),
+    [](const ::testing::TestParamInfo<RegistrationCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
