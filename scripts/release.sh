@@ -29,11 +29,11 @@ stage=$work/stage/$name
 mkdir -p "$stage/x64"
 cp "$work/build-x86/Kovalith.exe" "$stage/Kovalith.exe"
 cp "$work/build-x64/Kovalith.exe" "$stage/x64/Kovalith.exe"
-cp "$work/src/examples/lock-usb.bat" "$stage/lock-usb.bat"
+cp "$work/src/examples/lock-usb.bat" "$work/src/examples/usb-report.bat" "$stage/"
 cp "$work/src/README.md" "$stage/README.md"
 # Notepad on Windows 2000 and XP: code page 932 and CRLF line ends.
 sed 's/$/\r/' "$work/src/docs/ja/README-ja.txt" | iconv -f UTF-8 -t CP932 >"$stage/README-ja.txt"
-files=(Kovalith.exe x64/Kovalith.exe lock-usb.bat README-ja.txt README.md)
+files=(Kovalith.exe x64/Kovalith.exe lock-usb.bat usb-report.bat README-ja.txt README.md)
 (cd "$stage" && sha256sum "${files[@]}" >SHA256SUMS)
 files+=(SHA256SUMS)
 
