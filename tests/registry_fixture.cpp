@@ -23,10 +23,12 @@ int64_t Start() {
     return v == 0xFFFFFFFFu ? -1 : static_cast<int64_t>(v);
 }
 
-std::string RawPass() {
+std::string Bytes(reg::Root root, const char* path, const char* name) {
     uint32_t type = 0;
     std::string bytes;
-    return GetValue(reg::kUser, kUserKey, "Pass", &type, &bytes) ? bytes : "<missing>";
+    return GetValue(root, path, name, &type, &bytes) ? bytes : "<missing>";
 }
+
+std::string RawPass() { return Bytes(reg::kUser, kUserKey, "Pass"); }
 
 }  // namespace fixture

@@ -17,6 +17,8 @@ void RemoveValue(reg::Root root, const char* path, const char* name);
 // Creates the key when missing and sets the value to exactly these bytes.
 void SetValue(reg::Root root, const char* path, const char* name, uint32_t type, const std::string& bytes);
 bool GetValue(reg::Root root, const char* path, const char* name, uint32_t* type, std::string* bytes);
+// A value's bytes; "<missing>" when there is none.
+std::string Bytes(reg::Root root, const char* path, const char* name);
 bool KeyExists(reg::Root root, const char* path);
 // Keys the program has open now, or -1 where that cannot be seen.
 int OpenKeys();

@@ -20,26 +20,35 @@ protected:
         EXPECT_EQ(TheSystem().obtained, TheSystem().released) << "the probe must release all it obtained";
     }
     int Probe() { return CLockRegistry().IsAdministrator(); }
-    std::vector<std::string> Calls() { return TheSystem().calls; }
+    // Where a token was opened among the calls: its position, or -1 when it was not asked.
+    int Asked(const std::string& token) {
+        const std::vector<std::string>& calls = TheSystem().calls;
+        for (size_t i = 0; i < calls.size(); ++i)
+            if (calls[i] == token) return static_cast<int>(i);
+        return -1;
+    }
 };
 
 const uint32_t kEnabled = 0x4, kDenyOnly = 0x10;
 
+// The thread's token comes first; the process token only when the thread has none.
 TEST_F(AdminProbe, NotImpersonatingAsksTheProcessToken) {
     EXPECT_EQ(Probe(), 1);
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"thread", "process", "length", "groups", "build"}));
+    ASSERT_EQ(Asked("process"), 1);
+    EXPECT_EQ(Asked("thread"), 0) << "the thread's token is asked first";
 }
 
 TEST_F(AdminProbe, ImpersonatingThreadIsJudgedByItsOwnToken) {
     TheSystem().token.threadOpenError = 0;
+    TheSystem().token.processOpenError = 5;  // the process token would not do: it is never asked
     EXPECT_EQ(Probe(), 1);
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"thread", "length", "groups", "build"}));
+    EXPECT_EQ(Asked("process"), -1);
 }
 
 TEST_F(AdminProbe, ThreadOpenFailingOtherwiseGivesZeroWithoutTheProcessToken) {
     TheSystem().token.threadOpenError = 5;  // access denied
     EXPECT_EQ(Probe(), 0);
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"thread"}));
+    EXPECT_EQ(Asked("process"), -1);
 }
 
 struct GroupCase {

@@ -61,10 +61,9 @@ TEST_P(CommandLine, Runs) {
     EXPECT_FALSE(silentAfter) << "silent mode is off once the command line is done";
     bool oneArgument = c.args.size() == 1;
     EXPECT_EQ(ended, oneArgument) << "one argument ends the dialog, anything else leaves it to the operator";
-    if (oneArgument) {
-        EXPECT_EQ(result, 0);
-        EXPECT_EQ(dlg.m_nExitCode, c.exitCode);
-    }
+    // A dialog left to the operator is closed with Esc here: IDCANCEL, and nothing was asked.
+    EXPECT_EQ(result, oneArgument ? 0 : IDCANCEL);
+    EXPECT_EQ(dlg.m_nExitCode, c.exitCode);
     EXPECT_EQ(fixture::Start(), c.startAfter);
     CString stored("<none>");
     CLockRegistry().LoadPassword(stored);

@@ -11,18 +11,20 @@
 #include "dialogs/about_dlg.h"
 #include "dialogs/settings_dlg.h"
 #include "platform/testing/dialog.h"
+#include "platform/testing/registry.h"
 #include "platform/testing/system.h"
 #include "res/resource.h"
 #include "res/strings.h"
 #include "tests/registry_fixture.h"
 #include "tests/standin_fixture.h"
+#include "tests/texts.h"
 
 namespace {
 
 using sys::native::TheSystem;
 using ui_native::TheDesktop;
 
-const std::string kLocked = "ロック中", kUnlocked = "解除中";
+using namespace texts;
 
 class Dialogs : public StandInTest {
 protected:
@@ -36,18 +38,10 @@ protected:
             if (c == name) return true;
         return false;
     }
-    // Runs the main dialog; `operate` plays the operator on it (not on dialogs it opens), and
-    // must get to: its assertions count only if it ran.
+    // Runs a main dialog of its own with `operate` as the operator.
     void RunMain(const std::function<void(CLockDlg&)>& operate) {
         CLockDlg dlg;
-        bool ran = false;
-        TheDesktop().onModal = [&](CDialog& d) {
-            if (&d != &dlg) return;
-            ran = true;
-            operate(dlg);
-        };
-        dlg.DoModal();
-        EXPECT_TRUE(ran) << "the main dialog ended before the operator could act";
+        StandInTest::RunMain(dlg, operate);
     }
 };
 
@@ -58,10 +52,8 @@ TEST_F(Dialogs, UnsupportedOsShowsItsBoxAfterTheStatusAndAsksNothingMore) {
     TheSystem().args = {"Kovalith.exe", "/I:"};
     fixture::SetStart(4);
     CLockDlg dlg;
-    std::string status;
     bool reachedOperator = false;
     TheDesktop().onModal = [&](CDialog&) { reachedOperator = true; };
-    // The status box is filled before the gate: read it while the box is shown.
     EXPECT_EQ(dlg.DoModal(), 0);
     EXPECT_FALSE(reachedOperator);
     ASSERT_EQ(TheDesktop().boxes.size(), 1u);
@@ -128,21 +120,6 @@ INSTANTIATE_TEST_SUITE_P(Versions, OsGate,
                                            GateCase{"vista", {2, 6, 0}, false}, GateCase{"win98", {1, 4, 10}, false},
                                            GateCase{"failed_query", {0, 0, 0}, false}),
                          [](const ::testing::TestParamInfo<GateCase>& info) { return std::string(info.param.name); });
-
-TEST_F(Dialogs, StatusAtStartForEachState) {
-    for (int64_t state : {4, 3, -1, 0}) {
-        if (state == -1) {
-            fixture::RemoveValue(reg::kMachine, fixture::kUsbStorKey, "start");
-        } else {
-            fixture::SetStart(static_cast<uint32_t>(state));
-        }
-        CLockDlg dlg;
-        std::string status;
-        TheDesktop().onModal = [&](CDialog& d) { status = Text(d, IDC_STATUS); };
-        dlg.DoModal();
-        EXPECT_EQ(status, state == 4 ? kLocked : kUnlocked) << state;
-    }
-}
 
 TEST_F(Dialogs, SystemMenuEndsWithSettingsAndAboutAndIconsAreSet) {
     RunMain([&](CLockDlg& dlg) {
@@ -216,9 +193,15 @@ TEST_F(Dialogs, F1InTheAboutBoxOpensNoSecondOne) {
     dlg.DoModal();
     EXPECT_EQ(aboutRuns, 1);
     EXPECT_EQ(TheDesktop().ran, (std::vector<unsigned>{IDD_MAIN, IDD_ABOUTBOX}));
-    // Once it is closed, F1 shows it again.
-    RunMain([&](CLockDlg& main) { main.OnHelp(); });
-    EXPECT_EQ(TheDesktop().ran, (std::vector<unsigned>{IDD_MAIN, IDD_ABOUTBOX, IDD_MAIN, IDD_ABOUTBOX}));
+}
+
+// Once it is closed, F1 in the same dialog shows it again.
+TEST_F(Dialogs, F1ShowsTheAboutBoxAgainAfterItClosed) {
+    RunMain([&](CLockDlg& main) {
+        EXPECT_TRUE(main.OnHelp());
+        EXPECT_TRUE(main.OnHelp());
+    });
+    EXPECT_EQ(TheDesktop().ran, (std::vector<unsigned>{IDD_MAIN, IDD_ABOUTBOX, IDD_ABOUTBOX}));
 }
 
 TEST_F(Dialogs, MinimisedWindowPaintsItsIconCentredWithTruncatingDivision) {
@@ -273,11 +256,7 @@ protected:
         dlg.DoModal();
         return atOpening;
     }
-    std::string FinFlag() {
-        uint32_t type;
-        std::string bytes;
-        return fixture::GetValue(reg::kUser, fixture::kUserKey, "FinFlag", &type, &bytes) ? bytes : "<missing>";
-    }
+    std::string FinFlag() { return fixture::Bytes(reg::kUser, fixture::kUserKey, "FinFlag"); }
     void Store() {
         if (!GetParam().stored.empty())
             fixture::SetValue(reg::kUser, fixture::kUserKey, "FinFlag", reg::kDword, GetParam().stored);
@@ -307,6 +286,25 @@ INSTANTIATE_TEST_SUITE_P(
                       FinFlagCase{"one", fixture::Dword(1), 1}, FinFlagCase{"two", fixture::Dword(2), 0},
                       FinFlagCase{"unreadable", std::string("\x01\x00\x00\x00\x00", 5), 0}),
     [](const ::testing::TestParamInfo<FinFlagCase>& info) { return std::string(info.param.name); });
+
+// FinFlag can't be stored (no right to the user's key): as for every OK, the dialog closes
+// with OK and shows nothing; the setting stays as it was, and the next opening shows it so.
+TEST_F(Dialogs, SettingsOkWhenFinFlagCannotBeStoredKeepsTheOldSetting) {
+    fixture::SetValue(reg::kUser, fixture::kUserKey, "FinFlag", reg::kDword, fixture::Dword(1));
+    reg::native::FailSetOf("FinFlag");
+    CSettingsDlg dlg;
+    bool ran = false;
+    TheDesktop().onModal = [&](CDialog&) {
+        ran = true;
+        dlg.CheckDlgButton(IDC_KEEP_RUNNING, BST_UNCHECKED);
+        ui_native::Click(dlg, IDOK);
+    };
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    reg::native::FailSetOf("");
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(TheDesktop().boxes.empty());
+    EXPECT_EQ(fixture::Bytes(reg::kUser, fixture::kUserKey, "FinFlag"), fixture::Dword(1));
+}
 
 TEST_F(Dialogs, SettingsOkCreatesTheUserKeyAndTickingStoresOne) {
     fixture::RemoveKey(reg::kUser, "SOFTWARE\\Tolvane");

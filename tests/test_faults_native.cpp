@@ -13,48 +13,45 @@
 #include "res/resource.h"
 #include "tests/registry_fixture.h"
 #include "tests/standin_fixture.h"
+#include "tests/texts.h"
 
 namespace {
+
+using namespace texts;
 
 class Faults : public StandInTest {
 protected:
     void TearDown() override {
         reg::native::FailSetOf("");
         reg::native::MangleStrings(false);
-        EXPECT_EQ(reg::native::OpenKeys(), 0);
+        StandInTest::TearDown();
     }
     // Locks from the dialog with this password; returns whether the dialog ended.
     bool LockFromDialog(const char* password) {
         CLockDlg dlg;
-        bool ran = false, ended = false;
-        ui_native::TheDesktop().onModal = [&](CDialog&) {
-            ran = true;
-            dlg.SetDlgItemText(IDC_PASSWORD, password);
-            ui_native::Click(dlg, IDC_LOCK);
-            ended = ui_native::WindowOf(dlg)->ended;
-        };
-        dlg.DoModal();
-        EXPECT_TRUE(ran) << "the dialog never ran";
+        bool ended = false;
+        RunMain(dlg, [&](CLockDlg& d) {
+            d.SetDlgItemText(IDC_PASSWORD, password);
+            ui_native::Click(d, IDC_LOCK);
+            ended = ui_native::WindowOf(d)->ended;
+        });
         return ended;
     }
     // Locks in silent mode with this password; returns the exit status.
     int LockSilently(const char* password) {
         CLockDlg dlg;
-        bool ran = false;
-        ui_native::TheDesktop().onModal = [&](CDialog&) {
-            ran = true;
-            dlg.m_bCommandLine = true;
-            std::strcpy(dlg.m_szCmdPassword, password);
-            dlg.OnLock();
-        };
-        dlg.DoModal();
-        EXPECT_TRUE(ran) << "the dialog never ran";
+        RunMain(dlg, [&](CLockDlg& d) {
+            d.m_bCommandLine = true;
+            std::strcpy(d.m_szCmdPassword, password);
+            d.OnLock();
+        });
         return dlg.m_nExitCode;
     }
-    std::string Date() {
-        uint32_t type;
-        std::string date;
-        return fixture::GetValue(reg::kUser, fixture::kUserKey, "Date", &type, &date) ? date : "<missing>";
+    std::string Date() { return fixture::Bytes(reg::kUser, fixture::kUserKey, "Date"); }
+    std::string StoredPassword() {
+        CString stored("<none>");
+        CLockRegistry().LoadPassword(stored);
+        return std::string(stored.GetString(), stored.GetLength());
     }
 };
 
@@ -104,9 +101,9 @@ TEST_P(LockStoreFaults, DialogLockShowsTheErrorAndDoesNotLock) {
     EXPECT_FALSE(LockFromDialog("\x83\x8d\x83\x62\x83\x4e"));  // ロック
     const auto& boxes = ui_native::TheDesktop().boxes;
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].caption, "異常終了");
+    EXPECT_EQ(boxes[0].caption, kFailed);
     EXPECT_EQ(boxes[0].type, MB_ICONERROR);
-    EXPECT_EQ(boxes[0].text, "パスワードを保存できませんでした。\r\nデバイスはブロックしていません。");
+    EXPECT_EQ(boxes[0].text, kStoreFailed);
     EXPECT_EQ(fixture::Start(), 3);
 }
 
@@ -119,21 +116,49 @@ TEST_P(LockStoreFaults, SilentLockWritesNoStartAndShowsNothing) {
 }
 
 // Date records when the password was stored; it is no condition of the lock. What counts is
-// that Pass reads back as the password given.
-TEST_F(Faults, FailedDateWriteStillLocksFromTheDialog) {
+// that Pass reads back as the password given: dialog and silent mode alike.
+class DateFaults : public Faults, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(DateFaults, AFailedDateWriteStillLocks) {
     reg::native::FailSetOf("Date");
-    EXPECT_TRUE(LockFromDialog("\x83\x8d\x83\x62\x83\x4e"));
-    const auto& boxes = ui_native::TheDesktop().boxes;
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].caption, "処理完了");
+    const char kPassword[] = "\x83\x8d\x83\x62\x83\x4e";  // ロック
+    if (GetParam()) {
+        EXPECT_EQ(LockSilently(kPassword), kExitOk);
+        EXPECT_TRUE(ui_native::TheDesktop().boxes.empty());
+    } else {
+        EXPECT_TRUE(LockFromDialog(kPassword));
+        const auto& boxes = ui_native::TheDesktop().boxes;
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].caption, kDone);
+    }
     EXPECT_EQ(fixture::Start(), 4);
-    EXPECT_EQ(fixture::RawPass(), "\x7e\x73\x78\x98\x7a\xae");
+    reg::native::FailSetOf("");
+    EXPECT_EQ(StoredPassword(), kPassword);
 }
 
-TEST_F(Faults, FailedDateWriteStillLocksSilently) {
-    reg::native::FailSetOf("Date");
-    EXPECT_EQ(LockSilently("pw"), kExitOk);
-    EXPECT_TRUE(ui_native::TheDesktop().boxes.empty());
+INSTANTIATE_TEST_SUITE_P(Modes, DateFaults, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return std::string(info.param ? "silent" : "dialog"); });
+
+// An unlock whose start write fails (start is there): U3, the status box still shows the lock,
+// the run reports 2, and with keep-running on the dialog stays with the true state on screen.
+TEST_F(Faults, FailedUnlockWriteKeepsShowingTheLock) {
+    CLockRegistry().SavePassword("pw");
+    CLockRegistry().SaveKeepRunning(1);
+    fixture::SetStart(4);
+    reg::native::FailSetOf("start");
+    CLockDlg dlg;
+    RunMain(dlg, [&](CLockDlg& d) {
+        ASSERT_EQ(ui_native::WindowOf(d)->items.at(IDC_STATUS)->text, kLocked);
+        d.SetDlgItemText(IDC_PASSWORD, "pw");
+        ui_native::Click(d, IDC_UNLOCK);
+        EXPECT_EQ(ui_native::WindowOf(d)->items.at(IDC_STATUS)->text, kLocked);
+        EXPECT_FALSE(ui_native::WindowOf(d)->ended);
+    });
+    const auto& boxes = ui_native::TheDesktop().boxes;
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, kU3);
+    EXPECT_EQ(boxes[0].caption, kFailed);
+    EXPECT_EQ(dlg.m_nExitCode, kExitRegistryFailed);
     EXPECT_EQ(fixture::Start(), 4);
 }
 

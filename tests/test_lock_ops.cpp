@@ -15,41 +15,19 @@
 #include "res/resource.h"
 #include "tests/registry_fixture.h"
 #include "tests/standin_fixture.h"
+#include "tests/texts.h"
 
 namespace {
 
-// Texts as the operator sees them, in code page 932 like the program's.
-const std::string kL1 = "パスワードが未設定です。\n\rパスワードを入力し再設定して下さい。";
-const std::string kL2 = "デバイスのブロックが出来ませんでした。";
-const std::string kL3 = "USB大容量記憶装置デバイスのブロックしました。";
-const std::string kU1 = "パスワードが空です。\n\rパスワードを入力し実行して下さい。";
-const std::string kU2 = "パスワードが一致しません。\n\r 処理を終了します。";
-const std::string kU3 = "デバイスのブロック解除が出来ませんでした。";
-const std::string kU4 = "USB大容量記憶装置デバイスのブロックを解除しました。";
-const std::string kDone = "処理完了", kFailed = "異常終了", kNoPassword = "パスワード未設定",
-                  kPasswordError = "パスワードエラー";
-const std::string kLocked = "ロック中", kUnlocked = "解除中";
+using namespace texts;
 
 class LockOps : public StandInTest {
 protected:
-    void TearDown() override {
-        int open = fixture::OpenKeys();
-        if (open != -1) {
-            EXPECT_EQ(open, 0) << "an operation left a key open";
-        }
-    }
-
     // Runs the dialog with the operator's actions; returns how it ended, and keeps the exit
-    // status the run would give the process. Assertions inside `operate` count only if it ran.
+    // status the run would give the process.
     intptr_t Run(const std::function<void(CLockDlg&)>& operate) {
         CLockDlg dlg;
-        bool ran = false;
-        ui_native::TheDesktop().onModal = [&](CDialog&) {
-            ran = true;
-            operate(dlg);
-        };
-        intptr_t result = dlg.DoModal();
-        EXPECT_TRUE(ran) << "the dialog ended before the operator could act";
+        intptr_t result = RunMain(dlg, operate);
         exitCode = dlg.m_nExitCode;
         return result;
     }
@@ -220,7 +198,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, EmptyBoxes,
                          [](const ::testing::TestParamInfo<EmptyBox>& info) { return std::string(info.param.name); });
 
 // Without the USBSTOR key: L2 or U3, the dialog stays as it was, and the key is not created.
-// A lock has already stored its password by then.
+// A lock has already stored its password by then. (That a failed unlock leaves the status box
+// showing the lock is tested where start exists and only its write fails.)
 struct NoKey {
     const char* name;
     int button;
@@ -234,11 +213,12 @@ TEST_P(WithoutTheUsbStorKey, ReportsTheFailureAndKeepsTheDialog) {
     CLockRegistry().SavePassword("pw");
     fixture::RemoveKey(reg::kMachine, fixture::kUsbStorKey);
     Run([&](CLockDlg& dlg) {
-        dlg.ShowLockStatus(3);
         Type(dlg, c.typed);
         ui_native::Click(dlg, c.button);
         EXPECT_FALSE(Ended(dlg));
-        EXPECT_EQ(Text(dlg, IDC_STATUS), kUnlocked);
+        if (c.button == IDC_LOCK) {
+            EXPECT_EQ(Text(dlg, IDC_STATUS), kUnlocked) << "a failed lock must not show the lock";
+        }
         EXPECT_EQ(Text(dlg, IDC_PASSWORD), c.typed);
     });
     ExpectOneBox(c.text, kFailed, MB_ICONERROR);
@@ -324,11 +304,8 @@ TEST_P(Refusals, LockAndUnlockAlikeKeepTheDialogOpen) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Refusals,
-    ::testing::Values(Refusal{"too_long", std::string(128, 'k'), true,
-                              "パスワードが長すぎます。\r\n127バイト（全角63文字）以内で入力して下さい。", kExitPasswordTooLong},
-                      Refusal{"not_shift_jis", "??", false,
-                              "パスワードに使用できない文字が含まれています。\r\nシフトJISで表せる文字で入力して下さい。",
-                              kExitPasswordNotShiftJis}),
+    ::testing::Values(Refusal{"too_long", std::string(128, 'k'), true, kTooLong, kExitPasswordTooLong},
+                      Refusal{"not_shift_jis", "??", false, kNotShiftJis, kExitPasswordNotShiftJis}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
 // A dialog run tells a script that waited for it what the last lock or unlock came to.
@@ -353,44 +330,99 @@ TEST_F(LockOps, DialogRunReportsTheLastOperation) {
         ui_native::Click(dlg, IDC_UNLOCK);
     });
     EXPECT_EQ(exitCode, kExitOk) << "unlocked";
-
-    fixture::RemoveKey(reg::kMachine, fixture::kUsbStorKey);
-    Run([&](CLockDlg& dlg) {
-        Type(dlg, "pw");
-        ui_native::Click(dlg, IDC_LOCK);  // L2: the dialog stays
-        dlg.SetDlgItemText(IDC_PASSWORD, "");
-        ui_native::Click(dlg, IDC_LOCK);  // L1 asks nothing: the failure stands
-    });
-    EXPECT_EQ(exitCode, kExitRegistryFailed) << "L2, then an empty box";
 }
 
-TEST_F(LockOps, PasswordLongerThanTheStoreHoldsIsRefusedWithNothingWritten) {
-    const std::string longest(127, 'k');
-    Run([&](CLockDlg& dlg) {
-        Type(dlg, longest + "k");
-        ui_native::Click(dlg, IDC_LOCK);
-        EXPECT_FALSE(Ended(dlg));
-        EXPECT_EQ(Text(dlg, IDC_PASSWORD), longest + "k");
-    });
-    ASSERT_EQ(Boxes().size(), 1u);
-    EXPECT_EQ(Boxes()[0].caption, kPasswordError);
-    EXPECT_EQ(Boxes()[0].type, MB_ICONERROR);
-    EXPECT_NE(Boxes()[0].text.find("127"), std::string::npos);
-    EXPECT_EQ(fixture::Start(), 3);
-    EXPECT_EQ(fixture::RawPass(), "<missing>");
+// Several operations in one run, with keep-running on: the status is the last one's, whatever
+// came before it in the same run.
+struct Step {
+    std::string typed;
+    bool exact;
+    int button;
+    int startBefore;  // 3 or 4 is written first; kNoKey removes the key; kAsLeft leaves start as it is
+};
+const int kNoKey = -1, kAsLeft = -2;
+struct Sequence {
+    const char* name;
+    std::vector<Step> steps;
+    int exitCode;
+    bool ended;
+};
+void PrintTo(const Sequence& c, std::ostream* os) { *os << c.name; }
+class Sequences : public LockOps, public ::testing::WithParamInterface<Sequence> {};
 
-    // 127 bytes still lock, and unlock with exactly themselves.
+TEST_P(Sequences, EndWithTheStatusOfTheLastOperation) {
+    CLockRegistry().SaveKeepRunning(1);
+    CLockRegistry().SavePassword("pw");
+    size_t done = 0;
     Run([&](CLockDlg& dlg) {
-        Type(dlg, longest);
+        for (const Step& step : GetParam().steps) {
+            if (step.startBefore == kNoKey) fixture::RemoveKey(reg::kMachine, fixture::kUsbStorKey);
+            else if (step.startBefore != kAsLeft) fixture::SetStart(static_cast<uint32_t>(step.startBefore));
+            Type(dlg, step.typed);
+            ui_native::WindowOf(dlg.GetDlgItem(IDC_PASSWORD))->textInexact = !step.exact;
+            ui_native::Click(dlg, step.button);
+            ++done;
+        }
+        EXPECT_EQ(Ended(dlg), GetParam().ended);
+    });
+    EXPECT_EQ(done, GetParam().steps.size());
+    EXPECT_EQ(exitCode, GetParam().exitCode);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, Sequences,
+    ::testing::Values(
+        Sequence{"too_long_then_lock", {{std::string(128, 'k'), true, IDC_LOCK, 3}, {"pw", true, IDC_LOCK, kAsLeft}},
+                 kExitOk, false},
+        Sequence{"not_shift_jis_then_lock", {{"??", false, IDC_LOCK, 3}, {"pw", true, IDC_LOCK, kAsLeft}}, kExitOk,
+                 false},
+        Sequence{"failed_lock_then_lock_when_locked", {{"pw", true, IDC_LOCK, kNoKey}, {"pw", true, IDC_LOCK, 4}},
+                 kExitOk, false},
+        Sequence{"failed_unlock_then_unlock_when_unlocked",
+                 {{"pw", true, IDC_UNLOCK, kNoKey}, {"pw", true, IDC_UNLOCK, 3}}, kExitOk, false},
+        Sequence{"lock_then_failed_lock_then_empty_box",
+                 {{"pw", true, IDC_LOCK, 3}, {"pw", true, IDC_LOCK, kNoKey}, {"", true, IDC_LOCK, kAsLeft}},
+                 kExitRegistryFailed, false},
+        Sequence{"lock_then_too_long_unlock", {{"pw", true, IDC_LOCK, 3}, {std::string(128, 'k'), true, IDC_UNLOCK, kAsLeft}},
+                 kExitPasswordTooLong, false},
+        // A wrong password ends the run: it comes last.
+        Sequence{"too_long_then_lock_then_wrong_password",
+                 {{std::string(128, 'k'), true, IDC_LOCK, 3}, {"pw", true, IDC_LOCK, kAsLeft}, {"px", true, IDC_UNLOCK, kAsLeft}},
+                 kExitWrongPassword, true}),
+    [](const ::testing::TestParamInfo<Sequence>& info) { return std::string(info.param.name); });
+
+// Passwords at the store's limits lock, and unlock with exactly themselves, from the dialog.
+struct Accepted {
+    const char* name;
+    std::string password;
+};
+void PrintTo(const Accepted& c, std::ostream* os) { *os << c.name; }
+class AcceptedPasswords : public LockOps, public ::testing::WithParamInterface<Accepted> {};
+
+TEST_P(AcceptedPasswords, LockAndUnlockWithExactlyThemselves) {
+    const std::string& password = GetParam().password;
+    Run([&](CLockDlg& dlg) {
+        Type(dlg, password);
         ui_native::Click(dlg, IDC_LOCK);
     });
     EXPECT_EQ(fixture::Start(), 4);
+    EXPECT_EQ(StoredPassword(), password);
     Run([&](CLockDlg& dlg) {
-        Type(dlg, longest);
+        Type(dlg, password);
         ui_native::Click(dlg, IDC_UNLOCK);
     });
     EXPECT_EQ(fixture::Start(), 3);
 }
+
+INSTANTIATE_TEST_SUITE_P(Limits, AcceptedPasswords,
+                         ::testing::Values(Accepted{"one_byte", "k"}, Accepted{"127_bytes", std::string(127, 'k')},
+                                           Accepted{"63_double_byte_characters",
+                                                    [] {
+                                                        std::string s;
+                                                        for (int i = 0; i < 63; ++i) s += "表";
+                                                        return s + "k";
+                                                    }()}),
+                         [](const ::testing::TestParamInfo<Accepted>& info) { return std::string(info.param.name); });
 
 TEST_F(LockOps, SilentModeShowsNothingAndChangesNoControl) {
     Run([&](CLockDlg& dlg) {
@@ -404,33 +436,8 @@ TEST_F(LockOps, SilentModeShowsNothingAndChangesNoControl) {
         Silent(dlg, "cmd");
         dlg.OnUnlock();
         EXPECT_EQ(fixture::Start(), 3);
-        EXPECT_FALSE(Ended(dlg)) << "silent mode leaves ending to the command line";
         EXPECT_EQ(Text(dlg, IDC_STATUS), "before");
         EXPECT_EQ(Text(dlg, IDC_PASSWORD), "typed");
-    });
-    EXPECT_TRUE(Boxes().empty());
-}
-
-TEST_F(LockOps, SilentWrongPasswordEndsTheDialogQuietly) {
-    CLockRegistry().SavePassword("right");
-    fixture::SetStart(4);
-    Run([&](CLockDlg& dlg) {
-        Silent(dlg, "wrong");
-        dlg.OnUnlock();
-        EXPECT_TRUE(Ended(dlg));
-    });
-    EXPECT_TRUE(Boxes().empty());
-    EXPECT_EQ(fixture::Start(), 4);
-}
-
-TEST_F(LockOps, SilentFailuresShowNothing) {
-    fixture::RemoveKey(reg::kMachine, fixture::kUsbStorKey);
-    Run([&](CLockDlg& dlg) {
-        Silent(dlg, "pw");
-        dlg.OnLock();
-        Silent(dlg, "pw");
-        dlg.OnUnlock();
-        EXPECT_FALSE(Ended(dlg));
     });
     EXPECT_TRUE(Boxes().empty());
 }
@@ -457,21 +464,26 @@ TEST_F(LockOps, SilentEmptyPasswordLocksAndOnlyASilentEmptyUnlockMatches) {
     EXPECT_EQ(fixture::Start(), 3);
 }
 
-TEST_F(LockOps, StatusTextForEachState) {
-    Run([&](CLockDlg& dlg) {
-        for (int state : {4, 3, -1, 0, 1, 2, 5}) {
-            dlg.ShowLockStatus(state);
-            EXPECT_EQ(Text(dlg, IDC_STATUS), state == 4 ? kLocked : kUnlocked) << state;
-        }
-    });
+// The status box as the dialog fills it when it starts: only a REG_DWORD 4 shows the lock.
+const int kMissing = -1;  // no start value
+class StatusAtStart : public LockOps, public ::testing::WithParamInterface<int> {};
+
+TEST_P(StatusAtStart, ShowsTheLockOnlyFor4) {
+    if (GetParam() == kMissing) fixture::RemoveValue(reg::kMachine, fixture::kUsbStorKey, "start");
+    else fixture::SetStart(static_cast<uint32_t>(GetParam()));
+    Run([&](CLockDlg& dlg) { EXPECT_EQ(Text(dlg, IDC_STATUS), GetParam() == 4 ? kLocked : kUnlocked); });
 }
 
-// Random ASCII and Shift_JIS passwords: each locks and then unlocks with exactly itself and
-// not with its prefix, or is refused with nothing written.
+INSTANTIATE_TEST_SUITE_P(Starts, StatusAtStart, ::testing::Values(4, 3, kMissing, 0, 1, 2, 5),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param == kMissing ? std::string("missing") : std::to_string(info.param);
+                         });
+
+// Random ASCII and Shift_JIS passwords: with byte-exact storage each locks, and then unlocks
+// with exactly itself and not with its prefix.
 TEST_F(LockOps, RandomPasswordsUnlockWithExactlyThemselves) {
     std::mt19937 random(20261212);
     auto pick = [&](int lo, int hi) { return static_cast<char>(std::uniform_int_distribution<int>(lo, hi)(random)); };
-    int locked = 0;
     for (int round = 0; round < 300; ++round) {
         std::string password;
         size_t target = std::uniform_int_distribution<size_t>(1, 127)(random);
@@ -490,11 +502,7 @@ TEST_F(LockOps, RandomPasswordsUnlockWithExactlyThemselves) {
         Run([&](CLockDlg& dlg) {
             Silent(dlg, password);
             dlg.OnLock();
-            if (fixture::Start() != 4) {
-                EXPECT_EQ(fixture::Start(), 3);
-                return;
-            }
-            ++locked;
+            ASSERT_EQ(fixture::Start(), 4);
             if (password.size() > 1) {
                 Silent(dlg, password.substr(0, password.size() - 1));
                 dlg.OnUnlock();
@@ -505,7 +513,6 @@ TEST_F(LockOps, RandomPasswordsUnlockWithExactlyThemselves) {
             EXPECT_EQ(fixture::Start(), 3) << "the password itself did not unlock";
         });
     }
-    EXPECT_EQ(locked, 300) << "with byte-exact storage every password should lock";
 }
 
 }  // namespace

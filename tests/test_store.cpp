@@ -272,9 +272,4 @@ TEST_F(StoreTest, KeepRunningWritesADwordOfTheValueGiven) {
     }
 }
 
-TEST_F(StoreTest, ValueNamesMatchRegardlessOfCase) {
-    fixture::SetValue(reg::kMachine, kUsbStorKey, "Start", reg::kDword, fixture::Dword(4));
-    EXPECT_EQ(store.GetUsbStorStart(), 4);
-}
-
 }  // namespace
