@@ -14,6 +14,12 @@ for arch in x64 x86; do
   printf '%-4s %7d bytes (%3d KB)  imports: %s\n' "$arch" "$(stat -c %s "$exe")" $(( $(stat -c %s "$exe") / 1024 )) "$dlls"
 done
 
+# The programs as the release zip carries them (scripts/release.sh), where one was made.
+for zip in dist/Kovalith-*.zip; do
+  [ -f "$zip" ] || continue
+  unzip -l "$zip" | awk -v z="$(basename "$zip")" '/Kovalith\.exe$/ { printf "%-4s %7d bytes (%3d KB)  in %s\n", ($4 ~ /x64/ ? "x64" : "x86"), $1, $1 / 1024, z }'
+done
+
 work=$(mktemp -d)
 x_start
 trap 'x_stop; rm -rf "$work"' EXIT

@@ -14,7 +14,9 @@ open_dialog() {
   start_k
   ui wait "$MAIN_CAPTION" 30000 || fail "the dialog did not open"
 }
-still_open() { ui wait "$MAIN_CAPTION" 0 && echo open || echo closed; }
+# stays_open: the dialog is there throughout a short settle time (a dialog that is closing is
+# gone within it); a dialog that closes is waited for by ended.
+stays_open() { ui stays "$MAIN_CAPTION" 500 && echo open || echo closed; }
 start_value() { reg_value "$USBSTOR" start; }
 store_password() {  # store_password TEXT: locked under TEXT, as a lock by the program leaves it
   run_k "/S:$1"
@@ -51,6 +53,7 @@ typed_on_the_keyboard() {
   local x y width height
   read -r x y width height < <(ui rect "$MAIN_CAPTION" $IDC_PASSWORD | tr -d '\r')
   xdotool mousemove $((x + width / 2)) $((y + height / 2)) click 1
+  ui focused "$MAIN_CAPTION" $IDC_PASSWORD 10000 || fail "the click gave the password box no focus" || return
   xdotool type --delay 5 "$password"
   check "typed: the box holds every character" "$(control $IDC_PASSWORD)" "$(hex "$password")"
   ui click "$MAIN_CAPTION" $IDC_LOCK
@@ -93,15 +96,16 @@ keep_running_cycle() {
   open_dialog || return
   ui syscommand "$MAIN_CAPTION" $IDM_SETTINGS
   ui wait "$SETTINGS_CAPTION" || fail "the settings dialog did not open" || return
-  check "settings: box starts cleared" "$(ui text "$SETTINGS_CAPTION" $IDC_KEEP_RUNNING | xxd -p | tr -d '\n')" "$(sjis 設定後、プログラムを終了しない。)"
+  check "settings: box starts cleared" "$(ui checked "$SETTINGS_CAPTION" $IDC_KEEP_RUNNING)" 0
   ui click "$SETTINGS_CAPTION" $IDC_KEEP_RUNNING
+  check "settings: a click ticks it" "$(ui checked "$SETTINGS_CAPTION" $IDC_KEEP_RUNNING)" 1
   ui click "$SETTINGS_CAPTION" $IDOK
   ui gone "$SETTINGS_CAPTION"
   check "settings: OK stores 1" "$(reg_value "$USERKEY" FinFlag)" "REG_DWORD 0x1"
   ui settext "$MAIN_CAPTION" $IDC_PASSWORD secret
   ui click "$MAIN_CAPTION" $IDC_LOCK
   check "keep-running lock: L3" "$(box)" "$L3"
-  check "keep-running lock: stays open" "$(still_open)" open
+  check "keep-running lock: stays open" "$(stays_open)" open
   check "keep-running lock: status" "$(control $IDC_STATUS)" "$(sjis ロック中)"
   check "keep-running lock: password box emptied" "$(control $IDC_PASSWORD)" ""
   check "keep-running lock: start" "$(start_value)" "REG_DWORD 0x4"
@@ -118,7 +122,7 @@ keep_running_cycle() {
   reg_set_start 4
   ui click "$MAIN_CAPTION" $IDC_UNLOCK
   check "empty box: U1" "$(box)" "$U1"
-  check "empty box: stays open" "$(still_open)" open
+  check "empty box: stays open" "$(stays_open)" open
   reg_set_start 3
   ui close "$MAIN_CAPTION"
   ended
@@ -143,7 +147,7 @@ refused_passwords() {
     ui settext "$MAIN_CAPTION" $IDC_PASSWORD "$(printf 'k%.0s' {1..128})"
     ui click "$MAIN_CAPTION" $button
     check "[$button] 128 bytes: refused" "$(box)" "$too_long"
-    check "[$button] refused: stays open" "$(still_open)" open
+    check "[$button] refused: stays open" "$(stays_open)" open
     check "[$button] refused: nothing written" "$(start_value) $(pass_bytes)" "REG_DWORD 0x$state $(scramble_hex secret)"
   done
   ui close "$MAIN_CAPTION"
@@ -166,16 +170,20 @@ sys.stdout.write(text.replace("\\r", "\r").replace("\\n", "\n").encode("cp932").
   ui gone "$ABOUT_CAPTION"
 
   # F1, typed on the keyboard (X input, as a person's), shows the About box too
-  xdotool search --name "^$MAIN_CAPTION\$" | head -1 | xargs -r xdotool windowfocus --sync >/dev/null 2>&1
+  local window
+  window=$(xdotool search --onlyvisible --name "^$MAIN_CAPTION\$" | head -1)
+  [ -n "$window" ] || fail "no X window for the main dialog" || return
+  xdotool windowfocus --sync "$window" || fail "could not focus the main dialog" || return
   xdotool key F1
-  check "F1 opens the About box" "$(ui wait "$ABOUT_CAPTION" 5000; echo $?)" 0
-  # F1 again, in the About box: it stays the only one
-  xdotool search --onlyvisible --name "^$ABOUT_CAPTION\$" | head -1 | xargs -r xdotool windowfocus --sync >/dev/null 2>&1
-  xdotool key F1
-  sleep 1
-  check "F1 in the About box opens no second one" "$(xdotool search --onlyvisible --name "^$ABOUT_CAPTION\$" | wc -l)" 1
-  ui command "$ABOUT_CAPTION" $IDCANCEL
-  ui gone "$ABOUT_CAPTION"
+  check "F1 opens the About box" "$(ui wait "$ABOUT_CAPTION" 10000; echo $?)" 0
+  # F1 again, in the About box, then Esc: Esc closes the box that has the focus, and after it
+  # none is left. A second About box would have taken the focus and the Esc, and the first
+  # would stay.
+  window=$(xdotool search --onlyvisible --name "^$ABOUT_CAPTION\$" | head -1)
+  [ -n "$window" ] || fail "no X window for the About box" || return
+  xdotool windowfocus --sync "$window" || fail "could not focus the About box" || return
+  xdotool key F1 Escape
+  check "F1 in the About box opens no second one" "$(ui gone "$ABOUT_CAPTION" 10000; echo $?)" 0
   ui command "$MAIN_CAPTION" $IDOK
   ended
   check "About: the exit button ends" "$RC" 0
@@ -192,7 +200,7 @@ no_usbstor_key() {
   check "no key: password box unchanged" "$(control $IDC_PASSWORD)" "$(hex other)"
   ui click "$MAIN_CAPTION" $IDC_UNLOCK
   check "no key: U3" "$(box)" "$U3"
-  check "no key: still open" "$(still_open)" open
+  check "no key: still open" "$(stays_open)" open
   check "no key: not created" "$(start_value)" missing
   ui close "$MAIN_CAPTION"
   ended

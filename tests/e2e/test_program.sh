@@ -116,9 +116,21 @@ shift_jis_passwords() {
 
 # --- A silent run never shows its window: no window is mapped on the screen during the runs
 silent_runs_show_nothing() {
-  xev -root -event substructure >"$TMP/xev" 2>/dev/null &
+  xev -root -event substructure -event property >"$TMP/xev" 2>/dev/null &
   local xev=$! i
-  sleep 0.5
+  # The listener is known to be ready once it has seen a marker set on the root window (set
+  # again until it is seen: a listener not yet started misses it); a second marker at the end
+  # shows it has seen everything before it, since X keeps the order.
+  marker() {
+    local j
+    for ((j = 0; j < 200; j++)); do
+      xprop -root -f "_KOVALITH_MARK_$1" 8s -set "_KOVALITH_MARK_$1" "$j"
+      sleep 0.05
+      grep -q "_KOVALITH_MARK_$1" "$TMP/xev" && return 0
+    done
+    fail "xev never saw marker $1"
+  }
+  marker START || { kill $xev; return 1; }
   for ((i = 0; i < 5; i++)); do
     run_k /I:
     run_k /S:pw
@@ -126,7 +138,7 @@ silent_runs_show_nothing() {
   done
   run_k /I:
   check "silent runs: unlocked at the end" "$RC" 3
-  sleep 0.5
+  marker END || { kill $xev; return 1; }
   kill $xev
   check "silent runs: windows mapped" "$(grep -c '^MapNotify' "$TMP/xev")" 0
 }
@@ -138,6 +150,7 @@ output_routes() {
   cp "$KOVALITH" "$dir/"
   printf '@echo off\r\n"%%~dp0Kovalith.exe" /I: > "%%~dp0out.txt"\r\necho x\r\n' >"$dir/file.bat"
   printf '@echo off\r\n"%%~dp0Kovalith.exe" /I: | more\r\necho x\r\n' >"$dir/pipe.bat"
+  printf '@echo off\r\n"%%~dp0Kovalith.exe" /I: | more > "%%~dp0piped.txt"\r\necho x\r\n' >"$dir/pipe-file.bat"
   printf '@echo off\r\n"%%~dp0Kovalith.exe" /I: > nul\r\necho x\r\n' >"$dir/to-nul.bat"
   printf '@echo off\r\n"%%~dp0Kovalith.exe" /I:\r\necho x\r\n' >"$dir/plain.bat"
   # In a terminal, as a person at a command prompt sees it.
@@ -145,6 +158,12 @@ output_routes() {
   check "to a file: the terminal" "$(shown file)" "x"
   check "to a file: the file" "$(xxd -p "$dir/out.txt" | tr -d '\n')" "$UNLOCKED"
   check "to a pipe" "$(shown pipe)" "Device is unLocked|x"
+  check "to a pipe, then a file: the terminal" "$(shown pipe-file)" "x"
+  check "to a pipe, then a file: the file" "$(xxd -p "$dir/piped.txt" | tr -d '\n')" "$UNLOCKED"
+  # Wine's cmd.exe makes a pipe of a temporary file; a real pipe is one the caller made: only
+  # the pipe itself carries the text here, since this run has no console to fall back on.
+  wine_run "$KOVALITH" /I: | cat >"$TMP/piped"
+  check "to a real pipe" "$(xxd -p "$TMP/piped" | tr -d '\n')" "$UNLOCKED"
   check "to NUL: nothing shown" "$(shown to-nul)" "x"
   check "no redirection: the console" "$(shown plain)" "Device is unLocked|x"
 }

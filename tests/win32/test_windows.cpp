@@ -16,6 +16,7 @@
 #include "res/resource.h"
 #include "res/strings.h"
 #include "tests/registry_fixture.h"
+#include "tests/texts.h"
 #include "tests/win32/ui_driver.h"
 
 namespace {
@@ -221,25 +222,25 @@ TEST_F(Windows, LockAndUnlockButtonsWorkTheRegistryAndShowTheirBoxes) {
         driver::SetText(GetDlgItem(w, IDC_PASSWORD), "ﾊﾟｽ\x83\x8f\x81\x5b\x83\x68");  // ﾊﾟｽワード
         driver::Click(GetDlgItem(w, IDC_LOCK));
         ASSERT_TRUE(driver::DismissMessageBox(w, &box));
-        EXPECT_EQ(box.text, "USB大容量記憶装置デバイスのブロックしました。");
-        EXPECT_EQ(box.caption, "処理完了");
+        EXPECT_EQ(box.text, texts::kL3);
+        EXPECT_EQ(box.caption, texts::kDone);
         EXPECT_EQ(box.icon, LoadIconA(nullptr, IDI_ASTERISK));
-        EXPECT_EQ(Text(GetDlgItem(w, IDC_STATUS)), "ロック中");
+        EXPECT_EQ(Text(GetDlgItem(w, IDC_STATUS)), texts::kLocked);
         EXPECT_EQ(Text(GetDlgItem(w, IDC_PASSWORD)), "");
         EXPECT_EQ(fixture::Start(), 4);
 
         driver::SetText(GetDlgItem(w, IDC_PASSWORD), "ﾊﾟｽ\x83\x8f\x81\x5b\x83\x68");
         driver::Click(GetDlgItem(w, IDC_UNLOCK));
         ASSERT_TRUE(driver::DismissMessageBox(w, &box));
-        EXPECT_EQ(box.text, "USB大容量記憶装置デバイスのブロックを解除しました。");
-        EXPECT_EQ(Text(GetDlgItem(w, IDC_STATUS)), "解除中");
+        EXPECT_EQ(box.text, texts::kU4);
+        EXPECT_EQ(Text(GetDlgItem(w, IDC_STATUS)), texts::kUnlocked);
         EXPECT_EQ(fixture::Start(), 3);
 
         driver::Click(GetDlgItem(w, IDC_UNLOCK));  // already unlocked: nothing
         driver::Click(GetDlgItem(w, IDC_LOCK));    // empty box: L1, the dialog stays
         ASSERT_TRUE(driver::DismissMessageBox(w, &box));
-        EXPECT_EQ(box.text, "パスワードが未設定です。\n\rパスワードを入力し再設定して下さい。");
-        EXPECT_EQ(box.caption, "パスワード未設定");
+        EXPECT_EQ(box.text, texts::kL1);
+        EXPECT_EQ(box.caption, texts::kNoPassword);
         EXPECT_EQ(box.icon, LoadIconA(nullptr, IDI_HAND));
         EXPECT_TRUE(IsWindow(w));
     });
@@ -250,13 +251,13 @@ TEST_F(Windows, WrongPasswordShowsU2AndEndsTheDialog) {
     fixture::SetStart(4);
     CLockDlg dlg;
     intptr_t result = RunDriven(dlg, "Kovalith", [&](HWND w) {
-        EXPECT_EQ(Text(GetDlgItem(w, IDC_STATUS)), "ロック中");
+        EXPECT_EQ(Text(GetDlgItem(w, IDC_STATUS)), texts::kLocked);
         driver::SetText(GetDlgItem(w, IDC_PASSWORD), "wrong");
         driver::Click(GetDlgItem(w, IDC_UNLOCK));
         driver::MessageBoxSeen box;
         ASSERT_TRUE(driver::DismissMessageBox(w, &box));
-        EXPECT_EQ(box.text, "パスワードが一致しません。\n\r 処理を終了します。");
-        EXPECT_EQ(box.caption, "異常終了");
+        EXPECT_EQ(box.text, texts::kU2);
+        EXPECT_EQ(box.caption, texts::kFailed);
         EXPECT_TRUE(driver::WaitUntilGone(w));
     });
     EXPECT_EQ(result, 0);

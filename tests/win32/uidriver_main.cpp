@@ -18,6 +18,10 @@
 //   uidriver nomessagebox [ms]            fails if a message box appears within ms
 //   uidriver wait <caption> [timeout]     waits for a dialog with this caption
 //   uidriver gone <caption> [timeout]     waits until no dialog has this caption
+//   uidriver stays <caption> [ms]         fails if no dialog has this caption at any moment
+//                                         within ms (500 by default): it stays open
+//   uidriver focused <caption> <id> [timeout]  waits until the control has the keyboard focus
+//   uidriver checked <caption> <id>       prints 1 when the check box is ticked, else 0
 //   uidriver rect <caption> [id]          prints the screen rectangle of the dialog, or of its
 //                                         control: x y width height
 //   uidriver click <caption> <id>         BM_CLICK on the dialog's control
@@ -123,9 +127,11 @@ int main(int argc, char** argv) {
     if (verb == "messagebox" || verb == "nomessagebox") {
         driver::MessageBoxSeen box;
         std::string icon;
-        // The icon is on the screen once the box has painted: poll for it, up to a deadline.
-        bool seen = driver::DismissMessageBox(nullptr, &box, Timeout(argc, argv, 2), [&](const driver::MessageBoxSeen& b) {
-            for (DWORD start = GetTickCount(); GetTickCount() - start < 3000; Sleep(50))
+        // The icon is on the screen once the box has painted: poll for it, up to the same
+        // deadline as the box itself (a slow machine paints late, and "other" would be wrong).
+        DWORD timeout = Timeout(argc, argv, 2);
+        bool seen = driver::DismissMessageBox(nullptr, &box, timeout, [&](const driver::MessageBoxSeen& b) {
+            for (DWORD start = GetTickCount(); GetTickCount() - start < timeout; Sleep(50))
                 if ((icon = IconKind(b.iconControl)) != "other") break;
         });
         if (verb == "nomessagebox") return seen ? 1 : 0;
@@ -145,6 +151,14 @@ int main(int argc, char** argv) {
         while (driver::WaitForDialog(caption, 0))
             if (GetTickCount() - start > timeout) return 1;
             else Sleep(20);
+        return 0;
+    }
+    if (verb == "stays") {
+        DWORD start = GetTickCount(), period = argc > 3 ? std::strtoul(argv[3], nullptr, 10) : 500;
+        do {
+            if (!driver::WaitForDialog(caption, 0)) return 1;
+            Sleep(20);
+        } while (GetTickCount() - start < period);
         return 0;
     }
     HWND dialog = driver::WaitForDialog(caption, verb == "wait" ? Timeout(argc, argv, 3) : 10000);
@@ -168,6 +182,20 @@ int main(int argc, char** argv) {
     if (verb == "click") {
         driver::Click(control);
         return 0;
+    }
+    if (verb == "checked") {
+        std::printf("%d", SendMessageA(control, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0);
+        return 0;
+    }
+    if (verb == "focused") {
+        // The dialog runs in another process: ask its thread where the focus is.
+        DWORD thread = GetWindowThreadProcessId(dialog, nullptr), timeout = Timeout(argc, argv, 4);
+        for (DWORD start = GetTickCount();; Sleep(20)) {
+            GUITHREADINFO info = {};
+            info.cbSize = sizeof info;
+            if (GetGUIThreadInfo(thread, &info) && info.hwndFocus == control) return 0;
+            if (GetTickCount() - start > timeout) return 1;
+        }
     }
     if (verb == "text") {
         PrintRaw(driver::Text(control));
