@@ -44,4 +44,14 @@ protected:
         EXPECT_TRUE(ran) << "the main dialog ended before the operator could act";
         return result;
     }
+
+    // Runs the dialog with an operator who does nothing; returns whether it was reached: a
+    // dialog that ends in its initialisation (a gate, the command line) never reaches it.
+    static bool ReachesOperator(CDialog& dlg, intptr_t* result = nullptr) {
+        bool reached = false;
+        ui_native::TheDesktop().onModal = [&](CDialog&) { reached = true; };
+        intptr_t r = dlg.DoModal();
+        if (result) *result = r;
+        return reached;
+    }
 };

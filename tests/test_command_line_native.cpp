@@ -50,10 +50,8 @@ TEST_P(CommandLine, Runs) {
     // The command line runs inside the dialog's initialisation; the operator is reached only
     // when the dialog is still open after it.
     CLockDlg dlg;
-    bool reachedOperator = false;
-    ui_native::TheDesktop().onModal = [&](CDialog&) { reachedOperator = true; };
-    intptr_t result = dlg.DoModal();
-    bool ended = !reachedOperator;
+    intptr_t result = 0;
+    bool ended = !ReachesOperator(dlg, &result);
     bool silentAfter = dlg.m_bCommandLine;
 
     EXPECT_EQ(sys::native::TheSystem().console, c.printed);

@@ -52,10 +52,9 @@ TEST_F(Dialogs, UnsupportedOsShowsItsBoxAfterTheStatusAndAsksNothingMore) {
     TheSystem().args = {"Kovalith.exe", "/I:"};
     fixture::SetStart(4);
     CLockDlg dlg;
-    bool reachedOperator = false;
-    TheDesktop().onModal = [&](CDialog&) { reachedOperator = true; };
-    EXPECT_EQ(dlg.DoModal(), 0);
-    EXPECT_FALSE(reachedOperator);
+    intptr_t result = -1;
+    EXPECT_FALSE(ReachesOperator(dlg, &result));
+    EXPECT_EQ(result, 0);
     ASSERT_EQ(TheDesktop().boxes.size(), 1u);
     EXPECT_EQ(TheDesktop().boxes[0].text, "使用できるＯＳはWindows 2000 / XP だけです。");
     EXPECT_EQ(TheDesktop().boxes[0].caption, "サポート外ＯＳ");
@@ -107,10 +106,7 @@ class OsGate : public Dialogs, public ::testing::WithParamInterface<GateCase> {}
 TEST_P(OsGate, AcceptsOnly2000XpAnd2003) {
     TheSystem().version = GetParam().version;
     CLockDlg dlg;
-    bool reachedOperator = false;
-    TheDesktop().onModal = [&](CDialog&) { reachedOperator = true; };
-    dlg.DoModal();
-    EXPECT_EQ(reachedOperator, GetParam().passes);
+    EXPECT_EQ(ReachesOperator(dlg), GetParam().passes);
     EXPECT_EQ(TheDesktop().boxes.empty(), GetParam().passes);
 }
 
@@ -141,10 +137,7 @@ TEST_F(Dialogs, SystemMenuEndsWithSettingsAndAboutAndIconsAreSet) {
 TEST_F(Dialogs, WithoutASystemMenuTheDialogStillRuns) {
     TheDesktop().noSystemMenu = true;
     CLockDlg dlg;
-    bool reachedOperator = false;
-    TheDesktop().onModal = [&](CDialog&) { reachedOperator = true; };
-    dlg.DoModal();
-    EXPECT_TRUE(reachedOperator);
+    EXPECT_TRUE(ReachesOperator(dlg));
 }
 
 struct SysCommandCase {
