@@ -80,6 +80,19 @@ bool CLockDlg::TakePassword(CString& password, const char* operation, const char
     return false;
 }
 
+int CLockDlg::WriteLockState(CLockRegistry& reg, int state) {
+    const bool lock = state == CLockRegistry::kLocked;
+    long error = 0;
+    int written = reg.SetUsbStorStart(static_cast<uint32_t>(state), &error);
+    if (written != 0) {
+        m_nExitCode = kExitRegistryFailed;
+        Audit(kEventWriteFailed, lock ? kLock : kUnlock, "start", error);
+    } else {
+        Audit(lock ? kEventLocked : kEventUnlocked);
+    }
+    return written;
+}
+
 void CLockDlg::EndUnlessKeepRunning() {
     CLockRegistry reg;
     int32_t keepRunning = 0;
@@ -110,13 +123,7 @@ void CLockDlg::OnLock() {
         return;
     }
 
-    int written = reg.SetUsbStorStart(CLockRegistry::kLocked, &error);
-    if (written != 0) {
-        m_nExitCode = kExitRegistryFailed;
-        Audit(kEventWriteFailed, kLock, "start", error);
-    } else {
-        Audit(kEventLocked);
-    }
+    int written = WriteLockState(reg, CLockRegistry::kLocked);
     if (m_bCommandLine) return;
     if (written != 0) {
         MessageBox(kLockFailedText, kCaptionFailed, MB_OK | MB_ICONERROR);
@@ -149,14 +156,7 @@ void CLockDlg::OnUnlock() {
         return;
     }
 
-    long error = 0;
-    int written = reg.SetUsbStorStart(CLockRegistry::kUnlocked, &error);
-    if (written != 0) {
-        m_nExitCode = kExitRegistryFailed;
-        Audit(kEventWriteFailed, kUnlock, "start", error);
-    } else {
-        Audit(kEventUnlocked);
-    }
+    int written = WriteLockState(reg, CLockRegistry::kUnlocked);
     if (m_bCommandLine) return;
     if (written != 0) {
         MessageBox(kUnlockFailedText, kCaptionFailed, MB_OK | MB_ICONERROR);

@@ -69,4 +69,7 @@ private:
     // and its box in dialog mode). `operation` names it in the event: "lock" or "unlock".
     bool TakePassword(CString& password, const char* operation, const char* emptyText, const char* emptyCaption);
     void EndUnlessKeepRunning();
+    // Writes start, the last step of a lock or unlock, and reports how it went: its event, and
+    // status 2 when the write failed. Returns the write's result.
+    int WriteLockState(CLockRegistry& reg, int state);
 };
