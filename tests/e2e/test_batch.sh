@@ -21,9 +21,10 @@ as_pc() {
 }
 lock_usb() { as_pc "${PC:-PC-A}" "C:\\share\\lock-usb.bat $*"; }
 summary() { as_pc ADMIN "C:\\share\\usb-report.bat $*"; }
-report_of() { tr -d '\r' <"$reports/$1.txt"; }
-# A report line: name;date and time;state;status of the lock;status of the check.
+# A report line: name;date and time;state;status of the lock;status of the check. Its time,
+# whose form differs between Windows versions and Wine, stands as "T".
 REPORTED='[0-9/]+ [0-9:.]+'
+report_of() { tr -d '\r' <"$reports/$1.txt" | sed -E "s#;$REPORTED;#;T;#"; }
 
 locks_from_a_local_copy() {
   lock_usb secret
@@ -87,8 +88,8 @@ reports_and_summary() {
   check "PC-C without the driver: status" "$RC" 2
   check "PC-C without the driver: what it says" "$OUT" "USB mass storage is NOT locked (Kovalith status 2)."
   check "reports: one file per PC" "$(ls "$reports" | paste -sd ' ')" "PC-A.txt PC-B.txt PC-C.txt"
-  check "PC-A's report" "$(report_of PC-A | sed -E "s#;$REPORTED;#;T;#")" "PC-A;T;locked;0;4"
-  check "PC-C's report" "$(report_of PC-C | sed -E "s#;$REPORTED;#;T;#")" "PC-C;T;not locked;2;3"
+  check "PC-A's report" "$(report_of PC-A)" "PC-A;T;locked;0;4"
+  check "PC-C's report" "$(report_of PC-C)" "PC-C;T;not locked;2;3"
   check "a report is one line" "$(wc -l <"$reports/PC-A.txt")" 1
 
   summary 'C:\reports'
@@ -100,7 +101,7 @@ reports_and_summary() {
   # PC-C gets its driver and locks at its next start: its report is replaced, not added to.
   reg_set_start 3
   PC=PC-C lock_usb secret 'C:\reports'
-  check "PC-C's report replaced" "$(report_of PC-C | sed -E "s#;$REPORTED;#;T;#")" "PC-C;T;locked;0;4"
+  check "PC-C's report replaced" "$(report_of PC-C)" "PC-C;T;locked;0;4"
   summary 'C:\reports'
   check "summary: all locked" "$RC $(sed 's/.*|//' <<<"$OUT")" "0 3 locked, 0 not locked."
 
@@ -140,7 +141,7 @@ refused() {
   check "refused: the box was shown and dismissed" "$?" 0
   check "refused: status" "$RC" 7
   check "refused: what it says" "$OUT" "USB mass storage is NOT locked (Kovalith status 7)."
-  check "refused: the report" "$(report_of PC-E | sed -E "s#;$REPORTED;#;T;#")" "PC-E;T;not locked;7;-"
+  check "refused: the report" "$(report_of PC-E)" "PC-E;T;not locked;7;-"
   check "refused: nothing written" "$(reg_value "$USBSTOR" start)" "REG_DWORD 0x3"
 }
 
