@@ -2,6 +2,7 @@
 #include "control/lock_dlg.h"
 #include "kovalith_msg.h"  // the message table's ids, made from res/kovalith.mc
 #include "platform/event_log.h"
+#include "platform/system.h"
 
 namespace {
 
@@ -14,6 +15,68 @@ evlog::Type TypeOf(uint32_t id) {
     }
 }
 
+// The insertion strings' words, in the system's language: Japanese where the code page is 932,
+// English elsewhere. Each is fixed for its language, so that tools can filter on it.
+struct Words {
+    const char* dialog;
+    const char* commandLine;
+    const char* lock;
+    const char* unlock;
+    const char* unknownState;  // start is missing, or not a 4-byte REG_DWORD
+    const char* passwordSources[3];  // indexed by CLockDlg::PasswordSource
+    const char* tooLong;
+    const char* notShiftJis;
+    const char* newPasswordStored;   // 1004, a lock whose start write failed
+    const char* passwordNotStored;   // 1004, a lock whose Pass write failed
+    const char* passwordUnchanged;   // 1004, an unlock
+};
+
+const Words kJapanese = {
+    "ダイアログ",
+    "コマンドライン",
+    "ブロック",
+    "ブロック解除",
+    "不明",
+    {"このアカウントのパスワード", "コンピューターのパスワード（SYSTEM が保存）", "なし（空のパスワード）"},
+    "127バイトを超えています",
+    "シフトJISで表せない文字が含まれています",
+    "新しいパスワードを保存しました（解除にはこのパスワードが必要です）",
+    "保存できませんでした",
+    "変更していません",
+};
+
+const Words kEnglish = {
+    "dialog",
+    "command line",
+    "lock",
+    "unlock",
+    "unknown",
+    {"this account's", "the computer's (stored by SYSTEM)", "none stored (the empty password)"},
+    "longer than 127 bytes",
+    "a character code page 932 can't represent",
+    "the new one was stored: an unlock needs it",
+    "could not be stored",
+    "not changed",
+};
+
+const Words& TheWords() { return sys::JapaneseCodePage() ? kJapanese : kEnglish; }
+
+// Exit statuses, Windows error codes and lock states, in decimal as Windows' own tools show them.
+struct Decimal {
+    char text[24];
+    explicit Decimal(long number) {
+        char* p = text + sizeof text;
+        *--p = 0;
+        bool negative = number < 0;
+        unsigned long n = negative ? 0ul - static_cast<unsigned long>(number) : static_cast<unsigned long>(number);
+        do *--p = static_cast<char>('0' + n % 10); while (n /= 10);
+        if (negative) *--p = '-';
+        // Shift the digits to the front, so that the text is the array itself.
+        size_t i = 0;
+        while ((text[i] = *p++)) ++i;
+    }
+};
+
 }  // namespace
 
 const uint32_t CLockDlg::kEventLocked = EVENT_LOCKED;
@@ -24,27 +87,51 @@ const uint32_t CLockDlg::kEventWriteFailed = EVENT_WRITE_FAILED;
 
 bool ShouldRegisterEventSource(const evlog::Registration& now) {
     // A viewer loads the message file whenever it shows an event, also from another machine:
-    // a copy on a share would tie the log to that share. A file of this PC's serves as long as it
-    // exists, whichever copy of the program registered it.
-    if (now.programOnNetwork) return false;
+    // a copy on a share would tie the log to that share. A path the value can't hold as it is
+    // would name another file. A file of this PC's serves as long as it exists, whichever copy
+    // of the program registered it.
+    if (now.programOnNetwork || now.programPathUnfit) return false;
     return !now.registered || !now.fileExists;
 }
 
-void CLockDlg::Audit(uint32_t id, const char* operation, const char* value, long number) {
-    const char* strings[evlog::kMaxStrings];
-    size_t count = 0;
-    strings[count++] = m_bCommandLine ? "command line" : "dialog";
-    if (operation) strings[count++] = operation;
-    if (value) strings[count++] = value;
-    // Exit statuses and Windows error codes, in decimal as Windows' own tools show them.
-    char digits[24];
-    if (operation) {
-        char* p = digits + sizeof digits;
-        *--p = 0;
-        unsigned long n = static_cast<unsigned long>(number);
-        do *--p = static_cast<char>('0' + n % 10); while (n /= 10);
-        strings[count++] = p;
-    }
+void CLockDlg::AuditDone(bool lock, int startBefore, PasswordSource source) {
+    const Words& words = TheWords();
+    Decimal before(startBefore);
+    const char* strings[] = {m_bCommandLine ? words.commandLine : words.dialog,
+                             startBefore == CLockRegistry::kUnknown ? words.unknownState : before.text,
+                             words.passwordSources[source]};
+    // A lock compares no password.
+    Report(lock ? kEventLocked : kEventUnlocked, strings, lock ? 2 : 3);
+}
+
+void CLockDlg::AuditWrongPassword(int start, PasswordSource source) {
+    const Words& words = TheWords();
+    Decimal now(start);
+    const char* strings[] = {m_bCommandLine ? words.commandLine : words.dialog,
+                             start == CLockRegistry::kUnknown ? words.unknownState : now.text,
+                             words.passwordSources[source]};
+    Report(kEventWrongPassword, strings, 3);
+}
+
+void CLockDlg::AuditRefused(bool lock, int exitCode) {
+    const Words& words = TheWords();
+    Decimal status(exitCode);
+    const char* strings[] = {m_bCommandLine ? words.commandLine : words.dialog, lock ? words.lock : words.unlock,
+                             status.text, exitCode == kExitPasswordTooLong ? words.tooLong : words.notShiftJis};
+    Report(kEventPasswordRefused, strings, 4);
+}
+
+void CLockDlg::AuditWriteFailed(bool lock, bool pass, long error) {
+    const Words& words = TheWords();
+    Decimal code(error);
+    const char* note = !lock ? words.passwordUnchanged : pass ? words.passwordNotStored : words.newPasswordStored;
+    // The value's name as the registry spells it, in every language.
+    const char* strings[] = {m_bCommandLine ? words.commandLine : words.dialog, lock ? words.lock : words.unlock,
+                             pass ? "Pass" : "start", code.text, note};
+    Report(kEventWriteFailed, strings, 5);
+}
+
+void CLockDlg::Report(uint32_t id, const char* const* strings, size_t count) {
     // Neither result is consulted: the operation's outcome stands as it is without the log.
     if (ShouldRegisterEventSource(evlog::QueryRegistration())) evlog::Register();
     evlog::Report(TypeOf(id), id, strings, count);

@@ -26,9 +26,6 @@ const char kTooLongText[] = "パスワードが長すぎます。\r\n127バイ�
 // would be another than the one typed.
 const char kNotShiftJisText[] = "パスワードに使用できない文字が含まれています。\r\nシフトJISで表せる文字で入力して下さい。";
 
-// The operations as the event log names them.
-const char kLock[] = "lock";
-const char kUnlock[] = "unlock";
 // The error an event reports when Pass was written but reads back as another password
 // (ERROR_INVALID_DATA): no call failed, the stored text is not what was given.
 const long kErrorReadBackDiffers = 13;
@@ -50,7 +47,7 @@ void CLockDlg::ShowLockStatus(int state) {
     SetDlgItemText(IDC_STATUS, AfxLoadString(state == CLockRegistry::kLocked ? IDS_LOCKED : IDS_UNLOCKED));
 }
 
-bool CLockDlg::TakePassword(CString& password, const char* operation, const char* emptyText,
+bool CLockDlg::TakePassword(CString& password, bool lock, const char* emptyText,
                             const char* emptyCaption) {
     bool exact = true;
     if (m_bCommandLine) {
@@ -75,20 +72,20 @@ bool CLockDlg::TakePassword(CString& password, const char* operation, const char
     } else {
         return true;
     }
-    Audit(kEventPasswordRefused, operation, nullptr, m_nExitCode);
+    AuditRefused(lock, m_nExitCode);
     if (!m_bCommandLine) MessageBox(refusal, kPasswordErrorCaption, MB_OK | MB_ICONERROR);
     return false;
 }
 
-int CLockDlg::WriteLockState(CLockRegistry& reg, int state) {
+int CLockDlg::WriteLockState(CLockRegistry& reg, int state, int startBefore, PasswordSource source) {
     const bool lock = state == CLockRegistry::kLocked;
     long error = 0;
     int written = reg.SetUsbStorStart(static_cast<uint32_t>(state), &error);
     if (written != 0) {
         m_nExitCode = kExitRegistryFailed;
-        Audit(kEventWriteFailed, lock ? kLock : kUnlock, "start", error);
+        AuditWriteFailed(lock, false, error);
     } else {
-        Audit(lock ? kEventLocked : kEventUnlocked);
+        AuditDone(lock, startBefore, source);
     }
     return written;
 }
@@ -102,13 +99,14 @@ void CLockDlg::EndUnlessKeepRunning() {
 
 void CLockDlg::OnLock() {
     CLockRegistry reg;
-    if (reg.GetUsbStorStart() == CLockRegistry::kLocked) {
+    const int startBefore = reg.GetUsbStorStart();
+    if (startBefore == CLockRegistry::kLocked) {
         m_nExitCode = kExitOk;
         return;
     }
 
     CString password;
-    if (!TakePassword(password, kLock, kLockEmptyText, kLockEmptyCaption)) return;
+    if (!TakePassword(password, true, kLockEmptyText, kLockEmptyCaption)) return;
     m_nExitCode = kExitOk;
 
     // Lock only under a password that reads back exactly as given. Date is a record of when it
@@ -118,12 +116,12 @@ void CLockDlg::OnLock() {
     CString stored;
     if (reg.LoadPassword(stored) != 0 || stored != password) {
         m_nExitCode = kExitRegistryFailed;
-        Audit(kEventWriteFailed, kLock, "Pass", error ? error : kErrorReadBackDiffers);
+        AuditWriteFailed(true, true, error ? error : kErrorReadBackDiffers);
         if (!m_bCommandLine) MessageBox(kStoreFailedText, kCaptionFailed, MB_OK | MB_ICONERROR);
         return;
     }
 
-    int written = WriteLockState(reg, CLockRegistry::kLocked);
+    int written = WriteLockState(reg, CLockRegistry::kLocked, startBefore, kOwnPassword);
     if (m_bCommandLine) return;
     if (written != 0) {
         MessageBox(kLockFailedText, kCaptionFailed, MB_OK | MB_ICONERROR);
@@ -137,26 +135,31 @@ void CLockDlg::OnLock() {
 
 void CLockDlg::OnUnlock() {
     CLockRegistry reg;
-    if (reg.GetUsbStorStart() == CLockRegistry::kUnlocked) {
+    const int startBefore = reg.GetUsbStorStart();
+    if (startBefore == CLockRegistry::kUnlocked) {
         m_nExitCode = kExitOk;
         return;
     }
 
     CString password;
-    if (!TakePassword(password, kUnlock, kUnlockEmptyText, kPasswordErrorCaption)) return;
+    if (!TakePassword(password, false, kUnlockEmptyText, kPasswordErrorCaption)) return;
     m_nExitCode = kExitOk;
 
+    // The account's own password; where it has none, the computer's: a fleet locked by its
+    // startup script (run as SYSTEM) unlocks with the fleet's password, not with the empty one.
     CString stored;  // stays empty when nothing can be loaded
-    reg.LoadPassword(stored);
+    PasswordSource source = kOwnPassword;
+    if (reg.LoadPassword(stored) != 0)
+        source = reg.LoadComputerPassword(stored) == 0 ? kComputerPassword : kNoPassword;
     if (password != stored) {
         m_nExitCode = kExitWrongPassword;
-        Audit(kEventWrongPassword);
+        AuditWrongPassword(startBefore, source);
         if (!m_bCommandLine) MessageBox(kUnlockMismatchText, kCaptionFailed, MB_OK | MB_ICONERROR);
         EndDialog(0);
         return;
     }
 
-    int written = WriteLockState(reg, CLockRegistry::kUnlocked);
+    int written = WriteLockState(reg, CLockRegistry::kUnlocked, startBefore, source);
     if (m_bCommandLine) return;
     if (written != 0) {
         MessageBox(kUnlockFailedText, kCaptionFailed, MB_OK | MB_ICONERROR);

@@ -58,18 +58,26 @@ public:
         kEventWriteFailed;
 
 private:
-    // Reports an outcome in the Application log, after the registry work: the way in, then
-    // the operation ("lock" or "unlock"), the value not written and a number (an exit status
-    // or a Windows error), where given. Whatever the log does, the outcome, its boxes and its
-    // status stay as they are.
-    void Audit(uint32_t id, const char* operation = nullptr, const char* value = nullptr, long number = 0);
+    // Whose password an unlock compared with: the running account's own; where it has none, the
+    // computer's (stored by a lock run as SYSTEM); where neither holds one, none (the empty text).
+    enum PasswordSource { kOwnPassword, kComputerPassword, kNoPassword };
+
+    // The audit trail (control/audit.cpp): each reports one outcome in the Application log,
+    // after the registry work. Whatever the log does, the outcome, its boxes and its status
+    // stay as they are. `startBefore` is the lock state the operation found.
+    void AuditDone(bool lock, int startBefore, PasswordSource source);
+    void AuditWrongPassword(int start, PasswordSource source);
+    void AuditRefused(bool lock, int exitCode);
+    // `pass`: the value not written is Pass, else start.
+    void AuditWriteFailed(bool lock, bool pass, long error);
+    void Report(uint32_t id, const char* const* strings, size_t count);
     // Takes the password for an operation. False when it is refused: an empty password box
     // (its box, the exit status unchanged: nothing was asked), or a password the store can't
     // keep exactly (too long, or a character code page 932 can't hold: its status, its event,
-    // and its box in dialog mode). `operation` names it in the event: "lock" or "unlock".
-    bool TakePassword(CString& password, const char* operation, const char* emptyText, const char* emptyCaption);
+    // and its box in dialog mode).
+    bool TakePassword(CString& password, bool lock, const char* emptyText, const char* emptyCaption);
     void EndUnlessKeepRunning();
     // Writes start, the last step of a lock or unlock, and reports how it went: its event, and
     // status 2 when the write failed. Returns the write's result.
-    int WriteLockState(CLockRegistry& reg, int state);
+    int WriteLockState(CLockRegistry& reg, int state, int startBefore, PasswordSource source);
 };

@@ -23,16 +23,21 @@ struct Registration {
     bool registered = false;        // EventMessageFile names a file...
     bool fileExists = false;        // ...and that file exists
     bool programOnNetwork = false;  // this program was started from a UNC path or a network drive
+    // This program's path can't stand in EventMessageFile as it is: it holds ';' (the value is
+    // a list) or expands to another path (the value is REG_EXPAND_SZ: "%NAME%" is a variable).
+    bool programPathUnfit = false;
 };
 Registration QueryRegistration();
-// Writes the source's key: EventMessageFile (REG_EXPAND_SZ, this program's full path) and
-// TypesSupported (REG_DWORD kTypesSupported). 0, or the Windows error code.
+// Writes the source's key: EventMessageFile (REG_EXPAND_SZ, this program's full path, on a
+// drive made by subst the path it stands for) and TypesSupported (REG_DWORD kTypesSupported).
+// 0, or the Windows error code.
 long Register();
 
 // Reports one event under the source, as the account that runs the program: its SID is the
-// event's user, and "DOMAIN\user" the first insertion string, before `strings` (ASCII, no line
-// breaks, each under kMaxString bytes). 0, or the Windows error code.
-const size_t kMaxStrings = 4, kMaxString = 64;
+// event's user, and "DOMAIN\user" the first insertion string, before `strings` (text in the
+// ANSI code page, each under kMaxString bytes; line breaks become blanks). 0, or the Windows
+// error code.
+const size_t kMaxStrings = 5, kMaxString = 128;
 long Report(Type type, uint32_t id, const char* const* strings, size_t count);
 
 }  // namespace evlog

@@ -4,7 +4,8 @@
 
 // Two implementations exist. win32/registry.cpp calls advapi32; testing/registry.cpp is an
 // in-process store for builds without Windows, with the same rules:
-//  - two roots, the machine's and the current user's; keys are backslash-separated paths;
+//  - three roots: the machine's, the current user's and every loaded user's (HKEY_USERS);
+//    keys are backslash-separated paths;
 //  - key paths and value names match regardless of case;
 //  - opening a missing key fails and creates nothing; creating a key makes its whole path;
 //  - a value holds a type and a string of bytes; setting one creates or replaces it;
@@ -15,7 +16,7 @@
 // reports in the event log but never acts on.
 namespace reg {
 
-enum Root { kMachine, kUser };
+enum Root { kMachine, kUser, kUsers };
 enum Access { kRead, kWrite };  // KEY_READ and KEY_WRITE
 
 enum Type : uint32_t { kSz = 1, kBinary = 3, kDword = 4 };

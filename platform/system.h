@@ -33,6 +33,10 @@ public:
 };
 std::unique_ptr<TokenCalls> NewTokenCalls();
 
+// True where the system's ANSI code page is 932 (Japanese Windows): texts the program hands to
+// the system in that code page, such as the event log's insertion strings, can then be Japanese.
+bool JapaneseCodePage();
+
 // The system time as a FILETIME count: 100-nanosecond intervals since 1601-01-01 UTC.
 uint64_t FileTimeNow();
 

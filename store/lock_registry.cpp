@@ -8,6 +8,11 @@ namespace {
 
 const char kUsbStorKey[] = "SYSTEM\\CurrentControlSet\\Services\\USBSTOR";
 const char kUserKey[] = "SOFTWARE\\Tolvane\\Kovalith";
+// SYSTEM's branch under HKEY_USERS, and the one Windows 2000 gives it.
+const char kSystemBranch[] = "S-1-5-18";
+const char kSystemUserKey[] = "S-1-5-18\\SOFTWARE\\Tolvane\\Kovalith";
+const char kDefaultUserKey[] = ".DEFAULT\\SOFTWARE\\Tolvane\\Kovalith";
+const long kErrorFileNotFound = 2;  // ERROR_FILE_NOT_FOUND: no such key
 
 // Reads a 32-bit value. One shorter than 4 bytes reads as if zero-filled above its bytes.
 int ReadDword(reg::Root root, const char* path, const char* name, int32_t& out) {
@@ -73,9 +78,17 @@ int CLockRegistry::SavePassword(const CString& password, long* error) {
     return reg::Set(key.get(), "Date", reg::kBinary, date, sizeof date) == 0 ? 0 : -1;
 }
 
-int CLockRegistry::LoadPassword(CString& password) {
+int CLockRegistry::LoadPassword(CString& password) { return LoadPasswordFrom(reg::kUser, kUserKey, password); }
+
+int CLockRegistry::LoadComputerPassword(CString& password) {
+    reg::ScopedKey system;
+    bool loaded = system.Open(reg::kUsers, kSystemBranch, reg::kRead) != kErrorFileNotFound;
+    return LoadPasswordFrom(reg::kUsers, loaded ? kSystemUserKey : kDefaultUserKey, password);
+}
+
+int CLockRegistry::LoadPasswordFrom(int root, const char* path, CString& password) {
     reg::ScopedKey key;
-    if (key.Open(reg::kUser, kUserKey, reg::kRead) != 0) return -1;
+    if (key.Open(static_cast<reg::Root>(root), path, reg::kRead) != 0) return -1;
     char buffer[kMaxPassword + 1];
     uint32_t size = sizeof buffer;
     if (reg::Query(key.get(), "Pass", buffer, &size) != 0) return -1;

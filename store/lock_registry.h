@@ -9,6 +9,7 @@
 //   HKCU\SOFTWARE\Tolvane\Kovalith                  Pass     REG_SZ      scrambled password, no terminator
 //                                                   Date     REG_BINARY  time of the last store, 64-bit seconds
 //                                                   FinFlag  REG_DWORD   1 keeps the dialog open
+//   HKU\S-1-5-18 (else HKU\.DEFAULT)\SOFTWARE\Tolvane\Kovalith  Pass  the computer's password: read only
 // Every operation opens, uses and closes its own key: nothing is cached. Results are 0 for
 // success and -1 for failure, except GetUsbStorStart. Nothing throws or shows a message.
 class CLockRegistry {
@@ -43,6 +44,11 @@ public:
     int SavePassword(const CString& password, long* error = nullptr);
     // On success replaces password with the stored one; on failure leaves it as it was.
     int LoadPassword(CString& password);
+    // The same for the computer's password: the one a lock run as SYSTEM (a computer startup
+    // script) stored in SYSTEM's own branch, HKU\S-1-5-18, or HKU\.DEFAULT where that branch is
+    // not loaded (Windows 2000 gives SYSTEM .DEFAULT as its branch). Nothing writes it but such
+    // a lock, through SavePassword.
+    int LoadComputerPassword(CString& password);
 
     int SaveKeepRunning(uint32_t value);
     int LoadKeepRunning(int32_t& value);
@@ -55,4 +61,8 @@ public:
     // Direction kScramble: each byte b at position i becomes (b + i) ^ mask; kUnscramble
     // undoes it. Works on all the bytes: a byte that scrambles to zero stays in the result.
     static CString TransformPassword(const CString& text, int direction);
+
+private:
+    // Pass of the key at path under root (a reg::Root), unscrambled.
+    int LoadPasswordFrom(int root, const char* path, CString& password);
 };

@@ -19,7 +19,8 @@ namespace {
 using evlog::native::TheLog;
 
 const std::string kAccount = "KOVALITH-PC\\admin";
-const int kNoKey = -1;  // start before: no USBSTOR key
+const int kNoKey = -1;    // start before: no USBSTOR key
+const int kNoValue = -2;  // start before: the key without a start value
 
 // An event as the table expects it: the message id as Event Viewer gets it (severity bits
 // included), the type and the insertion strings after the account.
@@ -35,7 +36,7 @@ struct Case {
     std::string argument;
     std::string typed;
     int button;
-    int startBefore;          // 3, 4 or kNoKey; "pw" is stored
+    int startBefore;          // a start value, kNoValue or kNoKey; "pw" is stored
     const char* failSetOf;    // a value whose writes fail (Access denied, 5)
     bool mangle;              // REG_SZ data is stored changed
     bool exact;               // false: the password holds a character code page 932 can't hold
@@ -73,6 +74,7 @@ protected:
         evlog::native::Reset();
         CLockRegistry().SavePassword("pw");
         if (c.startBefore == kNoKey) fixture::RemoveKey(reg::kMachine, fixture::kUsbStorKey);
+        else if (c.startBefore == kNoValue) fixture::RemoveValue(reg::kMachine, fixture::kUsbStorKey, "start");
         else fixture::SetStart(static_cast<uint32_t>(c.startBefore));
         reg::native::FailSetOf(c.failSetOf);
         reg::native::MangleStrings(c.mangle);
@@ -130,40 +132,54 @@ const uint32_t kLocked = 0x400003E8, kUnlocked = 0x400003E9, kWrong = 0x800003EA
                kWriteFailed = 0xC00003EC;
 const evlog::Type kInfo = evlog::kInformation, kWarn = evlog::kWarning, kErr = evlog::kError;
 const std::string kLong(128, 'k');
+// The insertion strings of a Japanese system, as they stand in the events.
+const std::string kDlg = "ダイアログ", kCmd = "コマンドライン", kLock = "ブロック", kUnlock = "ブロック解除",
+                  kOwn = "このアカウントのパスワード", kTooLongReason = "127バイトを超えています",
+                  kNotSjisReason = "シフトJISで表せない文字が含まれています",
+                  kNewStored = "新しいパスワードを保存しました（解除にはこのパスワードが必要です）",
+                  kNotStored = "保存できませんでした", kUnchanged = "変更していません";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, AuditTrail,
     ::testing::Values(
-        Case{"lock_dialog", "", "new", IDC_LOCK, 3, "", false, true, {{kLocked, kInfo, {"dialog"}}}},
-        Case{"lock_command_line", "/S:new", "", 0, 3, "", false, true, {{kLocked, kInfo, {"command line"}}}},
-        Case{"lock_from_start_0", "/S:new", "", 0, 0, "", false, true, {{kLocked, kInfo, {"command line"}}}},
-        Case{"unlock_dialog", "", "pw", IDC_UNLOCK, 4, "", false, true, {{kUnlocked, kInfo, {"dialog"}}}},
-        Case{"unlock_command_line", "/U:pw", "", 0, 4, "", false, true, {{kUnlocked, kInfo, {"command line"}}}},
-        Case{"wrong_password_dialog", "", "px", IDC_UNLOCK, 4, "", false, true, {{kWrong, kWarn, {"dialog"}}}},
+        Case{"lock_dialog", "", "new", IDC_LOCK, 3, "", false, true, {{kLocked, kInfo, {kDlg, "3"}}}},
+        Case{"lock_command_line", "/S:new", "", 0, 3, "", false, true, {{kLocked, kInfo, {kCmd, "3"}}}},
+        Case{"lock_from_start_0", "/S:new", "", 0, 0, "", false, true, {{kLocked, kInfo, {kCmd, "0"}}}},
+        Case{"lock_from_start_missing", "/S:new", "", 0, kNoValue, "", false, true,
+             {{kLocked, kInfo, {kCmd, "不明"}}}},
+        Case{"unlock_dialog", "", "pw", IDC_UNLOCK, 4, "", false, true, {{kUnlocked, kInfo, {kDlg, "4", kOwn}}}},
+        Case{"unlock_command_line", "/U:pw", "", 0, 4, "", false, true, {{kUnlocked, kInfo, {kCmd, "4", kOwn}}}},
+        // An unlock goes ahead from any state but a REG_DWORD 3, and the event says which it was.
+        Case{"unlock_from_start_0", "/U:pw", "", 0, 0, "", false, true, {{kUnlocked, kInfo, {kCmd, "0", kOwn}}}},
+        Case{"unlock_from_start_missing", "", "pw", IDC_UNLOCK, kNoValue, "", false, true,
+             {{kUnlocked, kInfo, {kDlg, "不明", kOwn}}}},
+        Case{"wrong_password_dialog", "", "px", IDC_UNLOCK, 4, "", false, true, {{kWrong, kWarn, {kDlg, "4", kOwn}}}},
         Case{"wrong_password_command_line", "/U:px", "", 0, 4, "", false, true,
-             {{kWrong, kWarn, {"command line"}}}},
+             {{kWrong, kWarn, {kCmd, "4", kOwn}}}},
+        Case{"wrong_password_not_locked", "/U:px", "", 0, 1, "", false, true, {{kWrong, kWarn, {kCmd, "1", kOwn}}}},
         Case{"too_long_lock_command_line", "/S:" + kLong, "", 0, 3, "", false, true,
-             {{kRefused, kWarn, {"command line", "lock", "6"}}}},
+             {{kRefused, kWarn, {kCmd, kLock, "6", kTooLongReason}}}},
         Case{"too_long_unlock_dialog", "", kLong, IDC_UNLOCK, 4, "", false, true,
-             {{kRefused, kWarn, {"dialog", "unlock", "6"}}}},
+             {{kRefused, kWarn, {kDlg, kUnlock, "6", kTooLongReason}}}},
         Case{"not_shift_jis_lock_dialog", "", "??", IDC_LOCK, 3, "", false, false,
-             {{kRefused, kWarn, {"dialog", "lock", "12"}}}},
+             {{kRefused, kWarn, {kDlg, kLock, "12", kNotSjisReason}}}},
         Case{"not_shift_jis_unlock_command_line", "/U:??", "", 0, 4, "", false, false,
-             {{kRefused, kWarn, {"command line", "unlock", "12"}}}},
+             {{kRefused, kWarn, {kCmd, kUnlock, "12", kNotSjisReason}}}},
         Case{"lock_without_usbstor", "/S:new", "", 0, kNoKey, "", false, true,
-             {{kWriteFailed, kErr, {"command line", "lock", "start", "2"}}}},
+             {{kWriteFailed, kErr, {kCmd, kLock, "start", "2", kNewStored}}}},
         Case{"unlock_without_usbstor", "", "pw", IDC_UNLOCK, kNoKey, "", false, true,
-             {{kWriteFailed, kErr, {"dialog", "unlock", "start", "2"}}}},
+             {{kWriteFailed, kErr, {kDlg, kUnlock, "start", "2", kUnchanged}}}},
         Case{"unlock_start_denied", "/U:pw", "", 0, 4, "start", false, true,
-             {{kWriteFailed, kErr, {"command line", "unlock", "start", "5"}}}},
+             {{kWriteFailed, kErr, {kCmd, kUnlock, "start", "5", kUnchanged}}}},
         Case{"lock_pass_denied", "", "new", IDC_LOCK, 3, "Pass", false, true,
-             {{kWriteFailed, kErr, {"dialog", "lock", "Pass", "5"}}}},
+             {{kWriteFailed, kErr, {kDlg, kLock, "Pass", "5", kNotStored}}}},
         Case{"lock_pass_read_back_differs", "/S:new", "", 0, 3, "", true, true,
-             {{kWriteFailed, kErr, {"command line", "lock", "Pass", "13"}}}},
+             {{kWriteFailed, kErr, {kCmd, kLock, "Pass", "13", kNotStored}}}},
         // Nothing asked, or nothing changed: no event.
         Case{"lock_when_locked", "/S:new", "", 0, 4, "", false, true, {}},
         Case{"lock_when_locked_dialog", "", "new", IDC_LOCK, 4, "", false, true, {}},
         Case{"unlock_when_unlocked", "/U:px", "", 0, 3, "", false, true, {}},
+        Case{"unlock_when_unlocked_dialog", "", "px", IDC_UNLOCK, 3, "", false, true, {}},
         Case{"too_long_when_locked", "/S:" + kLong, "", 0, 4, "", false, true, {}},
         Case{"report", "/I:", "", 0, 4, "", false, true, {}},
         Case{"usage", "/X:", "", 0, 3, "", false, true, {}},
@@ -171,6 +187,47 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"empty_box_unlock", "", "", IDC_UNLOCK, 4, "", false, true, {}},
         Case{"exit_button", "", "pw", IDOK, 4, "", false, true, {}}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// Elsewhere than on a Japanese system the strings are English, each fixed for tools that filter on them.
+TEST_F(StandInTest, EnglishStringsOutsideCodePage932) {
+    struct Row {
+        std::string argument;
+        int startBefore;
+        const char* failSetOf;
+        Expected event;
+    };
+    const Row rows[] = {
+        {"/S:new", 3, "", {kLocked, kInfo, {"command line", "3"}}},
+        {"/S:new", kNoValue, "", {kLocked, kInfo, {"command line", "unknown"}}},
+        {"/U:pw", 4, "", {kUnlocked, kInfo, {"command line", "4", "this account's"}}},
+        {"/U:px", 4, "", {kWrong, kWarn, {"command line", "4", "this account's"}}},
+        {"/U:" + kLong, 4, "", {kRefused, kWarn, {"command line", "unlock", "6", "longer than 127 bytes"}}},
+        {"/S:new", 3, "start", {kWriteFailed, kErr, {"command line", "lock", "start", "5",
+                                                     "the new one was stored: an unlock needs it"}}},
+        {"/S:new", 3, "Pass", {kWriteFailed, kErr, {"command line", "lock", "Pass", "5", "could not be stored"}}},
+        {"/U:pw", 4, "start", {kWriteFailed, kErr, {"command line", "unlock", "start", "5", "not changed"}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.argument + " " + row.failSetOf);
+        fixture::Reset();
+        sys::native::Reset();
+        evlog::native::Reset();
+        sys::native::TheSystem().japanese = false;
+        CLockRegistry().SavePassword("pw");
+        if (row.startBefore == kNoValue) fixture::RemoveValue(reg::kMachine, fixture::kUsbStorKey, "start");
+        else fixture::SetStart(static_cast<uint32_t>(row.startBefore));
+        reg::native::FailSetOf(row.failSetOf);
+        sys::native::TheSystem().args = {"Kovalith.exe", row.argument};
+        CLockDlg().DoModal();
+        reg::native::FailSetOf("");
+        ASSERT_EQ(TheLog().events.size(), 1u);
+        EXPECT_EQ(TheLog().events[0].id, row.event.id);
+        EXPECT_EQ(TheLog().events[0].type, row.event.type);
+        std::vector<std::string> strings{kAccount};
+        strings.insert(strings.end(), row.event.strings.begin(), row.event.strings.end());
+        EXPECT_EQ(TheLog().events[0].strings, strings);
+    }
+}
 
 class QuietStarts : public StandInTest {};
 
@@ -213,6 +270,19 @@ TEST_F(QuietStarts, EachOperationOfADialogRunReportsOnce) {
     EXPECT_EQ(TheLog().registrations, 1) << "registered once, then found in place";
 }
 
+// A registration that fails on its own (no right to the source's key) does not keep the event
+// from being reported.
+TEST_F(QuietStarts, AFailedRegistrationStillReports) {
+    TheLog().registerError = 5;
+    sys::native::TheSystem().args = {"Kovalith.exe", "/S:pw"};
+    CLockDlg dlg;
+    dlg.DoModal();
+    EXPECT_EQ(dlg.m_nExitCode, 0);
+    EXPECT_EQ(TheLog().registrations, 0);
+    ASSERT_EQ(TheLog().events.size(), 1u);
+    EXPECT_EQ(TheLog().events[0].id, 0x400003E8u);
+}
+
 struct RegistrationCase {
     const char* name;
     evlog::Registration now;
@@ -230,11 +300,12 @@ TEST_P(Registrations, ALockRegistersOnlyWhereNeeded) {
     EXPECT_EQ(TheLog().events.size(), 1u) << "reported either way";
 }
 
-evlog::Registration Now(bool registered, bool fileExists, bool onNetwork) {
+evlog::Registration Now(bool registered, bool fileExists, bool onNetwork, bool unfit = false) {
     evlog::Registration r;
     r.registered = registered;
     r.fileExists = fileExists;
     r.programOnNetwork = onNetwork;
+    r.programPathUnfit = unfit;
     return r;
 }
 
@@ -245,7 +316,11 @@ INSTANTIATE_TEST_SUITE_P(
                       RegistrationCase{"in_place", Now(true, true, false), false},
                       RegistrationCase{"missing_run_from_a_share", Now(false, false, true), false},
                       RegistrationCase{"file_gone_run_from_a_share", Now(true, false, true), false},
-                      RegistrationCase{"in_place_run_from_a_share", Now(true, true, true), false}),
+                      RegistrationCase{"in_place_run_from_a_share", Now(true, true, true), false},
+                      // A path holding ';' or expanding to another: registering it would name
+                      // another file, and be done again at every event.
+                      RegistrationCase{"missing_path_unfit", Now(false, false, false, true), false},
+                      RegistrationCase{"file_gone_path_unfit", Now(true, false, false, true), false}),
     [](const ::testing::TestParamInfo<RegistrationCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -246,6 +246,26 @@ TEST_F(LockOps, WrongPasswordEndsTheDialogEvenWithKeepRunning) {
     EXPECT_EQ(fixture::Start(), 4);
 }
 
+// A refused password (too long) leaves the dialog open; the right one then unlocks, and the run
+// ends with the status of that last unlock, not of the refusal.
+TEST_F(LockOps, ARefusedPasswordThenTheRightOneEndsWithZero) {
+    CLockRegistry().SavePassword("right");
+    fixture::SetStart(4);
+    Run([&](CLockDlg& dlg) {
+        Type(dlg, std::string(128, 'k'));
+        ui_native::Click(dlg, IDC_UNLOCK);
+        EXPECT_EQ(dlg.m_nExitCode, 6);
+        EXPECT_FALSE(Ended(dlg));
+        Type(dlg, "right");
+        ui_native::Click(dlg, IDC_UNLOCK);
+    });
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(fixture::Start(), 3);
+    ASSERT_EQ(Boxes().size(), 2u);
+    EXPECT_EQ(Boxes()[0].text, kTooLong);
+    EXPECT_EQ(Boxes()[1].text, kU4);
+}
+
 TEST_F(LockOps, WithNoStoredPasswordNoTypedPasswordUnlocks) {
     fixture::SetStart(4);
     Run([&](CLockDlg& dlg) {

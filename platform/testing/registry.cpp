@@ -22,10 +22,11 @@ struct Value {
 };
 
 struct Store {
-    std::set<std::string> keys[2];                          // every key's folded path
-    std::map<std::string, std::map<std::string, Value>> values[2];  // folded path -> folded name -> value
+    std::set<std::string> keys[3];                          // every key's folded path
+    std::map<std::string, std::map<std::string, Value>> values[3];  // folded path -> folded name -> value
     int open = 0;
     std::string failSetOf;
+    std::set<std::string> denied[3];  // folded paths whose keys can't be opened
     bool mangle = false;
 };
 
@@ -52,6 +53,8 @@ const long kNotFound = 2, kMoreData = 234, kDenied = 5;
 long Open(Root root, const char* path, Access, Key* key) {
     *key = nullptr;
     std::string folded = Fold(path);
+    for (const std::string& denied : TheStore().denied[root])
+        if (folded == denied || folded.compare(0, denied.size() + 1, denied + "\\") == 0) return kDenied;
     if (!TheStore().keys[root].count(folded)) return kNotFound;
     *key = NewHandle(root, folded);
     return 0;
@@ -131,6 +134,7 @@ void Reset() { TheStore() = Store(); }
 int OpenKeys() { return TheStore().open; }
 void FailSetOf(const std::string& name) { TheStore().failSetOf = name; }
 void MangleStrings(bool on) { TheStore().mangle = on; }
+void DenyOpen(Root root, const char* path) { TheStore().denied[root].insert(Fold(path)); }
 
 }  // namespace native
 }  // namespace reg

@@ -24,6 +24,8 @@ bool KeyExists(Root root, const char* path);
 void FailSetOf(const std::string& name);
 // ...and REG_SZ data is stored changed, as a conversion through an unfit code page would.
 void MangleStrings(bool on);
+// ...and opening the key at this path, or a key below it, fails with access denied.
+void DenyOpen(Root root, const char* path);
 
 }  // namespace native
 }  // namespace reg

@@ -66,6 +66,8 @@ VersionRecord QueryVersion() {
 
 std::unique_ptr<TokenCalls> NewTokenCalls() { return std::unique_ptr<TokenCalls>(new native::NativeTokenCalls); }
 
+bool JapaneseCodePage() { return native::TheSystem().japanese; }
+
 uint64_t FileTimeNow() {
     if (native::TheSystem().fileTime) return native::TheSystem().fileTime;
     const uint64_t kTicksPerSecond = 10000000, kSeconds1601To1970 = 11644473600;

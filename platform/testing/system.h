@@ -26,6 +26,7 @@ struct Token {
 struct System {
     VersionRecord version{2, 5, 1};  // Windows XP
     Token token;
+    bool japanese = true;  // the ANSI code page is 932
     // The system time as a FILETIME count; 0: the real time.
     uint64_t fileTime = 0;
     std::vector<std::string> args{"Kovalith.exe"};

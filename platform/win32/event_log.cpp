@@ -5,6 +5,8 @@
 
 #include <sddl.h>
 
+#include "platform/win32/event_log_paths.h"
+
 namespace evlog {
 namespace {
 
@@ -38,10 +40,21 @@ struct ScopedLocal {
     ~ScopedLocal() { if (memory) LocalFree(memory); }
 };
 
-// This program's full path; false when it does not fit.
+// This program's full path, on a drive made by subst the path it stands for; false when it
+// does not fit. Such a drive exists only in the logon session that made it: the event log
+// service and Event Viewer, in other sessions, would not find the file.
 bool ProgramPath(WCHAR (&path)[MAX_PATH + 1]) {
     DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH + 1);
-    return n > 0 && n <= MAX_PATH;
+    if (n == 0 || n > MAX_PATH) return false;
+    if (path[0] && path[1] == L':') {
+        const WCHAR drive[] = {path[0], L':', 0};
+        WCHAR device[MAX_PATH + 1];
+        if (QueryDosDeviceW(drive, device, MAX_PATH + 1)) {
+            WCHAR real[MAX_PATH + 1];
+            if (SubstitutedPath(path, device, real, MAX_PATH + 1)) lstrcpyW(path, real);
+        }
+    }
+    return true;
 }
 
 // A file that another machine serves: a UNC path, or a drive letter mapped to a share.
@@ -68,7 +81,38 @@ PSID TokenUser(ScopedHeap& memory) {
     return static_cast<TOKEN_USER*>(memory.memory)->User.Sid;
 }
 
-// "DOMAIN\user"; the SID's text form where the name can't be looked up here.
+}  // namespace
+
+bool SubstitutedPath(const WCHAR* path, const WCHAR* device, WCHAR* out, size_t size) {
+    // subst's drives answer "\??\C:\folder" or "\??\UNC\server\share\folder"; disks and
+    // network drives answer a device name ("\Device\...").
+    if (!(device[0] == L'\\' && device[1] == L'?' && device[2] == L'?' && device[3] == L'\\')) return false;
+    const WCHAR* target = device + 4;
+    WCHAR result[2 * MAX_PATH + 2];
+    result[0] = 0;
+    if (CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, target, 4, L"UNC\\", 4) == CSTR_EQUAL) {
+        lstrcpyW(result, L"\\");
+        target += 3;
+    }
+    if (lstrlenW(result) + lstrlenW(target) + lstrlenW(path + 2) + 1 > static_cast<int>(size)) return false;
+    lstrcatW(result, target);
+    // "\??\C:\" for a drive's root: the rest of the path brings its own backslash.
+    const WCHAR* rest = path + 2;
+    int length = lstrlenW(result);
+    if (length > 0 && result[length - 1] == L'\\' && rest[0] == L'\\') ++rest;
+    lstrcatW(result, rest);
+    lstrcpyW(out, result);
+    return true;
+}
+
+bool PathUnfit(const WCHAR* path) {
+    for (const WCHAR* p = path; *p; ++p)
+        if (*p == L';') return true;
+    WCHAR expanded[MAX_PATH + 1];
+    DWORD n = ExpandEnvironmentStringsW(path, expanded, MAX_PATH + 1);
+    return n == 0 || n > MAX_PATH + 1 || lstrcmpW(expanded, path) != 0;
+}
+
 void AccountName(PSID sid, WCHAR (&out)[2 * 256 + 2]) {
     lstrcpyW(out, L"?");
     if (!sid) return;
@@ -91,6 +135,8 @@ void AccountName(PSID sid, WCHAR (&out)[2 * 256 + 2]) {
     lstrcpynW(out, sidText, 2 * 256 + 2);
 }
 
+namespace {
+
 // One line each: Event Viewer shows an insertion string within the message's own lines.
 void OneLine(WCHAR* text) {
     for (; *text; ++text)
@@ -104,6 +150,7 @@ Registration QueryRegistration() {
     WCHAR program[MAX_PATH + 1];
     // A path that can't be had is no path to register.
     registration.programOnNetwork = !ProgramPath(program) || OnNetwork(program);
+    registration.programPathUnfit = PathUnfit(program);
     WCHAR keyName[128];
     Widen(kSourceKey, keyName);
     ScopedRegKey key;
@@ -118,7 +165,9 @@ Registration QueryRegistration() {
     registration.registered = true;
     WCHAR expanded[MAX_PATH + 1];
     DWORD n = ExpandEnvironmentStringsW(file, expanded, MAX_PATH + 1);
-    registration.fileExists = n > 0 && n <= MAX_PATH + 1 && GetFileAttributesW(expanded) != INVALID_FILE_ATTRIBUTES;
+    // A folder of that name is no message file.
+    DWORD attributes = n > 0 && n <= MAX_PATH + 1 ? GetFileAttributesW(expanded) : INVALID_FILE_ATTRIBUTES;
+    registration.fileExists = attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
     return registration;
 }
 
@@ -148,7 +197,7 @@ long Report(Type type, uint32_t id, const char* const* strings, size_t count) {
     WCHAR texts[kMaxStrings][kMaxString];
     LPCWSTR pointers[kMaxStrings + 1] = {account};
     for (size_t i = 0; i < count; ++i) {
-        Widen(strings[i], texts[i]);
+        if (!MultiByteToWideChar(CP_ACP, 0, strings[i], -1, texts[i], kMaxString)) texts[i][0] = 0;
         OneLine(texts[i]);
         pointers[i + 1] = texts[i];
     }

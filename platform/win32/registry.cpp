@@ -6,7 +6,9 @@
 namespace reg {
 namespace {
 
-HKEY RootKey(Root root) { return root == kMachine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER; }
+HKEY RootKey(Root root) {
+    return root == kMachine ? HKEY_LOCAL_MACHINE : root == kUsers ? HKEY_USERS : HKEY_CURRENT_USER;
+}
 
 // Values are read and written through the wide calls, which pass the bytes through as they
 // are. The narrow calls convert REG_SZ data between the ANSI code page and UTF-16, and under

@@ -109,6 +109,8 @@ HANDLE FallbackConsole() {
 
 std::unique_ptr<TokenCalls> NewTokenCalls() { return std::unique_ptr<TokenCalls>(new Win32TokenCalls); }
 
+bool JapaneseCodePage() { return GetACP() == 932; }
+
 uint64_t FileTimeNow() {
     FILETIME now;
     GetSystemTimeAsFileTime(&now);

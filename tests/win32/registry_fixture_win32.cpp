@@ -6,7 +6,9 @@
 namespace fixture {
 namespace {
 
-HKEY RootKey(reg::Root root) { return root == reg::kMachine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER; }
+HKEY RootKey(reg::Root root) {
+    return root == reg::kMachine ? HKEY_LOCAL_MACHINE : root == reg::kUsers ? HKEY_USERS : HKEY_CURRENT_USER;
+}
 
 // RegDeleteTree is newer than Windows 2000: remove the subkeys one by one.
 void DeleteTree(HKEY parent, const char* path) {
@@ -22,6 +24,7 @@ void DeleteTree(HKEY parent, const char* path) {
 
 void Reset() {
     DeleteTree(HKEY_CURRENT_USER, "SOFTWARE\\Tolvane");
+    DeleteTree(HKEY_USERS, ".DEFAULT\\SOFTWARE\\Tolvane");
     DeleteTree(HKEY_LOCAL_MACHINE, kUsbStorKey);
     SetStart(3);
 }

@@ -1,0 +1,16 @@
+// The event log's path and account texts on Windows, apart so that the Windows tests can reach them.
+#pragma once
+#include <windows.h>
+
+namespace evlog {
+
+// The path that `path`, on a drive made by subst, stands for: `device` is QueryDosDevice's
+// answer for the path's drive. False (and `out` untouched) when the drive is not subst's, or
+// the result would not fit in `size` characters.
+bool SubstitutedPath(const WCHAR* path, const WCHAR* device, WCHAR* out, size_t size);
+// True when EventMessageFile can't hold the path as it is: it holds ';' or expands to another.
+bool PathUnfit(const WCHAR* path);
+// "DOMAIN\user"; the SID's text form where the name can't be looked up here; "?" without a SID.
+void AccountName(PSID sid, WCHAR (&out)[2 * 256 + 2]);
+
+}  // namespace evlog
