@@ -57,14 +57,13 @@ bool ProgramPath(WCHAR (&path)[MAX_PATH + 1]) {
     return true;
 }
 
-// A file that another machine serves: a UNC path, or a drive letter mapped to a share.
+// A file that another machine serves: a UNC path, a drive letter mapped to a share, or any
+// path that does not start with a drive letter (Wine gives "UNC\server\share\..." for a program
+// started from a share): only a local drive's path is one to register.
 bool OnNetwork(const WCHAR* path) {
-    if (path[0] == L'\\' && path[1] == L'\\') return true;
-    if (path[0] && path[1] == L':') {
-        const WCHAR root[] = {path[0], L':', L'\\', 0};
-        return GetDriveTypeW(root) == DRIVE_REMOTE;
-    }
-    return false;
+    if (!(path[0] && path[1] == L':' && path[2] == L'\\')) return true;
+    const WCHAR root[] = {path[0], L':', L'\\', 0};
+    return GetDriveTypeW(root) == DRIVE_REMOTE;
 }
 
 // The user of the thread's token (an impersonating thread acts for that user), else the process's.

@@ -11,8 +11,9 @@ if [ -z "${KOVALITH_FIXED_LAYOUT:-}" ]; then
 fi
 # Wine's errors stay in the log (a crash prints there); its many "fixme" notes do not, but for
 # advapi's and the eventlog channel: Wine keeps no event log, and prints each ReportEventW call
-# there instead (the call, then each insertion string on the channel of its type).
-export WINEDEBUG=${WINEDEBUG:-fixme-all,fixme+advapi,trace+eventlog,warn+eventlog,err+eventlog}
+# there instead (the call, then each insertion string on the channel of its type). Set whatever
+# the caller keeps (many keep -all): the event checks read these channels.
+export WINEDEBUG=fixme-all,fixme+advapi,trace+eventlog,warn+eventlog,err+eventlog
 . "$(dirname "${BASH_SOURCE[0]}")/../../scripts/wine-env.sh"
 
 PASSED=0
@@ -99,6 +100,7 @@ reg_value() {
 reg_set_start() { wine_run reg add "$USBSTOR" /v start /t REG_DWORD /d "$1" /f >/dev/null; }
 reset_state() {
   wine_run reg delete 'HKCU\SOFTWARE\Tolvane' /f >/dev/null 2>&1
+  wine_run reg delete 'HKU\.DEFAULT\SOFTWARE\Tolvane' /f >/dev/null 2>&1
   reg_set_start 3
 }
 
@@ -123,7 +125,8 @@ date_seconds() {
 
 # The events reported since events_mark, from the Wine log: one per line, as
 # "TYPE ID SID COUNT|string|string...", TYPE, ID and COUNT in hex as Wine prints them, SID
-# "sid" when the event names a user, strings as Wine prints them (a backslash doubled).
+# "sid" when the event names a user, strings as Wine prints them (a backslash doubled), but for
+# the characters beyond ASCII, which Wine prints as \XXXX: those in UTF-8.
 events_mark() { EVENTS_FROM=$(($(wc -l <"$LOG") + 1)); }
 events() {
   tail -n +"$EVENTS_FROM" "$LOG" | tr -d '\r' | awk '
@@ -136,10 +139,27 @@ events() {
     /:(trace|warn|err):eventlog:ReportEventW L"/ {
       s = substr($0, index($0, "L\"") + 2); sub(/"$/, "", s); event = event "|" s
     }
-    END { if (event != "") print event }' | paste -sd ';'
+    END { if (event != "") print event }' | paste -sd ';' |
+    python3 -c 'import re, sys
+sys.stdout.write(re.sub(r"\\(\\|[0-9a-f]{4})", lambda m: m.group(0) if m.group(1) == "\\" else chr(int(m.group(1), 16)), sys.stdin.read()))'
 }
 # The account as Windows names it, DOMAIN\user, with the backslash doubled as Wine prints it.
 account() { wine_run cmd /c 'echo %USERDOMAIN%\%USERNAME%' | tr -d '\r' | sed 's/\\/\\\\/'; }
+# The insertion strings of a Japanese system (code page 932), as the events carry them.
+W_DIALOG=ダイアログ W_COMMAND_LINE=コマンドライン W_LOCK=ブロック W_UNLOCK=ブロック解除
+W_OWN=このアカウントのパスワード W_COMPUTER='コンピューターのパスワード（SYSTEM が保存）' W_NONE='なし（空のパスワード）'
+# Where a lock run as SYSTEM (a computer startup script) leaves the password: Wine has no
+# HKU\S-1-5-18, SYSTEM's branch is HKU\.DEFAULT there, as on Windows 2000.
+DEFAULT_USERKEY='HKU\.DEFAULT\SOFTWARE\Tolvane\Kovalith'
+# as_system: moves the password a lock stored into SYSTEM's branch, as if a startup script had run the lock.
+as_system() {
+  local pass date
+  pass=$(ui regbytes HKCU "$USERKEY_PATH" Pass)
+  date=$(ui regbytes HKCU "$USERKEY_PATH" Date)
+  wine_run reg delete 'HKCU\SOFTWARE\Tolvane' /f >/dev/null 2>&1
+  ui regset HKU '.DEFAULT\SOFTWARE\Tolvane\Kovalith' Pass 1 "$pass" >/dev/null
+  wine_run reg add "$DEFAULT_USERKEY" /v Date /t REG_BINARY /d "$date" /f >/dev/null
+}
 EVENT_SOURCE_KEY='HKLM\SYSTEM\CurrentControlSet\Services\Eventlog\Application\Kovalith'
 
 # block FUNCTION: one block of checks. A block whose precondition fails stops there. Either way

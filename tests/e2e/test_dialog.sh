@@ -242,7 +242,7 @@ event_log_dialog() {
   ui settext "$MAIN_CAPTION" $IDC_PASSWORD secret
   ui click "$MAIN_CAPTION" $IDC_LOCK
   check "lock: L3" "$(box)" "$L3"
-  check "lock: event" "$(events)" "0x0004 0x400003e8 sid 0x0002|$me|dialog"
+  check "lock: event" "$(events)" "0x0004 0x400003e8 sid 0x0003|$me|$W_DIALOG|3"
   events_mark
   ui settext "$MAIN_CAPTION" $IDC_PASSWORD secret
   ui click "$MAIN_CAPTION" $IDC_LOCK
@@ -254,22 +254,48 @@ event_log_dialog() {
   ui settext "$MAIN_CAPTION" $IDC_PASSWORD "$(printf 'k%.0s' {1..128})"
   ui click "$MAIN_CAPTION" $IDC_UNLOCK
   ui messagebox 15000 >/dev/null
-  check "too long: event" "$(events)" "0x0002 0x800003eb sid 0x0004|$me|dialog|unlock|6"
+  check "too long: event" "$(events)" "0x0002 0x800003eb sid 0x0005|$me|$W_DIALOG|$W_UNLOCK|6|127バイトを超えています"
   events_mark
   ui settext "$MAIN_CAPTION" $IDC_PASSWORD secret
   ui click "$MAIN_CAPTION" $IDC_UNLOCK
   check "unlock: U4" "$(box)" "$U4"
-  check "unlock: event" "$(events)" "0x0004 0x400003e9 sid 0x0002|$me|dialog"
+  check "unlock: event" "$(events)" "0x0004 0x400003e9 sid 0x0004|$me|$W_DIALOG|4|$W_OWN"
+  events_mark
+  ui settext "$MAIN_CAPTION" $IDC_PASSWORD secret
+  ui click "$MAIN_CAPTION" $IDC_UNLOCK
+  ui stays "$MAIN_CAPTION" >/dev/null
+  check "already unlocked: no box" "$(ui nomessagebox 500 >/dev/null && echo none)" none
+  check "already unlocked: no event" "$(events)" ""
   reg_set_start 4
   events_mark
   ui settext "$MAIN_CAPTION" $IDC_PASSWORD wrong
   ui click "$MAIN_CAPTION" $IDC_UNLOCK
   check "wrong password: U2" "$(box)" "$U2"
   ended
-  check "wrong password: event" "$(events)" "0x0002 0x800003ea sid 0x0002|$me|dialog"
+  check "wrong password: event" "$(events)" "0x0002 0x800003ea sid 0x0004|$me|$W_DIALOG|4|$W_OWN"
+}
+
+# A fleet locked by its startup script (the password in SYSTEM's branch): an administrator
+# without one of their own unlocks with the fleet's password at the keyboard; a wrong one is refused.
+fleet_password_dialog() {
+  store_password fleet || return
+  as_system
+  open_dialog || return
+  ui settext "$MAIN_CAPTION" $IDC_PASSWORD flee
+  ui click "$MAIN_CAPTION" $IDC_UNLOCK
+  check "a wrong password: U2" "$(box)" "$U2"
+  ended
+  check "a wrong password: still locked" "$RC $(start_value)" "1 REG_DWORD 0x4"
+  open_dialog || return
+  ui settext "$MAIN_CAPTION" $IDC_PASSWORD fleet
+  ui click "$MAIN_CAPTION" $IDC_UNLOCK
+  check "the fleet's password: U4" "$(box)" "$U4"
+  ended
+  check "the fleet's password: unlocked" "$RC $(start_value)" "0 REG_DWORD 0x3"
 }
 
 block lock_typed
+block fleet_password_dialog
 block typed_on_the_keyboard
 block wrong_password
 block unlock_typed

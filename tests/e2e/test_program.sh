@@ -211,7 +211,7 @@ event_log_command_line() {
   [ -n "$me" ] || fail "no account from cmd" || return
   events_mark
   run_k /S:pw
-  check "/S: event" "$(events)" "0x0004 0x400003e8 sid 0x0002|$me|command line"
+  check "/S: event" "$(events)" "0x0004 0x400003e8 sid 0x0003|$me|$W_COMMAND_LINE|3"
   check "registered: the program's own file" "$(reg_value "$EVENT_SOURCE_KEY" EventMessageFile)" \
     "REG_EXPAND_SZ Z:${KOVALITH//\//\\}"
   check "registered: the types" "$(reg_value "$EVENT_SOURCE_KEY" TypesSupported)" "REG_DWORD 0x7"
@@ -223,16 +223,16 @@ event_log_command_line() {
   check "already locked, /I:, usage: no event" "$(events)" ""
   events_mark
   run_k /U:px
-  check "wrong password: event" "$RC $(events)" "1 0x0002 0x800003ea sid 0x0002|$me|command line"
+  check "wrong password: event" "$RC $(events)" "1 0x0002 0x800003ea sid 0x0004|$me|$W_COMMAND_LINE|4|$W_OWN"
 
   events_mark
   run_k "/U:$(printf 'x%.0s' {1..128})"
   run_k /U:é
   check "refused passwords: events" "$(events)" \
-    "0x0002 0x800003eb sid 0x0004|$me|command line|unlock|6;0x0002 0x800003eb sid 0x0004|$me|command line|unlock|12"
+    "0x0002 0x800003eb sid 0x0005|$me|$W_COMMAND_LINE|$W_UNLOCK|6|127バイトを超えています;0x0002 0x800003eb sid 0x0005|$me|$W_COMMAND_LINE|$W_UNLOCK|12|シフトJISで表せない文字が含まれています"
   events_mark
   run_k /U:pw
-  check "/U: event" "$RC $(events)" "0 0x0004 0x400003e9 sid 0x0002|$me|command line"
+  check "/U: event" "$RC $(events)" "0 0x0004 0x400003e9 sid 0x0004|$me|$W_COMMAND_LINE|4|$W_OWN"
   events_mark
   run_k /U:pw
   check "already unlocked: no event" "$RC $(events)" "0 "
@@ -243,14 +243,70 @@ event_log_command_line() {
   events_mark
   run_k /S:pw
   check "no USBSTOR key: status" "$RC" 2
-  check "no USBSTOR key: event" "$(events)" "0x0001 0xc00003ec sid 0x0005|$me|command line|lock|start|2"
+  check "no USBSTOR key: event" "$(events)" \
+    "0x0001 0xc00003ec sid 0x0006|$me|$W_COMMAND_LINE|$W_LOCK|start|2|新しいパスワードを保存しました（解除にはこのパスワードが必要です）"
   check "a registration of a file gone is renewed" "$(reg_value "$EVENT_SOURCE_KEY" EventMessageFile)" \
     "REG_EXPAND_SZ Z:${KOVALITH//\//\\}"
   wine_run reg add "$EVENT_SOURCE_KEY" /v EventMessageFile /t REG_EXPAND_SZ /d '%SystemRoot%\system32\reg.exe' /f >/dev/null
   run_k /S:pw
   check "a registration of a file in place stays" "$(reg_value "$EVENT_SOURCE_KEY" EventMessageFile)" \
     "REG_EXPAND_SZ %SystemRoot%\system32\reg.exe"
+  wine_run reg add "$EVENT_SOURCE_KEY" /v EventMessageFile /t REG_SZ /d 'C:\windows\system32\reg.exe' /f >/dev/null
+  run_k /U:pw
+  check "a registration kept as REG_SZ, of a file in place, stays" \
+    "$(reg_value "$EVENT_SOURCE_KEY" EventMessageFile)" 'REG_SZ C:\windows\system32\reg.exe'
+  wine_run reg add "$EVENT_SOURCE_KEY" /v EventMessageFile /t REG_EXPAND_SZ /d 'C:\windows' /f >/dev/null
+  run_k /S:pw
+  check "a registration naming a folder is renewed" "$(reg_value "$EVENT_SOURCE_KEY" EventMessageFile)" \
+    "REG_EXPAND_SZ Z:${KOVALITH//\//\\}"
   wine_run reg delete "$EVENT_SOURCE_KEY" /f >/dev/null
+}
+
+# Copies of the program whose path the registration can't hold as it is (a ';', a '%NAME%' that
+# expands) or that another machine serves (a UNC path) register nothing, and still report.
+event_log_unfit_paths() {
+  local dir name
+  mkdir -p "$WINEPREFIX/dosdevices/unc/server" "$TMP/share"
+  ln -sfn "$TMP/share" "$WINEPREFIX/dosdevices/unc/server/kit"
+  cp "$KOVALITH" "$TMP/share/Kovalith.exe"
+  for dir in 'a;b' '%windir%' unc; do
+    wine_run reg delete "$EVENT_SOURCE_KEY" /f >/dev/null 2>&1
+    if [ "$dir" = unc ]; then
+      name='\\server\kit\Kovalith.exe'
+    else
+      mkdir -p "$WINEPREFIX/drive_c/$dir"
+      cp "$KOVALITH" "$WINEPREFIX/drive_c/$dir/Kovalith.exe"
+      name="C:\\$dir\\Kovalith.exe"
+    fi
+    reg_set_start 3
+    events_mark
+    wine_run "$name" /S:pw >/dev/null
+    check "[$dir]: locked" "$? $(reg_value "$USBSTOR" start)" "0 REG_DWORD 0x4"
+    check "[$dir]: reported" "$(events | cut -d' ' -f1-2)" "0x0004 0x400003e8"
+    check "[$dir]: not registered" "$(reg_value "$EVENT_SOURCE_KEY" EventMessageFile)" missing
+  done
+}
+
+# A fleet locked by its startup script: the lock ran as SYSTEM, whose branch (HKU\.DEFAULT)
+# holds the password. An administrator without a password of their own unlocks with the
+# fleet's, and neither the empty nor a wrong one does.
+fleet_password() {
+  local me
+  me=$(account)
+  run_k /S:fleet
+  as_system
+  check "the password is in SYSTEM's branch only" "$(pass_bytes || echo missing) $(reg_bytes HKU "${DEFAULT_USERKEY#HKU\\}" Pass)" \
+    "missing $(scramble_hex fleet)"
+  events_mark
+  run_k /U:
+  check "the empty password: refused" "$RC $(reg_value "$USBSTOR" start)" "1 REG_DWORD 0x4"
+  run_k /U:flee
+  check "a wrong password: refused" "$RC $(reg_value "$USBSTOR" start)" "1 REG_DWORD 0x4"
+  run_k /U:fleet
+  check "the fleet's password: unlocks" "$RC $(reg_value "$USBSTOR" start)" "0 REG_DWORD 0x3"
+  check "the events say whose password was checked" "$(events)" \
+    "0x0002 0x800003ea sid 0x0004|$me|$W_COMMAND_LINE|4|$W_COMPUTER;0x0002 0x800003ea sid 0x0004|$me|$W_COMMAND_LINE|4|$W_COMPUTER;0x0004 0x400003e9 sid 0x0004|$me|$W_COMMAND_LINE|4|$W_COMPUTER"
+  check "nothing stored by the unlock" "$(pass_bytes || echo missing)" missing
 }
 
 block lock_report_unlock
@@ -262,4 +318,6 @@ block output_routes
 block os_gate
 block one_instance
 block event_log_command_line
+block event_log_unfit_paths
+block fleet_password
 e2e_finish

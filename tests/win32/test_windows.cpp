@@ -525,25 +525,34 @@ void CheckMessageTable(HMODULE module) {
         const char* english;
     };
     const Message kMessages[] = {
-        {0x400003E8, "USB大容量記憶装置デバイスのブロックしました。\r\nユーザー: PC\\user\r\n操作: dialog",
-         "USB mass-storage devices were locked.\r\nUser: PC\\user\r\nWay in: dialog"},
-        {0x400003E9, "USB大容量記憶装置デバイスのブロックを解除しました。\r\nユーザー: PC\\user\r\n操作: dialog",
-         "USB mass-storage devices were unlocked.\r\nUser: PC\\user\r\nWay in: dialog"},
-        {0x800003EA, "パスワードが一致しません。ブロックは解除していません。\r\nユーザー: PC\\user\r\n操作: dialog",
-         "Unlock refused: the password does not match. The devices stay locked.\r\nUser: PC\\user\r\nWay in: dialog"},
+        {0x400003E8,
+         "USB大容量記憶装置デバイスをブロックしました（start を 4 にしました）。\r\nユーザー: PC\\user\r\n"
+         "実行方法: S2\r\n変更前の start: S3",
+         "USB mass-storage devices were locked (start is now 4).\r\nUser: PC\\user\r\nWay in: S2\r\n"
+         "start before: S3"},
+        {0x400003E9,
+         "USB大容量記憶装置デバイスを使用できるようにしました（start を 3 にしました）。\r\nユーザー: PC\\user\r\n"
+         "実行方法: S2\r\n変更前の start: S3\r\n照合したパスワード: S4",
+         "USB mass-storage devices can be used (start is now 3).\r\nUser: PC\\user\r\nWay in: S2\r\n"
+         "start before: S3\r\nPassword checked: S4"},
+        {0x800003EA,
+         "パスワードが一致しないため、ブロック解除を中止しました。何も変更していません。\r\nユーザー: PC\\user\r\n"
+         "実行方法: S2\r\n現在の start: S3\r\n照合したパスワード: S4",
+         "Unlock refused: the password does not match. Nothing was changed.\r\nUser: PC\\user\r\nWay in: S2\r\n"
+         "start now: S3\r\nPassword checked: S4"},
         {0x800003EB,
-         "使用できないパスワードのため、処理を中止しました。何も変更していません。\r\nユーザー: PC\\user\r\n操作: dialog\r\n"
-         "処理: lock\r\n終了コード: 6（6: 127バイトを超えています　12: シフトJISで表せない文字が含まれています）",
-         "Refused: the password cannot be used. Nothing was changed.\r\nUser: PC\\user\r\nWay in: dialog\r\n"
-         "Operation: lock\r\nExit status: 6 (6: longer than 127 bytes; 12: a character code page 932 can't represent)"},
+         "使用できないパスワードのため、S3を中止しました。何も変更していません。\r\nユーザー: PC\\user\r\n"
+         "実行方法: S2\r\n理由: S5\r\n終了コード: S4",
+         "The S3 was refused: the password cannot be used. Nothing was changed.\r\nUser: PC\\user\r\n"
+         "Way in: S2\r\nReason: S5\r\nExit status: S4"},
         {0xC00003EC,
-         "レジストリに書き込めませんでした。\r\nユーザー: PC\\user\r\n操作: dialog\r\n処理: lock\r\n"
-         "書き込めなかった値: 6（Pass のときはデバイスをブロックしていません）\r\nWindows エラー: 5",
-         "The registry could not be written.\r\nUser: PC\\user\r\nWay in: dialog\r\nOperation: lock\r\n"
-         "Value not written: 6 (when it is Pass, the devices were not locked)\r\nWindows error: 5"},
+         "レジストリに書き込めなかったため、S3を完了できませんでした。start は変更されていません。\r\n"
+         "ユーザー: PC\\user\r\n実行方法: S2\r\n書き込めなかった値: S4\r\nWindows エラー: S5\r\nパスワード: S6",
+         "The registry could not be written: the S3 was not completed, and start was not changed.\r\n"
+         "User: PC\\user\r\nWay in: S2\r\nValue not written: S4\r\nWindows error: S5\r\nPassword: S6"},
     };
-    // The strings of an event, as many as the longest message takes.
-    const WCHAR* strings[] = {L"PC\\user", L"dialog", L"lock", L"6", L"5"};
+    // The strings of an event, as many as the longest message takes: each names its place.
+    const WCHAR* strings[] = {L"PC\\user", L"S2", L"S3", L"S4", L"S5", L"S6"};
     for (const Message& m : kMessages) {
         for (LANGID language : {0x411, 0x409}) {
             WCHAR* text = nullptr;

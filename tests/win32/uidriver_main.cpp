@@ -33,7 +33,9 @@
 //   uidriver syscommand <caption> <cmd>   WM_SYSCOMMAND, as the system menu does
 //   uidriver close <caption>              WM_CLOSE, as the close box does
 //   uidriver key <caption> <id> <vk>      a key pressed in the control (13 Enter, 27 Esc)
-//   uidriver regbytes <HKCU|HKLM> <key> <value>   prints a value's raw bytes in hex
+//   uidriver regbytes <HKCU|HKLM|HKU> <key> <value>   prints a value's raw bytes in hex
+//   uidriver regset <HKCU|HKLM|HKU> <key> <value> <type> <hex>   sets a value to exactly those
+//                                         bytes (a REG_SZ too, without a terminator), creating the key
 //   uidriver idle                         waits until it is killed: keeps the prefix's Wine
 //                                         server and system processes up between the steps
 // Exit status 0 on success, 1 when the window did not appear or the call failed.
@@ -102,11 +104,15 @@ const char* IconKind(HWND iconControl) {
     return kind;
 }
 
+HKEY Root(const char* root) {
+    return std::strcmp(root, "HKLM") == 0 ? HKEY_LOCAL_MACHINE
+           : std::strcmp(root, "HKU") == 0 ? HKEY_USERS
+                                            : HKEY_CURRENT_USER;
+}
+
 int RegBytes(const char* root, const char* path, const char* name) {
     HKEY key;
-    if (RegOpenKeyExA(std::strcmp(root, "HKLM") == 0 ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER, path, 0, KEY_READ,
-                      &key) != ERROR_SUCCESS)
-        return 1;
+    if (RegOpenKeyExA(Root(root), path, 0, KEY_READ, &key) != ERROR_SUCCESS) return 1;
     WCHAR wide[256];
     MultiByteToWideChar(CP_ACP, 0, name, -1, wide, 256);
     BYTE data[4096];
@@ -116,6 +122,26 @@ int RegBytes(const char* root, const char* path, const char* name) {
     if (rc != ERROR_SUCCESS) return 1;
     for (DWORD i = 0; i < size; ++i) std::printf("%02x", data[i]);
     return 0;
+}
+
+int RegSet(const char* root, const char* path, const char* name, DWORD type, const char* hex) {
+    HKEY key;
+    if (RegCreateKeyExA(Root(root), path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS)
+        return 1;
+    WCHAR wide[256];
+    MultiByteToWideChar(CP_ACP, 0, name, -1, wide, 256);
+    // Non-zero bytes around the data: RegSetValueExW adds a terminator it thinks forgotten
+    // when the bytes after a string's data are zero.
+    BYTE data[4100];
+    std::memset(data, 0xFF, sizeof data);
+    DWORD size = 0;
+    for (const char* p = hex; p[0] && p[1] && size < 4096; p += 2) {
+        char byte[3] = {p[0], p[1], 0};
+        data[2 + size++] = static_cast<BYTE>(std::strtoul(byte, nullptr, 16));
+    }
+    LONG rc = RegSetValueExW(key, wide, 0, type, data + 2, size);
+    RegCloseKey(key);
+    return rc == ERROR_SUCCESS ? 0 : 1;
 }
 
 }  // namespace
@@ -144,6 +170,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (verb == "regbytes" && argc == 5) return RegBytes(argv[2], argv[3], argv[4]);
+    if (verb == "regset" && argc == 7)
+        return RegSet(argv[2], argv[3], argv[4], std::strtoul(argv[5], nullptr, 10), argv[6]);
     if (argc < 3) return 2;
     std::string caption = argv[2];
     if (verb == "gone") {
