@@ -1,6 +1,9 @@
 @echo off
 rem lock-usb.bat: blocks USB mass-storage devices on this PC with Kovalith, checks that the block is in force, and reports it.
 rem Usage: lock-usb.bat PASSWORD [REPORT_FOLDER]
+rem        lock-usb.bat /UNLOCK PASSWORD [REPORT_FOLDER]
+rem   /UNLOCK unlocks instead, checks that the devices are not locked and reports it the same way:
+rem   the way to take the tool off every PC from the same startup script.
 rem   Kovalith.exe sits in the same folder as this file (a share, read-only for the PCs). It is
 rem   copied to %ProgramFiles%\Kovalith on this PC when missing there or different, and that copy
 rem   runs: the PC does not depend on the share, and the event log finds its texts in a local file.
@@ -10,10 +13,14 @@ rem   A password with blanks, &, ^ or ! goes in double quotes ("pass word"). One
 rem   quote (") or a percent sign can't be passed through a batch file unchanged (cmd.exe takes
 rem   them for its own): choose a password without them.
 rem Run it as an administrator, for instance from a computer startup script.
-rem Exit status: 0 when the devices are locked; otherwise the status Kovalith gave (see its README).
+rem Exit status: 0 when the devices are locked (with /UNLOCK: not locked); otherwise the status
+rem Kovalith gave (see its README).
 setlocal
+set "MODE=lock"
+if /i "%~1"=="/UNLOCK" set "MODE=unlock"
+if "%MODE%"=="unlock" shift
 if "%~1"=="" (
-  echo usage: %~nx0 PASSWORD [REPORT_FOLDER]
+  echo usage: %~nx0 [/UNLOCK] PASSWORD [REPORT_FOLDER]
   exit /b 5
 )
 set "PASSWORD=%~1"
@@ -44,7 +51,8 @@ if not exist "%PROGRAM%" (
 )
 
 rem start /wait: Kovalith is a windowed program, so wait for it and take its exit status.
-start "" /wait "%PROGRAM%" "/S:%PASSWORD%"
+if "%MODE%"=="lock" start "" /wait "%PROGRAM%" "/S:%PASSWORD%"
+if "%MODE%"=="unlock" start "" /wait "%PROGRAM%" "/U:%PASSWORD%"
 set LOCK_STATUS=%errorlevel%
 rem /I: answers 4 when locked and 3 when not. A refused start (7 not Windows 2000, XP or
 rem Server 2003, 8 not an administrator, 10 no sockets) would only show its box again.
@@ -57,8 +65,16 @@ set CHECK_STATUS=%errorlevel%
 :checked
 set STATE=not locked
 if "%CHECK_STATUS%"=="4" set STATE=locked
+set "GOAL=locked"
+set "GOAL_STATUS=4"
+if "%MODE%"=="unlock" set "GOAL=not locked"
+if "%MODE%"=="unlock" set "GOAL_STATUS=3"
 set STATUS=%LOCK_STATUS%
-if "%STATUS%"=="0" if not "%CHECK_STATUS%"=="4" set STATUS=%CHECK_STATUS%
+if "%STATUS%"=="0" if not "%CHECK_STATUS%"=="%GOAL_STATUS%" set STATUS=%CHECK_STATUS%
+rem Done only where the check found the state asked: a check that answered neither 3 nor 4 (0
+rem included) or was not run is no "done".
+if not "%CHECK_STATUS%"=="%GOAL_STATUS%" if "%STATUS%"=="0" if "%MODE%"=="lock" set STATUS=3
+if not "%CHECK_STATUS%"=="%GOAL_STATUS%" if "%STATUS%"=="0" if "%MODE%"=="unlock" set STATUS=4
 
 if not defined REPORT_FOLDER goto reported
 set "REPORT=%REPORT_FOLDER%\%COMPUTERNAME%.txt"
@@ -69,9 +85,13 @@ if exist "%REPORT%" set /p WRITTEN=<"%REPORT%"
 if not "%WRITTEN%"=="%LINE%" echo Could not write the report %REPORT%.
 :reported
 
-if "%STATE%"=="locked" (
-  echo USB mass storage is locked.
+if "%CHECK_STATUS%"=="%GOAL_STATUS%" (
+  echo USB mass storage is %GOAL%.
   exit /b 0
+)
+if "%MODE%"=="unlock" (
+  echo USB mass storage is NOT found unlocked ^(Kovalith status %STATUS%^).
+  exit /b %STATUS%
 )
 echo USB mass storage is NOT locked (Kovalith status %STATUS%).
 exit /b %STATUS%

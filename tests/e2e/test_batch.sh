@@ -57,7 +57,7 @@ locks_from_a_local_copy() {
 usage() {
   lock_usb
   check "no password: status" "$RC" 5
-  check "no password: what it says" "$OUT" "usage: lock-usb.bat PASSWORD [REPORT_FOLDER]"
+  check "no password: what it says" "$OUT" "usage: lock-usb.bat [/UNLOCK] PASSWORD [REPORT_FOLDER]"
   check "no password: nothing written" "$(reg_value "$USBSTOR" start)" "REG_DWORD 0x3"
 }
 
@@ -145,7 +145,40 @@ refused() {
   check "refused: nothing written" "$(reg_value "$USBSTOR" start)" "REG_DWORD 0x3"
 }
 
+# Taking the tool off: the same startup script with /UNLOCK unlocks every PC with the fleet's
+# password and reports it the same way; 0 only where the check finds the devices not locked.
+unlock_every_pc() {
+  mkdir -p "$reports"
+  PC=PC-A lock_usb fleet 'C:\reports'
+  check "locked first" "$RC" 0
+  PC=PC-A lock_usb /UNLOCK wrong 'C:\reports'
+  check "/UNLOCK, a wrong password: status" "$RC $OUT" "1 USB mass storage is NOT found unlocked (Kovalith status 1)."
+  check "/UNLOCK, a wrong password: the report" "$(report_of PC-A)" "PC-A;T;locked;1;4"
+  PC=PC-A lock_usb /unlock fleet 'C:\reports'
+  check "/UNLOCK: status" "$RC $OUT" "0 USB mass storage is not locked."
+  check "/UNLOCK: start" "$(reg_value "$USBSTOR" start)" "REG_DWORD 0x3"
+  check "/UNLOCK: the report" "$(report_of PC-A)" "PC-A;T;not locked;0;3"
+  PC=PC-A lock_usb /UNLOCK fleet
+  check "/UNLOCK when not locked: status" "$RC $OUT" "0 USB mass storage is not locked."
+  lock_usb /UNLOCK
+  check "/UNLOCK without a password: usage" "$RC $OUT" "5 usage: lock-usb.bat [/UNLOCK] PASSWORD [REPORT_FOLDER]"
+}
+
+# A program that answers 0 to everything (here rundll32.exe, given no library, in Kovalith's place): the lock
+# "succeeds", the check does not find the devices locked, and the batch says not locked.
+a_lock_the_check_does_not_confirm() {
+  cp "$WINEPREFIX/drive_c/windows/system32/rundll32.exe" "$share/Kovalith.exe"
+  mkdir -p "$reports"
+  lock_usb secret 'C:\reports'
+  check "status" "$RC" 3
+  check "what it says" "$OUT" "USB mass storage is NOT locked (Kovalith status 3)."
+  check "the report" "$(report_of PC-A)" "PC-A;T;not locked;0;0"
+  cp "$KOVALITH" "$share/Kovalith.exe"
+}
+
 block locks_from_a_local_copy
+block unlock_every_pc
+block a_lock_the_check_does_not_confirm
 block usage
 block special_characters
 block reports_and_summary
