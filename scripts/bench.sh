@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Measures Kovalith.exe: its size and imports per build, and under Wine (x64 and x86, each in its own prefix) its time against Wine's reg.exe doing the same registry work.
+# Measures Kovalith.exe: its size and imports per build, and under Wine (x64 and x86, each in its own prefix) its time against Wine's reg.exe doing the same registry work; and the roll-out summary over 300 reports.
 # Usage: scripts/bench.sh [runs]   (after scripts/test.sh has built both programs)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -56,5 +56,19 @@ for arch in "${archs[@]}"; do
   printf '%-40s %6s ms\n' "a process that only reads start" "$m_bare"
   printf '%-40s %6s ms\n' "Kovalith.exe /S: then /U:" "$m_cycle" "reg.exe add start 4, then 3" "$m_adds"
   printf '%-40s %6s\n' "ratio" "$(ratio "$m_cycle" "$m_adds")"
+  if [ "$arch" = x64 ]; then
+    # The roll-out summary over 300 reports, as a morning's run of usb-report.bat reads them.
+    reports=$WINEPREFIX/drive_c/reports
+    mkdir -p "$reports"
+    for ((n = 1; n <= 300; n++)); do
+      state=locked; [ $((n % 10)) -eq 0 ] && state='not locked'
+      printf 'PC%03d;2026/12/12 21:35:09.88;%s;0;4;locked\r\n' "$n" "$state" >"$reports/PC$(printf %03d $n).txt"
+    done
+    cp examples/usb-report.bat "$WINEPREFIX/drive_c/"
+    "$WINE" cmd /c 'C:\usb-report.bat C:\reports' >/dev/null 2>&1 || true  # warm
+    summary=()
+    for ((i = 0; i < RUNS; i++)); do summary+=("$(ms "$WINE" cmd /c 'C:\usb-report.bat C:\reports')"); done
+    printf '%-40s %6s ms\n' "usb-report.bat over 300 reports" "$(printf '%s\n' "${summary[@]}" | median)"
+  fi
   "$WINESERVER" -k
 done
