@@ -63,17 +63,15 @@ const Words& TheWords() { return sys::JapaneseCodePage() ? kJapanese : kEnglish;
 
 // Exit statuses, Windows error codes and lock states, in decimal as Windows' own tools show them.
 struct Decimal {
-    char text[24];
+    char buffer[24];
+    const char* text;
     explicit Decimal(long number) {
-        char* p = text + sizeof text;
+        char* p = buffer + sizeof buffer;
         *--p = 0;
-        bool negative = number < 0;
-        unsigned long n = negative ? 0ul - static_cast<unsigned long>(number) : static_cast<unsigned long>(number);
+        unsigned long n = number < 0 ? 0ul - static_cast<unsigned long>(number) : static_cast<unsigned long>(number);
         do *--p = static_cast<char>('0' + n % 10); while (n /= 10);
-        if (negative) *--p = '-';
-        // Shift the digits to the front, so that the text is the array itself.
-        size_t i = 0;
-        while ((text[i] = *p++)) ++i;
+        if (number < 0) *--p = '-';
+        text = p;
     }
 };
 
@@ -94,23 +92,14 @@ bool ShouldRegisterEventSource(const evlog::Registration& now) {
     return !now.registered || !now.fileExists;
 }
 
-void CLockDlg::AuditDone(bool lock, int startBefore, PasswordSource source) {
+void CLockDlg::AuditState(uint32_t id, int start, PasswordSource source) {
     const Words& words = TheWords();
-    Decimal before(startBefore);
+    Decimal state(start);
     const char* strings[] = {m_bCommandLine ? words.commandLine : words.dialog,
-                             startBefore == CLockRegistry::kUnknown ? words.unknownState : before.text,
+                             start == CLockRegistry::kUnknown ? words.unknownState : state.text,
                              words.passwordSources[source]};
     // A lock compares no password.
-    Report(lock ? kEventLocked : kEventUnlocked, strings, lock ? 2 : 3);
-}
-
-void CLockDlg::AuditWrongPassword(int start, PasswordSource source) {
-    const Words& words = TheWords();
-    Decimal now(start);
-    const char* strings[] = {m_bCommandLine ? words.commandLine : words.dialog,
-                             start == CLockRegistry::kUnknown ? words.unknownState : now.text,
-                             words.passwordSources[source]};
-    Report(kEventWrongPassword, strings, 3);
+    Report(id, strings, id == kEventLocked ? 2 : 3);
 }
 
 void CLockDlg::AuditRefused(bool lock, int exitCode) {

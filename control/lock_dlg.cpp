@@ -85,7 +85,7 @@ int CLockDlg::WriteLockState(CLockRegistry& reg, int state, int startBefore, Pas
         m_nExitCode = kExitRegistryFailed;
         AuditWriteFailed(lock, false, error);
     } else {
-        AuditDone(lock, startBefore, source);
+        AuditState(lock ? kEventLocked : kEventUnlocked, startBefore, source);
     }
     return written;
 }
@@ -153,7 +153,7 @@ void CLockDlg::OnUnlock() {
         source = reg.LoadComputerPassword(stored) == 0 ? kComputerPassword : kNoPassword;
     if (password != stored) {
         m_nExitCode = kExitWrongPassword;
-        AuditWrongPassword(startBefore, source);
+        AuditState(kEventWrongPassword, startBefore, source);
         if (!m_bCommandLine) MessageBox(kUnlockMismatchText, kCaptionFailed, MB_OK | MB_ICONERROR);
         EndDialog(0);
         return;

@@ -64,9 +64,9 @@ private:
 
     // The audit trail (control/audit.cpp): each reports one outcome in the Application log,
     // after the registry work. Whatever the log does, the outcome, its boxes and its status
-    // stay as they are. `startBefore` is the lock state the operation found.
-    void AuditDone(bool lock, int startBefore, PasswordSource source);
-    void AuditWrongPassword(int start, PasswordSource source);
+    // stay as they are.
+    // 1000 and 1001 (start before the change), 1002 (start now); the password checked, but for 1000.
+    void AuditState(uint32_t id, int start, PasswordSource source);
     void AuditRefused(bool lock, int exitCode);
     // `pass`: the value not written is Pass, else start.
     void AuditWriteFailed(bool lock, bool pass, long error);

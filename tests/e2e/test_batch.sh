@@ -69,7 +69,8 @@ locks_from_a_local_copy() {
 usage() {
   local args
   local usage_text='usage: lock-usb.bat [/UNLOCK] PASSWORD [REPORT_FOLDER]|A password holding blanks or any of , ; = & ^ ! ( ) < > | goes in double quotes.|REPORT_FOLDER is a full path, for instance \\server\usb-report.'
-  for args in '' 'a,b' 'a;b C:\reports' 'a=b C:\reports' 'a b c' '/UNLOCK' '/UNLOCK a b c'; do
+  for args in '' 'a,b' 'a;b C:\reports' 'a=b C:\reports' 'a b c' 'p,q\r C:\reports' '/UNLOCK' '/UNLOCK a b c'; do
+    reset_state
     lock_usb "$args"
     check "[$args]: status and usage" "$RC $OUT" "5 $usage_text"
     check "[$args]: nothing written" "$(reg_value "$USBSTOR" start) $(pass_bytes || echo missing)" "REG_DWORD 0x3 missing"
@@ -123,6 +124,8 @@ reports_and_summary() {
   PC=PC-C lock_usb secret '\\server\usb-report'
   summary 'C:\reports'
   check "summary: all locked" "$RC $(sed 's/.*|//' <<<"$OUT")" "0 3 locked, 0 not locked, 0 found not locked at their start."
+  check "summary: oldest first within a group" "$(tr '|' '\n' <<<"$OUT" | sed -n '2,4p' | cut -d' ' -f1 | paste -sd ' ')" \
+    "PC-B PC-A PC-C"
 }
 
 # A report is data: what does not stand exactly as lock-usb.bat writes it shows as unreadable
