@@ -22,13 +22,26 @@ struct Words {
     const char* commandLine;
     const char* lock;
     const char* unlock;
-    const char* unknownState;  // start is missing, or not a 4-byte REG_DWORD
-    const char* passwordSources[3];  // indexed by CLockDlg::PasswordSource
+    // start other than a number: no value (or no key), a value of another type or size, a key
+    // that can't be read.
+    const char* startMissing;
+    const char* startOtherType;
+    const char* startUnreadable;
+    // The password an unlock compared with, by where it was found, and where it could not be read.
+    const char* machinePassword;
+    const char* accountPassword;
+    const char* computerPassword;
+    const char* noPassword;
+    const char* machineUnreadable;
+    const char* accountUnreadable;
+    const char* computerUnreadable;
     const char* tooLong;
     const char* notShiftJis;
-    const char* newPasswordStored;   // 1004, a lock whose start write failed
-    const char* passwordNotStored;   // 1004, a lock whose Pass write failed
-    const char* passwordUnchanged;   // 1004, an unlock
+    // What became of the password in 1004.
+    const char* newPasswordStored;
+    const char* passwordNotStored;
+    const char* passwordWrittenOver;
+    const char* passwordUnchanged;
 };
 
 const Words kJapanese = {
@@ -36,12 +49,21 @@ const Words kJapanese = {
     "コマンドライン",
     "ブロック",
     "ブロック解除",
-    "不明",
-    {"このアカウントのパスワード", "コンピューターのパスワード（SYSTEM が保存）", "なし（空のパスワード）"},
+    "なし",
+    "4 バイトの REG_DWORD 以外",
+    "読み取れません",
+    "ロックのパスワード（HKLM に保存）",
+    "このアカウントのパスワード",
+    "コンピュータのパスワード（SYSTEM が保存）",
+    "なし（空のパスワード）",
+    "読み取れない値（HKLM のロックのパスワード）",
+    "読み取れない値（このアカウントのパスワード）",
+    "読み取れない値（SYSTEM が保存したコンピュータのパスワード）",
     "127バイトを超えています",
     "シフトJISで表せない文字が含まれています",
-    "新しいパスワードを保存しました（解除にはこのパスワードが必要です）",
-    "保存できませんでした",
+    "新しいパスワードを保存しました（ブロックはしていません）",
+    "保存できませんでした（前のパスワードのままです）",
+    "書き込みましたが、読み戻すと別の値でした（ブロックはしていません）",
     "変更していません",
 };
 
@@ -50,16 +72,40 @@ const Words kEnglish = {
     "command line",
     "lock",
     "unlock",
-    "unknown",
-    {"this account's", "the computer's (stored by SYSTEM)", "none stored (the empty password)"},
+    "missing",
+    "not a 4-byte REG_DWORD",
+    "unreadable",
+    "the lock's (stored in HKLM)",
+    "this account's",
+    "the computer's (stored by SYSTEM)",
+    "none stored (the empty password)",
+    "unreadable (the lock's, in HKLM)",
+    "unreadable (this account's)",
+    "unreadable (the computer's, stored by SYSTEM)",
     "longer than 127 bytes",
     "a character code page 932 can't represent",
-    "the new one was stored: an unlock needs it",
-    "could not be stored",
+    "the new one was stored (nothing was locked)",
+    "could not be stored (the one before stays)",
+    "written, but it reads back as another (nothing was locked)",
     "not changed",
 };
 
 const Words& TheWords() { return sys::JapaneseCodePage() ? kJapanese : kEnglish; }
+
+const char* SourceWord(const Words& words, const CLockRegistry::LockPassword& checked) {
+    typedef CLockRegistry::PasswordSource Source;
+    switch (checked.source) {
+    case Source::kMachine: return checked.readable ? words.machinePassword : words.machineUnreadable;
+    case Source::kAccount: return checked.readable ? words.accountPassword : words.accountUnreadable;
+    case Source::kComputer: return checked.readable ? words.computerPassword : words.computerUnreadable;
+    case Source::kNone: break;
+    }
+    return words.noPassword;
+}
+
+const char* OperationWord(const Words& words, CLockDlg::Operation operation) {
+    return operation == CLockDlg::Operation::kLock ? words.lock : words.unlock;
+}
 
 // Exit statuses, Windows error codes and lock states, in decimal as Windows' own tools show them.
 struct Decimal {
@@ -85,43 +131,80 @@ const uint32_t CLockDlg::kEventWriteFailed = EVENT_WRITE_FAILED;
 
 bool ShouldRegisterEventSource(const evlog::Registration& now) {
     // A viewer loads the message file whenever it shows an event, also from another machine:
-    // a copy on a share would tie the log to that share. A path the value can't hold as it is
-    // would name another file. A file of this PC's serves as long as it exists, whichever copy
-    // of the program registered it.
-    if (now.programOnNetwork || now.programPathUnfit) return false;
-    return !now.registered || !now.fileExists;
+    // a copy on a share or a stick would tie the log to that medium. A path the value can't
+    // hold as it is would name another file. A file of this PC's serves as long as it exists
+    // and is a Kovalith with messages at least this one's, whichever copy registered it.
+    if (now.programNotOnFixedDisk || now.programPathUnfit) return false;
+    return !now.registered || !now.fileExists || !now.fileCurrent;
 }
 
-void CLockDlg::AuditState(uint32_t id, int start, PasswordSource source) {
+namespace {
+
+// start as the events give it: in decimal, or a word for what it is instead.
+struct StartText {
+    Decimal number;
+    const char* text;
+    StartText(const Words& words, const CLockRegistry::StartValue& start) : number(start.value) {
+        typedef CLockRegistry::StartValue Start;
+        switch (start.kind) {
+        case Start::kValue: text = number.text; break;
+        case Start::kMissing: text = words.startMissing; break;
+        case Start::kOtherType: text = words.startOtherType; break;
+        default: text = words.startUnreadable; break;
+        }
+    }
+};
+
+}  // namespace
+
+void CLockDlg::AuditLocked(const StartValue& before) {
     const Words& words = TheWords();
-    Decimal state(start);
-    const char* strings[] = {m_bCommandLine ? words.commandLine : words.dialog,
-                             start == CLockRegistry::kUnknown ? words.unknownState : state.text,
-                             words.passwordSources[source]};
-    // A lock compares no password.
-    Report(id, strings, id == kEventLocked ? 2 : 3);
+    StartText start(words, before);
+    const char* strings[] = {m_bCommandLine ? words.commandLine : words.dialog, start.text};
+    Report(kEventLocked, strings, 2);
 }
 
-void CLockDlg::AuditRefused(bool lock, int exitCode) {
+void CLockDlg::AuditUnlocked(const StartValue& before, const LockPassword& checked) {
+    const Words& words = TheWords();
+    StartText start(words, before);
+    const char* strings[] = {m_bCommandLine ? words.commandLine : words.dialog, start.text, SourceWord(words, checked)};
+    Report(kEventUnlocked, strings, 3);
+}
+
+void CLockDlg::AuditWrongPassword(const StartValue& now, const LockPassword& checked) {
+    const Words& words = TheWords();
+    StartText start(words, now);
+    const char* strings[] = {m_bCommandLine ? words.commandLine : words.dialog, start.text, SourceWord(words, checked)};
+    Report(kEventWrongPassword, strings, 3);
+}
+
+void CLockDlg::AuditRefused(Operation operation, int exitCode) {
     const Words& words = TheWords();
     Decimal status(exitCode);
-    const char* strings[] = {m_bCommandLine ? words.commandLine : words.dialog, lock ? words.lock : words.unlock,
+    const char* strings[] = {m_bCommandLine ? words.commandLine : words.dialog, OperationWord(words, operation),
                              status.text, exitCode == kExitPasswordTooLong ? words.tooLong : words.notShiftJis};
     Report(kEventPasswordRefused, strings, 4);
 }
 
-void CLockDlg::AuditWriteFailed(bool lock, bool pass, long error) {
+void CLockDlg::AuditWriteFailed(Operation operation, StoredValue value, long error, PasswordFate fate) {
     const Words& words = TheWords();
     Decimal code(error);
-    const char* note = !lock ? words.passwordUnchanged : pass ? words.passwordNotStored : words.newPasswordStored;
+    const char* note = fate == PasswordFate::kNewStored     ? words.newPasswordStored
+                       : fate == PasswordFate::kNotStored   ? words.passwordNotStored
+                       : fate == PasswordFate::kWrittenOver ? words.passwordWrittenOver
+                                                            : words.passwordUnchanged;
     // The value's name as the registry spells it, in every language.
-    const char* strings[] = {m_bCommandLine ? words.commandLine : words.dialog, lock ? words.lock : words.unlock,
-                             pass ? "Pass" : "start", code.text, note};
+    const char* strings[] = {m_bCommandLine ? words.commandLine : words.dialog, OperationWord(words, operation),
+                             value == StoredValue::kPass ? "Pass" : "start", code.text, note};
     Report(kEventWriteFailed, strings, 5);
 }
 
-void CLockDlg::Report(uint32_t id, const char* const* strings, size_t count) {
-    // Neither result is consulted: the operation's outcome stands as it is without the log.
+void CLockDlg::EnsureEventSource() {
+    // The result is not consulted: the operation's outcome stands as it is without the log.
     if (ShouldRegisterEventSource(evlog::QueryRegistration())) evlog::Register();
+}
+
+void CLockDlg::Report(uint32_t id, const char* const* strings, size_t count) {
+    EnsureEventSource();
     evlog::Report(TypeOf(id), id, strings, count);
 }

@@ -1,4 +1,4 @@
-// CLockDlg::RunCommandLine: /S: locks, /U: unlocks, /I: reports the state; anything else prints the usage.
+// CLockDlg::RunCommandLine: /S: locks, /U: unlocks, /I: reports the state, /C: checks a password; anything else prints the usage.
 #include <cstring>
 
 #include "control/lock_dlg.h"
@@ -6,15 +6,17 @@
 
 namespace {
 
-enum Operation { kLock, kUnlock, kReport, kUsage };
+typedef CLockDlg::Operation Operation;
 
 struct Prefix {
     const char* text;
     Operation operation;
 };
-// Compared in this order, exactly: case counts, and the slash and colon must be there.
-const Prefix kPrefixes[] = {{"/S:", kLock},   {"/s:", kLock},   {"/U:", kUnlock},
-                            {"/u:", kUnlock}, {"/I:", kReport}, {"/i:", kReport}};
+// Compared in this order, exactly: case counts, and the slash and colon must be there. /C: is
+// for scripts (the usage text, which people read, keeps its four lines).
+const Prefix kPrefixes[] = {{"/S:", Operation::kLock},   {"/s:", Operation::kLock},   {"/U:", Operation::kUnlock},
+                            {"/u:", Operation::kUnlock}, {"/I:", Operation::kReport}, {"/i:", Operation::kReport},
+                            {"/C:", Operation::kCheck},  {"/c:", Operation::kCheck}};
 
 void Print(const char* text) { sys::ConsoleWrite(text, std::strlen(text)); }
 
@@ -32,7 +34,7 @@ void CLockDlg::RunCommandLine() {
 
     char prefix[5] = {0, 0, 0, 0, 0};
     CopyBounded(prefix, argv[1], 4);
-    Operation operation = kUsage;
+    Operation operation = Operation::kUsage;
     for (const Prefix& p : kPrefixes) {
         if (std::strcmp(prefix, p.text) == 0) {
             operation = p.operation;
@@ -40,7 +42,7 @@ void CLockDlg::RunCommandLine() {
         }
     }
 
-    if (operation == kLock || operation == kUnlock) {
+    if (operation == Operation::kLock || operation == Operation::kUnlock || operation == Operation::kCheck) {
         // What the store can't keep exactly (too long, or a character code page 932 can't
         // hold) is refused by the operation, after its state check, as in the dialog.
         const char* password = argv[1] + std::strlen(prefix);
@@ -51,13 +53,16 @@ void CLockDlg::RunCommandLine() {
 
     m_bCommandLine = true;
     switch (operation) {
-    case kLock:
+    case Operation::kLock:
         OnLock();
         break;
-    case kUnlock:
+    case Operation::kUnlock:
         OnUnlock();
         break;
-    case kReport:
+    case Operation::kCheck:
+        CheckPassword();
+        break;
+    case Operation::kReport:
         if (CLockRegistry().GetUsbStorStart() == CLockRegistry::kLocked) {
             Print("Device is Locked\n");
             m_nExitCode = kExitLocked;
@@ -66,7 +71,7 @@ void CLockDlg::RunCommandLine() {
             m_nExitCode = kExitUnlocked;
         }
         break;
-    case kUsage:
+    case Operation::kUsage:
         Print("Using...\n");
         Print(" /S:xxxx  ---> Lock USB\n");
         Print(" /U:xxxx  ---> Unlock USB\n");

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "platform/errors.h"
 #include "res/resource.h"
 
 namespace {
@@ -26,10 +27,6 @@ const char kTooLongText[] = "パスワードが長すぎます。\r\n127バイ�
 // would be another than the one typed.
 const char kNotShiftJisText[] = "パスワードに使用できない文字が含まれています。\r\nシフトJISで表せる文字で入力して下さい。";
 
-// The error an event reports when Pass was written but reads back as another password
-// (ERROR_INVALID_DATA): no call failed, the stored text is not what was given.
-const long kErrorReadBackDiffers = 13;
-
 // The password box is read with this count: a longer entry is cut, and then refused as too long.
 const int kPasswordBoxCount = 259;
 
@@ -47,8 +44,7 @@ void CLockDlg::ShowLockStatus(int state) {
     SetDlgItemText(IDC_STATUS, AfxLoadString(state == CLockRegistry::kLocked ? IDS_LOCKED : IDS_UNLOCKED));
 }
 
-bool CLockDlg::TakePassword(CString& password, bool lock, const char* emptyText,
-                            const char* emptyCaption) {
+bool CLockDlg::TakePassword(CString& password, Operation operation) {
     bool exact = true;
     if (m_bCommandLine) {
         password = CString(m_szCmdPassword);  // always terminated within the array
@@ -57,7 +53,8 @@ bool CLockDlg::TakePassword(CString& password, bool lock, const char* emptyText,
         char buffer[kPasswordBoxCount + 1];
         int length = GetDlgItemText(IDC_PASSWORD, buffer, kPasswordBoxCount, &exact);
         if (length == 0) {
-            MessageBox(emptyText, emptyCaption, MB_OK | MB_ICONERROR);
+            if (operation == Operation::kLock) MessageBox(kLockEmptyText, kLockEmptyCaption, MB_OK | MB_ICONERROR);
+            else MessageBox(kUnlockEmptyText, kPasswordErrorCaption, MB_OK | MB_ICONERROR);
             return false;
         }
         password = CString(buffer, static_cast<size_t>(length));
@@ -72,20 +69,25 @@ bool CLockDlg::TakePassword(CString& password, bool lock, const char* emptyText,
     } else {
         return true;
     }
-    AuditRefused(lock, m_nExitCode);
+    // A check changes nothing and asks nothing of a person: it has no event to report.
+    if (operation != Operation::kCheck) AuditRefused(operation, m_nExitCode);
     if (!m_bCommandLine) MessageBox(refusal, kPasswordErrorCaption, MB_OK | MB_ICONERROR);
     return false;
 }
 
-int CLockDlg::WriteLockState(CLockRegistry& reg, int state, int startBefore, PasswordSource source) {
+int CLockDlg::WriteLockState(CLockRegistry& reg, CLockRegistry::LockState state, const StartValue& before,
+                             const LockPassword* checked) {
     const bool lock = state == CLockRegistry::kLocked;
     long error = 0;
-    int written = reg.SetUsbStorStart(static_cast<uint32_t>(state), &error);
+    int written = reg.SetUsbStorStart(state, &error);
     if (written != 0) {
         m_nExitCode = kExitRegistryFailed;
-        AuditWriteFailed(lock, false, error);
+        AuditWriteFailed(lock ? Operation::kLock : Operation::kUnlock, StoredValue::kStart, error,
+                         lock ? PasswordFate::kNewStored : PasswordFate::kUnchanged);
+    } else if (lock) {
+        AuditLocked(before);
     } else {
-        AuditState(lock ? kEventLocked : kEventUnlocked, startBefore, source);
+        AuditUnlocked(before, *checked);
     }
     return written;
 }
@@ -97,31 +99,44 @@ void CLockDlg::EndUnlessKeepRunning() {
     if (keepRunning != 1) EndDialog(0);
 }
 
+namespace {
+
+bool Is(const CLockRegistry::StartValue& start, int state) {
+    return start.kind == CLockRegistry::StartValue::kValue && start.value == state;
+}
+
+}  // namespace
+
 void CLockDlg::OnLock() {
     CLockRegistry reg;
-    const int startBefore = reg.GetUsbStorStart();
-    if (startBefore == CLockRegistry::kLocked) {
+    const StartValue before = reg.ReadUsbStorStart();
+    if (Is(before, CLockRegistry::kLocked)) {
         m_nExitCode = kExitOk;
+        EnsureEventSource();
         return;
     }
 
     CString password;
-    if (!TakePassword(password, true, kLockEmptyText, kLockEmptyCaption)) return;
+    if (!TakePassword(password, Operation::kLock)) return;
     m_nExitCode = kExitOk;
 
-    // Lock only under a password that reads back exactly as given. Date is a record of when it
-    // was stored, not a condition: a failed Date write alone does not stop the lock.
+    // Lock only under a password that an unlock will read back exactly as given: the lock's
+    // own, in HKLM. Date is a record of when it was stored, not a condition: a failed Date
+    // write alone does not stop the lock.
     long error = 0;
-    reg.SavePassword(password, &error);
-    CString stored;
-    if (reg.LoadPassword(stored) != 0 || stored != password) {
+    reg.SaveMachinePassword(password, &error);
+    const LockPassword stored = reg.LoadLockPassword();
+    if (error != 0 || stored.source != CLockRegistry::PasswordSource::kMachine || !stored.Matches(password)) {
         m_nExitCode = kExitRegistryFailed;
-        AuditWriteFailed(true, true, error ? error : kErrorReadBackDiffers);
+        AuditWriteFailed(Operation::kLock, StoredValue::kPass, error ? error : errors::kInvalidData,
+                         error ? PasswordFate::kNotStored : PasswordFate::kWrittenOver);
         if (!m_bCommandLine) MessageBox(kStoreFailedText, kCaptionFailed, MB_OK | MB_ICONERROR);
         return;
     }
+    // The account's copy, where earlier versions look for it; this version reads the lock's.
+    reg.SavePassword(password);
 
-    int written = WriteLockState(reg, CLockRegistry::kLocked, startBefore, kOwnPassword);
+    int written = WriteLockState(reg, CLockRegistry::kLocked, before, nullptr);
     if (m_bCommandLine) return;
     if (written != 0) {
         MessageBox(kLockFailedText, kCaptionFailed, MB_OK | MB_ICONERROR);
@@ -135,31 +150,29 @@ void CLockDlg::OnLock() {
 
 void CLockDlg::OnUnlock() {
     CLockRegistry reg;
-    const int startBefore = reg.GetUsbStorStart();
-    if (startBefore == CLockRegistry::kUnlocked) {
+    const StartValue before = reg.ReadUsbStorStart();
+    if (Is(before, CLockRegistry::kUnlocked)) {
         m_nExitCode = kExitOk;
+        EnsureEventSource();
         return;
     }
 
     CString password;
-    if (!TakePassword(password, false, kUnlockEmptyText, kPasswordErrorCaption)) return;
+    if (!TakePassword(password, Operation::kUnlock)) return;
     m_nExitCode = kExitOk;
 
-    // The account's own password; where it has none, the computer's: a fleet locked by its
-    // startup script (run as SYSTEM) unlocks with the fleet's password, not with the empty one.
-    CString stored;  // stays empty when nothing can be loaded
-    PasswordSource source = kOwnPassword;
-    if (reg.LoadPassword(stored) != 0)
-        source = reg.LoadComputerPassword(stored) == 0 ? kComputerPassword : kNoPassword;
-    if (password != stored) {
+    // The password the PC was locked with, whoever locked it; for a lock of an earlier version,
+    // the account's own, else the computer's (see LoadLockPassword).
+    const LockPassword lock = reg.LoadLockPassword();
+    if (!lock.Matches(password)) {
         m_nExitCode = kExitWrongPassword;
-        AuditState(kEventWrongPassword, startBefore, source);
+        AuditWrongPassword(before, lock);
         if (!m_bCommandLine) MessageBox(kUnlockMismatchText, kCaptionFailed, MB_OK | MB_ICONERROR);
         EndDialog(0);
         return;
     }
 
-    int written = WriteLockState(reg, CLockRegistry::kUnlocked, startBefore, source);
+    int written = WriteLockState(reg, CLockRegistry::kUnlocked, before, &lock);
     if (m_bCommandLine) return;
     if (written != 0) {
         MessageBox(kUnlockFailedText, kCaptionFailed, MB_OK | MB_ICONERROR);
@@ -169,4 +182,13 @@ void CLockDlg::OnUnlock() {
     ShowLockStatus(CLockRegistry::kUnlocked);
     MessageBox(kUnlockDoneText, kCaptionDone, MB_OK | MB_ICONINFORMATION);
     EndUnlessKeepRunning();
+}
+
+void CLockDlg::CheckPassword() {
+    CString password;
+    if (!TakePassword(password, Operation::kCheck)) return;
+    const LockPassword lock = CLockRegistry().LoadLockPassword();
+    m_nExitCode = !lock.readable          ? kExitStoredPasswordUnreadable
+                  : lock.Matches(password) ? kExitOk
+                                           : kExitWrongPassword;
 }

@@ -7,8 +7,9 @@
 #include "platform/event_log.h"
 #include "store/lock_registry.h"
 
-// Whether a lock or unlock (re)writes the event source's registration before it reports: when
-// the source is missing or names a file that no longer exists, and never from a network path.
+// Whether a lock or unlock (re)writes the event source's registration: when the source is
+// missing, or names a file that is gone or is no Kovalith with messages at least this one's;
+// never from a path that is not on a fixed disk, or that the value can't hold.
 bool ShouldRegisterEventSource(const evlog::Registration& now);
 
 class CLockDlg : public CDialog {
@@ -33,9 +34,15 @@ public:
     // that nothing could be done.
     int m_nExitCode = kExitNoWindow;
 
+    // What a run was asked to do: by a button, or by the command line's argument.
+    enum class Operation { kLock, kUnlock, kCheck, kReport, kUsage };
+
     void ShowLockStatus(int state);
     void OnLock();
     void OnUnlock();
+    // /C: whether the command-line password is the one an unlock would accept now; changes
+    // nothing and reports no event (a script may ask at every start).
+    void CheckPassword();
     // With exactly one process argument: one operation in silent mode, or a text on the
     // console, and the end of the dialog. Otherwise nothing.
     void RunCommandLine();
@@ -58,26 +65,39 @@ public:
         kEventWriteFailed;
 
 private:
-    // Whose password an unlock compared with: the running account's own; where it has none, the
-    // computer's (stored by a lock run as SYSTEM); where neither holds one, none (the empty text).
-    enum PasswordSource { kOwnPassword, kComputerPassword, kNoPassword };
+    typedef CLockRegistry::StartValue StartValue;
+    typedef CLockRegistry::LockPassword LockPassword;
+    // The value a lock or unlock could not write (1004).
+    enum class StoredValue { kStart, kPass };
+    // What became of the password when a lock or unlock was not completed (1004).
+    enum class PasswordFate {
+        kNewStored,    // a lock whose start failed: the new password is the lock's password now
+        kNotStored,    // a lock whose Pass failed: the one stored before is unchanged
+        kWrittenOver,  // a lock whose Pass was written but reads back as another
+        kUnchanged,    // an unlock: it never writes a password
+    };
 
     // The audit trail (control/audit.cpp): each reports one outcome in the Application log,
     // after the registry work. Whatever the log does, the outcome, its boxes and its status
     // stay as they are.
-    // 1000 and 1001 (start before the change), 1002 (start now); the password checked, but for 1000.
-    void AuditState(uint32_t id, int start, PasswordSource source);
-    void AuditRefused(bool lock, int exitCode);
-    // `pass`: the value not written is Pass, else start.
-    void AuditWriteFailed(bool lock, bool pass, long error);
+    void AuditLocked(const StartValue& before);
+    void AuditUnlocked(const StartValue& before, const LockPassword& checked);
+    void AuditWrongPassword(const StartValue& now, const LockPassword& checked);
+    void AuditRefused(Operation operation, int exitCode);
+    void AuditWriteFailed(Operation operation, StoredValue value, long error, PasswordFate fate);
     void Report(uint32_t id, const char* const* strings, size_t count);
+    // Registers the event source where ShouldRegisterEventSource says so: before each event,
+    // and at a lock or unlock that finds the state asked already, which reports none.
+    void EnsureEventSource();
     // Takes the password for an operation. False when it is refused: an empty password box
     // (its box, the exit status unchanged: nothing was asked), or a password the store can't
-    // keep exactly (too long, or a character code page 932 can't hold: its status, its event,
-    // and its box in dialog mode).
-    bool TakePassword(CString& password, bool lock, const char* emptyText, const char* emptyCaption);
+    // keep exactly (too long, or a character code page 932 can't hold: its status, and for a
+    // lock or unlock its event, and its box in dialog mode).
+    bool TakePassword(CString& password, Operation operation);
     void EndUnlessKeepRunning();
     // Writes start, the last step of a lock or unlock, and reports how it went: its event, and
-    // status 2 when the write failed. Returns the write's result.
-    int WriteLockState(CLockRegistry& reg, int state, int startBefore, PasswordSource source);
+    // status 2 when the write failed. `checked` is the password an unlock compared with.
+    // Returns the write's result.
+    int WriteLockState(CLockRegistry& reg, CLockRegistry::LockState state, const StartValue& before,
+                       const LockPassword* checked);
 };

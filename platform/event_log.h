@@ -20,9 +20,14 @@ const uint32_t kTypesSupported = 7;
 
 // The source's registration as it stands, and where this program runs from.
 struct Registration {
-    bool registered = false;        // EventMessageFile names a file...
-    bool fileExists = false;        // ...and that file exists
-    bool programOnNetwork = false;  // this program was started from a UNC path or a network drive
+    bool registered = false;   // EventMessageFile names a file...
+    bool fileExists = false;   // ...that file exists...
+    // ...and it is a Kovalith whose messages are at least this program's: its version
+    // resource names the product Kovalith, with a file version no older than this one's.
+    bool fileCurrent = false;
+    // This program was started from a UNC path, a network drive or a removable drive (a
+    // stick, a CD): a file that may be gone when a viewer next needs the texts.
+    bool programNotOnFixedDisk = false;
     // This program's path can't stand in EventMessageFile as it is: it holds ';' (the value is
     // a list) or expands to another path (the value is REG_EXPAND_SZ: "%NAME%" is a variable).
     bool programPathUnfit = false;
@@ -35,8 +40,9 @@ long Register();
 
 // Reports one event under the source, as the account that runs the program: its SID is the
 // event's user, and "DOMAIN\user" the first insertion string, before `strings` (text in the
-// ANSI code page, each under kMaxString bytes; line breaks become blanks). 0, or the Windows
-// error code.
+// ANSI code page; line breaks become blanks). At most kMaxStrings strings: more are refused
+// (ERROR_INVALID_PARAMETER, nothing reported); each under kMaxString bytes: a longer one is
+// reported empty. 0, or the Windows error code.
 const size_t kMaxStrings = 5, kMaxString = 128;
 long Report(Type type, uint32_t id, const char* const* strings, size_t count);
 

@@ -33,6 +33,10 @@ long Create(Root root, const char* path, Key* key);
 long Query(Key key, const char* name, void* data, uint32_t* size, uint32_t* type = nullptr);
 long Set(Key key, const char* name, Type type, const void* data, uint32_t size);
 void Close(Key key);
+// Gives the key a protected DACL: full control for Administrators and SYSTEM, inherited by the
+// keys below it, nothing inherited from above. The key must have been created or opened with
+// all access (Create does).
+long ProtectForAdministrators(Key key);
 
 // Owns one open key for one store operation, so that every path closes it.
 class ScopedKey {

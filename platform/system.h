@@ -37,6 +37,11 @@ std::unique_ptr<TokenCalls> NewTokenCalls();
 // the system in that code page, such as the event log's insertion strings, can then be Japanese.
 bool JapaneseCodePage();
 
+// True when these bytes are a text the ANSI code page holds exactly: what a lock can be given
+// from the password box or the command line (no zero byte, no sequence the code page leaves
+// undefined). The empty text is one.
+bool ExactAnsiText(const char* bytes, size_t length);
+
 // The system time as a FILETIME count: 100-nanosecond intervals since 1601-01-01 UTC.
 uint64_t FileTimeNow();
 

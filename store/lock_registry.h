@@ -3,24 +3,33 @@
 #include <cstdint>
 
 #include "platform/cstring.h"
+#include "platform/registry.h"
 
 // The program's persistent state, all reached through platform/registry.h:
 //   HKLM\SYSTEM\CurrentControlSet\Services\USBSTOR  start    REG_DWORD   4 locked, 3 unlocked
+//   HKLM\SOFTWARE\Tolvane\Kovalith                  Pass     REG_BINARY  the lock's password, scrambled
+//                                                   Date     REG_BINARY  when the lock stored it
+//     (a key for Administrators and SYSTEM only: every lock writes it, every unlock reads it first)
 //   HKCU\SOFTWARE\Tolvane\Kovalith                  Pass     REG_SZ      scrambled password, no terminator
 //                                                   Date     REG_BINARY  time of the last store, 64-bit seconds
 //                                                   FinFlag  REG_DWORD   1 keeps the dialog open
 //   HKU\S-1-5-18 (else HKU\.DEFAULT)\SOFTWARE\Tolvane\Kovalith  Pass  the computer's password: read only
 // Every operation opens, uses and closes its own key: nothing is cached. Results are 0 for
-// success and -1 for failure, except GetUsbStorStart. Nothing throws or shows a message.
+// success and -1 for failure, except where said. Nothing throws or shows a message.
 class CLockRegistry {
 public:
     // The lock states: the start types of the USB mass-storage driver that the program writes.
     // Windows does not start the driver while start is kLocked (SERVICE_DISABLED), and starts
     // it on demand while it is kUnlocked (SERVICE_DEMAND_START).
-    static const int kLocked = 4;
-    static const int kUnlocked = 3;
+    enum LockState : int { kLocked = 4, kUnlocked = 3 };
     // GetUsbStorStart's answer when start can't be read or is not a 4-byte REG_DWORD.
     static const int kUnknown = -1;
+
+    // start as it stands, told apart as the audit trail names it.
+    struct StartValue {
+        enum Kind { kValue, kMissing, kOtherType, kUnreadable } kind;
+        int32_t value;  // with kValue
+    };
 
     // The store holds passwords of 0 to this many bytes.
     static const size_t kMaxPassword = 127;
@@ -29,26 +38,50 @@ public:
     static const unsigned char kScrambleMask = 0xFD;
     enum { kScramble = 1, kUnscramble = 2 };
 
+    // Where the password an unlock compares with comes from, in the order they are asked.
+    enum class PasswordSource {
+        kMachine,   // the lock's own, in HKLM: a lock of this version stored it
+        kAccount,   // the running account's (a lock of an earlier version)
+        kComputer,  // SYSTEM's branch: an earlier version's lock run by a startup script
+        kNone,      // none anywhere: the empty password
+    };
+    struct LockPassword {
+        PasswordSource source = PasswordSource::kNone;
+        // False when the source holds a Pass that no lock writes (another type or size, bytes
+        // that are no password): then no password matches, the empty one included.
+        bool readable = true;
+        CString text;
+        bool Matches(const CString& given) const { return readable && given == text; }
+    };
+
     virtual ~CLockRegistry() {}
 
     // The lock state: start as a signed 32-bit value, or kUnknown when it cannot be read or is
     // not a REG_DWORD of exactly 4 bytes (Windows itself may not honour such a value).
     int GetUsbStorStart();
+    StartValue ReadUsbStorStart();
     // Writes start into the existing USBSTOR key; never creates the key. On failure *error
     // (when given) holds the Windows error code.
-    int SetUsbStorStart(uint32_t value, long* error = nullptr);
+    int SetUsbStorStart(LockState state, long* error = nullptr);
 
-    // Stores the scrambled password, then Date. Refuses (-1, nothing written) a password
-    // longer than kMaxPassword. A failed Date write leaves the new Pass in place. When Pass
-    // could not be written, *error (when given) holds the Windows error code; else it is 0.
+    // Stores the scrambled password, then Date, in the account's branch. Refuses (-1, nothing
+    // written) a password longer than kMaxPassword. A failed Date write leaves the new Pass in
+    // place. When Pass could not be written, *error (when given) holds the Windows error code;
+    // else it is 0.
     int SavePassword(const CString& password, long* error = nullptr);
-    // On success replaces password with the stored one; on failure leaves it as it was.
+    // The same for the lock's password in HKLM, whose key gets a protected DACL for
+    // Administrators and SYSTEM first (where that fails, nothing is written). Pass is a
+    // REG_BINARY there, so that every byte survives an export and an import.
+    int SaveMachinePassword(const CString& password, long* error = nullptr);
+    // On success replaces password with the one stored in the account's branch; on failure
+    // (none, or one no lock writes) leaves it as it was.
     int LoadPassword(CString& password);
-    // The same for the computer's password: the one a lock run as SYSTEM (a computer startup
-    // script) stored in SYSTEM's own branch, HKU\S-1-5-18, or HKU\.DEFAULT where that branch is
-    // not loaded (Windows 2000 gives SYSTEM .DEFAULT as its branch). Nothing writes it but such
-    // a lock, through SavePassword.
-    int LoadComputerPassword(CString& password);
+    // The password an unlock compares with: the lock's (HKLM); where there is none, the
+    // account's own; where it has none, the computer's (HKU\S-1-5-18, or HKU\.DEFAULT where
+    // that branch is not loaded: Windows 2000). The first source that holds a Pass decides,
+    // readable or not. A key that can't be opened holds none, but for the machine's: the lock
+    // wrote it, so a key there that can't be read is an unreadable password.
+    LockPassword LoadLockPassword();
 
     int SaveKeepRunning(uint32_t value);
     int LoadKeepRunning(int32_t& value);
@@ -63,6 +96,9 @@ public:
     static CString TransformPassword(const CString& text, int direction);
 
 private:
-    // Pass of the key at path under root (a reg::Root), unscrambled.
-    int LoadPasswordFrom(int root, const char* path, CString& password);
+    enum class Stored { kFound, kMissing, kUnreadable };
+    // Pass of the key at path under root, unscrambled, when it is what a lock writes there:
+    // of `type`, at most kMaxPassword bytes, a text the system's code page holds exactly.
+    Stored ReadPass(reg::Root root, const char* path, reg::Type type, CString& password);
+    int WritePass(reg::Key key, reg::Type type, const CString& password, long& error);
 };

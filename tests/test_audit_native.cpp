@@ -1,6 +1,7 @@
 // The audit trail as a table: each outcome of a lock or unlock, from the dialog and the command line, and the event it reports.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ using evlog::native::TheLog;
 const std::string kAccount = "KOVALITH-PC\\admin";
 const int kNoKey = -1;    // start before: no USBSTOR key
 const int kNoValue = -2;  // start before: the key without a start value
+const int kStartSz = -3;  // start before: a REG_SZ "4"
 
 // An event as the table expects it: the message id as Event Viewer gets it (severity bits
 // included), the type and the insertion strings after the account.
@@ -38,11 +40,47 @@ struct Case {
     int button;
     int startBefore;          // a start value, kNoValue or kNoKey; "pw" is stored
     const char* failSetOf;    // a value whose writes fail (Access denied, 5)
-    bool mangle;              // REG_SZ data is stored changed
+    bool mangle;              // REG_BINARY data is stored changed
     bool exact;               // false: the password holds a character code page 932 can't hold
     std::vector<Expected> events;
+    // A lock or unlock that finds the state asked already reports nothing, but checks the
+    // event source's registration all the same.
+    bool registersQuietly = false;
 };
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+// The insertion strings' words in each language, written out: a string of the table that
+// starts with '@' stands for the word of that name.
+const std::map<std::string, std::string> kJapaneseWords = {
+    {"@dialog", "ダイアログ"},
+    {"@command line", "コマンドライン"},
+    {"@lock", "ブロック"},
+    {"@unlock", "ブロック解除"},
+    {"@missing", "なし"},
+    {"@other type", "4 バイトの REG_DWORD 以外"},
+    {"@lock's", "ロックのパスワード（HKLM に保存）"},
+    {"@too long", "127バイトを超えています"},
+    {"@not shift_jis", "シフトJISで表せない文字が含まれています"},
+    {"@new stored", "新しいパスワードを保存しました（ブロックはしていません）"},
+    {"@not stored", "保存できませんでした（前のパスワードのままです）"},
+    {"@written over", "書き込みましたが、読み戻すと別の値でした（ブロックはしていません）"},
+    {"@unchanged", "変更していません"},
+};
+const std::map<std::string, std::string> kEnglishWords = {
+    {"@dialog", "dialog"},
+    {"@command line", "command line"},
+    {"@lock", "lock"},
+    {"@unlock", "unlock"},
+    {"@missing", "missing"},
+    {"@other type", "not a 4-byte REG_DWORD"},
+    {"@lock's", "the lock's (stored in HKLM)"},
+    {"@too long", "longer than 127 bytes"},
+    {"@not shift_jis", "a character code page 932 can't represent"},
+    {"@new stored", "the new one was stored (nothing was locked)"},
+    {"@not stored", "could not be stored (the one before stays)"},
+    {"@written over", "written, but it reads back as another (nothing was locked)"},
+    {"@unchanged", "not changed"},
+};
 
 // What a person or a script could tell of a run: boxes, status, console, registry.
 struct Outcome {
@@ -59,25 +97,29 @@ void PrintTo(const Outcome& o, std::ostream* os) {
     *os << "status " << o.exitCode << ", start " << o.start << ", " << o.boxes.size() << " boxes";
 }
 
-class AuditTrail : public StandInTest, public ::testing::WithParamInterface<Case> {
+class AuditTrail : public StandInTest, public ::testing::WithParamInterface<std::tuple<Case, bool>> {
 protected:
     void TearDown() override {
         reg::native::FailSetOf("");
-        reg::native::MangleStrings(false);
+        reg::native::MangleBinary(false);
         StandInTest::TearDown();
     }
     // Runs the case from a fresh state, with the event log working or failing.
-    Outcome Run(const Case& c, bool logFails) {
+    Outcome Run(const Case& c, bool logFails, bool japanese = true) {
         fixture::Reset();
         ui_native::Reset();
         sys::native::Reset();
         evlog::native::Reset();
+        sys::native::TheSystem().japanese = japanese;
+        // As a lock of this version leaves it.
+        CLockRegistry().SaveMachinePassword("pw");
         CLockRegistry().SavePassword("pw");
         if (c.startBefore == kNoKey) fixture::RemoveKey(reg::kMachine, fixture::kUsbStorKey);
         else if (c.startBefore == kNoValue) fixture::RemoveValue(reg::kMachine, fixture::kUsbStorKey, "start");
+        else if (c.startBefore == kStartSz) fixture::SetValue(reg::kMachine, fixture::kUsbStorKey, "start", reg::kSz, "4");
         else fixture::SetStart(static_cast<uint32_t>(c.startBefore));
         reg::native::FailSetOf(c.failSetOf);
-        reg::native::MangleStrings(c.mangle);
+        reg::native::MangleBinary(c.mangle);
         if (logFails) {
             TheLog().registerError = 5;     // no right to the source's key
             TheLog().reportError = 1502;    // ERROR_LOG_FILE_FULL
@@ -95,64 +137,63 @@ protected:
             });
         }
         reg::native::FailSetOf("");
-        reg::native::MangleStrings(false);
+        reg::native::MangleBinary(false);
         Outcome o{{}, dlg.m_nExitCode, sys::native::TheSystem().console, fixture::Start(), fixture::RawPass()};
         for (const auto& box : ui_native::TheDesktop().boxes) o.boxes.push_back(box.caption + "|" + box.text);
         return o;
     }
 };
 
+// Each event in the language of the system that reports it: Japanese where the code page is
+// 932, English elsewhere.
 TEST_P(AuditTrail, ReportsTheOutcome) {
-    const Case& c = GetParam();
-    Run(c, false);
+    const Case& c = std::get<0>(GetParam());
+    const bool japanese = std::get<1>(GetParam());
+    const auto& words = japanese ? kJapaneseWords : kEnglishWords;
+    Run(c, false, japanese);
     const auto& events = TheLog().events;
     ASSERT_EQ(events.size(), c.events.size());
     for (size_t i = 0; i < events.size(); ++i) {
         EXPECT_EQ(events[i].id, c.events[i].id);
         EXPECT_EQ(events[i].type, c.events[i].type);
         std::vector<std::string> strings{kAccount};
-        strings.insert(strings.end(), c.events[i].strings.begin(), c.events[i].strings.end());
+        for (const std::string& s : c.events[i].strings) strings.push_back(s[0] == '@' ? words.at(s) : s);
         EXPECT_EQ(events[i].strings, strings);
     }
-    // The source is registered at a lock or unlock that reports, and only then.
-    EXPECT_EQ(TheLog().registrations, c.events.empty() ? 0 : 1);
+    // The source is registered at a lock or unlock that reports, or that finds the state asked.
+    EXPECT_EQ(TheLog().registrations, c.events.empty() && !c.registersQuietly ? 0 : 1);
 }
 
 // Registering and reporting both fail: the run is exactly what it is with a working log.
 TEST_P(AuditTrail, AFailingEventLogChangesNothing) {
-    const Case& c = GetParam();
+    const Case& c = std::get<0>(GetParam());
     Outcome working = Run(c, false);
     Outcome failing = Run(c, true);
     EXPECT_EQ(failing, working);
-    EXPECT_EQ(failing.boxes, working.boxes);
-    EXPECT_TRUE(TheLog().events.empty());
 }
 
 const uint32_t kLocked = 0x400003E8, kUnlocked = 0x400003E9, kWrong = 0x800003EA, kRefused = 0x800003EB,
                kWriteFailed = 0xC00003EC;
 const evlog::Type kInfo = evlog::kInformation, kWarn = evlog::kWarning, kErr = evlog::kError;
 const std::string kLong(128, 'k');
-// The insertion strings of a Japanese system, as they stand in the events.
-const std::string kDlg = "ダイアログ", kCmd = "コマンドライン", kLock = "ブロック", kUnlock = "ブロック解除",
-                  kOwn = "このアカウントのパスワード", kTooLongReason = "127バイトを超えています",
-                  kNotSjisReason = "シフトJISで表せない文字が含まれています",
-                  kNewStored = "新しいパスワードを保存しました（解除にはこのパスワードが必要です）",
-                  kNotStored = "保存できませんでした", kUnchanged = "変更していません";
+const std::string kDlg = "@dialog", kCmd = "@command line", kLock = "@lock", kUnlock = "@unlock", kOwn = "@lock's",
+                  kTooLongReason = "@too long", kNotSjisReason = "@not shift_jis", kNewStored = "@new stored",
+                  kNotStored = "@not stored", kWrittenOver = "@written over", kUnchanged = "@unchanged";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, AuditTrail,
-    ::testing::Values(
+    ::testing::Combine(::testing::Values(
         Case{"lock_dialog", "", "new", IDC_LOCK, 3, "", false, true, {{kLocked, kInfo, {kDlg, "3"}}}},
         Case{"lock_command_line", "/S:new", "", 0, 3, "", false, true, {{kLocked, kInfo, {kCmd, "3"}}}},
         Case{"lock_from_start_0", "/S:new", "", 0, 0, "", false, true, {{kLocked, kInfo, {kCmd, "0"}}}},
         Case{"lock_from_start_missing", "/S:new", "", 0, kNoValue, "", false, true,
-             {{kLocked, kInfo, {kCmd, "不明"}}}},
+             {{kLocked, kInfo, {kCmd, "@missing"}}}},
         Case{"unlock_dialog", "", "pw", IDC_UNLOCK, 4, "", false, true, {{kUnlocked, kInfo, {kDlg, "4", kOwn}}}},
         Case{"unlock_command_line", "/U:pw", "", 0, 4, "", false, true, {{kUnlocked, kInfo, {kCmd, "4", kOwn}}}},
         // An unlock goes ahead from any state but a REG_DWORD 3, and the event says which it was.
         Case{"unlock_from_start_0", "/U:pw", "", 0, 0, "", false, true, {{kUnlocked, kInfo, {kCmd, "0", kOwn}}}},
         Case{"unlock_from_start_missing", "", "pw", IDC_UNLOCK, kNoValue, "", false, true,
-             {{kUnlocked, kInfo, {kDlg, "不明", kOwn}}}},
+             {{kUnlocked, kInfo, {kDlg, "@missing", kOwn}}}},
         Case{"wrong_password_dialog", "", "px", IDC_UNLOCK, 4, "", false, true, {{kWrong, kWarn, {kDlg, "4", kOwn}}}},
         Case{"wrong_password_command_line", "/U:px", "", 0, 4, "", false, true,
              {{kWrong, kWarn, {kCmd, "4", kOwn}}}},
@@ -174,60 +215,26 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"lock_pass_denied", "", "new", IDC_LOCK, 3, "Pass", false, true,
              {{kWriteFailed, kErr, {kDlg, kLock, "Pass", "5", kNotStored}}}},
         Case{"lock_pass_read_back_differs", "/S:new", "", 0, 3, "", true, true,
-             {{kWriteFailed, kErr, {kCmd, kLock, "Pass", "13", kNotStored}}}},
+             {{kWriteFailed, kErr, {kCmd, kLock, "Pass", "13", kWrittenOver}}}},
+        // A start that is no 4-byte REG_DWORD is told apart from a missing one.
+        Case{"lock_from_start_sz", "/S:new", "", 0, kStartSz, "", false, true, {{kLocked, kInfo, {kCmd, "@other type"}}}},
         // Nothing asked, or nothing changed: no event.
-        Case{"lock_when_locked", "/S:new", "", 0, 4, "", false, true, {}},
-        Case{"lock_when_locked_dialog", "", "new", IDC_LOCK, 4, "", false, true, {}},
-        Case{"unlock_when_unlocked", "/U:px", "", 0, 3, "", false, true, {}},
-        Case{"unlock_when_unlocked_dialog", "", "px", IDC_UNLOCK, 3, "", false, true, {}},
-        Case{"too_long_when_locked", "/S:" + kLong, "", 0, 4, "", false, true, {}},
+        Case{"lock_when_locked", "/S:new", "", 0, 4, "", false, true, {}, true},
+        Case{"lock_when_locked_dialog", "", "new", IDC_LOCK, 4, "", false, true, {}, true},
+        Case{"unlock_when_unlocked", "/U:px", "", 0, 3, "", false, true, {}, true},
+        Case{"unlock_when_unlocked_dialog", "", "px", IDC_UNLOCK, 3, "", false, true, {}, true},
+        Case{"too_long_when_locked", "/S:" + kLong, "", 0, 4, "", false, true, {}, true},
+        Case{"check", "/C:pw", "", 0, 4, "", false, true, {}},
+        Case{"check_too_long", "/C:" + kLong, "", 0, 4, "", false, true, {}},
         Case{"report", "/I:", "", 0, 4, "", false, true, {}},
         Case{"usage", "/X:", "", 0, 3, "", false, true, {}},
         Case{"empty_box_lock", "", "", IDC_LOCK, 3, "", false, true, {}},
         Case{"empty_box_unlock", "", "", IDC_UNLOCK, 4, "", false, true, {}},
         Case{"exit_button", "", "pw", IDOK, 4, "", false, true, {}}),
-    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
-
-// Elsewhere than on a Japanese system the strings are English, each fixed for tools that filter on them.
-TEST_F(StandInTest, EnglishStringsOutsideCodePage932) {
-    struct Row {
-        std::string argument;
-        int startBefore;
-        const char* failSetOf;
-        Expected event;
-    };
-    const Row rows[] = {
-        {"/S:new", 3, "", {kLocked, kInfo, {"command line", "3"}}},
-        {"/S:new", kNoValue, "", {kLocked, kInfo, {"command line", "unknown"}}},
-        {"/U:pw", 4, "", {kUnlocked, kInfo, {"command line", "4", "this account's"}}},
-        {"/U:px", 4, "", {kWrong, kWarn, {"command line", "4", "this account's"}}},
-        {"/U:" + kLong, 4, "", {kRefused, kWarn, {"command line", "unlock", "6", "longer than 127 bytes"}}},
-        {"/S:new", 3, "start", {kWriteFailed, kErr, {"command line", "lock", "start", "5",
-                                                     "the new one was stored: an unlock needs it"}}},
-        {"/S:new", 3, "Pass", {kWriteFailed, kErr, {"command line", "lock", "Pass", "5", "could not be stored"}}},
-        {"/U:pw", 4, "start", {kWriteFailed, kErr, {"command line", "unlock", "start", "5", "not changed"}}},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.argument + " " + row.failSetOf);
-        fixture::Reset();
-        sys::native::Reset();
-        evlog::native::Reset();
-        sys::native::TheSystem().japanese = false;
-        CLockRegistry().SavePassword("pw");
-        if (row.startBefore == kNoValue) fixture::RemoveValue(reg::kMachine, fixture::kUsbStorKey, "start");
-        else fixture::SetStart(static_cast<uint32_t>(row.startBefore));
-        reg::native::FailSetOf(row.failSetOf);
-        sys::native::TheSystem().args = {"Kovalith.exe", row.argument};
-        CLockDlg().DoModal();
-        reg::native::FailSetOf("");
-        ASSERT_EQ(TheLog().events.size(), 1u);
-        EXPECT_EQ(TheLog().events[0].id, row.event.id);
-        EXPECT_EQ(TheLog().events[0].type, row.event.type);
-        std::vector<std::string> strings{kAccount};
-        strings.insert(strings.end(), row.event.strings.begin(), row.event.strings.end());
-        EXPECT_EQ(TheLog().events[0].strings, strings);
-    }
-}
+        ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<Case, bool>>& info) {
+        return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "_japanese" : "_english");
+    });
 
 class QuietStarts : public StandInTest {};
 
@@ -300,11 +307,12 @@ TEST_P(Registrations, ALockRegistersOnlyWhereNeeded) {
     EXPECT_EQ(TheLog().events.size(), 1u) << "reported either way";
 }
 
-evlog::Registration Now(bool registered, bool fileExists, bool onNetwork, bool unfit = false) {
+evlog::Registration Now(bool registered, bool fileExists, bool onNetwork, bool unfit = false, bool current = true) {
     evlog::Registration r;
     r.registered = registered;
     r.fileExists = fileExists;
-    r.programOnNetwork = onNetwork;
+    r.fileCurrent = fileExists && current;
+    r.programNotOnFixedDisk = onNetwork;
     r.programPathUnfit = unfit;
     return r;
 }

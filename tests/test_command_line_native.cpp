@@ -88,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"lock_128_bytes_refused", {"/S:" + Long(128)}, 3, "", kExitPasswordTooLong, 3, "pw"},
         Case{"lock_10000_bytes_refused", {"/S:" + Long(10000)}, 3, "", kExitPasswordTooLong, 3, "pw"},
         Case{"lock_shift_jis", {"/S:\x83\x8d\x83\x62\x83\x4e"}, 3, "", kExitOk, 4, "\x83\x8d\x83\x62\x83\x4e"},
-        Case{"lock_invalid_shift_jis", {"/S:\x83"}, 3, "", kExitOk, 4, "\x83"},
+        // Bytes no conversion from the command line gives: they would never read back as a password.
+        Case{"lock_invalid_shift_jis", {"/S:\x83"}, 3, "", kExitRegistryFailed, 3, "pw"},
         Case{"unlock", {"/U:pw"}, 4, "", kExitOk, 3, "pw"},
         Case{"unlock_lower_case", {"/u:pw"}, 4, "", kExitOk, 3, "pw"},
         Case{"unlock_wrong_password", {"/U:px"}, 4, "", kExitWrongPassword, 4, "pw"},

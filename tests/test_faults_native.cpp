@@ -23,7 +23,8 @@ class Faults : public StandInTest {
 protected:
     void TearDown() override {
         reg::native::FailSetOf("");
-        reg::native::MangleStrings(false);
+        reg::native::MangleBinary(false);
+        reg::native::FailProtect(false);
         StandInTest::TearDown();
     }
     // Locks from the dialog with this password; returns whether the dialog ended.
@@ -89,7 +90,8 @@ TEST_F(Faults, DateHoldsSecondsPast2038) {
 struct StoreFault {
     const char* name;
     const char* failSetOf;
-    bool mangle;
+    bool mangle;  // the lock's Pass (REG_BINARY) reads back changed
+    bool failProtect = false;
 };
 void PrintTo(const StoreFault& c, std::ostream* os) { *os << c.name; }
 
@@ -97,7 +99,8 @@ class LockStoreFaults : public Faults, public ::testing::WithParamInterface<Stor
 
 TEST_P(LockStoreFaults, DialogLockShowsTheErrorAndDoesNotLock) {
     reg::native::FailSetOf(GetParam().failSetOf);
-    reg::native::MangleStrings(GetParam().mangle);
+    reg::native::MangleBinary(GetParam().mangle);
+    reg::native::FailProtect(GetParam().failProtect);
     EXPECT_FALSE(LockFromDialog("\x83\x8d\x83\x62\x83\x4e"));  // ロック
     const auto& boxes = ui_native::TheDesktop().boxes;
     ASSERT_EQ(boxes.size(), 1u);
@@ -109,7 +112,8 @@ TEST_P(LockStoreFaults, DialogLockShowsTheErrorAndDoesNotLock) {
 
 TEST_P(LockStoreFaults, SilentLockWritesNoStartAndShowsNothing) {
     reg::native::FailSetOf(GetParam().failSetOf);
-    reg::native::MangleStrings(GetParam().mangle);
+    reg::native::MangleBinary(GetParam().mangle);
+    reg::native::FailProtect(GetParam().failProtect);
     EXPECT_EQ(LockSilently("\x83\x8d\x83\x62\x83\x4e"), kExitRegistryFailed);
     EXPECT_TRUE(ui_native::TheDesktop().boxes.empty());
     EXPECT_EQ(fixture::Start(), 3);
@@ -164,7 +168,9 @@ TEST_F(Faults, FailedUnlockWriteKeepsShowingTheLock) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, LockStoreFaults,
                          ::testing::Values(StoreFault{"pass_not_written", "Pass", false},
-                                           StoreFault{"pass_changed_by_the_code_page", "", true}),
+                                           StoreFault{"pass_read_back_as_another", "", true},
+                                           // The lock's key can't be made the administrators'.
+                                           StoreFault{"key_not_protected", "", false, true}),
                          [](const ::testing::TestParamInfo<StoreFault>& info) { return std::string(info.param.name); });
 
 }  // namespace

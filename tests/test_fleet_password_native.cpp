@@ -1,8 +1,9 @@
-// Which stored password an unlock checks: the account's own, else the computer's (stored by a lock run as SYSTEM), on both ways in.
+// Which stored password an unlock checks: the lock's (HKLM); for an earlier version's lock the account's own, else the computer's; damaged values match nothing. Both ways in, and /C:.
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "control/lock_dlg.h"
 #include "platform/testing/event_log.h"
@@ -14,60 +15,134 @@
 
 namespace {
 
-const char kOwnKey[] = "SOFTWARE\\Tolvane\\Kovalith";
+const char kKey[] = "SOFTWARE\\Tolvane\\Kovalith";  // HKLM's and the account's
 const char kSystemKey[] = "S-1-5-18\\SOFTWARE\\Tolvane\\Kovalith";
 const char kDefaultKey[] = ".DEFAULT\\SOFTWARE\\Tolvane\\Kovalith";
-const char* const kNothing = nullptr;
 
-// Pass as the program stores it: each byte b at position i becomes (b + i) ^ 0xFD.
-std::string Scrambled(const std::string& text) {
-    std::string out(text);
-    for (size_t i = 0; i < out.size(); ++i)
-        out[i] = static_cast<char>(((static_cast<unsigned char>(text[i]) + i) & 0xFF) ^ 0xFD);
-    return out;
+// A Pass value as a branch holds it; absent where `present` is false.
+struct Value {
+    bool present;
+    uint32_t type;
+    std::string bytes;
+};
+const Value kAbsent{false, 0, ""};
+// What a lock writes: the scramble (pinned byte for byte by the store's tests) as REG_SZ in a
+// user's branch, as REG_BINARY in HKLM.
+Value Sz(const std::string& text) {
+    CString scrambled = CLockRegistry::TransformPassword(CString(text.data(), text.size()), CLockRegistry::kScramble);
+    return {true, reg::kSz, std::string(scrambled.GetString(), scrambled.GetLength())};
 }
+Value Bin(const std::string& text) { return {true, reg::kBinary, Sz(text).bytes}; }
+Value Raw(uint32_t type, const std::string& bytes) { return {true, type, bytes}; }
+// Damaged values, none of which a lock writes.
+const Value kDword = Raw(reg::kDword, std::string("\x04\0\0\0", 4));
+Value Terminated(const std::string& text) { return Raw(reg::kSz, Sz(text).bytes + std::string(1, '\0')); }
+const Value kLongSz = Raw(reg::kSz, std::string(128, 'q'));
+const Value kLongBin = Raw(reg::kBinary, std::string(128, 'q'));
+// 0x7D unscrambles to 0x80 at position 0: no character of code page 932.
+const Value kNotText = Raw(reg::kBinary, "}");
 
-const std::string kOwn = "このアカウントのパスワード", kComputer = "コンピューターのパスワード（SYSTEM が保存）",
-                  kNone = "なし（空のパスワード）";
+// The event's "password checked", as a Japanese system reports it.
+const std::string kMachine = "ロックのパスワード（HKLM に保存）", kOwn = "このアカウントのパスワード",
+                  kComputer = "コンピュータのパスワード（SYSTEM が保存）", kNone = "なし（空のパスワード）",
+                  kMachineUnreadable = "読み取れない値（HKLM のロックのパスワード）",
+                  kOwnUnreadable = "読み取れない値（このアカウントのパスワード）",
+                  kComputerUnreadable = "読み取れない値（SYSTEM が保存したコンピュータのパスワード）";
 
 struct Case {
     const char* name;
-    const char* own;       // the account's password, or kNothing
-    const char* system;    // in HKU\S-1-5-18 (kNothing: the branch is loaded without one)
-    const char* fallback;  // in HKU\.DEFAULT
-    bool systemLoaded;     // HKU\S-1-5-18 exists (Windows XP and 2003)
-    bool ownDenied;        // the account's key can't be opened
-    bool computerDenied;   // SYSTEM's key can't be opened
+    Value machine;       // HKLM
+    Value own;           // the running account's
+    Value system;        // HKU\S-1-5-18 (Windows XP and 2003), when that branch is loaded
+    Value fallback;      // HKU\.DEFAULT
+    bool systemLoaded;
+    const char* denied;  // "machine", "own" or "computer": that key can't be opened; "" none
     std::string given;
-    int status;            // the exit status: 0 unlocked, 1 refused
-    std::string source;    // the event's "password checked"
+    int status;          // the unlock's exit status: 0 unlocked, 1 refused
+    std::string source;  // the event's "password checked"
 };
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
-class FleetPassword : public StandInTest, public ::testing::WithParamInterface<std::tuple<Case, bool>> {
+// Rows whose given password is empty run on the command line only: an empty password box is
+// refused before any password is checked.
+const Case kCases[] = {
+    // A lock of this version: its password unlocks for every administrator, and nothing else does.
+    {"lock_password", Bin("lock"), kAbsent, kAbsent, kAbsent, true, "", "lock", 0, kMachine},
+    {"lock_password_over_a_stale_own", Bin("lock"), Sz("mine"), Sz("fleet"), kAbsent, true, "", "lock", 0, kMachine},
+    {"own_no_longer_decides", Bin("lock"), Sz("mine"), kAbsent, kAbsent, true, "", "mine", 1, kMachine},
+    {"empty_own_no_longer_decides", Bin("lock"), Sz(""), kAbsent, kAbsent, true, "", "", 1, kMachine},
+    {"damaged_own_no_longer_decides", Bin("lock"), kDword, kAbsent, kAbsent, true, "", "lock", 0, kMachine},
+    {"computers_no_longer_decides", Bin("lock"), kAbsent, Sz("fleet"), kAbsent, true, "", "fleet", 1, kMachine},
+    {"empty_given_to_a_lock_password", Bin("lock"), kAbsent, kAbsent, kAbsent, true, "", "", 1, kMachine},
+    {"a_lock_with_the_empty_password", Bin(""), Sz("mine"), kAbsent, kAbsent, true, "", "", 0, kMachine},
+    {"a_lock_with_the_empty_password_other_given", Bin(""), kAbsent, kAbsent, kAbsent, true, "", "x", 1, kMachine},
+    // The lock's password damaged: nothing matches, and nothing falls back.
+    {"machine_sz", Sz("lock"), Sz("lock"), kAbsent, kAbsent, true, "", "lock", 1, kMachineUnreadable},
+    {"machine_128_bytes", kLongBin, kAbsent, kAbsent, kAbsent, true, "", "", 1, kMachineUnreadable},
+    {"machine_not_text", kNotText, kAbsent, Sz("fleet"), kAbsent, true, "", "fleet", 1, kMachineUnreadable},
+    {"machine_key_denied", Bin("lock"), Sz("lock"), kAbsent, kAbsent, true, "machine", "lock", 1, kMachineUnreadable},
+    // An earlier version's lock: the account's own...
+    {"own", kAbsent, Sz("pw"), Sz("fleet"), kAbsent, true, "", "pw", 0, kOwn},
+    {"own_over_computers", kAbsent, Sz("pw"), Sz("fleet"), kAbsent, true, "", "fleet", 1, kOwn},
+    {"own_empty", kAbsent, Sz(""), Sz("fleet"), kAbsent, true, "", "", 0, kOwn},
+    {"own_terminated", kAbsent, Terminated("pw"), Sz("fleet"), kAbsent, true, "", "fleet", 1, kOwnUnreadable},
+    {"own_128_bytes", kAbsent, kLongSz, Sz("fleet"), kAbsent, true, "", "fleet", 1, kOwnUnreadable},
+    {"own_dword_empty_given", kAbsent, kDword, kAbsent, kAbsent, true, "", "", 1, kOwnUnreadable},
+    // ...else the computer's, from SYSTEM's branch (.DEFAULT on Windows 2000 and Wine)...
+    {"computer", kAbsent, kAbsent, Sz("fleet"), kAbsent, true, "", "fleet", 0, kComputer},
+    {"computer_empty_given", kAbsent, kAbsent, Sz("fleet"), kAbsent, true, "", "", 1, kComputer},
+    {"default", kAbsent, kAbsent, kAbsent, Sz("fleet"), false, "", "fleet", 0, kComputer},
+    {"default_not_read_where_system_loaded", kAbsent, kAbsent, kAbsent, Sz("fleet"), true, "", "fleet", 1, kNone},
+    {"computer_zero_byte_binary", kAbsent, kAbsent, Raw(reg::kBinary, ""), kAbsent, true, "", "", 1, kComputerUnreadable},
+    {"computer_129_bytes", kAbsent, kAbsent, Raw(reg::kSz, std::string(129, 'q')), kAbsent, true, "", "fleet", 1,
+     kComputerUnreadable},
+    // ...else none: the empty password, as ever.
+    {"none", kAbsent, kAbsent, kAbsent, kAbsent, false, "", "", 0, kNone},
+    {"none_other_given", kAbsent, kAbsent, kAbsent, kAbsent, true, "", "fleet", 1, kNone},
+    // A user's key that can't be opened holds none.
+    {"own_key_denied", kAbsent, Sz("pw"), Sz("fleet"), kAbsent, true, "own", "fleet", 0, kComputer},
+    {"computer_key_denied", kAbsent, kAbsent, Sz("fleet"), Sz("fleet"), true, "computer", "", 0, kNone},
+};
+
+void Put(reg::Root root, const char* path, const Value& v) {
+    if (v.present) fixture::SetValue(root, path, "Pass", v.type, v.bytes);
+}
+std::string Now(reg::Root root, const char* path) { return fixture::Bytes(root, path, "Pass"); }
+std::string Expected(const Value& v) { return v.present ? v.bytes : std::string("<missing>"); }
+
+class StoredPasswords : public StandInTest, public ::testing::WithParamInterface<std::tuple<Case, bool>> {
 protected:
     void SetUp() override {
         StandInTest::SetUp();
         const Case& c = std::get<0>(GetParam());
         fixture::SetStart(4);
-        if (c.own) fixture::SetValue(reg::kUser, kOwnKey, "Pass", reg::kSz, Scrambled(c.own));
+        Put(reg::kMachine, kKey, c.machine);
+        Put(reg::kUser, kKey, c.own);
         if (c.systemLoaded) {
             fixture::SetValue(reg::kUsers, "S-1-5-18\\Control Panel", "x", reg::kDword, fixture::Dword(0));
-            if (c.system) fixture::SetValue(reg::kUsers, kSystemKey, "Pass", reg::kSz, Scrambled(c.system));
+            Put(reg::kUsers, kSystemKey, c.system);
         }
-        if (c.fallback) fixture::SetValue(reg::kUsers, kDefaultKey, "Pass", reg::kSz, Scrambled(c.fallback));
-        if (c.ownDenied) reg::native::DenyOpen(reg::kUser, kOwnKey);
-        if (c.computerDenied) {
+        Put(reg::kUsers, kDefaultKey, c.fallback);
+        const std::string denied = c.denied;
+        if (denied == "machine") reg::native::DenyOpen(reg::kMachine, kKey);
+        if (denied == "own") reg::native::DenyOpen(reg::kUser, kKey);
+        if (denied == "computer") {
             reg::native::DenyOpen(reg::kUsers, kSystemKey);
             reg::native::DenyOpen(reg::kUsers, kDefaultKey);
         }
     }
+    // Nothing is stored by an unlock or a check, in any branch.
+    void ExpectNothingStored() {
+        const Case& c = std::get<0>(GetParam());
+        EXPECT_EQ(Now(reg::kMachine, kKey), Expected(c.machine));
+        EXPECT_EQ(Now(reg::kUser, kKey), Expected(c.own));
+        EXPECT_EQ(Now(reg::kUsers, kDefaultKey), Expected(c.fallback));
+    }
 };
 
-TEST_P(FleetPassword, UnlocksWithTheRightOneOnly) {
+TEST_P(StoredPasswords, UnlocksWithTheLocksPasswordOnly) {
     const Case& c = std::get<0>(GetParam());
     const bool commandLine = std::get<1>(GetParam());
-    if (!commandLine && c.given.empty()) GTEST_SKIP() << "an empty box is refused before any password is checked";
     CLockDlg dlg;
     if (commandLine) {
         sys::native::TheSystem().args = {"Kovalith.exe", "/U:" + c.given};
@@ -84,53 +159,91 @@ TEST_P(FleetPassword, UnlocksWithTheRightOneOnly) {
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].id, c.status == 0 ? 0x400003E9u : 0x800003EAu);
     ASSERT_EQ(events[0].strings.size(), 4u);
+    EXPECT_EQ(events[0].strings[2], "4") << "start before, or now";
     EXPECT_EQ(events[0].strings[3], c.source);
-    // Nothing is stored by an unlock, in any branch.
-    EXPECT_EQ(fixture::Bytes(reg::kUsers, kDefaultKey, "Pass"),
-              c.fallback ? Scrambled(c.fallback) : std::string("<missing>"));
-    EXPECT_EQ(fixture::RawPass(), c.own ? Scrambled(c.own) : std::string("<missing>"));
+    ExpectNothingStored();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, FleetPassword,
-    ::testing::Combine(
-        ::testing::Values(
-            // An account with a password of its own keeps unlocking with that one.
-            Case{"own_with_own", "pw", "fleet", "fleet", true, false, false, "pw", 0, kOwn},
-            Case{"own_with_computers", "pw", "fleet", "fleet", true, false, false, "fleet", 1, kOwn},
-            Case{"own_empty_with_computers", "", "fleet", "fleet", true, false, false, "fleet", 1, kOwn},
-            // None of its own: the computer's, from SYSTEM's branch.
-            Case{"system_right", kNothing, "fleet", kNothing, true, false, false, "fleet", 0, kComputer},
-            Case{"system_wrong", kNothing, "fleet", kNothing, true, false, false, "flee", 1, kComputer},
-            Case{"system_empty_given", kNothing, "fleet", kNothing, true, false, false, "", 1, kComputer},
-            // Windows 2000 (and Wine): no S-1-5-18, SYSTEM's branch is .DEFAULT.
-            Case{"default_right", kNothing, kNothing, "fleet", false, false, false, "fleet", 0, kComputer},
-            Case{"default_empty_given", kNothing, kNothing, "fleet", false, false, false, "", 1, kComputer},
-            // Where S-1-5-18 is loaded it is SYSTEM's branch: .DEFAULT is not read.
-            Case{"default_not_read_where_system_loaded", kNothing, kNothing, "fleet", true, false, false, "fleet", 1,
-                 kNone},
-            // Neither holds one: the empty text, as ever.
-            Case{"none_empty_given", kNothing, kNothing, kNothing, false, false, false, "", 0, kNone},
-            Case{"none_any_given", kNothing, kNothing, kNothing, true, false, false, "fleet", 1, kNone},
-            // A branch that can't be read holds none, and never makes the unlock fail by itself.
-            Case{"own_unreadable", "pw", "fleet", kNothing, true, true, false, "fleet", 0, kComputer},
-            Case{"computer_unreadable_right_given", kNothing, "fleet", "fleet", true, false, true, "fleet", 1, kNone},
-            Case{"computer_unreadable_empty_given", kNothing, "fleet", "fleet", true, false, true, "", 0, kNone}),
-        ::testing::Bool()),
-    [](const ::testing::TestParamInfo<std::tuple<Case, bool>>& info) {
-        return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "_command_line" : "_dialog");
-    });
-
-// An account whose key holds other values but no Pass has no password of its own.
-TEST_F(StandInTest, AKeyWithoutPassIsNoPasswordOfItsOwn) {
-    CLockRegistry().SaveKeepRunning(0);
-    fixture::SetValue(reg::kUsers, kDefaultKey, "Pass", reg::kSz, Scrambled("fleet"));
-    fixture::SetStart(4);
-    sys::native::TheSystem().args = {"Kovalith.exe", "/U:fleet"};
+// /C: answers what the unlock would, changing nothing and reporting nothing: 0 the password
+// unlocks, 1 it does not, 13 the stored password can't be read.
+TEST_P(StoredPasswords, TheCheckAnswersAsTheUnlockWouldDecide) {
+    const Case& c = std::get<0>(GetParam());
+    if (!std::get<1>(GetParam())) return;  // a command-line argument only; each case runs once
+    sys::native::TheSystem().args = {"Kovalith.exe", "/C:" + c.given};
     CLockDlg dlg;
     dlg.DoModal();
+    const bool unreadable = c.source.compare(0, std::string("読み取れない値").size(), "読み取れない値") == 0;
+    EXPECT_EQ(dlg.m_nExitCode, unreadable ? 13 : c.status);
+    EXPECT_EQ(fixture::Start(), 4);
+    EXPECT_TRUE(evlog::native::TheLog().events.empty());
+    EXPECT_EQ(sys::native::TheSystem().console, "");
+    ExpectNothingStored();
+}
+
+std::vector<std::tuple<Case, bool>> Runs() {
+    std::vector<std::tuple<Case, bool>> runs;
+    for (const Case& c : kCases) {
+        runs.emplace_back(c, true);
+        if (!c.given.empty()) runs.emplace_back(c, false);
+    }
+    return runs;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StoredPasswords, ::testing::ValuesIn(Runs()),
+                         [](const ::testing::TestParamInfo<std::tuple<Case, bool>>& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) ? "_command_line" : "_dialog");
+                         });
+
+// Administrator A locks; administrator B, whose own branch holds another password (or none),
+// unlocks with A's, on both ways in. An unlock stores nothing, so the lock's password stays.
+TEST_F(StandInTest, AnotherAdministratorUnlocksWithTheLocksPassword) {
+    sys::native::TheSystem().args = {"Kovalith.exe", "/S:A-only"};
+    CLockDlg().DoModal();
+    ASSERT_EQ(fixture::Start(), 4);
+    // B: another account, with a stale password of its own, at the keyboard.
+    sys::native::TheSystem().args = {"Kovalith.exe"};
+    fixture::SetValue(reg::kUser, kKey, "Pass", reg::kSz, Sz("B-old").bytes);
+    CLockDlg dlg;
+    RunMain(dlg, [](CLockDlg& d) {
+        d.SetDlgItemText(IDC_PASSWORD, "A-only");
+        ui_native::Click(d, IDC_UNLOCK);
+    });
     EXPECT_EQ(dlg.m_nExitCode, 0);
     EXPECT_EQ(fixture::Start(), 3);
+    EXPECT_EQ(Now(reg::kMachine, kKey), Bin("A-only").bytes);
+}
+
+// Every lock stores its password in HKLM under a key for Administrators and SYSTEM only, set
+// so again where the key had other rights; the account's copy stays, for earlier versions.
+TEST_F(StandInTest, ALockStoresItsPasswordForTheMachine) {
+    fixture::SetValue(reg::kMachine, kKey, "Other", reg::kDword, fixture::Dword(1));
+    ASSERT_FALSE(reg::native::Protected(reg::kMachine, kKey));
+    sys::native::TheSystem().args = {"Kovalith.exe", "/S:fleet"};
+    CLockDlg().DoModal();
+    EXPECT_EQ(fixture::Start(), 4);
+    uint32_t type = 0;
+    std::string bytes;
+    ASSERT_TRUE(fixture::GetValue(reg::kMachine, kKey, "Pass", &type, &bytes));
+    EXPECT_EQ(type, reg::kBinary);
+    EXPECT_EQ(bytes, Bin("fleet").bytes);
+    ASSERT_TRUE(fixture::GetValue(reg::kMachine, kKey, "Date", &type, &bytes));
+    EXPECT_EQ(bytes.size(), 8u);
+    EXPECT_TRUE(reg::native::Protected(reg::kMachine, kKey));
+    EXPECT_EQ(fixture::RawPass(), Sz("fleet").bytes);
+}
+
+// Where the key can't be made the administrators', nothing is stored there and nothing is locked.
+TEST_F(StandInTest, ALockWhoseKeyCantBeProtectedStoresNothing) {
+    reg::native::FailProtect(true);
+    sys::native::TheSystem().args = {"Kovalith.exe", "/S:fleet"};
+    CLockDlg dlg;
+    dlg.DoModal();
+    reg::native::FailProtect(false);
+    EXPECT_EQ(dlg.m_nExitCode, kExitRegistryFailed);
+    EXPECT_EQ(fixture::Start(), 3);
+    EXPECT_EQ(Now(reg::kMachine, kKey), "<missing>");
+    EXPECT_EQ(fixture::RawPass(), "<missing>");
 }
 
 }  // namespace

@@ -118,7 +118,7 @@ TEST_F(StoreTest, EmptyPasswordIsAZeroByteValue) {
 
 // A byte that scrambles to zero must not cut the password: its prefix would unlock.
 TEST_F(StoreTest, ByteThatScramblesToZeroIsKeptWithTheRest) {
-    const std::string password = "a\xfc" "bc";
+    const std::string password = "a\xfc\x40" "c";  // 髙 after a: its lead byte at position 1
     ASSERT_EQ(store.SavePassword(Text(password)), 0);
     EXPECT_EQ(fixture::RawPass().size(), 4u);
     CString loaded;
@@ -199,19 +199,19 @@ TEST_F(StoreTest, OversizedPassFailsLoad) {
 TEST_F(StoreTest, MissingUsbStorKeyFailsBothWaysAndIsNotCreated) {
     fixture::RemoveKey(reg::kMachine, kUsbStorKey);
     EXPECT_EQ(store.GetUsbStorStart(), -1);
-    EXPECT_EQ(store.SetUsbStorStart(4), -1);
+    EXPECT_EQ(store.SetUsbStorStart(CLockRegistry::kLocked), -1);
     EXPECT_FALSE(fixture::KeyExists(reg::kMachine, kUsbStorKey));
 }
 
 TEST_F(StoreTest, MissingStartValueReadsAsMinusOneAndIsWritten) {
     fixture::RemoveValue(reg::kMachine, kUsbStorKey, "start");
     EXPECT_EQ(store.GetUsbStorStart(), -1);
-    EXPECT_EQ(store.SetUsbStorStart(4), 0);
+    EXPECT_EQ(store.SetUsbStorStart(CLockRegistry::kLocked), 0);
     EXPECT_EQ(fixture::Start(), 4);
 }
 
 TEST_F(StoreTest, SetUsbStorStartWritesADword) {
-    ASSERT_EQ(store.SetUsbStorStart(4), 0);
+    ASSERT_EQ(store.SetUsbStorStart(CLockRegistry::kLocked), 0);
     uint32_t type = 0;
     std::string bytes;
     ASSERT_TRUE(fixture::GetValue(reg::kMachine, kUsbStorKey, "start", &type, &bytes));

@@ -1,6 +1,8 @@
 // The registry access layer as an in-process store, for the tests.
 #include "platform/testing/registry.h"
 
+#include "platform/errors.h"
+
 #include <cctype>
 #include <cstring>
 #include <map>
@@ -28,6 +30,9 @@ struct Store {
     std::string failSetOf;
     std::set<std::string> denied[3];  // folded paths whose keys can't be opened
     bool mangle = false;
+    bool mangleBinary = false;
+    bool failProtect = false;
+    std::set<std::string> protectedKeys[3];
 };
 
 Store& TheStore() {
@@ -46,7 +51,7 @@ Key NewHandle(Root root, const std::string& path) {
     return new KeyHandle{root, path};
 }
 
-const long kNotFound = 2, kMoreData = 234, kDenied = 5;
+const long kNotFound = errors::kFileNotFound, kMoreData = errors::kMoreData, kDenied = errors::kAccessDenied;
 
 }  // namespace
 
@@ -88,7 +93,14 @@ long Set(Key key, const char* name, Type type, const void* data, uint32_t size) 
     if (store.mangle && type == kSz)
         for (char& c : bytes)
             if (static_cast<unsigned char>(c) >= 0x80) c = '?';
+    if (store.mangleBinary && type == kBinary && !bytes.empty()) bytes.back() = static_cast<char>(~bytes.back());
     store.values[key->root][key->path][Fold(name)] = Value{type, bytes};
+    return 0;
+}
+
+long ProtectForAdministrators(Key key) {
+    if (TheStore().failProtect) return kDenied;
+    TheStore().protectedKeys[key->root].insert(key->path);
     return 0;
 }
 
@@ -121,7 +133,8 @@ void Remove(Root root, const char* path, const char* name) {
         bool below = *it == folded || it->compare(0, folded.size() + 1, folded + "\\") == 0;
         if (below) {
             store.values[root].erase(*it);
-            it = store.keys[root].erase(it);
+            store.protectedKeys[root].erase(*it);
+            it =  store.keys[root].erase(it);
         } else {
             ++it;
         }
@@ -134,6 +147,10 @@ void Reset() { TheStore() = Store(); }
 int OpenKeys() { return TheStore().open; }
 void FailSetOf(const std::string& name) { TheStore().failSetOf = name; }
 void MangleStrings(bool on) { TheStore().mangle = on; }
+void FailProtect(bool on) { TheStore().failProtect = on; }
+void MangleBinary(bool on) { TheStore().mangleBinary = on; }
+bool Protected(Root root, const char* path) { return TheStore().protectedKeys[root].count(Fold(path)) != 0; }
+void Unprotect(Root root, const char* path) { TheStore().protectedKeys[root].erase(Fold(path)); }
 void DenyOpen(Root root, const char* path) { TheStore().denied[root].insert(Fold(path)); }
 
 }  // namespace native

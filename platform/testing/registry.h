@@ -19,11 +19,19 @@ bool Get(Root root, const char* path, const char* name, uint32_t* type, std::str
 // ...and removal of a value, or with no name of a key and everything below it.
 void Remove(Root root, const char* path, const char* name = nullptr);
 bool KeyExists(Root root, const char* path);
+// Whether the key was given the administrators' protected DACL, and not changed since.
+bool Protected(Root root, const char* path);
+// Gives a key other rights, as another program or an earlier state of the machine would.
+void Unprotect(Root root, const char* path);
 
 // Faults, for the failure paths: writes of values with this name fail (empty: none)...
 void FailSetOf(const std::string& name);
 // ...and REG_SZ data is stored changed, as a conversion through an unfit code page would.
 void MangleStrings(bool on);
+// ...and protecting a key fails with access denied...
+void FailProtect(bool on);
+// ...and REG_BINARY data is stored changed (its last byte flipped).
+void MangleBinary(bool on);
 // ...and opening the key at this path, or a key below it, fails with access denied.
 void DenyOpen(Root root, const char* path);
 

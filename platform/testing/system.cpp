@@ -68,6 +68,21 @@ std::unique_ptr<TokenCalls> NewTokenCalls() { return std::unique_ptr<TokenCalls>
 
 bool JapaneseCodePage() { return native::TheSystem().japanese; }
 
+bool ExactAnsiText(const char* bytes, size_t length) {
+    // Code page 932 by its structure: single bytes 0x01-0x7F and 0xA1-0xDF (half-width
+    // katakana); lead bytes 0x81-0x9F and 0xE0-0xFC, each with a trail byte 0x40-0x7E or
+    // 0x80-0xFC. Elsewhere any byte but zero.
+    for (size_t i = 0; i < length; ++i) {
+        unsigned char b = static_cast<unsigned char>(bytes[i]);
+        if (b == 0) return false;
+        if (!native::TheSystem().japanese || b < 0x80 || (b >= 0xA1 && b <= 0xDF)) continue;
+        if (!((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) || ++i == length) return false;
+        unsigned char trail = static_cast<unsigned char>(bytes[i]);
+        if (trail < 0x40 || trail == 0x7F || trail > 0xFC) return false;
+    }
+    return true;
+}
+
 uint64_t FileTimeNow() {
     if (native::TheSystem().fileTime) return native::TheSystem().fileTime;
     const uint64_t kTicksPerSecond = 10000000, kSeconds1601To1970 = 11644473600;

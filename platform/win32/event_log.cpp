@@ -6,6 +6,7 @@
 #include <sddl.h>
 
 #include "platform/win32/event_log_paths.h"
+#include "platform/win32/scoped.h"
 
 namespace evlog {
 namespace {
@@ -17,28 +18,6 @@ void Widen(const char* ascii, WCHAR (&wide)[N]) {
     for (; ascii[i] && i + 1 < N; ++i) wide[i] = static_cast<unsigned char>(ascii[i]);
     wide[i] = 0;
 }
-
-// Owners for what the calls below obtain, so that every path releases it.
-struct ScopedRegKey {
-    HKEY key = nullptr;
-    ~ScopedRegKey() { if (key) RegCloseKey(key); }
-};
-struct ScopedHandle {
-    HANDLE handle = nullptr;
-    ~ScopedHandle() { if (handle) CloseHandle(handle); }
-};
-struct ScopedEventSource {
-    HANDLE handle = nullptr;
-    ~ScopedEventSource() { if (handle) DeregisterEventSource(handle); }
-};
-struct ScopedHeap {
-    void* memory = nullptr;
-    ~ScopedHeap() { if (memory) HeapFree(GetProcessHeap(), 0, memory); }
-};
-struct ScopedLocal {
-    void* memory = nullptr;
-    ~ScopedLocal() { if (memory) LocalFree(memory); }
-};
 
 // This program's full path, on a drive made by subst the path it stands for; false when it
 // does not fit. Such a drive exists only in the logon session that made it: the event log
@@ -57,27 +36,72 @@ bool ProgramPath(WCHAR (&path)[MAX_PATH + 1]) {
     return true;
 }
 
-// A file that another machine serves: a UNC path, a drive letter mapped to a share, or any
-// path that does not start with a drive letter (Wine gives "UNC\server\share\..." for a program
-// started from a share): only a local drive's path is one to register.
-bool OnNetwork(const WCHAR* path) {
+// A file that may not be there when a viewer needs it: another machine's (a UNC path, a drive
+// letter mapped to a share, any path that does not start with a drive letter: Wine gives
+// "UNC\server\share\..." for a program started from a share), or a removable medium's (a
+// stick, a CD). Only a fixed disk's path is one to register.
+bool NotOnFixedDisk(const WCHAR* path) {
     if (!(path[0] && path[1] == L':' && path[2] == L'\\')) return true;
     const WCHAR root[] = {path[0], L':', L'\\', 0};
-    return GetDriveTypeW(root) == DRIVE_REMOTE;
+    return GetDriveTypeW(root) != DRIVE_FIXED;
+}
+
+// What a module's version resource says of it: whether its product is Kovalith, and its file
+// version (major.minor in the high 32 bits, build.revision in the low ones). False where it has
+// no version resource.
+bool VersionOf(HMODULE module, bool* kovalith, unsigned long long* version) {
+    HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(16));  // VS_VERSION_INFO, RT_VERSION
+    const BYTE* data = found ? static_cast<const BYTE*>(LockResource(LoadResource(module, found))) : nullptr;
+    DWORD size = found ? SizeofResource(module, found) : 0;
+    if (!data || size < 64) return false;
+    *kovalith = false;
+    *version = 0;
+    bool fixed = false;
+    // The fixed part starts with its signature, on a 4-byte boundary.
+    for (DWORD at = 0; at + 52 <= size; at += 4) {
+        DWORD signature, high, low;
+        CopyMemory(&signature, data + at, 4);
+        if (signature != 0xFEEF04BD) continue;
+        CopyMemory(&high, data + at + 8, 4);
+        CopyMemory(&low, data + at + 12, 4);
+        *version = static_cast<unsigned long long>(high) << 32 | low;
+        fixed = true;
+        break;
+    }
+    // A string's value follows its key and a terminating zero, on the next 4-byte boundary.
+    static const WCHAR kKey[] = L"ProductName", kProduct[] = L"Kovalith";
+    const DWORD keyBytes = sizeof kKey, productBytes = sizeof kProduct;
+    for (DWORD at = 0; at + keyBytes <= size; at += 2) {
+        if (memcmp(data + at, kKey, keyBytes) != 0) continue;
+        DWORD value = (at + keyBytes + 3) & ~3u;
+        *kovalith = value + productBytes <= size && memcmp(data + value, kProduct, productBytes) == 0;
+        break;
+    }
+    return fixed;
+}
+
+// Whether the file at `path` is a Kovalith whose messages are at least this program's.
+bool CurrentKovalith(const WCHAR* path) {
+    bool ours = false, theirs = false;
+    unsigned long long ourVersion = 0, theirVersion = 0;
+    if (!VersionOf(GetModuleHandleW(nullptr), &ours, &ourVersion)) return false;
+    win::ScopedLibrary file(LoadLibraryExW(path, nullptr, LOAD_LIBRARY_AS_DATAFILE));
+    if (!file || !VersionOf(file.get(), &theirs, &theirVersion)) return false;
+    return theirs && theirVersion >= ourVersion;
 }
 
 // The user of the thread's token (an impersonating thread acts for that user), else the process's.
 // Null when it can't be had; the memory holding it is the caller's to free.
-PSID TokenUser(ScopedHeap& memory) {
-    ScopedHandle token;
-    if (!OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, &token.handle) &&
-        !OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token.handle))
+PSID TokenUser(win::ScopedHeap& memory) {
+    win::ScopedHandle token;
+    if (!OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, token.receive()) &&
+        !OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.receive()))
         return nullptr;
     DWORD needed = 0;
-    GetTokenInformation(token.handle, ::TokenUser, nullptr, 0, &needed);
-    if (needed == 0 || !(memory.memory = HeapAlloc(GetProcessHeap(), 0, needed))) return nullptr;
-    if (!GetTokenInformation(token.handle, ::TokenUser, memory.memory, needed, &needed)) return nullptr;
-    return static_cast<TOKEN_USER*>(memory.memory)->User.Sid;
+    GetTokenInformation(token.get(), ::TokenUser, nullptr, 0, &needed);
+    if (needed == 0 || !(*memory.receive() = HeapAlloc(GetProcessHeap(), 0, needed))) return nullptr;
+    if (!GetTokenInformation(token.get(), ::TokenUser, memory.get(), needed, &needed)) return nullptr;
+    return static_cast<TOKEN_USER*>(memory.get())->User.Sid;
 }
 
 }  // namespace
@@ -127,10 +151,9 @@ void AccountName(PSID sid, WCHAR (&out)[2 * 256 + 2]) {
         lstrcatW(out, name);
         return;
     }
-    ScopedLocal text;
     WCHAR* sidText = nullptr;
     if (!ConvertSidToStringSidW(sid, &sidText)) return;
-    text.memory = sidText;
+    win::ScopedLocal text(sidText);
     lstrcpynW(out, sidText, 2 * 256 + 2);
 }
 
@@ -147,16 +170,20 @@ void OneLine(WCHAR* text) {
 Registration QueryRegistration() {
     Registration registration;
     WCHAR program[MAX_PATH + 1];
-    // A path that can't be had is no path to register.
-    registration.programOnNetwork = !ProgramPath(program) || OnNetwork(program);
-    registration.programPathUnfit = PathUnfit(program);
+    // A path that can't be had is no path to register, and there is none to look at further.
+    if (!ProgramPath(program)) {
+        registration.programNotOnFixedDisk = registration.programPathUnfit = true;
+    } else {
+        registration.programNotOnFixedDisk = NotOnFixedDisk(program);
+        registration.programPathUnfit = PathUnfit(program);
+    }
     WCHAR keyName[128];
     Widen(kSourceKey, keyName);
-    ScopedRegKey key;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, keyName, 0, KEY_READ, &key.key) != ERROR_SUCCESS) return registration;
+    win::ScopedKey key;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, keyName, 0, KEY_READ, key.receive()) != ERROR_SUCCESS) return registration;
     WCHAR file[MAX_PATH + 1];
     DWORD size = sizeof file - sizeof(WCHAR), type = REG_NONE;
-    if (RegQueryValueExW(key.key, L"EventMessageFile", nullptr, &type, reinterpret_cast<BYTE*>(file), &size) !=
+    if (RegQueryValueExW(key.get(), L"EventMessageFile", nullptr, &type, reinterpret_cast<BYTE*>(file), &size) !=
             ERROR_SUCCESS ||
         (type != REG_SZ && type != REG_EXPAND_SZ) || size < sizeof(WCHAR))
         return registration;
@@ -167,6 +194,7 @@ Registration QueryRegistration() {
     // A folder of that name is no message file.
     DWORD attributes = n > 0 && n <= MAX_PATH + 1 ? GetFileAttributesW(expanded) : INVALID_FILE_ATTRIBUTES;
     registration.fileExists = attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+    registration.fileCurrent = registration.fileExists && CurrentKovalith(expanded);
     return registration;
 }
 
@@ -175,20 +203,20 @@ long Register() {
     if (!ProgramPath(program)) return ERROR_FILENAME_EXCED_RANGE;
     WCHAR keyName[128];
     Widen(kSourceKey, keyName);
-    ScopedRegKey key;
+    win::ScopedKey key;
     LONG rc = RegCreateKeyExW(HKEY_LOCAL_MACHINE, keyName, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr,
-                              &key.key, nullptr);
+                              key.receive(), nullptr);
     if (rc != ERROR_SUCCESS) return rc;
-    rc = RegSetValueExW(key.key, L"EventMessageFile", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(program),
+    rc = RegSetValueExW(key.get(), L"EventMessageFile", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(program),
                         static_cast<DWORD>((lstrlenW(program) + 1) * sizeof(WCHAR)));
     if (rc != ERROR_SUCCESS) return rc;
     DWORD types = kTypesSupported;
-    return RegSetValueExW(key.key, L"TypesSupported", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&types), sizeof types);
+    return RegSetValueExW(key.get(), L"TypesSupported", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&types), sizeof types);
 }
 
 long Report(Type type, uint32_t id, const char* const* strings, size_t count) {
     if (count > kMaxStrings) return ERROR_INVALID_PARAMETER;
-    ScopedHeap user;
+    win::ScopedHeap user;
     PSID sid = TokenUser(user);
     WCHAR account[2 * 256 + 2];
     AccountName(sid, account);
@@ -196,16 +224,17 @@ long Report(Type type, uint32_t id, const char* const* strings, size_t count) {
     WCHAR texts[kMaxStrings][kMaxString];
     LPCWSTR pointers[kMaxStrings + 1] = {account};
     for (size_t i = 0; i < count; ++i) {
-        if (!MultiByteToWideChar(CP_ACP, 0, strings[i], -1, texts[i], kMaxString)) texts[i][0] = 0;
+        if (lstrlenA(strings[i]) >= static_cast<int>(kMaxString) ||
+            !MultiByteToWideChar(CP_ACP, 0, strings[i], -1, texts[i], kMaxString))
+            texts[i][0] = 0;
         OneLine(texts[i]);
         pointers[i + 1] = texts[i];
     }
     WCHAR source[32];
     Widen(kSource, source);
-    ScopedEventSource log;
-    log.handle = RegisterEventSourceW(nullptr, source);
-    if (!log.handle) return GetLastError();
-    if (!ReportEventW(log.handle, type, 0, id, sid, static_cast<WORD>(count + 1), 0, pointers, nullptr))
+    win::ScopedEventSource log(RegisterEventSourceW(nullptr, source));
+    if (!log) return GetLastError();
+    if (!ReportEventW(log.get(), type, 0, id, sid, static_cast<WORD>(count + 1), 0, pointers, nullptr))
         return GetLastError();
     return 0;
 }

@@ -3,6 +3,10 @@
 
 #include <windows.h>
 
+#include <sddl.h>
+
+#include "platform/win32/scoped.h"
+
 namespace reg {
 namespace {
 
@@ -58,13 +62,24 @@ long Set(Key key, const char* name, Type type, const void* data, uint32_t size) 
     // after the data is zero, and so stores two bytes more than given. Surround the bytes
     // with non-zero padding (also before them: for one byte it looks at the character before).
     const uint32_t kPad = 2;
-    BYTE* padded = static_cast<BYTE*>(HeapAlloc(GetProcessHeap(), 0, size + 2 * kPad));
-    if (!padded) return ERROR_OUTOFMEMORY;
+    win::ScopedHeap memory(HeapAlloc(GetProcessHeap(), 0, size + 2 * kPad));
+    if (!memory) return ERROR_OUTOFMEMORY;
+    BYTE* padded = static_cast<BYTE*>(memory.get());
     FillMemory(padded, size + 2 * kPad, 0xFF);
     if (size) CopyMemory(padded + kPad, data, size);
-    LONG rc = RegSetValueExW(reinterpret_cast<HKEY>(key), wide, 0, type, padded + kPad, size);
-    HeapFree(GetProcessHeap(), 0, padded);
-    return rc;
+    return RegSetValueExW(reinterpret_cast<HKEY>(key), wide, 0, type, padded + kPad, size);
+}
+
+long ProtectForAdministrators(Key key) {
+    // P: nothing inherited from above; CI: the keys below inherit it; KA: full control;
+    // BA: Administrators; SY: SYSTEM.
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;CI;KA;;;BA)(A;CI;KA;;;SY)", SDDL_REVISION_1,
+                                                              &descriptor, nullptr))
+        return GetLastError();
+    win::ScopedLocal owned(descriptor);
+    return RegSetKeySecurity(reinterpret_cast<HKEY>(key), DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                             descriptor);
 }
 
 void Close(Key key) { RegCloseKey(reinterpret_cast<HKEY>(key)); }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/win32/scoped.h"
 #include "platform/win32/win32.h"
 
 // The C runtime's own splitting of the Unicode command line, as it makes __wargv; msvcrt has
@@ -30,39 +31,34 @@ namespace {
 
 class Win32TokenCalls : public TokenCalls {
 public:
-    ~Win32TokenCalls() override {
-        if (m_sid) FreeSid(m_sid);
-        if (m_groups) HeapFree(GetProcessHeap(), 0, m_groups);
-        if (m_token) CloseHandle(m_token);
-    }
     uint32_t OpenThreadToken() override {
-        return ::OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, FALSE, &m_token) ? 0 : Error();
+        return ::OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, FALSE, m_token.receive()) ? 0 : Error();
     }
     uint32_t OpenProcessToken() override {
-        return ::OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &m_token) ? 0 : Error();
+        return ::OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, m_token.receive()) ? 0 : Error();
     }
     uint32_t QueryGroupsLength(uint32_t* length) override {
         DWORD needed = 0;
-        if (GetTokenInformation(m_token, TokenGroups, nullptr, 0, &needed)) return 0;
+        if (GetTokenInformation(m_token.get(), TokenGroups, nullptr, 0, &needed)) return 0;
         *length = needed;
         return GetLastError();
     }
     uint32_t QueryGroups(uint32_t length) override {
-        m_groups = static_cast<TOKEN_GROUPS*>(HeapAlloc(GetProcessHeap(), 0, length));
+        *m_groups.receive() = HeapAlloc(GetProcessHeap(), 0, length);
         if (!m_groups) return ERROR_NOT_ENOUGH_MEMORY;
         DWORD needed = 0;
-        return GetTokenInformation(m_token, TokenGroups, m_groups, length, &needed) ? 0 : Error();
+        return GetTokenInformation(m_token.get(), TokenGroups, m_groups.get(), length, &needed) ? 0 : Error();
     }
     uint32_t BuildAdministrators() override {
         SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
         return AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0,
-                                        0, 0, &m_sid)
+                                        0, 0, m_sid.receive())
                    ? 0
                    : Error();
     }
-    uint32_t GroupCount() const override { return m_groups ? m_groups->GroupCount : 0; }
+    uint32_t GroupCount() const override { return m_groups ? Groups()->GroupCount : 0; }
     bool GroupIsAdministrators(uint32_t index) const override {
-        return EqualSid(m_groups->Groups[index].Sid, m_sid) != FALSE;
+        return EqualSid(Groups()->Groups[index].Sid, m_sid.get()) != FALSE;
     }
 
 private:
@@ -70,9 +66,11 @@ private:
         DWORD e = GetLastError();
         return e ? e : ERROR_GEN_FAILURE;  // a failure must never read as success
     }
-    HANDLE m_token = nullptr;
-    TOKEN_GROUPS* m_groups = nullptr;
-    PSID m_sid = nullptr;
+    const TOKEN_GROUPS* Groups() const { return static_cast<const TOKEN_GROUPS*>(m_groups.get()); }
+    // Released in the reverse order of their members, whichever call failed.
+    win::ScopedHandle m_token;
+    win::ScopedHeap m_groups;
+    win::ScopedSid m_sid;
 };
 
 // Where console texts go, chosen at the first write and kept for the process.

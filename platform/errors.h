@@ -1,0 +1,14 @@
+// The Windows error codes the program tells apart, for code on both sides of the platform layer.
+#pragma once
+
+namespace errors {
+
+const long kFileNotFound = 2;   // ERROR_FILE_NOT_FOUND: no such key or value
+const long kAccessDenied = 5;   // ERROR_ACCESS_DENIED
+// ERROR_INVALID_DATA: what the program reports where a value was written but reads back as
+// another: no call failed, the stored bytes are not what was given.
+const long kInvalidData = 13;
+const long kInvalidParameter = 87;  // ERROR_INVALID_PARAMETER
+const long kMoreData = 234;     // ERROR_MORE_DATA: the value is larger than the buffer
+
+}  // namespace errors
