@@ -511,9 +511,9 @@ TEST_F(LockOps, RandomPasswordsUnlockWithExactlyThemselves) {
             switch (random() % 4) {
             case 0: password += pick(0x21, 0x7e); break;   // ASCII
             case 1: password += pick(0xa1, 0xdf); break;   // half-width katakana
-            default:                                        // a double-byte character, if it fits
+            default:  // a kanji of code page 932's fully assigned rows, if it fits
                 if (password.size() + 2 > 127) { password += pick(0x21, 0x7e); break; }
-                password += random() % 2 ? pick(0x81, 0x9f) : pick(0xe0, 0xfc);
+                password += random() % 2 ? pick(0x89, 0x97) : pick(0xe0, 0xe9);
                 password += random() % 2 ? pick(0x40, 0x7e) : pick(0x80, 0xfc);
             }
         }

@@ -32,7 +32,8 @@ bool AnsiFromWide(const WCHAR* text, int length, CString* out) {
 
 bool sys::ExactAnsiText(const char* bytes, size_t length) {
     if (length == 0) return true;
-    if (std::memchr(bytes, 0, length)) return false;
+    for (size_t i = 0; i < length; ++i)
+        if (bytes[i] == 0) return false;
     const int n = static_cast<int>(length);
     int wide = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, bytes, n, nullptr, 0);
     if (wide <= 0) return false;

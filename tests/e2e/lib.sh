@@ -99,6 +99,7 @@ reg_value() {
 }
 reg_set_start() { wine_run reg add "$USBSTOR" /v start /t REG_DWORD /d "$1" /f >/dev/null; }
 reset_state() {
+  wine_run reg delete 'HKLM\SOFTWARE\Tolvane' /f >/dev/null 2>&1
   wine_run reg delete 'HKCU\SOFTWARE\Tolvane' /f >/dev/null 2>&1
   wine_run reg delete 'HKU\.DEFAULT\SOFTWARE\Tolvane' /f >/dev/null 2>&1
   reg_set_start 3
@@ -147,10 +148,16 @@ sys.stdout.write(re.sub(r"\\(\\|[0-9a-f]{4})", lambda m: m.group(0) if m.group(1
 account() { wine_run cmd /c 'echo %USERDOMAIN%\%USERNAME%' | tr -d '\r' | sed 's/\\/\\\\/'; }
 # The insertion strings of a Japanese system (code page 932), as the events carry them.
 W_DIALOG=ダイアログ W_COMMAND_LINE=コマンドライン W_LOCK=ブロック W_UNLOCK=ブロック解除
-W_OWN=このアカウントのパスワード W_COMPUTER='コンピューターのパスワード（SYSTEM が保存）' W_NONE='なし（空のパスワード）'
+W_OWN=このアカウントのパスワード W_COMPUTER='コンピュータのパスワード（SYSTEM が保存）' W_NONE='なし（空のパスワード）'
+W_MACHINE='ロックのパスワード（HKLM に保存）' W_MACHINE_UNREADABLE='読み取れない値（HKLM のロックのパスワード）'
+# Where every lock of this version keeps its password: the machine's.
+MACHINE_KEY='HKLM\SOFTWARE\Tolvane\Kovalith' MACHINE_KEY_PATH='SOFTWARE\Tolvane\Kovalith'
 # Where a lock run as SYSTEM (a computer startup script) leaves the password: Wine has no
 # HKU\S-1-5-18, SYSTEM's branch is HKU\.DEFAULT there, as on Windows 2000.
 DEFAULT_USERKEY='HKU\.DEFAULT\SOFTWARE\Tolvane\Kovalith'
+# as_earlier_version: takes away what only this version's lock stores, the machine's password, as
+# if an earlier version had made the lock.
+as_earlier_version() { wine_run reg delete 'HKLM\SOFTWARE\Tolvane' /f >/dev/null 2>&1; }
 # as_system: moves the password a lock stored into SYSTEM's branch, as if a startup script had run the lock.
 as_system() {
   local pass date

@@ -259,7 +259,7 @@ event_log_dialog() {
   ui settext "$MAIN_CAPTION" $IDC_PASSWORD secret
   ui click "$MAIN_CAPTION" $IDC_UNLOCK
   check "unlock: U4" "$(box)" "$U4"
-  check "unlock: event" "$(events)" "0x0004 0x400003e9 sid 0x0004|$me|$W_DIALOG|4|$W_OWN"
+  check "unlock: event" "$(events)" "0x0004 0x400003e9 sid 0x0004|$me|$W_DIALOG|4|$W_MACHINE"
   events_mark
   ui settext "$MAIN_CAPTION" $IDC_PASSWORD secret
   ui click "$MAIN_CAPTION" $IDC_UNLOCK
@@ -272,14 +272,15 @@ event_log_dialog() {
   ui click "$MAIN_CAPTION" $IDC_UNLOCK
   check "wrong password: U2" "$(box)" "$U2"
   ended
-  check "wrong password: event" "$(events)" "0x0002 0x800003ea sid 0x0004|$me|$W_DIALOG|4|$W_OWN"
+  check "wrong password: event" "$(events)" "0x0002 0x800003ea sid 0x0004|$me|$W_DIALOG|4|$W_MACHINE"
 }
 
-# A fleet locked by its startup script (the password in SYSTEM's branch): an administrator
-# without one of their own unlocks with the fleet's password at the keyboard; a wrong one is refused.
+# Administrator A locked (with the startup script's password, as SYSTEM): administrator B, whose
+# own password is another, unlocks with the lock's at the keyboard; their own is refused.
 fleet_password_dialog() {
   store_password fleet || return
   as_system
+  ui regset HKCU "$USERKEY_PATH" Pass 1 "$(scramble_hex flee)" >/dev/null
   open_dialog || return
   ui settext "$MAIN_CAPTION" $IDC_PASSWORD flee
   ui click "$MAIN_CAPTION" $IDC_UNLOCK

@@ -223,7 +223,7 @@ event_log_command_line() {
   check "already locked, /I:, usage: no event" "$(events)" ""
   events_mark
   run_k /U:px
-  check "wrong password: event" "$RC $(events)" "1 0x0002 0x800003ea sid 0x0004|$me|$W_COMMAND_LINE|4|$W_OWN"
+  check "wrong password: event" "$RC $(events)" "1 0x0002 0x800003ea sid 0x0004|$me|$W_COMMAND_LINE|4|$W_MACHINE"
 
   events_mark
   run_k "/U:$(printf 'x%.0s' {1..128})"
@@ -232,33 +232,66 @@ event_log_command_line() {
     "0x0002 0x800003eb sid 0x0005|$me|$W_COMMAND_LINE|$W_UNLOCK|6|127バイトを超えています;0x0002 0x800003eb sid 0x0005|$me|$W_COMMAND_LINE|$W_UNLOCK|12|シフトJISで表せない文字が含まれています"
   events_mark
   run_k /U:pw
-  check "/U: event" "$RC $(events)" "0 0x0004 0x400003e9 sid 0x0004|$me|$W_COMMAND_LINE|4|$W_OWN"
+  check "/U: event" "$RC $(events)" "0 0x0004 0x400003e9 sid 0x0004|$me|$W_COMMAND_LINE|4|$W_MACHINE"
   events_mark
   run_k /U:pw
   check "already unlocked: no event" "$RC $(events)" "0 "
 
-  # A registration that names a file gone is written again; one that names a file in place stays.
+  # A registration that names a file gone is written again.
   wine_run reg add "$EVENT_SOURCE_KEY" /v EventMessageFile /t REG_EXPAND_SZ /d 'C:\gone\Kovalith.exe' /f >/dev/null
   wine_run reg delete "$USBSTOR" /f >/dev/null
   events_mark
   run_k /S:pw
   check "no USBSTOR key: status" "$RC" 2
   check "no USBSTOR key: event" "$(events)" \
-    "0x0001 0xc00003ec sid 0x0006|$me|$W_COMMAND_LINE|$W_LOCK|start|2|新しいパスワードを保存しました（解除にはこのパスワードが必要です）"
+    "0x0001 0xc00003ec sid 0x0006|$me|$W_COMMAND_LINE|$W_LOCK|start|2|新しいパスワードを保存しました（ブロックはしていません）"
   check "a registration of a file gone is renewed" "$(reg_value "$EVENT_SOURCE_KEY" EventMessageFile)" \
     "REG_EXPAND_SZ Z:${KOVALITH//\//\\}"
-  wine_run reg add "$EVENT_SOURCE_KEY" /v EventMessageFile /t REG_EXPAND_SZ /d '%SystemRoot%\system32\reg.exe' /f >/dev/null
-  run_k /S:pw
-  check "a registration of a file in place stays" "$(reg_value "$EVENT_SOURCE_KEY" EventMessageFile)" \
-    "REG_EXPAND_SZ %SystemRoot%\system32\reg.exe"
-  wine_run reg add "$EVENT_SOURCE_KEY" /v EventMessageFile /t REG_SZ /d 'C:\windows\system32\reg.exe' /f >/dev/null
+  wine_run reg delete "$EVENT_SOURCE_KEY" /f >/dev/null
+}
+
+# A copy of the program whose fixed version is patched to another (the message table goes with
+# the version): copy_with_version NAME BUILD, in C:\NAME\Kovalith.exe.
+copy_with_version() {
+  mkdir -p "$WINEPREFIX/drive_c/$1"
+  python3 - "$KOVALITH" "$WINEPREFIX/drive_c/$1/Kovalith.exe" "$2" <<'PY'
+import struct, sys
+data = bytearray(open(sys.argv[1], "rb").read())
+at = data.find(struct.pack("<I", 0xFEEF04BD), data.find("VS_VERSION_INFO".encode("utf-16-le")))
+assert at > 0, "no version resource"
+struct.pack_into("<I", data, at + 12, int(sys.argv[3]))  # dwFileVersionLS: 0.build
+open(sys.argv[2], "wb").write(data)
+PY
+}
+
+# The registered file must be a Kovalith whose messages are at least this one's: another
+# program's file, or an older Kovalith, is replaced; the same or a newer one stays. A run that
+# changes nothing (the startup script's lock on a locked PC) checks it too, and reports nothing.
+event_source_registration() {
+  local row file type after expected
+  local ours="Z:${KOVALITH//\//\\}"
+  copy_with_version older 5
+  copy_with_version same 6
+  copy_with_version newer 99
+  reg_set_start 4
+  run_k /S:pw  # locked already: the same runs below change nothing
+  for row in 'REG_EXPAND_SZ|%SystemRoot%\system32\reg.exe|replaced' 'REG_SZ|C:\older\Kovalith.exe|replaced' \
+             'REG_SZ|C:\same\Kovalith.exe|kept' 'REG_EXPAND_SZ|C:\newer\Kovalith.exe|kept'; do
+    IFS='|' read -r type file after <<<"$row"
+    wine_run reg add "$EVENT_SOURCE_KEY" /v EventMessageFile /t "$type" /d "$file" /f >/dev/null
+    events_mark
+    run_k /S:pw
+    expected="$type $file"
+    [ "$after" = replaced ] && expected="REG_EXPAND_SZ $ours"
+    check "[$file]: $after at a lock that changes nothing" "$RC $(reg_value "$EVENT_SOURCE_KEY" EventMessageFile)" "0 $expected"
+    check "[$file]: no event" "$(events)" ""
+  done
+  # An unlock that finds the devices unlocked checks it as well.
+  reg_set_start 3
+  wine_run reg add "$EVENT_SOURCE_KEY" /v EventMessageFile /t REG_SZ /d 'C:\older\Kovalith.exe' /f >/dev/null
   run_k /U:pw
-  check "a registration kept as REG_SZ, of a file in place, stays" \
-    "$(reg_value "$EVENT_SOURCE_KEY" EventMessageFile)" 'REG_SZ C:\windows\system32\reg.exe'
-  wine_run reg add "$EVENT_SOURCE_KEY" /v EventMessageFile /t REG_EXPAND_SZ /d 'C:\windows' /f >/dev/null
-  run_k /S:pw
-  check "a registration naming a folder is renewed" "$(reg_value "$EVENT_SOURCE_KEY" EventMessageFile)" \
-    "REG_EXPAND_SZ Z:${KOVALITH//\//\\}"
+  check "an unlock that changes nothing renews an older one" "$RC $(reg_value "$EVENT_SOURCE_KEY" EventMessageFile)" \
+    "0 REG_EXPAND_SZ $ours"
   wine_run reg delete "$EVENT_SOURCE_KEY" /f >/dev/null
 }
 
@@ -287,25 +320,103 @@ event_log_unfit_paths() {
   done
 }
 
-# A fleet locked by its startup script: the lock ran as SYSTEM, whose branch (HKU\.DEFAULT)
-# holds the password. An administrator without a password of their own unlocks with the
-# fleet's, and neither the empty nor a wrong one does.
-fleet_password() {
+# The lock's password is the machine's: administrator A locks, administrator B (another
+# account: no password of their own, or a stale one) unlocks with A's, and nothing else does.
+locks_password() {
+  local me
+  me=$(account)
+  run_k /S:A-only
+  check "the lock's password in HKLM, as REG_BINARY" "$(reg_value "$MACHINE_KEY" Pass | cut -d' ' -f1) $(reg_bytes HKLM "$MACHINE_KEY_PATH" Pass)" \
+    "REG_BINARY $(scramble_hex A-only)"
+  check "the key is for Administrators and SYSTEM only" "$(ui regsddl HKLM "$MACHINE_KEY_PATH")" \
+    "D:P(A;CI;KA;;;BA)(A;CI;KA;;;SY)"
+  wine_run reg delete 'HKCU\SOFTWARE\Tolvane' /f >/dev/null  # B has none of their own
+  events_mark
+  run_k /U:
+  check "B, the empty password: refused" "$RC $(reg_value "$USBSTOR" start)" "1 REG_DWORD 0x4"
+  ui regset HKCU "$USERKEY_PATH" Pass 1 "$(scramble_hex B-own)" >/dev/null  # ...or a stale one
+  run_k /U:B-own
+  check "B, their own password: refused" "$RC $(reg_value "$USBSTOR" start)" "1 REG_DWORD 0x4"
+  run_k /U:A-only
+  check "B, A's password: unlocks" "$RC $(reg_value "$USBSTOR" start)" "0 REG_DWORD 0x3"
+  check "the events name the lock's password" "$(events)" \
+    "0x0002 0x800003ea sid 0x0004|$me|$W_COMMAND_LINE|4|$W_MACHINE;0x0002 0x800003ea sid 0x0004|$me|$W_COMMAND_LINE|4|$W_MACHINE;0x0004 0x400003e9 sid 0x0004|$me|$W_COMMAND_LINE|4|$W_MACHINE"
+
+  # A changes the password as SYSTEM (the startup script): A's own old one loses its force.
+  run_k /S:old
+  run_k /U:old
+  local own
+  own=$(pass_bytes)
+  run_k /S:new  # SYSTEM's run: its branch holds "new", A's keeps "old"
+  as_system
+  ui regset HKCU "$USERKEY_PATH" Pass 1 "$own" >/dev/null
+  run_k /U:old
+  check "after a change as SYSTEM, A's old password: refused" "$RC $(reg_value "$USBSTOR" start)" "1 REG_DWORD 0x4"
+  run_k /U:new
+  check "the new one: unlocks" "$RC $(reg_value "$USBSTOR" start)" "0 REG_DWORD 0x3"
+
+  # A damaged lock's password matches nothing, the empty one included, and falls back to nothing.
+  run_k /S:
+  ui regset HKLM "$MACHINE_KEY_PATH" Pass 1 "" >/dev/null  # a REG_SZ: no lock writes one there
+  events_mark
+  run_k /U:
+  check "a damaged lock's password: the empty one refused" "$RC $(reg_value "$USBSTOR" start)" "1 REG_DWORD 0x4"
+  check "the event says it can't be read" "$(events)" "0x0002 0x800003ea sid 0x0004|$me|$W_COMMAND_LINE|4|$W_MACHINE_UNREADABLE"
+}
+
+# The lock's key survives a registry export and import byte for byte (a REG_SZ of scrambled
+# bytes would not), and the password still unlocks.
+export_and_import() {
+  local bytes
+  run_k /S:表ソ能
+  bytes=$(reg_bytes HKLM "$MACHINE_KEY_PATH" Pass)
+  check "stored" "$bytes" "$(scramble_hex 表ソ能)"
+  wine_run reg export 'HKLM\SOFTWARE\Tolvane' 'C:\backup.reg' >/dev/null
+  check "exported" "$?" 0
+  wine_run reg delete 'HKLM\SOFTWARE\Tolvane' /f >/dev/null
+  wine_run reg delete 'HKCU\SOFTWARE\Tolvane' /f >/dev/null
+  wine_run reg import 'C:\backup.reg' >/dev/null 2>&1
+  check "imported byte for byte" "$(reg_bytes HKLM "$MACHINE_KEY_PATH" Pass)" "$bytes"
+  run_k /U:表ソ能
+  check "unlocks after the import" "$RC $(reg_value "$USBSTOR" start)" "0 REG_DWORD 0x3"
+}
+
+# /C: asks whether a password is the lock's: 0 yes, 1 no, 13 the stored one can't be read; 6 and
+# 12 as for a lock; nothing changes and nothing is reported.
+check_argument() {
+  run_k /S:fleet
+  events_mark
+  run_k /C:fleet
+  check "/C: the lock's" "$RC $OUT" "0 "
+  run_k /c:flee
+  check "/c: another" "$RC" 1
+  run_k /C:
+  check "/C: the empty one" "$RC" 1
+  run_k "/C:$(printf 'x%.0s' {1..128})"
+  check "/C: too long" "$RC" 6
+  run_k /C:é
+  check "/C: not code page 932" "$RC" 12
+  ui regset HKLM "$MACHINE_KEY_PATH" Pass 1 "$(scramble_hex fleet)" >/dev/null
+  run_k /C:fleet
+  check "/C: unreadable" "$RC" 13
+  check "/C: still locked, no event" "$(reg_value "$USBSTOR" start) $(events)" "REG_DWORD 0x4 "
+}
+
+# An earlier version's lock run by the startup script (SYSTEM's branch, nothing in HKLM): an
+# administrator without a password of their own unlocks with the fleet's, as before.
+earlier_versions_fleet_password() {
   local me
   me=$(account)
   run_k /S:fleet
   as_system
-  check "the password is in SYSTEM's branch only" "$(pass_bytes || echo missing) $(reg_bytes HKU "${DEFAULT_USERKEY#HKU\\}" Pass)" \
-    "missing $(scramble_hex fleet)"
+  as_earlier_version
   events_mark
   run_k /U:
   check "the empty password: refused" "$RC $(reg_value "$USBSTOR" start)" "1 REG_DWORD 0x4"
-  run_k /U:flee
-  check "a wrong password: refused" "$RC $(reg_value "$USBSTOR" start)" "1 REG_DWORD 0x4"
   run_k /U:fleet
   check "the fleet's password: unlocks" "$RC $(reg_value "$USBSTOR" start)" "0 REG_DWORD 0x3"
   check "the events say whose password was checked" "$(events)" \
-    "0x0002 0x800003ea sid 0x0004|$me|$W_COMMAND_LINE|4|$W_COMPUTER;0x0002 0x800003ea sid 0x0004|$me|$W_COMMAND_LINE|4|$W_COMPUTER;0x0004 0x400003e9 sid 0x0004|$me|$W_COMMAND_LINE|4|$W_COMPUTER"
+    "0x0002 0x800003ea sid 0x0004|$me|$W_COMMAND_LINE|4|$W_COMPUTER;0x0004 0x400003e9 sid 0x0004|$me|$W_COMMAND_LINE|4|$W_COMPUTER"
   check "nothing stored by the unlock" "$(pass_bytes || echo missing)" missing
 }
 
@@ -318,6 +429,10 @@ block output_routes
 block os_gate
 block one_instance
 block event_log_command_line
+block event_source_registration
 block event_log_unfit_paths
-block fleet_password
+block locks_password
+block export_and_import
+block check_argument
+block earlier_versions_fleet_password
 e2e_finish

@@ -25,6 +25,7 @@ void DeleteTree(HKEY parent, const char* path) {
 void Reset() {
     DeleteTree(HKEY_CURRENT_USER, "SOFTWARE\\Tolvane");
     DeleteTree(HKEY_USERS, ".DEFAULT\\SOFTWARE\\Tolvane");
+    DeleteTree(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tolvane");
     DeleteTree(HKEY_LOCAL_MACHINE, kUsbStorKey);
     SetStart(3);
 }

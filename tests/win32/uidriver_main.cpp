@@ -1,6 +1,8 @@
 // uidriver.exe: the end-to-end tests' hands on Windows: finds windows, reads and dismisses message boxes, presses buttons.
 #include <windows.h>
 
+#include <sddl.h>
+
 #include <fcntl.h>
 #include <io.h>
 
@@ -36,6 +38,7 @@
 //   uidriver regbytes <HKCU|HKLM|HKU> <key> <value>   prints a value's raw bytes in hex
 //   uidriver regset <HKCU|HKLM|HKU> <key> <value> <type> <hex>   sets a value to exactly those
 //                                         bytes (a REG_SZ too, without a terminator), creating the key
+//   uidriver regsddl <HKCU|HKLM|HKU> <key>   prints the key's DACL in SDDL
 //   uidriver idle                         waits until it is killed: keeps the prefix's Wine
 //                                         server and system processes up between the steps
 // Exit status 0 on success, 1 when the window did not appear or the call failed.
@@ -144,6 +147,24 @@ int RegSet(const char* root, const char* path, const char* name, DWORD type, con
     return rc == ERROR_SUCCESS ? 0 : 1;
 }
 
+// The key's DACL in SDDL, as Windows keeps it (protection and inheritance flags included).
+int RegSddl(const char* root, const char* path) {
+    HKEY key;
+    if (RegOpenKeyExA(Root(root), path, 0, READ_CONTROL, &key) != ERROR_SUCCESS) return 1;
+    BYTE descriptor[4096];
+    DWORD size = sizeof descriptor;
+    LONG rc = RegGetKeySecurity(key, DACL_SECURITY_INFORMATION, descriptor, &size);
+    RegCloseKey(key);
+    if (rc != ERROR_SUCCESS) return 1;
+    char* text = nullptr;
+    if (!ConvertSecurityDescriptorToStringSecurityDescriptorA(descriptor, SDDL_REVISION_1, DACL_SECURITY_INFORMATION,
+                                                              &text, nullptr))
+        return 1;
+    std::printf("%s", text);
+    LocalFree(text);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -170,6 +191,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (verb == "regbytes" && argc == 5) return RegBytes(argv[2], argv[3], argv[4]);
+    if (verb == "regsddl" && argc == 4) return RegSddl(argv[2], argv[3]);
     if (verb == "regset" && argc == 7)
         return RegSet(argv[2], argv[3], argv[4], std::strtoul(argv[5], nullptr, 10), argv[6]);
     if (argc < 3) return 2;
