@@ -322,6 +322,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RegistrationCase{"missing", Now(false, false, false), true},
                       RegistrationCase{"file_gone", Now(true, false, false), true},
                       RegistrationCase{"in_place", Now(true, true, false), false},
+                      // Another program's file, or an older Kovalith's: its messages are not these.
+                      RegistrationCase{"not_a_current_kovalith", Now(true, true, false, false, false), true},
+                      RegistrationCase{"not_a_current_kovalith_run_from_a_stick", Now(true, true, true, false, false), false},
                       RegistrationCase{"missing_run_from_a_share", Now(false, false, true), false},
                       RegistrationCase{"file_gone_run_from_a_share", Now(true, false, true), false},
                       RegistrationCase{"in_place_run_from_a_share", Now(true, true, true), false},

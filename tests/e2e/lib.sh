@@ -214,8 +214,16 @@ e2e_start() {
   # One long-lived process keeps the prefix's Wine server, desktop and services up: without it
   # they stop after each step and start again with the next, and a program started while they
   # stop may wait for a desktop that is going away.
-  "$WINE" "$UIDRIVER" idle >/dev/null 2>>"$TMP/holder.log" &
+  start_holder
   reset_state
+}
+start_holder() { "$WINE" "$UIDRIVER" idle >/dev/null 2>>"$TMP/holder.log" & }
+# wine_restart: stops the prefix's Wine server and its services, and starts them again: what
+# they read only when they start (the drives' types) is then read anew.
+wine_restart() {
+  "$WINESERVER" -k >/dev/null 2>&1
+  "$WINESERVER" -w >/dev/null 2>&1
+  start_holder
 }
 
 e2e_cleanup() {

@@ -296,16 +296,24 @@ event_source_registration() {
 }
 
 # Copies of the program whose path the registration can't hold as it is (a ';', a '%NAME%' that
-# expands) or that another machine serves (a UNC path) register nothing, and still report.
+# expands), that another machine serves (a UNC path) or that a removable drive holds (a stick)
+# register nothing, and still report.
 event_log_unfit_paths() {
   local dir name
-  mkdir -p "$WINEPREFIX/dosdevices/unc/server" "$TMP/share"
+  mkdir -p "$WINEPREFIX/dosdevices/unc/server" "$TMP/share" "$TMP/stick"
   ln -sfn "$TMP/share" "$WINEPREFIX/dosdevices/unc/server/kit"
   cp "$KOVALITH" "$TMP/share/Kovalith.exe"
-  for dir in 'a;b' '%windir%' unc; do
+  # Drive R: a removable one, as Windows has a USB stick.
+  ln -sfn "$TMP/stick" "$WINEPREFIX/dosdevices/r:"
+  wine_run reg add 'HKLM\Software\Wine\Drives' /v r: /d floppy /f >/dev/null
+  wine_restart
+  cp "$KOVALITH" "$TMP/stick/Kovalith.exe"
+  for dir in 'a;b' '%windir%' unc stick; do
     wine_run reg delete "$EVENT_SOURCE_KEY" /f >/dev/null 2>&1
     if [ "$dir" = unc ]; then
       name='\\server\kit\Kovalith.exe'
+    elif [ "$dir" = stick ]; then
+      name='R:\Kovalith.exe'
     else
       mkdir -p "$WINEPREFIX/drive_c/$dir"
       cp "$KOVALITH" "$WINEPREFIX/drive_c/$dir/Kovalith.exe"
