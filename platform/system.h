@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/cstring.h"
+
 namespace sys {
 
 // The three fields of the basic version record (OSVERSIONINFOA) that the program looks at.
@@ -44,6 +46,19 @@ bool ExactAnsiText(const char* bytes, size_t length);
 
 // The system time as a FILETIME count: 100-nanosecond intervals since 1601-01-01 UTC.
 uint64_t FileTimeNow();
+
+// The local time, as the clock of this PC shows it.
+struct LocalTime {
+    unsigned year, month, day, hour, minute, second;
+};
+LocalTime LocalTimeNow();
+// This computer's name (NetBIOS), as %COMPUTERNAME% gives it; empty where it can't be had.
+CString ComputerName();
+// The folder of the program files (%ProgramFiles%, C:\Program Files on most PCs), without a
+// backslash at its end; empty where it can't be had.
+CString ProgramFilesFolder();
+// The folder this program was started from, with a backslash at its end.
+CString ProgramFolder();
 
 // The process arguments as the C runtime splits them; argv[0] is the program. They are taken
 // as Unicode and converted to the ANSI code page without best fit: exact[i] is false when

@@ -89,6 +89,11 @@ uint64_t FileTimeNow() {
     return (static_cast<uint64_t>(std::time(nullptr)) + kSeconds1601To1970) * kTicksPerSecond;
 }
 
+LocalTime LocalTimeNow() { return native::TheSystem().localTime; }
+CString ComputerName() { return CString(native::TheSystem().computerName.c_str()); }
+CString ProgramFilesFolder() { return CString(native::TheSystem().programFiles.c_str()); }
+CString ProgramFolder() { return CString(native::TheSystem().programFolder.c_str()); }
+
 void GetArgs(int* argc, char*** argv, const bool** exact) {
     // The runtime's argv outlives the program's use of it; so does this copy.
     native::TheSystem().calls.push_back("args");

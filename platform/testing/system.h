@@ -42,6 +42,10 @@ struct System {
     bool socketsFail = false;
     bool mutexExists = false;  // another instance holds the mutex
     bool mutexOwned = false;   // this process created it and has not released it
+    LocalTime localTime{2026, 12, 13, 8, 5, 9};
+    std::string computerName = "PC-A";
+    std::string programFiles = "C:\\Program Files";
+    std::string programFolder = "\\\\server\\kovalith\\";
 };
 
 System& TheSystem();

@@ -1,7 +1,6 @@
 // The version query, the token calls, the process arguments and console output over Win32.
 #include "platform/system.h"
 
-#include <winsock2.h>
 #include <windows.h>
 
 #include <cstdlib>
@@ -158,22 +157,43 @@ void ConsoleWrite(const char* bytes, size_t length) {
     WriteFile(g_console, bytes, static_cast<DWORD>(length), &written, nullptr);
 }
 
-bool StartSockets() {
-    WSADATA data;
-    if (WSAStartup(MAKEWORD(1, 1), &data) != 0) return false;
-    if (data.wVersion != MAKEWORD(1, 1)) {
-        WSACleanup();
-        return false;
-    }
-    return true;
+LocalTime LocalTimeNow() {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    return LocalTime{now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond};
 }
 
-void* CreateInstanceMutex(const char* name, bool* existed) {
-    HANDLE mutex = CreateMutexA(nullptr, TRUE, name);
-    *existed = GetLastError() == ERROR_ALREADY_EXISTS;
-    return mutex;
+namespace {
+
+CString FromWide(const WCHAR* text) {
+    CString narrow;
+    AnsiFromWide(text, lstrlenW(text), &narrow);
+    return narrow;
 }
 
-void ReleaseInstanceMutex(void* mutex) { ReleaseMutex(static_cast<HANDLE>(mutex)); }
+}  // namespace
+
+CString ComputerName() {
+    WCHAR name[MAX_COMPUTERNAME_LENGTH + 1];
+    DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
+    return GetComputerNameW(name, &size) ? FromWide(name) : CString();
+}
+
+CString ProgramFilesFolder() {
+    WCHAR folder[MAX_PATH + 1];
+    DWORD n = GetEnvironmentVariableW(L"ProgramFiles", folder, MAX_PATH + 1);
+    if (n == 0 || n > MAX_PATH) return CString();
+    while (n > 0 && folder[n - 1] == L'\\') folder[--n] = 0;
+    return FromWide(folder);
+}
+
+CString ProgramFolder() {
+    WCHAR path[MAX_PATH + 1];
+    DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH + 1);
+    if (n == 0 || n > MAX_PATH) return CString();
+    while (n > 0 && path[n - 1] != L'\\') --n;
+    path[n] = 0;
+    return FromWide(path);
+}
 
 }  // namespace sys

@@ -1,4 +1,4 @@
-// The process exit status: what a script learns of a run, since silent mode shows nothing.
+// Kovalith.exe's exit status: what a script learns of a run, since silent mode shows nothing; the fleet's programs read it too.
 #pragma once
 
 enum ExitCode {

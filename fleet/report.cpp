@@ -1,0 +1,165 @@
+// A PC's report: written by the startup run, read by the summary as bytes, nothing in it run or expanded.
+#include "fleet/report.h"
+
+#include <cstring>
+#include <vector>
+
+namespace fleet {
+
+const char kKitVersion[] = "1.0.0.6";
+
+namespace {
+
+const char* const kStates[] = {"locked", "not locked", "unknown"};
+const char* const kPasswords[] = {"given", "other", "unreadable", "-"};
+const char* const kModes[] = {"lock", "unlock", "change"};
+
+std::string Status(int status) { return status == kNoStatus ? std::string("-") : std::to_string(status); }
+
+template <typename E, size_t N>
+bool WordOf(const std::string& text, const char* const (&words)[N], E* out) {
+    for (size_t i = 0; i < N; ++i)
+        if (text == words[i]) {
+            *out = static_cast<E>(i);
+            return true;
+        }
+    return false;
+}
+
+// "-", or a decimal number of one or two digits without a leading zero.
+bool StatusOf(const std::string& text, int* out) {
+    if (text == "-") {
+        *out = kNoStatus;
+        return true;
+    }
+    if (text.empty() || text.size() > 2 || (text.size() == 2 && text[0] == '0')) return false;
+    int value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    *out = value;
+    return true;
+}
+
+bool Digits(const std::string& text, size_t at, size_t count) {
+    for (size_t i = at; i < at + count; ++i)
+        if (text[i] < '0' || text[i] > '9') return false;
+    return true;
+}
+
+// YYYY/MM/DD HH:MM:SS
+bool TimeOf(const std::string& text) {
+    return text.size() == 19 && Digits(text, 0, 4) && text[4] == '/' && Digits(text, 5, 2) && text[7] == '/' &&
+           Digits(text, 8, 2) && text[10] == ' ' && Digits(text, 11, 2) && text[13] == ':' && Digits(text, 14, 2) &&
+           text[16] == ':' && Digits(text, 17, 2);
+}
+
+// A computer's name as Windows allows it: 1 to 15 bytes, no control character, no separator of
+// the report's, nothing a file name can't hold.
+bool NameOf(const std::string& text) {
+    if (text.empty() || text.size() > 15) return false;
+    for (unsigned char c : text)
+        if (c < 0x20 || c == 0x7F || std::strchr(";\\/:*?\"<>|", c)) return false;
+    return true;
+}
+
+bool VersionOf(const std::string& text) {
+    if (text.empty() || text.size() > 23) return false;
+    for (char c : text)
+        if (!((c >= '0' && c <= '9') || c == '.')) return false;
+    return true;
+}
+
+// What the startup run can leave, field by field (fleet/startup_run.cpp):
+//  - no state check at the start (no program, a Windows or an account Kovalith refuses, a check
+//    that answered no state): CHECK "-", the state unknown, no password asked;
+//  - else the last check's status decides the state: 4 locked, 3 not locked, any other unknown;
+//  - LOCK is what a lock or unlock can answer (never a state check's 3 or 4, nor /C:'s 13), 22
+//    only where /CHANGE found a third password;
+//  - a password is asked only of a locked PC.
+bool Combination(const Report& r) {
+    if (r.check == kNoStatus) {
+        if (r.atStart != State::kUnknown || r.state != State::kUnknown) return false;
+        if (!r.earlierKit && r.password != Password::kNotChecked) return false;
+        return r.lock != kNoStatus && r.lock != 22;
+    }
+    if (r.atStart == State::kUnknown) return false;
+    State fromCheck = r.check == 4 ? State::kLocked : r.check == 3 ? State::kNotLocked : State::kUnknown;
+    if (r.state != fromCheck) return false;
+    if (r.lock == kNoStatus || r.lock == 3 || r.lock == 4 || r.lock == 13) return false;
+    if (r.lock > 13 && r.lock != 22) return false;
+    if (r.earlierKit) return true;
+    if (r.lock == 22 && !(r.mode == Mode::kChange && r.state == State::kLocked && r.password == Password::kOther))
+        return false;
+    return (r.state == State::kLocked) == (r.password != Password::kNotChecked);
+}
+
+}  // namespace
+
+std::string Format(const Report& r) {
+    return r.name + ";" + r.time + ";" + kStates[static_cast<int>(r.state)] + ";" + Status(r.lock) + ";" +
+           Status(r.check) + ";" + kStates[static_cast<int>(r.atStart)] + ";" + kPasswords[static_cast<int>(r.password)] +
+           ";" + kModes[static_cast<int>(r.mode)] + ";" + r.kit + "\r\n";
+}
+
+bool Parse(const std::string& fileName, const std::string& bytes, Report* report, std::string* reason) {
+    Report r;
+    const size_t end = bytes.find("\r\n");
+    if (bytes.size() > kMaxReportBytes) return *reason = "too long", false;
+    if (end == std::string::npos || end + 2 != bytes.size()) return *reason = "not one line", false;
+    std::vector<std::string> fields;
+    for (size_t at = 0;;) {
+        size_t next = bytes.find(';', at);
+        if (next == std::string::npos || next > end) {
+            fields.push_back(bytes.substr(at, end - at));
+            break;
+        }
+        fields.push_back(bytes.substr(at, next - at));
+        at = next + 1;
+    }
+    if (fields.size() != 9 && fields.size() != 6) return *reason = "fields", false;
+    r.earlierKit = fields.size() == 6;
+    const std::string suffix = ".txt";
+    if (fileName.size() <= suffix.size() || fileName.compare(fileName.size() - suffix.size(), suffix.size(), suffix) != 0 ||
+        fields[0] != fileName.substr(0, fileName.size() - suffix.size()) || !NameOf(fields[0]))
+        return *reason = "name", false;
+    r.name = fields[0];
+    // The earlier kit wrote the date as Windows' %DATE% %TIME% give it: any text without a
+    // control character, shown as it is.
+    bool time = r.earlierKit ? !fields[1].empty() : TimeOf(fields[1]);
+    for (unsigned char c : fields[1])
+        if (c < 0x20 || c == 0x7F) time = false;
+    if (!time) return *reason = "time", false;
+    r.time = fields[1];
+    if (!r.earlierKit) {
+        if (!WordOf(fields[2], kStates, &r.state) || !StatusOf(fields[3], &r.lock) || !StatusOf(fields[4], &r.check) ||
+            !WordOf(fields[5], kStates, &r.atStart) || !WordOf(fields[6], kPasswords, &r.password) ||
+            !WordOf(fields[7], kModes, &r.mode) || !VersionOf(fields[8]))
+            return *reason = "words", false;
+        r.kit = fields[8];
+    } else {
+        // The earlier kit's words: "locked" or "not locked", "-" for a state it did not find at
+        // the start; it wrote "not locked" where nothing was checked, which is unknown.
+        if (fields[2] == "unknown" || fields[5] == "unknown" || !WordOf(fields[2], kStates, &r.state) ||
+            !StatusOf(fields[3], &r.lock) || !StatusOf(fields[4], &r.check) ||
+            !(fields[5] == "-" || WordOf(fields[5], kStates, &r.atStart)))
+            return *reason = "words", false;
+        if (r.check == kNoStatus) {
+            if (r.state != State::kNotLocked || fields[5] != "-") return *reason = "combination", false;
+            r.state = State::kUnknown;
+        }
+    }
+    if (!Combination(r)) return *reason = "combination", false;
+    *report = r;
+    return true;
+}
+
+const char* StateWord(State state) { return kStates[static_cast<int>(state)]; }
+
+const char* PasswordWord(Password password, Mode mode) {
+    if (password == Password::kOther && mode == Mode::kChange) return "not changed";
+    return kPasswords[static_cast<int>(password)];
+}
+
+}  // namespace fleet

@@ -1,0 +1,57 @@
+// A PC's report: the one-line file the startup run writes to the report folder, its format, and a strict reading of it.
+#pragma once
+#include <string>
+
+// Words, as the kit and its guides use them: a "report" is only this file, one per PC. Kovalith's
+// /I: is the "state check"; what a lock or unlock leaves in the Application log is an "event";
+// the administrator's overview of the reports is the "summary".
+namespace fleet {
+
+// The kit's version, written into every report.
+extern const char kKitVersion[];
+
+enum class State { kLocked, kNotLocked, kUnknown };
+// Whether the PC is locked under the password the startup script gave (asked with /C:).
+enum class Password { kGiven, kOther, kUnreadable, kNotChecked };
+// What the startup script was set to do: lock, unlock (/UNLOCK), change the password (/CHANGE).
+enum class Mode { kLock, kUnlock, kChange };
+
+// A status field that holds none ("-").
+const int kNoStatus = -1;
+
+// One line, nine fields, each separated by ';', ended by CR LF:
+//   NAME;YYYY/MM/DD HH:MM:SS;STATE;LOCK;CHECK;AT START;PASSWORD;MODE;KIT
+// NAME the computer's name, as the file's ("NAME.txt"); the local time of the run; STATE and AT
+// START "locked", "not locked" or "unknown" (after the run, and as the first state check found
+// it); LOCK the status of the run's last lock or unlock, or the kit's own (20, 21, 8...);
+// CHECK the last state check's status, or "-" where none ran; PASSWORD "given", "other",
+// "unreadable" or "-"; MODE "lock", "unlock" or "change"; KIT the kit's version.
+// The earlier kit's reports (lock-usb.bat of version 1.0.0.5) hold the first six fields only.
+struct Report {
+    std::string name;
+    std::string time;
+    State state = State::kUnknown;
+    int lock = kNoStatus;
+    int check = kNoStatus;
+    State atStart = State::kUnknown;
+    Password password = Password::kNotChecked;
+    Mode mode = Mode::kLock;
+    std::string kit;
+    bool earlierKit = false;  // six fields: no password, mode or version
+};
+
+std::string Format(const Report& report);
+
+// The largest report the kit writes, with room to spare: a larger file is no report of the kit's.
+const size_t kMaxReportBytes = 512;
+
+// Reads the bytes of the file `fileName` (its name in the folder, "NAME.txt"). True and the
+// report where the bytes are exactly what the kit writes: its name that of its file, every
+// field one of its words or numbers, and the fields a combination the kit can write. Else false
+// and the reason, in a few words.
+bool Parse(const std::string& fileName, const std::string& bytes, Report* report, std::string* reason);
+
+const char* StateWord(State state);
+const char* PasswordWord(Password password, Mode mode);
+
+}  // namespace fleet

@@ -1,0 +1,234 @@
+// The startup script's run on one PC, over the platform layer: Kovalith.exe is a child whose exit status is the one interface.
+#include "fleet/startup_run.h"
+
+#include <cctype>
+#include <cstdio>
+
+#include "app/exit_codes.h"
+#include "platform/files.h"
+#include "platform/process.h"
+#include "platform/system.h"
+#include "store/environment.h"
+
+namespace fleet {
+
+const char kStartUsage[] =
+    "usage: lock-usb.bat [/UNLOCK] PASSWORD [REPORT_FOLDER]\r\n"
+    "       lock-usb.bat /CHANGE OLD_PASSWORD NEW_PASSWORD [REPORT_FOLDER]\r\n"
+    "A password holding blanks or any of & ^ ! ( ) < > | goes in double quotes; one ending in \\ goes without.\r\n"
+    "REPORT_FOLDER is a full path, for instance \\\\server\\usb-report.\r\n";
+
+namespace {
+
+bool Same(const std::string& text, const char* word) {
+    if (text.size() != std::char_traits<char>::length(word)) return false;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(text[i])) != word[i]) return false;
+    return true;
+}
+
+bool FullPath(const std::string& path) {
+    if (path.size() >= 3 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' && path[2] == '\\')
+        return true;
+    if (path.size() < 5 || path[0] != '\\' || path[1] != '\\') return false;
+    size_t share = path.find('\\', 2);
+    return share != std::string::npos && share > 2 && share + 1 < path.size() && path[share + 1] != '\\';
+}
+
+std::string Text(const CString& text) { return std::string(text.GetString(), text.GetLength()); }
+
+std::string Joined(const std::string& folder, const std::string& name) {
+    return !folder.empty() && folder[folder.size() - 1] == '\\' ? folder + name : folder + "\\" + name;
+}
+
+std::string Now() {
+    sys::LocalTime t = sys::LocalTimeNow();
+    char text[32];
+    std::snprintf(text, sizeof text, "%04u/%02u/%02u %02u:%02u:%02u", t.year % 10000, t.month % 100, t.day % 100,
+                  t.hour % 100, t.minute % 100, t.second % 100);
+    return text;
+}
+
+class Run {
+public:
+    Run(const StartArguments& arguments, std::string* output) : m_args(arguments), m_out(*output) {
+        m_report.name = Text(sys::ComputerName());
+        m_report.time = Now();
+        m_report.mode = arguments.mode;
+        m_report.kit = kKitVersion;
+    }
+
+    int Go() {
+        // Kovalith refuses these with a message box, which nobody at a start would see: the
+        // startup script would wait on it until Group Policy ends it. Said here, at once.
+        if (ClassifyOsVersion(sys::QueryVersion()) < kFirstSupportedOs)
+            return Unknown(kKitUnsupportedWindows, "Kovalith does not run on this version of Windows: nothing done (status 21).");
+        if (!IsAdministratorWith(*sys::NewTokenCalls()))
+            return Unknown(kExitNotAdministrator, "Kovalith runs for administrators only: nothing done (status 8).");
+        if (!FindProgram()) return Unknown(kKitNoProgram, "The state of USB mass storage is unknown (status 20: no Kovalith.exe).");
+
+        const int first = Kovalith("/I:");
+        if (first != kExitLocked && first != kExitUnlocked) {
+            m_report.lock = first;
+            int status = first == kExitOk ? (m_args.mode == Mode::kUnlock ? kKitNotConfirmedUnlock : kKitNotConfirmed) : first;
+            return Unknown(status, "The state of USB mass storage is unknown (Kovalith status " + std::to_string(status) + ").");
+        }
+        m_report.atStart = first == kExitLocked ? State::kLocked : State::kNotLocked;
+        switch (m_args.mode) {
+        case Mode::kLock: m_report.lock = Kovalith("/S:" + m_args.password); break;
+        case Mode::kUnlock: m_report.lock = Kovalith("/U:" + m_args.password); break;
+        case Mode::kChange: m_report.lock = Change(); break;
+        }
+        m_report.check = Kovalith("/I:");
+        m_report.state = m_report.check == kExitLocked     ? State::kLocked
+                         : m_report.check == kExitUnlocked ? State::kNotLocked
+                                                           : State::kUnknown;
+        if (m_report.state == State::kLocked) {
+            const int answer = Kovalith("/C:" + (m_args.mode == Mode::kChange ? m_args.newPassword : m_args.password));
+            m_report.password = answer == kExitOk                         ? Password::kGiven
+                                : answer == kExitStoredPasswordUnreadable ? Password::kUnreadable
+                                                                          : Password::kOther;
+        }
+        return Finish();
+    }
+
+private:
+    // /CHANGE: locked under the new password already: nothing changes (the lock only checks the
+    // event source); under the old one: unlocked and locked again under the new one in this
+    // run; not locked: locked under the new one; under a third: left so.
+    int Change() {
+        if (m_report.atStart == State::kNotLocked) return Kovalith("/S:" + m_args.newPassword);
+        if (Kovalith("/C:" + m_args.newPassword) == kExitOk) return Kovalith("/S:" + m_args.newPassword);
+        if (Kovalith("/C:" + m_args.password) != kExitOk) return kKitOtherPassword;
+        int unlocked = Kovalith("/U:" + m_args.password);
+        return unlocked == kExitOk ? Kovalith("/S:" + m_args.newPassword) : unlocked;
+    }
+
+    // The program to run: the local copy, made anew from the one beside this program at every
+    // run; where that can't be made, whichever copy there is.
+    bool FindProgram() {
+        const std::string source = Text(sys::ProgramFolder()) + "Kovalith.exe";
+        const std::string programFiles = Text(sys::ProgramFilesFolder());
+        const std::string folder = programFiles.empty() ? std::string() : programFiles + "\\Kovalith";
+        const std::string local = folder.empty() ? std::string() : folder + "\\Kovalith.exe";
+        if (!folder.empty() && files::FileExists(source)) {
+            long made = files::MakeAdministratorsFolder(folder);
+            if (made == 0 && files::Copy(source, local) == 0) {
+                m_program = local;
+                return true;
+            }
+            Say("Could not copy " + source + " to " + local + ".");
+        }
+        if (!local.empty() && files::FileExists(local)) m_program = local;
+        else if (files::FileExists(source)) m_program = source;
+        else {
+            Say("Kovalith.exe was found neither in " + Text(sys::ProgramFolder()) + " nor in " + folder + ".");
+            return false;
+        }
+        return true;
+    }
+
+    int Kovalith(const std::string& argument) {
+        uint32_t status = 0;
+        const std::string line = QuotedArgument(m_program) + " " + QuotedArgument(argument);
+        if (proc::Run(m_program, line, kKovalithTimeoutMs, &status) != 0) return kKitNoProgram;
+        if (status == proc::kTimedOutStatus) return kKitNoAnswer;
+        return static_cast<int>(status);
+    }
+
+    int Unknown(int status, const std::string& line) {
+        if (m_report.lock == kNoStatus) m_report.lock = status;
+        WriteReport();
+        Say(line);
+        return status;
+    }
+
+    int Finish() {
+        WriteReport();
+        const bool locked = m_report.state == State::kLocked, notLocked = m_report.state == State::kNotLocked;
+        int exit = m_report.lock == kExitOk ? kKitNotConfirmed : m_report.lock;
+        switch (m_args.mode) {
+        case Mode::kLock:
+            if (locked) {
+                Say("USB mass storage is locked.");
+                if (m_report.password != Password::kGiven) Say("It is locked under another password than the one given.");
+                return kExitOk;
+            }
+            break;
+        case Mode::kUnlock:
+            if (notLocked) return Say("USB mass storage is not locked."), kExitOk;
+            exit = m_report.lock == kExitOk ? kKitNotConfirmedUnlock : m_report.lock;
+            Say("USB mass storage is NOT found unlocked (Kovalith status " + std::to_string(exit) + ").");
+            return exit;
+        case Mode::kChange:
+            if (locked && m_report.password == Password::kGiven)
+                return Say("USB mass storage is locked under the new password."), kExitOk;
+            if (locked) return Say("USB mass storage is locked under another password: not changed (status 22)."), kKitOtherPassword;
+            break;
+        }
+        if (m_report.state == State::kUnknown)
+            Say("The state of USB mass storage is unknown (Kovalith status " + std::to_string(exit) + ").");
+        else
+            Say("USB mass storage is NOT locked (Kovalith status " + std::to_string(exit) + ").");
+        return exit;
+    }
+
+    void WriteReport() {
+        if (m_args.folder.empty()) return;
+        const std::string path = Joined(m_args.folder, m_report.name + ".txt");
+        if (m_report.name.empty() || files::Replace(path, Format(m_report)) != 0) Say("Could not write the report " + path + ".");
+    }
+
+    void Say(const std::string& line) { m_out += line + "\r\n"; }
+
+    const StartArguments& m_args;
+    std::string& m_out;
+    Report m_report;
+    std::string m_program;
+};
+
+}  // namespace
+
+bool ParseStartArguments(const std::vector<std::string>& args, StartArguments* out) {
+    StartArguments a;
+    size_t at = 0, passwords = 1;
+    if (!args.empty() && Same(args[0], "/UNLOCK")) {
+        a.mode = Mode::kUnlock;
+        at = 1;
+    } else if (!args.empty() && Same(args[0], "/CHANGE")) {
+        a.mode = Mode::kChange;
+        at = 1;
+        passwords = 2;
+    }
+    const size_t rest = args.size() - at;
+    if (rest < passwords || rest > passwords + 1) return false;
+    a.password = args[at];
+    if (passwords == 2) a.newPassword = args[at + 1];
+    if (rest == passwords + 1) {
+        a.folder = args[at + passwords];
+        if (!FullPath(a.folder)) return false;
+    }
+    *out = a;
+    return true;
+}
+
+std::string QuotedArgument(const std::string& text) {
+    std::string out = "\"";
+    size_t backslashes = 0;
+    for (char c : text) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        // Backslashes are literal but before a quote, where each stands as two.
+        out.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+        backslashes = 0;
+        out += c;
+    }
+    out.append(2 * backslashes, '\\');
+    return out + "\"";
+}
+
+int RunAtStart(const StartArguments& arguments, std::string* output) { return Run(arguments, output).Go(); }
+
+}  // namespace fleet

@@ -1,0 +1,74 @@
+// The summary as the administrator runs it: every *.txt of the report folder read as bytes, none larger than a report.
+#include "fleet/summary_run.h"
+
+#include <cctype>
+
+#include "fleet/summary.h"
+#include "platform/files.h"
+
+namespace fleet {
+
+const char kSummaryUsage[] = "usage: usb-report.bat REPORT_FOLDER [/DAYS:N] [/CSV:FILE]\r\n";
+
+namespace {
+
+const unsigned kDefaultStaleDays = 7;
+
+// "/NAME:" at the start of an argument, regardless of case; the rest in *value.
+bool Option(const std::string& arg, const char* name, std::string* value) {
+    size_t n = std::char_traits<char>::length(name);
+    if (arg.size() < n) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (std::toupper(static_cast<unsigned char>(arg[i])) != name[i]) return false;
+    *value = arg.substr(n);
+    return true;
+}
+
+bool Days(const std::string& text, unsigned* days) {
+    if (text.empty() || text.size() > 4) return false;
+    unsigned value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + static_cast<unsigned>(c - '0');
+    }
+    *days = value;
+    return true;
+}
+
+}  // namespace
+
+int RunSummary(const std::vector<std::string>& args, uint64_t now, std::string* output) {
+    std::string folder, csv, value;
+    unsigned days = kDefaultStaleDays;
+    bool haveFolder = false, haveDays = false, haveCsv = false;
+    for (const std::string& arg : args) {
+        if (!haveDays && Option(arg, "/DAYS:", &value) && Days(value, &days)) haveDays = true;
+        else if (!haveCsv && Option(arg, "/CSV:", &csv) && !csv.empty()) haveCsv = true;
+        else if (!haveFolder && !arg.empty() && arg[0] != '/') folder = arg, haveFolder = true;
+        else return *output += kSummaryUsage, 5;
+    }
+    if (!haveFolder) return *output += kSummaryUsage, 5;
+
+    std::vector<files::Entry> entries;
+    if (files::List(folder, ".txt", &entries) != 0) return *output += "No report folder " + folder + ".\r\n", 2;
+    if (entries.empty()) return *output += "No report in " + folder + ".\r\n", 2;
+    const std::string prefix = folder[folder.size() - 1] == '\\' ? folder : folder + "\\";
+    std::vector<Item> items;
+    for (const files::Entry& entry : entries) {
+        Item item;
+        item.fileName = entry.name;
+        item.time = entry.time;
+        std::string bytes, reason;
+        uint64_t size = 0;
+        // A file larger than any report is not read at all: one PC's file costs no more than a report.
+        if (entry.size <= kMaxReportBytes && files::Read(prefix + entry.name, kMaxReportBytes + 1, &bytes, &size) == 0)
+            item.readable = Parse(entry.name, bytes, &item.report, &reason);
+        items.push_back(item);
+    }
+    Summary summary = Summarize(items, now, days);
+    *output += Table(summary);
+    if (haveCsv && files::Replace(csv, Csv(summary)) != 0) *output += "Could not write " + csv + ".\r\n";
+    return ExitStatus(summary);
+}
+
+}  // namespace fleet

@@ -1,0 +1,39 @@
+// The file system as the fleet's programs need it: list a folder, read and replace a small file, copy, make the program's folder.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Two implementations exist: win32/files.cpp calls kernel32 and advapi32; testing/files.cpp is
+// an in-process file system for the tests, with the same rules:
+//  - paths are text of the ANSI code page, full paths (a drive letter and ":\", or "\\server\share");
+//  - names match regardless of case;
+//  - a name Windows reserves for a device (aux, con, nul, com1...) is a file like any other:
+//    a file on a share may be called so, and is read as the file it is;
+//  - every call returns 0 for success, else Windows' error code (platform/errors.h).
+namespace files {
+
+struct Entry {
+    std::string name;  // the name alone, as the folder lists it
+    uint64_t time;     // last written, as a FILETIME count (100 ns since 1601, UTC)
+    uint64_t size;
+};
+
+// The files (not folders) of `folder` whose names end with `suffix`, regardless of case, in no
+// particular order. kPathNotFound or kFileNotFound where the folder is not there.
+long List(const std::string& folder, const char* suffix, std::vector<Entry>* entries);
+// At most `limit` bytes of the file from its start, into *bytes; *size is the file's whole size.
+long Read(const std::string& path, size_t limit, std::string* bytes, uint64_t* size);
+// Writes the bytes to a file of the caller's own beside `path` (its name and ".tmp"), then puts
+// that file in place of `path`: a reader sees the old file or the new one, never a part.
+long Replace(const std::string& path, const std::string& bytes);
+// Copies `from` over `to` the same way: through a temporary file beside `to`, then in its place.
+long Copy(const std::string& from, const std::string& to);
+bool FileExists(const std::string& path);
+bool FolderExists(const std::string& path);
+// Makes the folder where it is missing, and gives it a protected DACL: full control for
+// Administrators and SYSTEM, inherited by what it holds, nothing inherited from above; set so
+// again where it exists with other rights.
+long MakeAdministratorsFolder(const std::string& path);
+
+}  // namespace files

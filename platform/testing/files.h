@@ -1,0 +1,60 @@
+// The file system and child programs as the tests present them to the fleet's programs: what they may see and change.
+#pragma once
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/process.h"
+
+namespace files {
+namespace native {
+
+struct File {
+    std::string bytes;
+    uint64_t time = 0;  // FILETIME count
+    std::string name;   // as it was first written: a replacement keeps the name's case
+};
+
+struct Disk {
+    // Full paths, folded to lower case, to their files; folders likewise.
+    std::map<std::string, File> files;
+    std::set<std::string> folders;
+    std::set<std::string> adminFolders;     // given the administrators' DACL
+    std::set<std::string> unwritable;       // folders where nothing can be created or replaced
+    uint64_t now = 0;                       // the time a write stamps; 0: a fixed one
+    int reads = 0;                          // Read calls, and the bytes they returned
+    size_t bytesRead = 0;
+};
+
+Disk& TheDisk();
+void Reset();
+// Puts a file (and its folders) in place, as another PC or a person would.
+void Put(const std::string& path, const std::string& bytes, uint64_t time = 0);
+// A file's bytes; "<missing>" where there is none.
+std::string Get(const std::string& path);
+void MakeFolder(const std::string& path);
+
+}  // namespace native
+}  // namespace files
+
+namespace proc {
+namespace native {
+
+struct Run {
+    std::string program, commandLine;
+};
+
+struct Children {
+    // Answers a run as the program would: its exit status. Unset: the program is not there (2).
+    std::function<uint32_t(const std::string& program, const std::string& commandLine)> program;
+    std::vector<Run> runs;
+};
+
+Children& TheChildren();
+void Reset();
+
+}  // namespace native
+}  // namespace proc

@@ -1,0 +1,55 @@
+// Running a child program over kernel32: CreateProcessW with the command line as given, a bounded wait, its exit status.
+#include "platform/process.h"
+
+#include <windows.h>
+
+#include "platform/win32/scoped.h"
+
+namespace proc {
+namespace {
+
+std::wstring Wide(const std::string& text) {
+    int n = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
+    std::wstring wide(static_cast<size_t>(n > 0 ? n : 1), L'\0');
+    if (n > 0) MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, &wide[0], n);
+    return wide;  // with its terminator: CreateProcessW may write into the command line
+}
+
+}  // namespace
+
+long Run(const std::string& program, const std::string& commandLine, uint32_t timeoutMs, uint32_t* status) {
+    std::wstring application = Wide(program), line = Wide(commandLine);
+    // The child's texts (Kovalith's "Device is ...") go to NUL: the caller hears of its runs
+    // from this program alone.
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    win::ScopedHandle nul(CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                                      OPEN_EXISTING, 0, nullptr));
+    if (nul.get() == INVALID_HANDLE_VALUE) {
+        *nul.receive() = nullptr;
+        return static_cast<long>(GetLastError());
+    }
+    STARTUPINFOW startup;
+    ZeroMemory(&startup, sizeof startup);
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = startup.hStdOutput = startup.hStdError = nul.get();
+    PROCESS_INFORMATION info;
+    ZeroMemory(&info, sizeof info);
+    if (!CreateProcessW(application.c_str(), &line[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
+                        &startup, &info))
+        return static_cast<long>(GetLastError());
+    win::ScopedHandle process(info.hProcess), thread(info.hThread);
+    if (WaitForSingleObject(process.get(), timeoutMs) != WAIT_OBJECT_0) {
+        // Nothing the fleet runs may wait for a person: a child that does not end is ended.
+        TerminateProcess(process.get(), kTimedOutStatus);
+        WaitForSingleObject(process.get(), 5000);
+        *status = kTimedOutStatus;
+        return 0;
+    }
+    DWORD code = 0;
+    if (!GetExitCodeProcess(process.get(), &code)) return static_cast<long>(GetLastError());
+    *status = code;
+    return 0;
+}
+
+}  // namespace proc

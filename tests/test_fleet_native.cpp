@@ -1,0 +1,502 @@
+// The fleet's programs on the stand-ins: the report's strict reading, the summary's groups, the startup run against a stand-in Kovalith.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "fleet/report.h"
+#include "fleet/startup_run.h"
+#include "fleet/summary.h"
+#include "fleet/summary_run.h"
+#include "platform/testing/files.h"
+#include "platform/testing/system.h"
+
+namespace {
+
+using namespace fleet;
+
+// --- The report: what the kit writes is read back; anything else is refused with a reason.
+
+struct ParseCase {
+    const char* name;
+    std::string file;
+    std::string bytes;
+    const char* reason;  // nullptr: accepted
+};
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
+
+const std::string kOk = "PC01;2026/12/13 08:05:09;locked;0;4;locked;given;lock;1.0.0.6\r\n";
+
+class ReportParse : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(ReportParse, AcceptsOnlyWhatTheKitWrites) {
+    const ParseCase& c = GetParam();
+    Report report;
+    std::string reason;
+    bool accepted = Parse(c.file, c.bytes, &report, &reason);
+    if (!c.reason) {
+        EXPECT_TRUE(accepted) << reason;
+    } else {
+        EXPECT_FALSE(accepted);
+        EXPECT_EQ(reason, c.reason);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReportParse,
+    ::testing::Values(
+        ParseCase{"written_by_the_kit", "PC01.txt", kOk, nullptr},
+        ParseCase{"not_locked", "PC01.txt", "PC01;2026/12/13 08:05:09;not locked;2;3;not locked;-;lock;1.0.0.6\r\n", nullptr},
+        ParseCase{"unknown_no_program", "PC01.txt", "PC01;2026/12/13 08:05:09;unknown;20;-;unknown;-;lock;1.0.0.6\r\n", nullptr},
+        ParseCase{"change_third_password", "PC01.txt", "PC01;2026/12/13 08:05:09;locked;22;4;locked;other;change;1.0.0.6\r\n", nullptr},
+        ParseCase{"earlier_kit", "PC01.txt", "PC01;Sat 12/12/2026 9:05:01.23;locked;0;4;locked\r\n", nullptr},
+        ParseCase{"earlier_kit_no_program", "PC01.txt", "PC01;2026/12/12 21:35:09.88;not locked;20;-;-\r\n", nullptr},
+        // The file: its name, its one line.
+        ParseCase{"copy_of_a_report", "copy of PC01.txt", kOk, "name"},
+        ParseCase{"percent_name", "%a.txt", "PC01;2026/12/13 08:05:09;locked;0;4;locked;given;lock;1.0.0.6\r\n", "name"},
+        ParseCase{"semicolon_name", ";X.txt", ";X;2026/12/13 08:05:09;locked;0;4;locked;given;lock;1.0.0.6\r\n", "fields"},
+        ParseCase{"name_of_16", "PC0123456789ABCD.txt", "PC0123456789ABCD;2026/12/13 08:05:09;locked;0;4;locked;given;lock;1.0.0.6\r\n", "name"},
+        ParseCase{"cut_name", "C32             x.txt", "C32;2026/12/13 08:05:09;locked;0;4;locked;given;lock;1.0.0.6\r\n", "name"},
+        ParseCase{"empty", "PC01.txt", "", "not one line"},
+        ParseCase{"no_line_end", "PC01.txt", kOk.substr(0, kOk.size() - 2), "not one line"},
+        ParseCase{"lf_only", "PC01.txt", kOk.substr(0, kOk.size() - 2) + "\n", "not one line"},
+        ParseCase{"two_lines", "PC01.txt", kOk + kOk, "not one line"},
+        ParseCase{"blank_first_line", "PC01.txt", "\r\n" + kOk, "not one line"},
+        ParseCase{"byte_order_mark", "PC01.txt", "\xEF\xBB\xBF" + kOk, "name"},
+        ParseCase{"too_long", "PC01.txt", std::string(600, 'x') + "\r\n", "too long"},
+        // The fields: every word and number, and the time.
+        ParseCase{"carriage_return_in_time", "PC01.txt", "PC01;2026/12/13 08:05\r09;locked;0;4;locked;given;lock;1.0.0.6\r\n", "time"},
+        ParseCase{"control_in_time", "PC01.txt", "PC01;2026/12/13\x1b[2J8:05:09;locked;0;4;locked;given;lock;1.0.0.6\r\n", "time"},
+        ParseCase{"time_other_format", "PC01.txt", "PC01;2026/12/13 8:05:09;locked;0;4;locked;given;lock;1.0.0.6\r\n", "time"},
+        ParseCase{"wrong_word", "PC01.txt", "PC01;2026/12/13 08:05:09;LOCKED;0;4;locked;given;lock;1.0.0.6\r\n", "words"},
+        ParseCase{"status_not_a_number", "PC01.txt", "PC01;2026/12/13 08:05:09;locked;0;4 & x;locked;given;lock;1.0.0.6\r\n", "words"},
+        ParseCase{"status_with_leading_zero", "PC01.txt", "PC01;2026/12/13 08:05:09;locked;00;4;locked;given;lock;1.0.0.6\r\n", "words"},
+        ParseCase{"empty_field", "PC01.txt", "PC01;;locked;0;4;locked;given;lock;1.0.0.6\r\n", "time"},
+        ParseCase{"seven_fields", "PC01.txt", "PC01;2026/12/13 08:05:09;locked;0;4;locked;given\r\n", "fields"},
+        ParseCase{"ten_fields", "PC01.txt", "PC01;2026/12/13 08:05:09;locked;0;4;locked;given;lock;1.0.0.6;x\r\n", "fields"},
+        ParseCase{"version_not_digits", "PC01.txt", "PC01;2026/12/13 08:05:09;locked;0;4;locked;given;lock;1.0a\r\n", "words"},
+        // Combinations the kit never writes.
+        ParseCase{"locked_but_check_says_not", "PC01.txt", "PC01;2026/12/13 08:05:09;locked;0;3;locked;given;lock;1.0.0.6\r\n", "combination"},
+        ParseCase{"lock_status_of_a_state_check", "PC01.txt", "PC01;2026/12/13 08:05:09;locked;4;4;locked;given;lock;1.0.0.6\r\n", "combination"},
+        ParseCase{"password_asked_of_an_unlocked_pc", "PC01.txt", "PC01;2026/12/13 08:05:09;not locked;0;3;locked;given;unlock;1.0.0.6\r\n", "combination"},
+        ParseCase{"locked_without_password_asked", "PC01.txt", "PC01;2026/12/13 08:05:09;locked;0;4;locked;-;lock;1.0.0.6\r\n", "combination"},
+        ParseCase{"status_22_outside_change", "PC01.txt", "PC01;2026/12/13 08:05:09;locked;22;4;locked;other;lock;1.0.0.6\r\n", "combination"},
+        ParseCase{"no_check_but_a_state", "PC01.txt", "PC01;2026/12/13 08:05:09;locked;0;-;locked;-;lock;1.0.0.6\r\n", "combination"},
+        ParseCase{"earlier_kit_locked_check_3", "PC01.txt", "PC01;2026/12/12 21:35:09.88;locked;0;3;locked\r\n", "combination"}),
+    [](const ::testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
+
+TEST(Report, FormatIsReadBackAsWritten) {
+    Report r;
+    r.name = "PC01";
+    r.time = "2026/12/13 08:05:09";
+    r.state = State::kLocked;
+    r.lock = 0;
+    r.check = 4;
+    r.atStart = State::kNotLocked;
+    r.password = Password::kGiven;
+    r.mode = Mode::kChange;
+    r.kit = kKitVersion;
+    const std::string line = Format(r);
+    EXPECT_EQ(line, "PC01;2026/12/13 08:05:09;locked;0;4;not locked;given;change;1.0.0.6\r\n");
+    Report back;
+    std::string reason;
+    ASSERT_TRUE(Parse("PC01.txt", line, &back, &reason)) << reason;
+    EXPECT_EQ(Format(back), line);
+}
+
+// --- The summary: groups in order, the oldest first within each, the counts.
+
+Item Read(const std::string& file, const std::string& bytes, uint64_t day) {
+    Item item;
+    item.fileName = file;
+    item.time = day * kTicksPerDay;
+    std::string reason;
+    item.readable = Parse(file, bytes, &item.report, &reason);
+    return item;
+}
+std::string Line(const std::string& name, const char* rest) { return name + ";2026/12/13 08:05:09;" + rest + "\r\n"; }
+
+TEST(Summary, GroupsCountsAndOrder) {
+    const char kLocked[] = "locked;0;4;locked;given;lock;1.0.0.6";
+    std::vector<Item> items = {
+        Read("REST-NEW.txt", Line("REST-NEW", kLocked), 100),
+        Read("REST-OLD.txt", Line("REST-OLD", kLocked), 98),
+        Read("FOUND.txt", Line("FOUND", "locked;0;4;not locked;given;lock;1.0.0.6"), 99),
+        Read("OTHER.txt", Line("OTHER", "locked;0;4;locked;other;lock;1.0.0.6"), 99),
+        Read("UNKNOWN.txt", Line("UNKNOWN", "unknown;20;-;unknown;-;lock;1.0.0.6"), 99),
+        Read("NOTLOCKED.txt", Line("NOTLOCKED", "not locked;2;3;not locked;-;lock;1.0.0.6"), 99),
+        Read("BROKEN.txt", "garbage", 100),
+        Read("STALE.txt", Line("STALE", kLocked), 90),
+    };
+    Summary s = Summarize(items, 100 * kTicksPerDay, 7);
+    std::vector<std::string> order;
+    for (const Row& row : s.rows) order.push_back(row.item.fileName);
+    EXPECT_EQ(order, (std::vector<std::string>{"NOTLOCKED.txt", "BROKEN.txt", "UNKNOWN.txt", "OTHER.txt", "FOUND.txt",
+                                               "STALE.txt", "REST-OLD.txt", "REST-NEW.txt"}));
+    EXPECT_EQ(s.locked, 5);
+    EXPECT_EQ(s.notLocked, 2);
+    EXPECT_EQ(s.foundNotLocked, 1);
+    EXPECT_EQ(s.unknown, 1);
+    EXPECT_EQ(s.otherPassword, 1);
+    EXPECT_EQ(s.stale, 1);
+    EXPECT_EQ(ExitStatus(s), 1);
+    const std::string table = Table(s);
+    EXPECT_NE(table.find("\r\nSTALE           locked      0    4     locked     given       stale 2026/12/13 08:05:09\r\n"),
+              std::string::npos) << table;
+    EXPECT_NE(table.find("\r\nBROKEN.txt      unreadable  ?    ?     ?          ?           -     ?\r\n"), std::string::npos);
+    EXPECT_EQ(table.substr(table.rfind("\r\n", table.size() - 3) + 2),
+              "5 locked, 2 not locked, 1 found not locked at their start, 1 unknown, 1 under another password, 1 stale.\r\n");
+}
+
+TEST(Summary, ExitStatusOfAllLocked) {
+    const char kLocked[] = "locked;0;4;locked;given;lock;1.0.0.6";
+    std::vector<Item> items = {Read("A.txt", Line("A", kLocked), 100), Read("B.txt", Line("B", kLocked), 100)};
+    EXPECT_EQ(ExitStatus(Summarize(items, 100 * kTicksPerDay, 7)), 0);
+    EXPECT_EQ(ExitStatus(Summarize(items, 108 * kTicksPerDay, 7)), 3) << "all locked, all stale";
+    EXPECT_EQ(ExitStatus(Summarize(items, 108 * kTicksPerDay, 30)), 0);
+}
+
+// In /CHANGE mode the other password is the old one still: "not changed".
+TEST(Summary, ChangeModeSaysNotChanged) {
+    std::vector<Item> items = {Read("A.txt", Line("A", "locked;22;4;locked;other;change;1.0.0.6"), 100)};
+    const std::string table = Table(Summarize(items, 100 * kTicksPerDay, 7));
+    EXPECT_NE(table.find("A               locked      22   4     locked     not changed -     "), std::string::npos) << table;
+}
+
+// Names are never cut, and no control character reaches the screen.
+TEST(Summary, NamesWholeAndWithoutControlCharacters) {
+    std::vector<Item> items = {Read("A-NAME-OF-SEVENTEEN.txt", "x", 100), Read("BELL\x07.txt", "x", 100)};
+    const std::string table = Table(Summarize(items, 100 * kTicksPerDay, 7));
+    EXPECT_NE(table.find("\r\nA-NAME-OF-SEVENTEEN.txt unreadable"), std::string::npos) << table;
+    EXPECT_NE(table.find("\r\nBELL?.txt               unreadable"), std::string::npos) << table;
+    EXPECT_EQ(table.find('\x07'), std::string::npos);
+}
+
+TEST(Summary, CsvQuotesEveryFieldAndDefusesFormulas) {
+    std::vector<Item> items = {Read("=1+1.txt", "x", 100)};
+    EXPECT_EQ(Csv(Summarize(items, 100 * kTicksPerDay, 7)),
+              "PC,State,Lock,Check,At start,Password,Age,Reported\r\n"
+              "\"'=1+1.txt\",\"unreadable\",\"?\",\"?\",\"?\",\"?\",\"-\",\"?\"\r\n");
+}
+
+// --- The summary over a folder: read as bytes, a large file not read, device names as files.
+
+class SummaryFolder : public ::testing::Test {
+protected:
+    void SetUp() override { files::native::Reset(); }
+};
+
+TEST_F(SummaryFolder, ReadsEachReportOnceAndNeverMoreThanAReport) {
+    files::native::Put("C:\\reports\\PC01.txt", kOk, 100 * kTicksPerDay);
+    files::native::Put("C:\\reports\\aux.txt", "aux;2026/12/13 08:05:09;locked;0;4;locked;given;lock;1.0.0.6\r\n", 100 * kTicksPerDay);
+    std::string big;
+    for (int i = 0; i < 4000; ++i) big += kOk;
+    files::native::Put("C:\\reports\\BIG.txt", big, 100 * kTicksPerDay);
+    files::native::Put("C:\\reports\\notes.doc", "x");
+    std::string out;
+    EXPECT_EQ(RunSummary({"C:\\reports"}, 100 * kTicksPerDay, &out), 1);
+    EXPECT_NE(out.find("\r\nBIG.txt         unreadable"), std::string::npos) << out;
+    EXPECT_NE(out.find("\r\naux             locked"), std::string::npos) << out;
+    EXPECT_EQ(out.find("notes"), std::string::npos);
+    EXPECT_EQ(files::native::TheDisk().reads, 2) << "the large file is not read";
+}
+
+TEST_F(SummaryFolder, ArgumentsAndFolders) {
+    struct Row {
+        std::vector<std::string> args;
+        int status;
+        std::string output;
+    };
+    files::native::MakeFolder("C:\\empty");
+    const Row rows[] = {
+        {{}, 5, "usage: usb-report.bat REPORT_FOLDER [/DAYS:N] [/CSV:FILE]\r\n"},
+        {{"C:\\empty", "extra"}, 5, "usage: usb-report.bat REPORT_FOLDER [/DAYS:N] [/CSV:FILE]\r\n"},
+        {{"C:\\empty", "/DAYS:x"}, 5, "usage: usb-report.bat REPORT_FOLDER [/DAYS:N] [/CSV:FILE]\r\n"},
+        {{"C:\\nowhere"}, 2, "No report folder C:\\nowhere.\r\n"},
+        {{"C:\\empty"}, 2, "No report in C:\\empty.\r\n"},
+    };
+    for (const Row& row : rows) {
+        std::string out;
+        EXPECT_EQ(RunSummary(row.args, 0, &out), row.status);
+        EXPECT_EQ(out, row.output);
+    }
+}
+
+TEST_F(SummaryFolder, WritesTheCsvOnRequest) {
+    files::native::Put("C:\\reports\\PC01.txt", kOk, 100 * kTicksPerDay);
+    files::native::MakeFolder("C:\\out");
+    std::string out;
+    EXPECT_EQ(RunSummary({"C:\\reports", "/DAYS:3", "/csv:C:\\out\\fleet.csv"}, 102 * kTicksPerDay, &out), 0);
+    EXPECT_EQ(files::native::Get("C:\\out\\fleet.csv"),
+              "PC,State,Lock,Check,At start,Password,Age,Reported\r\n"
+              "\"PC01\",\"locked\",\"0\",\"4\",\"locked\",\"given\",\"-\",\"2026/12/13 08:05:09\"\r\n");
+}
+
+// --- The command line built for Kovalith: the C runtime gives back exactly the password.
+
+TEST(QuotedArgument, TheRuntimeReadsBackExactlyThis) {
+    const std::pair<std::string, std::string> rows[] = {
+        {"/S:secret", "\"/S:secret\""},
+        {"/S:secret\\", "\"/S:secret\\\\\""},
+        {"/S:a\\\\", "\"/S:a\\\\\\\\\""},
+        {"/S:a\\b", "\"/S:a\\b\""},
+        {"/S:pass word", "\"/S:pass word\""},
+        {"/S:a\"b", "\"/S:a\\\"b\""},
+        {"/S:a\\\"b", "\"/S:a\\\\\\\"b\""},
+        {"/S:& ^ ! ( ) , ; =", "\"/S:& ^ ! ( ) , ; =\""},
+        {"/S:", "\"/S:\""},
+    };
+    for (const auto& row : rows) EXPECT_EQ(QuotedArgument(row.first), row.second) << row.first;
+}
+
+TEST(StartArguments, WholeOrNothing) {
+    struct Row {
+        std::vector<std::string> args;
+        bool ok;
+        Mode mode;
+        std::string password, newPassword, folder;
+    };
+    const Row rows[] = {
+        {{"secret"}, true, Mode::kLock, "secret", "", ""},
+        {{"a,b;c=d", "\\\\server\\usb-report"}, true, Mode::kLock, "a,b;c=d", "", "\\\\server\\usb-report"},
+        {{"secret\\", "C:\\reports"}, true, Mode::kLock, "secret\\", "", "C:\\reports"},
+        {{"/unlock", "pw", "C:\\r"}, true, Mode::kUnlock, "pw", "", "C:\\r"},
+        {{"/CHANGE", "old", "new"}, true, Mode::kChange, "old", "new", ""},
+        {{"/CHANGE", "old", "new", "\\\\server\\share"}, true, Mode::kChange, "old", "new", "\\\\server\\share"},
+        {{}, false, Mode::kLock, "", "", ""},
+        {{"a", "b", "c"}, false, Mode::kLock, "", "", ""},
+        {{"pass", "word"}, false, Mode::kLock, "", "", ""},
+        {{"pass", "C:"}, false, Mode::kLock, "", "", ""},
+        {{"pass", "\\\\server"}, false, Mode::kLock, "", "", ""},
+        {{"/UNLOCK"}, false, Mode::kLock, "", "", ""},
+        {{"/CHANGE", "old"}, false, Mode::kLock, "", "", ""},
+        {{"/CHANGE", "old", "new", "C:\\r", "x"}, false, Mode::kLock, "", "", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::PrintToString(row.args));
+        StartArguments a;
+        ASSERT_EQ(ParseStartArguments(row.args, &a), row.ok);
+        if (!row.ok) continue;
+        EXPECT_EQ(a.mode, row.mode);
+        EXPECT_EQ(a.password, row.password);
+        EXPECT_EQ(a.newPassword, row.newPassword);
+        EXPECT_EQ(a.folder, row.folder);
+    }
+}
+
+// --- The startup run against a stand-in Kovalith: a PC's lock state and password, the exit
+// statuses Kovalith gives, and the runs it was asked for.
+
+// The C runtime's reading of one quoted argument, as Kovalith's own gives it.
+std::string Unquoted(const std::string& line, size_t at) {
+    std::string out;
+    bool quoted = false;
+    while (at < line.size()) {
+        size_t slashes = 0;
+        while (at < line.size() && line[at] == '\\') ++slashes, ++at;
+        if (at < line.size() && line[at] == '"') {
+            out.append(slashes / 2, '\\');
+            if (slashes % 2) out += '"';
+            else quoted = !quoted;
+            ++at;
+            continue;
+        }
+        out.append(slashes, '\\');
+        if (at >= line.size() || (!quoted && line[at] == ' ')) break;
+        out += line[at++];
+    }
+    return out;
+}
+
+struct StandInKovalith {
+    bool locked = false;
+    std::string password;
+    bool unreadable = false;
+    int refuse = 0;                    // a status every run answers (7, 9...); 0: none
+    std::vector<std::string> asked;    // the arguments, in order
+
+    uint32_t operator()(const std::string&, const std::string& line) {
+        size_t end = line.find("\" ");
+        std::string arg = Unquoted(line, end + 2);
+        asked.push_back(arg);
+        if (refuse) return static_cast<uint32_t>(refuse);
+        std::string op = arg.substr(0, 3), given = arg.substr(3);
+        if (op == "/I:") return locked ? 4 : 3;
+        if (op == "/C:") return unreadable ? 13 : given == password ? 0 : 1;
+        if (op == "/S:") {
+            if (!locked) locked = true, password = given, unreadable = false;
+            return 0;
+        }
+        if (op == "/U:") {
+            if (!locked) return 0;
+            if (unreadable || given != password) return 1;
+            locked = false;
+            return 0;
+        }
+        return 5;
+    }
+};
+
+class StartupRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        files::native::Reset();
+        proc::native::Reset();
+        sys::native::Reset();
+        files::native::Put("\\\\server\\kovalith\\Kovalith.exe", "MZ kovalith");
+        files::native::MakeFolder("C:\\Program Files");
+        files::native::MakeFolder("C:\\reports");
+        proc::native::TheChildren().program = [this](const std::string& program, const std::string& line) {
+            EXPECT_EQ(program, "C:\\Program Files\\Kovalith\\Kovalith.exe");
+            const std::string start = "\"C:\\Program Files\\Kovalith\\Kovalith.exe\" \"/";
+            EXPECT_EQ(line.compare(0, start.size(), start), 0) << line;
+            return pc(program, line);
+        };
+    }
+    int Start(const std::vector<std::string>& args) {
+        StartArguments a;
+        EXPECT_TRUE(ParseStartArguments(args, &a));
+        output.clear();
+        return RunAtStart(a, &output);
+    }
+    std::string ReportLine() { return files::native::Get("C:\\reports\\PC-A.txt"); }
+
+public:
+    StandInKovalith pc;
+    std::string output;
+};
+
+TEST_F(StartupRun, LocksAnUnlockedPcAndReports) {
+    EXPECT_EQ(Start({"fleet", "C:\\reports"}), 0);
+    EXPECT_TRUE(pc.locked);
+    EXPECT_EQ(pc.asked, (std::vector<std::string>{"/I:", "/S:fleet", "/I:", "/C:fleet"}));
+    EXPECT_EQ(output, "USB mass storage is locked.\r\n");
+    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;0;4;not locked;given;lock;1.0.0.6\r\n");
+    EXPECT_EQ(files::native::Get("C:\\Program Files\\Kovalith\\Kovalith.exe"), "MZ kovalith");
+    EXPECT_TRUE(files::native::TheDisk().adminFolders.count("c:\\program files\\kovalith"));
+}
+
+// The password reaches Kovalith exactly as given: a trailing backslash, blanks, specials.
+TEST_F(StartupRun, PasswordsReachKovalithUnchanged) {
+    for (std::string password : {"secret\\", "pass word", "& ^ ! ( ) , ; =", "a\\\"b", "表ソ能"}) {
+        pc = StandInKovalith();
+        Start({password});
+        EXPECT_EQ(pc.password, password);
+        EXPECT_EQ(output, "USB mass storage is locked.\r\n") << password;
+    }
+}
+
+TEST_F(StartupRun, ALockUnderAnotherPasswordIsSaid) {
+    pc.locked = true;
+    pc.password = "earlier";
+    EXPECT_EQ(Start({"fleet", "C:\\reports"}), 0);
+    EXPECT_EQ(output, "USB mass storage is locked.\r\nIt is locked under another password than the one given.\r\n");
+    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;0;4;locked;other;lock;1.0.0.6\r\n");
+}
+
+struct ChangeCase {
+    const char* name;
+    bool locked;
+    const char* password;  // the PC's
+    int status;
+    std::vector<std::string> asked;
+    const char* report;    // after the time
+    const char* said;
+};
+void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.name; }
+class Change : public StartupRun, public ::testing::WithParamInterface<ChangeCase> {};
+
+TEST_P(Change, EndsUnderTheNewPasswordWithinTheRun) {
+    const ChangeCase& c = GetParam();
+    pc.locked = c.locked;
+    pc.password = c.password;
+    EXPECT_EQ(Start({"/CHANGE", "old", "new", "C:\\reports"}), c.status);
+    EXPECT_EQ(pc.asked, c.asked);
+    EXPECT_EQ(ReportLine(), std::string("PC-A;2026/12/13 08:05:09;") + c.report + "\r\n");
+    EXPECT_EQ(output, std::string(c.said) + "\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Change,
+    ::testing::Values(
+        ChangeCase{"under_the_old", true, "old", 0, {"/I:", "/C:new", "/C:old", "/U:old", "/S:new", "/I:", "/C:new"},
+                   "locked;0;4;locked;given;change;1.0.0.6", "USB mass storage is locked under the new password."},
+        // Changed already: a lock that changes nothing, no unlock and no refusal.
+        ChangeCase{"under_the_new", true, "new", 0, {"/I:", "/C:new", "/S:new", "/I:", "/C:new"},
+                   "locked;0;4;locked;given;change;1.0.0.6", "USB mass storage is locked under the new password."},
+        ChangeCase{"not_locked", false, "", 0, {"/I:", "/S:new", "/I:", "/C:new"},
+                   "locked;0;4;not locked;given;change;1.0.0.6", "USB mass storage is locked under the new password."},
+        ChangeCase{"under_a_third", true, "third", 22, {"/I:", "/C:new", "/C:old", "/I:", "/C:new"},
+                   "locked;22;4;locked;other;change;1.0.0.6",
+                   "USB mass storage is locked under another password: not changed (status 22)."}),
+    [](const ::testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
+
+TEST_F(StartupRun, UnlockReportsTheStateFound) {
+    pc.locked = true;
+    pc.password = "fleet";
+    EXPECT_EQ(Start({"/UNLOCK", "wrong", "C:\\reports"}), 1);
+    EXPECT_EQ(output, "USB mass storage is NOT found unlocked (Kovalith status 1).\r\n");
+    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;1;4;locked;other;unlock;1.0.0.6\r\n");
+    EXPECT_EQ(Start({"/UNLOCK", "fleet", "C:\\reports"}), 0);
+    EXPECT_EQ(output, "USB mass storage is not locked.\r\n");
+    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;not locked;0;3;locked;-;unlock;1.0.0.6\r\n");
+}
+
+// Where nothing could be checked the state is unknown, never "not locked", and nothing waits
+// for a person: Kovalith is not started where it would refuse with a box.
+TEST_F(StartupRun, WhereNothingIsCheckedTheStateIsUnknown) {
+    struct Row {
+        const char* name;
+        std::function<void(StartupRun&)> setUp;
+        int status;
+        const char* report;
+        const char* said;
+        size_t runs;
+    };
+    const Row rows[] = {
+        {"windows_7", [](StartupRun&) { sys::native::TheSystem().version = {2, 6, 1}; }, 21,
+         "unknown;21;-;unknown;-;lock;1.0.0.6", "Kovalith does not run on this version of Windows: nothing done (status 21).", 0},
+        {"not_an_administrator", [](StartupRun&) { sys::native::TheSystem().token.groups = {{"S-1-5-32-545", 7}}; }, 8,
+         "unknown;8;-;unknown;-;lock;1.0.0.6", "Kovalith runs for administrators only: nothing done (status 8).", 0},
+        {"no_program", [](StartupRun&) { files::native::Reset(); files::native::MakeFolder("C:\\reports"); files::native::MakeFolder("C:\\Program Files"); }, 20,
+         "unknown;20;-;unknown;-;lock;1.0.0.6",
+         "Kovalith.exe was found neither in \\\\server\\kovalith\\ nor in C:\\Program Files\\Kovalith.\r\nThe state of USB mass storage is unknown (status 20: no Kovalith.exe).", 0},
+        {"another_instance", [](StartupRun& t) { t.pc.refuse = 9; }, 9, "unknown;9;-;unknown;-;lock;1.0.0.6",
+         "The state of USB mass storage is unknown (Kovalith status 9).", 1},
+        {"a_program_that_answers_0", [](StartupRun& t) { t.pc.refuse = 0; t.pc.locked = false;
+             proc::native::TheChildren().program = [](const std::string&, const std::string&) { return 0u; }; }, 3,
+         "unknown;0;-;unknown;-;lock;1.0.0.6", "The state of USB mass storage is unknown (Kovalith status 3).", 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        pc = StandInKovalith();
+        row.setUp(*this);
+        EXPECT_EQ(Start({"fleet", "C:\\reports"}), row.status);
+        EXPECT_EQ(ReportLine(), std::string("PC-A;2026/12/13 08:05:09;") + row.report + "\r\n");
+        EXPECT_EQ(output, std::string(row.said) + "\r\n");
+        EXPECT_EQ(pc.asked.size(), row.runs);
+        Report r;
+        std::string reason;
+        EXPECT_TRUE(Parse("PC-A.txt", ReportLine(), &r, &reason)) << "the summary reads what the kit writes: " << reason;
+    }
+}
+
+TEST_F(StartupRun, AReportThatCantBeWrittenIsSaidAndTheStatusStays) {
+    files::native::TheDisk().unwritable.insert("c:\\reports");
+    EXPECT_EQ(Start({"fleet", "C:\\reports"}), 0);
+    EXPECT_EQ(output, "Could not write the report C:\\reports\\PC-A.txt.\r\nUSB mass storage is locked.\r\n");
+}
+
+// A copy that can't be made: said, and the copy on the PC runs.
+TEST_F(StartupRun, ACopyThatCantBeMadeRunsTheOneThere) {
+    files::native::Put("C:\\Program Files\\Kovalith\\Kovalith.exe", "MZ earlier");
+    files::native::TheDisk().unwritable.insert("c:\\program files\\kovalith");
+    EXPECT_EQ(Start({"fleet"}), 0);
+    EXPECT_EQ(output, "Could not copy \\\\server\\kovalith\\Kovalith.exe to C:\\Program Files\\Kovalith\\Kovalith.exe.\r\n"
+                      "USB mass storage is locked.\r\n");
+    EXPECT_EQ(files::native::Get("C:\\Program Files\\Kovalith\\Kovalith.exe"), "MZ earlier");
+}
+
+}  // namespace
