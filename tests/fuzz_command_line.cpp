@@ -21,7 +21,7 @@ const std::string kUsage =
     "( xxxx:Password )\n ";
 
 bool Recognised(const std::string& argument) {
-    static const char* const prefixes[] = {"/S:", "/s:", "/U:", "/u:", "/I:", "/i:"};
+    static const char* const prefixes[] = {"/S:", "/s:", "/U:", "/u:", "/I:", "/i:", "/C:", "/c:"};
     for (const char* p : prefixes)
         if (argument.compare(0, 3, p) == 0) return true;
     return false;
@@ -61,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(ui_native::TheDesktop().boxes.empty());
     Check(!dlg.m_bCommandLine);
     Check(printed.empty() || printed == kUsage || printed == "Device is Locked\n" || printed == "Device is unLocked\n");
-    bool mayWrite = args.size() == 2 && Recognised(args[1]) && (args[1][1] | 0x20) != 'i';
+    // Only a lock or an unlock writes; the state check and the password check never do.
+    bool mayWrite = args.size() == 2 && Recognised(args[1]) && ((args[1][1] | 0x20) == 's' || (args[1][1] | 0x20) == 'u');
     if (!mayWrite) {
         Check(fixture::RawPass() == passBefore);
         Check(fixture::Start() == startBefore);
