@@ -1,55 +1,58 @@
 #!/usr/bin/env bash
-# End to end: the roll-out batch files, run by Wine's cmd.exe as a startup script would run them, several "PCs" reporting into one folder.
+# End to end: the roll-out kit as a startup script runs it, the launchers under Wine's cmd.exe and KovalithFleet.exe behind them, several "PCs" reporting into one folder.
 . "$(dirname "$0")/lib.sh"
 e2e_start
 share=$WINEPREFIX/drive_c/share
 local_copy="$WINEPREFIX/drive_c/Program Files/Kovalith/Kovalith.exe"
 reports=$WINEPREFIX/drive_c/reports
 mkdir -p "$share" "$WINEPREFIX/drive_c/callers"
-cp "$KOVALITH" "$KOVALITH_ROOT/examples/lock-usb.bat" "$KOVALITH_ROOT/examples/usb-report.bat" "$share/"
+cp "$KOVALITH" "$KOVALITH_BUILD/KovalithFleet.exe" "$KOVALITH_ROOT/examples/lock-usb.bat" "$KOVALITH_ROOT/examples/usb-report.bat" "$share/"
 # A server's shares as Wine reaches UNC paths: \\server\usb-report is a share's root.
 mkdir -p "$WINEPREFIX/dosdevices/unc/server"
 ln -sfn "$reports" "$WINEPREFIX/dosdevices/unc/server/usb-report"
+KIT=1.0.0.6
 
-# The date and time as Windows gives them (Wine's %TIME% has no seconds): Japanese Windows XP by
-# default; a run may set others.
-JA_DATE=2026/12/12 JA_TIME=21:35:09.88
-EN_DATE='Sat 12/12/2026' EN_TIME=' 9:05:01.23'
-
-# as_pc NAME COMMAND-LINE: runs one line of a batch file on the "PC" of that name (Wine puts its
-# own COMPUTERNAME in place of the caller's, so the line sets it, as it sets DATE and TIME); the
-# batch is run by cmd /c, which keeps its exit status. Sets RC, and OUT: the batch files' own
-# lines (whether a program that start runs writes to the same output is up to Windows), joined
-# by "|". A % in the name is doubled for the calling batch file.
+# as_pc NAME COMMAND-LINE: runs one line of a batch file on the "PC" of that name (the name
+# Windows gives GetComputerName, set in the registry as Windows keeps it); the batch is run by
+# cmd /c, which keeps its exit status. Sets RC, and OUT: the lines said, joined by "|".
 as_pc() {
-  local name=${1//%/%%}
-  printf '@echo off\r\nset "COMPUTERNAME=%s"\r\nset "DATE=%s"\r\nset "TIME=%s"\r\ncmd /c %s\r\nexit /b %%errorlevel%%\r\n' \
-    "$name" "${DATE_IS:-$JA_DATE}" "${TIME_IS:-$JA_TIME}" "$2" >"$WINEPREFIX/drive_c/callers/run.bat"
+  local key='HKLM\System\CurrentControlSet\Control\ComputerName'
+  wine_run reg add "$key\\ActiveComputerName" /v ComputerName /d "$1" /f >/dev/null
+  wine_run reg add "$key\\ComputerName" /v ComputerName /d "$1" /f >/dev/null
+  printf '@echo off\r\ncmd /c %s\r\nexit /b %%errorlevel%%\r\n' "$2" >"$WINEPREFIX/drive_c/callers/run.bat"
   wine_run cmd /c 'C:\callers\run.bat' >"$TMP/out"
   RC=$?
-  OUT=$(tr -d '\r' <"$TMP/out" | grep -v '^Device is' | paste -sd '|')
+  OUT=$(tr -d '\r' <"$TMP/out" | paste -sd '|')
 }
 lock_usb() { as_pc "${PC:-PC-A}" "C:\\share\\lock-usb.bat $*"; }
 summary() { as_pc ADMIN "C:\\share\\usb-report.bat $*"; }
-report_of() { tr -d '\r' <"$reports/$1.txt"; }
-# Each block that reports starts from an empty report folder.
+# A report, and the summary's lines, with the time of the run as TIME: it is the PC's clock.
+TIME_RE='[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}'
+report_of() { tr -d '\r' <"$reports/$1.txt" | sed -E "s#;$TIME_RE;#;TIME;#"; }
+summary_lines() { tr -d '\r' <"$TMP/out" | sed -E "s#$TIME_RE\$#TIME#"; }
+# row NAME STATE LOCK CHECK AT-START PASSWORD AGE REPORTED [WIDTH]: a row as the summary prints it.
+row() { printf "%-${9:-16}s%-12s%-5s%-6s%-11s%-12s%-6s%s" "$1" "$2" "$3" "$4" "$5" "$6" "$7" "$8"; }
+header() { printf "%-${1:-16}sState       Lock Check At start   Password    Age   Reported" PC; }
+counts() { echo "$1 locked, $2 not locked, $3 found not locked at their start, $4 unknown, $5 under another password, $6 stale."; }
 fresh_reports() { rm -rf "$reports" && mkdir -p "$reports"; }
-HEADER="PC               State       Lock Check At start   Reported"
+USAGE='usage: lock-usb.bat [/UNLOCK] PASSWORD [REPORT_FOLDER]|       lock-usb.bat /CHANGE OLD_PASSWORD NEW_PASSWORD [REPORT_FOLDER]|A password holding blanks or any of & ^ ! ( ) < > | goes in double quotes; one ending in \ goes without.|REPORT_FOLDER is a full path, for instance \\server\usb-report.'
 
 locks_from_a_local_copy() {
   lock_usb secret
   check "locks: status" "$RC" 0
   check "locks: what it says" "$OUT" "USB mass storage is locked."
   check "locks: start" "$(reg_value "$USBSTOR" start)" "REG_DWORD 0x4"
-  check "locks: password" "$(pass_bytes)" "$(scramble_hex secret)"
+  check "locks: password" "$(reg_bytes HKLM "$MACHINE_KEY_PATH" Pass)" "$(scramble_hex secret)"
   check "the local copy is the share's" "$(cmp "$share/Kovalith.exe" "$local_copy" && echo same)" same
+  check "no file of the copy's left over" "$(ls "$WINEPREFIX/drive_c/Program Files/Kovalith")" Kovalith.exe
   check "the event source names the local copy" \
     "$(wine_run reg query "$EVENT_SOURCE_KEY" /v EventMessageFile | tr -d '\r' | sed -n 's/.*REG_EXPAND_SZ *//p')" \
     'C:\Program Files\Kovalith\Kovalith.exe'
 
   lock_usb other
-  check "already locked: still reports locked" "$RC $OUT" "0 USB mass storage is locked."
-  check "already locked: keeps the first password" "$(pass_bytes)" "$(scramble_hex secret)"
+  check "already locked under another: still locked, and said" "$RC $OUT" \
+    "0 USB mass storage is locked.|It is locked under another password than the one given."
+  check "already locked: keeps the first password" "$(reg_bytes HKLM "$MACHINE_KEY_PATH" Pass)" "$(scramble_hex secret)"
 
   # Another program of the same size and the same minute on the share: it still reaches the PC.
   local stamp
@@ -64,28 +67,34 @@ locks_from_a_local_copy() {
   cp "$KOVALITH" "$share/Kovalith.exe"
 }
 
-# The arguments: none, or more than the batch takes (a password that cmd.exe split at a comma,
-# a semicolon, an equals sign or a blank): the usage text and 5, and nothing locked.
+# The arguments: none, or more than the kit takes (a password that cmd.exe split at a blank), or
+# a folder that is no full path: the usage text and 5, and nothing locked. A comma, a semicolon
+# or an equals sign no longer splits: %* passes the line on as it stands, and the program reads it.
 usage() {
   local args
-  local usage_text='usage: lock-usb.bat [/UNLOCK] PASSWORD [REPORT_FOLDER]|A password holding blanks or any of , ; = & ^ ! ( ) < > | goes in double quotes.|REPORT_FOLDER is a full path, for instance \\server\usb-report.'
-  for args in '' 'a,b' 'a;b C:\reports' 'a=b C:\reports' 'a b c' 'p,q\r C:\reports' '/UNLOCK' '/UNLOCK a b c'; do
+  for args in '' 'a b c' 'pass word' 'pass C:' '/UNLOCK' '/UNLOCK a b c' '/CHANGE old' '/CHANGE a b c d'; do
     reset_state
     lock_usb "$args"
-    check "[$args]: status and usage" "$RC $OUT" "5 $usage_text"
+    check "[$args]: status and usage" "$RC $OUT" "5 $USAGE"
     check "[$args]: nothing written" "$(reg_value "$USBSTOR" start) $(pass_bytes || echo missing)" "REG_DWORD 0x3 missing"
+  done
+  local password
+  for password in 'a,b' 'a;b' 'a=b' 'p,q\r' 'secret\'; do
+    reset_state
+    lock_usb "$password C:\\reports"
+    check "[$password] unquoted: locked under the whole of it" "$RC $(reg_bytes HKLM "$MACHINE_KEY_PATH" Pass)" \
+      "0 $(scramble_hex "$password")"
   done
 }
 
 # Passwords that cmd.exe treats specially, given in double quotes: each reaches Kovalith unchanged.
-# (A double quote or a percent sign does not; the batch file says so.)
 special_characters() {
   local password
   for password in 'pass word' 'a&b' 'c^d' 'g!h' ' a&b^c!d ' 'a,b;c=d' 'x<y>z|w' '(p)'; do
     reset_state
     lock_usb "\"$password\""
     check "[$password]: status" "$RC $OUT" "0 USB mass storage is locked."
-    check "[$password]: stored unchanged" "$(pass_bytes)" "$(scramble_hex "$password")"
+    check "[$password]: stored unchanged" "$(reg_bytes HKLM "$MACHINE_KEY_PATH" Pass)" "$(scramble_hex "$password")"
     run_k "/U:$password"
     check "[$password]: unlocks with itself" "$RC $(reg_value "$USBSTOR" start)" "0 REG_DWORD 0x3"
   done
@@ -97,84 +106,119 @@ reports_and_summary() {
   fresh_reports
   PC=PC-A lock_usb secret '\\server\usb-report'
   check "PC-A: status" "$RC $OUT" "0 USB mass storage is locked."
-  check "PC-A's report: found not locked at its start" "$(report_of PC-A)" "PC-A;2026/12/12 21:35:09.88;locked;0;4;not locked"
-  DATE_IS=$EN_DATE TIME_IS=$EN_TIME PC=PC-B lock_usb secret '\\server\usb-report'
+  check "PC-A's report: found not locked at its start" "$(report_of PC-A)" "PC-A;TIME;locked;0;4;not locked;given;lock;$KIT"
+  PC=PC-B lock_usb secret '\\server\usb-report'
   check "PC-B: status" "$RC" 0
-  check "PC-B's report: English date, one-digit hour" "$(report_of PC-B)" "PC-B;Sat 12/12/2026 9:05:01.23;locked;0;4;locked"
+  check "PC-B's report" "$(report_of PC-B)" "PC-B;TIME;locked;0;4;locked;given;lock;$KIT"
   wine_run reg delete "$USBSTOR" /f >/dev/null
   PC=PC-C lock_usb secret '\\server\usb-report'
   check "PC-C without the driver: status" "$RC" 2
   check "PC-C without the driver: what it says" "$OUT" "USB mass storage is NOT locked (Kovalith status 2)."
   check "reports: one file per PC" "$(ls "$reports" | paste -sd ' ')" "PC-A.txt PC-B.txt PC-C.txt"
-  check "PC-C's report" "$(report_of PC-C)" "PC-C;2026/12/12 21:35:09.88;not locked;2;3;not locked"
+  check "PC-C's report" "$(report_of PC-C)" "PC-C;TIME;not locked;2;3;not locked;-;lock;$KIT"
   check "a report is one line" "$(wc -l <"$reports/PC-A.txt")" 1
 
   # The oldest report first within each group: PC-B reported before PC-A.
   touch -d '2026-12-10 08:00' "$reports/PC-B.txt"
   touch -d '2026-12-11 08:00' "$reports/PC-A.txt"
-  summary '\\server\usb-report'
+  summary '\\server\usb-report /DAYS:3650'
   check "summary: status (one not locked)" "$RC" 1
-  check "summary: table" "$OUT" "$HEADER|PC-C             not locked  2    3     not locked 2026/12/12 21:35:09.88|PC-A             locked      0    4     not locked 2026/12/12 21:35:09.88|PC-B             locked      0    4     locked     Sat 12/12/2026 9:05:01.23|2 locked, 1 not locked, 1 found not locked at their start."
+  check "summary: table" "$(summary_lines | paste -sd '|')" \
+    "$(header)|$(row PC-C 'not locked' 2 3 'not locked' - - TIME)|$(row PC-A locked 0 4 'not locked' given - TIME)|$(row PC-B locked 0 4 locked given - TIME)|$(counts 2 1 1 0 0 0)"
 
   # PC-C gets its driver and locks at its next start: its report is replaced, not added to.
   reg_set_start 3
   PC=PC-C lock_usb secret '\\server\usb-report'
-  check "PC-C's report replaced" "$(report_of PC-C)" "PC-C;2026/12/12 21:35:09.88;locked;0;4;not locked"
+  check "PC-C's report replaced" "$(report_of PC-C)" "PC-C;TIME;locked;0;4;not locked;given;lock;$KIT"
   PC=PC-A lock_usb secret '\\server\usb-report'
   PC=PC-C lock_usb secret '\\server\usb-report'
-  summary 'C:\reports'
-  check "summary: all locked" "$RC $(sed 's/.*|//' <<<"$OUT")" "0 3 locked, 0 not locked, 0 found not locked at their start."
-  check "summary: oldest first within a group" "$(tr '|' '\n' <<<"$OUT" | sed -n '2,4p' | cut -d' ' -f1 | paste -sd ' ')" \
+  summary 'C:\reports /DAYS:3650'
+  check "summary: all locked" "$RC $(summary_lines | tail -n 1)" "0 $(counts 3 0 0 0 0 0)"
+  check "summary: oldest first within a group" "$(summary_lines | sed -n '2,4p' | cut -d' ' -f1 | paste -sd ' ')" \
     "PC-B PC-A PC-C"
+  # A report older than the days given is stale, and the status says so.
+  summary 'C:\reports'
+  check "summary: stale reports" "$RC $(summary_lines | sed -n 2p | cut -c63-67) $(summary_lines | tail -n 1)" \
+    "3 stale $(counts 3 0 0 0 0 1)"
+  summary 'C:\reports /DAYS:3650 /CSV:C:\fleet.csv'
+  check "the CSV for a spreadsheet" "$(sed -E "s#$TIME_RE#TIME#" "$WINEPREFIX/drive_c/fleet.csv" | head -n 2 | tr -d '\r' | paste -sd '|')" \
+    'PC,State,Lock,Check,At start,Password,Age,Reported|"PC-B","locked","0","4","locked","given","-","TIME"'
 }
 
-# A report is data: what does not stand exactly as lock-usb.bat writes it shows as unreadable
-# under its file's name, counts as not locked, and nothing in it runs.
+# A report is data: what does not stand exactly as the kit writes it shows as unreadable under
+# its whole file name, counts as not locked, and nothing in it runs or reaches the screen.
 hostile_and_damaged_reports() {
   fresh_reports
-  local ok='2026/12/12 21:35:09.88;locked;0;4;locked'
+  local ok="2026/12/12 21:35:09;locked;0;4;locked;given;lock;$KIT"
   local -a rows=(
-    # file (no .txt) @@ content (printf format) @@ the summary's line for it
-    "PC-OK@@PC-OK;$ok\r\n@@PC-OK            locked      0    4     locked     2026/12/12 21:35:09.88"
-    "PC-OLD@@PC-OLD;2026/12/12 21:35:09.88;locked;0;4\r\n@@PC-OLD           locked      0    4     ?          2026/12/12 21:35:09.88"
-    "PC-AMP@@PC-AMP;2026/12/12 & echo PWNED>C:\\\\pwned1.txt;locked;0;4;locked\r\n@@PC-AMP           locked      0    4     locked     2026/12/12 & echo PWNED>C:\\pwned1.txt"
-    "PC-Q@@PC-Q\"&echo PWNED>C:\\\\pwned2.txt&\";$ok\r\n@@PC-Q.txt         unreadable  ?    ?     ?          ?"
-    "PC-PIPE@@PC-PIPE;2026/12/12|echo PWNED>C:\\\\pwned3.txt;locked;0;4;locked\r\n@@PC-PIPE          locked      0    4     locked     2026/12/12|echo PWNED>C:\\pwned3.txt"
-    "PC-PCT@@PC-PCT;%%COMPUTERNAME%%;locked;0;4;locked\r\n@@PC-PCT           locked      0    4     locked     %COMPUTERNAME%"
-    "copy of PC-OK@@PC-OK;$ok\r\n@@copy of PC-OK.tx unreadable  ?    ?     ?          ?"
-    "PC-EMPTY@@@@PC-EMPTY.txt     unreadable  ?    ?     ?          ?"
-    "PC-CUT@@PC-CUT;2026/12/12 21:35:09.88;locked\r\n@@PC-CUT.txt       unreadable  ?    ?     ?          ?"
-    "PC-SEVEN@@PC-SEVEN;$ok;x\r\n@@PC-SEVEN.txt     unreadable  ?    ?     ?          ?"
-    "PC-HOLE@@PC-HOLE;;locked;0;4;locked\r\n@@PC-HOLE.txt      unreadable  ?    ?     ?          ?"
-    "PC-WORD@@PC-WORD;2026/12/12;LOCKED!;0;4;locked\r\n@@PC-WORD.txt      unreadable  ?    ?     ?          ?"
-    "PC-NUM@@PC-NUM;2026/12/12;locked;0;4 & x;locked\r\n@@PC-NUM.txt       unreadable  ?    ?     ?          ?"
-    "PC-TWO@@PC-TWO;$ok\r\nPC-TWO;$ok\r\n@@PC-TWO.txt       unreadable  ?    ?     ?          ?"
-    "PC-LEAD@@;PC-LEAD;$ok\r\n@@PC-LEAD.txt      unreadable  ?    ?     ?          ?"
+    # file (no .txt) @@ content (printf format) @@ state in the summary
+    "PC-OK@@PC-OK;$ok\r\n@@locked"
+    "PC-OLD@@PC-OLD;Sat 12/12/2026 9:05:01.23;locked;0;4;locked\r\n@@locked"
+    "PC-AMP@@PC-AMP;2026/12/12 & echo PWNED>C:\\\\pwned1.txt;locked;0;4;locked\r\n@@locked"
+    "PC-Q@@PC-Q\"&echo PWNED>C:\\\\pwned2.txt&\";$ok\r\n@@unreadable"
+    "PC-DOT@@PC-DOT;\\\\..\\\\owned.bat;locked;0;4;locked;given;lock;$KIT\r\n@@unreadable"
+    "copy of PC-OK@@PC-OK;$ok\r\n@@unreadable"
+    "PC-EMPTY@@@@unreadable"
+    "PC-CUT@@PC-CUT;2026/12/12 21:35:09;locked\r\n@@unreadable"
+    "PC-TEN@@PC-TEN;$ok;x\r\n@@unreadable"
+    "PC-WORD@@PC-WORD;2026/12/12 21:35:09;LOCKED!;0;4;locked;given;lock;$KIT\r\n@@unreadable"
+    "PC-TWO@@PC-TWO;$ok\r\nPC-TWO;$ok\r\n@@unreadable"
+    "PC-BOM@@\xef\xbb\xbfPC-BOM;$ok\r\n@@unreadable"
+    "PC-BLANK@@\r\nPC-BLANK;$ok\r\n@@unreadable"
+    "PC-CR@@PC-CR;2026/12/12 21:35\r09;locked;0;4;locked;given;lock;$KIT\r\n@@unreadable"
+    "PC-COMBO@@PC-COMBO;2026/12/12 21:35:09;locked;0;3;locked;given;lock;$KIT\r\n@@unreadable"
+    "PC-STATUS@@PC-STATUS;2026/12/12 21:35:09;locked;4;4;locked;given;lock;$KIT\r\n@@unreadable"
+    "aux@@aux;$ok\r\n@@locked"
+    "com1@@com1;$ok\r\n@@locked"
+    "%%a@@PC-OK;$ok\r\n@@unreadable"
+    ";X@@;X;$ok\r\n@@unreadable"
+    "PC-SEVENTEEN-NAME@@PC-SEVENTEEN-NAME;$ok\r\n@@unreadable"
   )
-  local row file content line
+  local row file content state
   for row in "${rows[@]}"; do
     file=${row%%@@*}
     content=${row#*@@}
     content=${content%%@@*}
     # shellcheck disable=SC2059
-    printf "$content" >"$reports/$file.txt"
+    printf "$content" >"$reports/$(printf "$file").txt"
   done
-  summary 'C:\reports'
+  # One PC's file of 4,000 lines costs no more than one report: it is not read.
+  for ((i = 0; i < 4000; i++)); do printf 'PC-BIG;%s\r\n' "$ok"; done >"$reports/PC-BIG.txt"
+  summary 'C:\reports /DAYS:3650'
   check "hostile: status" "$RC" 1
-  check "hostile: nothing ran" "$(ls "$WINEPREFIX/drive_c" | grep -c pwned)" 0
+  check "hostile: nothing ran" "$(ls "$WINEPREFIX/drive_c" | grep -c -i -E 'pwned|owned')" 0
+  check "hostile: no control character on the screen" "$(tr -d '\r\n' <"$TMP/out" | LC_ALL=C grep -c '[[:cntrl:]]')" 0
+  local width=$((${#PC_NAME_WIDTH} + 23))
   for row in "${rows[@]}"; do
-    file=${row%%@@*}
-    line=${row##*@@}
-    check "[$file]: its line" "$(tr -d '\r' <"$TMP/out" | grep -F -x -c -- "$line")" 1
+    file=$(printf "${row%%@@*}")
+    state=${row##*@@}
+    [ "$state" = unreadable ] && file="$file.txt"
+    check "[$file]: its row" "$(summary_lines | grep -c -F -- "$(printf '%-23s%-12s' "$file" "$state")")" 1
   done
-  check "hostile: the count" "$(sed 's/.*|//' <<<"$OUT")" \
-    "5 locked, 10 not locked, 0 found not locked at their start."
-  check "hostile: the unreadable first" "$(tr -d '\r' <"$TMP/out" | sed -n 2,11p | grep -c unreadable)" 10
+  check "[PC-BIG]: unreadable" "$(summary_lines | grep -c -F -- "$(printf '%-23s%-12s' PC-BIG.txt unreadable)")" 1
+  check "hostile: the count" "$(summary_lines | tail -n 1)" "$(counts 6 17 0 0 0 0)"
+  check "hostile: the unreadable first" "$(summary_lines | sed -n 2,18p | grep -c unreadable)" 17
+}
+
+# Two summaries at once, of two folders: neither mixes in the other's rows.
+two_summaries_at_once() {
+  local n
+  for n in 1 2; do
+    rm -rf "$WINEPREFIX/drive_c/r$n" && mkdir -p "$WINEPREFIX/drive_c/r$n"
+    for ((i = 0; i < 150; i++)); do
+      printf 'F%s-%03d;2026/12/12 21:35:09;locked;0;4;locked;given;lock;%s\r\n' "$n" "$i" "$KIT" >"$WINEPREFIX/drive_c/r$n/F$n-$(printf %03d $i).txt"
+    done
+  done
+  wine_run "$WINEPREFIX/drive_c/share/KovalithFleet.exe" /SUMMARY 'C:\r1' >"$TMP/s1" &
+  local first=$!
+  wine_run "$WINEPREFIX/drive_c/share/KovalithFleet.exe" /SUMMARY 'C:\r2' >"$TMP/s2"
+  wait $first
+  check "summary 1: its own rows only" "$(grep -c '^F1-' "$TMP/s1") $(grep -c '^F2-' "$TMP/s1")" "150 0"
+  check "summary 2: its own rows only" "$(grep -c '^F2-' "$TMP/s2") $(grep -c '^F1-' "$TMP/s2")" "150 0"
 }
 
 # Computer names as NetBIOS allows them, and a report folder whose path holds & ^ ! ( ) ': they
-# survive in the report's name and content, in the summary and in every message. (A % in a
-# value is lost by Wine's cmd.exe at each %-expansion, where Windows keeps it: not tried here.)
+# survive in the report's name and content, in the summary and in every message.
 names_and_paths() {
   local name folder="C:\\R&D ^(1) 'x' !"
   local dir="$WINEPREFIX/drive_c/R&D ^(1) 'x' !"
@@ -183,15 +227,13 @@ names_and_paths() {
     reg_set_start 3
     PC=$name lock_usb secret "\"$folder\""
     check "[$name]: status" "$RC $OUT" "0 USB mass storage is locked."
-    check "[$name]: its report" "$(tr -d '\r' <"$dir/$name.txt" 2>/dev/null)" \
-      "$name;2026/12/12 21:35:09.88;locked;0;4;not locked"
+    check "[$name]: its report" "$(tr -d '\r' <"$dir/$name.txt" 2>/dev/null | sed -E "s#;$TIME_RE;#;TIME;#")" \
+      "$name;TIME;locked;0;4;not locked;given;lock;$KIT"
   done
   summary "\"$folder\""
-  check "names: the summary's status and count" "$RC $(sed 's/.*|//' <<<"$OUT")" \
-    "0 6 locked, 0 not locked, 6 found not locked at their start."
+  check "names: the summary's status and count" "$RC $(summary_lines | tail -n 1)" "0 $(counts 6 0 6 0 0 0)"
   for name in "R&D-PC" "A^B" "WOW!" "(X)" "O'K" "{~}"; do
-    check "[$name]: its line in the summary" "$(tr -d '\r' <"$TMP/out" | grep -F -x -c -- \
-      "$(printf '%-16s locked      0    4     not locked 2026/12/12 21:35:09.88' "$name")")" 1
+    check "[$name]: its line in the summary" "$(summary_lines | grep -F -x -c -- "$(row "$name" locked 0 4 'not locked' given - TIME)")" 1
   done
   rm -rf "$dir"
   mkdir -p "$dir/R&D-PC.txt"
@@ -203,15 +245,16 @@ names_and_paths() {
 
 # No summary without reports; a report folder that can't be written leaves the lock's status.
 report_faults() {
+  local summary_usage='usage: usb-report.bat REPORT_FOLDER [/DAYS:N] [/CSV:FILE]'
   summary 'C:\nowhere'
   check "summary: no folder" "$RC $OUT" '2 No report folder C:\nowhere.'
   mkdir -p "$WINEPREFIX/drive_c/empty"
   summary 'C:\empty'
   check "summary: empty folder" "$RC $OUT" '2 No report in C:\empty.'
   summary
-  check "summary: usage" "$RC $OUT" "5 usage: usb-report.bat REPORT_FOLDER"
+  check "summary: usage" "$RC $OUT" "5 $summary_usage"
   summary 'C:\empty' extra
-  check "summary: two arguments" "$RC $OUT" "5 usage: usb-report.bat REPORT_FOLDER"
+  check "summary: two folders" "$RC $OUT" "5 $summary_usage"
 
   lock_usb secret 'C:\nowhere'
   check "unwritable folder: the lock's status" "$RC" 0
@@ -222,34 +265,31 @@ report_faults() {
     '0 Could not write the report C:\blocked\PC-A.txt.|USB mass storage is locked.'
 }
 
-# No program on the share nor on the PC: a status of the batch's own, and a report that says so
-# (an old report saying "locked" does not stay).
+# No program on the share nor on the PC: a status of the kit's own, and a report that says the
+# state is unknown (an old report saying "locked" does not stay).
 no_program() {
   fresh_reports
-  printf 'PC-A;2026/12/01 08:00:00.00;locked;0;4;locked\r\n' >"$reports/PC-A.txt"
+  printf 'PC-A;2026/12/01 08:00:00;locked;0;4;locked;given;lock;%s\r\n' "$KIT" >"$reports/PC-A.txt"
   mv "$share/Kovalith.exe" "$TMP/away.exe"
   rm -f "$local_copy"
   lock_usb secret 'C:\reports'
   check "no program: status" "$RC" 20
   check "no program: what it says" "$OUT" \
-    'Kovalith.exe was found neither in C:\share\ nor in C:\Program Files\Kovalith.|USB mass storage is NOT locked (status 20: no Kovalith.exe).'
-  check "no program: the report" "$(report_of PC-A)" "PC-A;2026/12/12 21:35:09.88;not locked;20;-;-"
+    'Kovalith.exe was found neither in C:\share\ nor in C:\Program Files\Kovalith.|The state of USB mass storage is unknown (status 20: no Kovalith.exe).'
+  check "no program: the report" "$(report_of PC-A)" "PC-A;TIME;unknown;20;-;unknown;-;lock;$KIT"
   mv "$TMP/away.exe" "$share/Kovalith.exe"
 }
 
-# A refused start (here an unsupported Windows version) is reported through the status and the
-# report; the box is shown once, by the check at the start.
+# A Windows that Kovalith refuses (here Windows 7): Kovalith is not started, so no box waits for
+# a person at the start; a status and a report of the kit's own, at once.
 refused() {
   fresh_reports
   set_windows_version win7
-  ui messagebox 30000 >/dev/null &
-  local dismiss=$!
   PC=PC-E lock_usb secret 'C:\reports'
-  wait $dismiss
-  check "refused: the box was shown and dismissed" "$?" 0
-  check "refused: status" "$RC" 7
-  check "refused: what it says" "$OUT" "USB mass storage is NOT locked (Kovalith status 7)."
-  check "refused: the report" "$(report_of PC-E)" "PC-E;2026/12/12 21:35:09.88;not locked;7;-;-"
+  check "refused: status" "$RC" 21
+  check "refused: what it says" "$OUT" "Kovalith does not run on this version of Windows: nothing done (status 21)."
+  check "refused: no box" "$(ui nomessagebox 1000 && echo none)" none
+  check "refused: the report" "$(report_of PC-E)" "PC-E;TIME;unknown;21;-;unknown;-;lock;$KIT"
   check "refused: nothing written" "$(reg_value "$USBSTOR" start)" "REG_DWORD 0x3"
 }
 
@@ -261,24 +301,62 @@ unlock_every_pc() {
   check "locked first" "$RC" 0
   PC=PC-A lock_usb /UNLOCK wrong 'C:\reports'
   check "/UNLOCK, a wrong password: status" "$RC $OUT" "1 USB mass storage is NOT found unlocked (Kovalith status 1)."
-  check "/UNLOCK, a wrong password: the report" "$(report_of PC-A)" "PC-A;2026/12/12 21:35:09.88;locked;1;4;locked"
+  check "/UNLOCK, a wrong password: the report" "$(report_of PC-A)" "PC-A;TIME;locked;1;4;locked;other;unlock;$KIT"
   PC=PC-A lock_usb /unlock fleet 'C:\reports'
   check "/UNLOCK: status" "$RC $OUT" "0 USB mass storage is not locked."
   check "/UNLOCK: start" "$(reg_value "$USBSTOR" start)" "REG_DWORD 0x3"
-  check "/UNLOCK: the report" "$(report_of PC-A)" "PC-A;2026/12/12 21:35:09.88;not locked;0;3;locked"
+  check "/UNLOCK: the report" "$(report_of PC-A)" "PC-A;TIME;not locked;0;3;locked;-;unlock;$KIT"
   PC=PC-A lock_usb /UNLOCK fleet
   check "/UNLOCK when not locked: status" "$RC $OUT" "0 USB mass storage is not locked."
 }
 
+# Changing the fleet's password in one start, on PCs in each state, with the events of each run.
+change_password() {
+  fresh_reports
+  local me
+  me=$(account)
+  # PC-A: locked under the old password; it ends under the new one in this run.
+  PC=PC-A lock_usb old
+  events_mark
+  PC=PC-A lock_usb /CHANGE old new 'C:\reports'
+  check "under the old one: changed" "$RC $OUT" "0 USB mass storage is locked under the new password."
+  check "under the old one: the lock's password" "$(reg_bytes HKLM "$MACHINE_KEY_PATH" Pass)" "$(scramble_hex new)"
+  check "under the old one: the report" "$(report_of PC-A)" "PC-A;TIME;locked;0;4;locked;given;change;$KIT"
+  check "under the old one: an unlock, then a lock" "$(events | cut -d' ' -f2 | paste -sd ' ')" "0x400003e9 0x400003e8"
+  # At its next start it is under the new one already: nothing changes, and no event.
+  events_mark
+  PC=PC-A lock_usb /CHANGE old new 'C:\reports'
+  check "under the new one: left alone" "$RC $OUT" "0 USB mass storage is locked under the new password."
+  check "under the new one: no event" "$(events)" ""
+  # PC-B: found unlocked: locked under the new one.
+  run_k /U:new
+  events_mark
+  PC=PC-B lock_usb /CHANGE old new 'C:\reports'
+  check "unlocked: locked under the new one" "$RC $(report_of PC-B)" "0 PC-B;TIME;locked;0;4;not locked;given;change;$KIT"
+  check "unlocked: one lock" "$(events | cut -d' ' -f2)" "0x400003e8"
+  # PC-C: under a third password: it stays so, with a status of its own, and no refusal logged.
+  run_k /U:new
+  run_k /S:third
+  events_mark
+  PC=PC-C lock_usb /CHANGE old new 'C:\reports'
+  check "a third: status" "$RC $OUT" "22 USB mass storage is locked under another password: not changed (status 22)."
+  check "a third: still under it" "$(reg_bytes HKLM "$MACHINE_KEY_PATH" Pass)" "$(scramble_hex third)"
+  check "a third: the report" "$(report_of PC-C)" "PC-C;TIME;locked;22;4;locked;other;change;$KIT"
+  check "a third: no event" "$(events)" ""
+  summary 'C:\reports /DAYS:3650'
+  check "the summary lists it as not changed" "$(summary_lines | sed -n 2p)" "$(row PC-C locked 22 4 locked 'not changed' - TIME)"
+  check "the count" "$RC $(summary_lines | tail -n 1)" "0 $(counts 3 0 1 0 1 0)"
+}
+
 # A program that answers 0 to everything (here rundll32.exe, given no library, in Kovalith's
-# place): the lock "succeeds", the check does not find the devices locked, and the batch says so.
+# place): its state check gives no state, so nothing is locked and the state is unknown.
 a_lock_the_check_does_not_confirm() {
   cp "$WINEPREFIX/drive_c/windows/system32/rundll32.exe" "$share/Kovalith.exe"
   fresh_reports
   lock_usb secret 'C:\reports'
   check "status" "$RC" 3
-  check "what it says" "$OUT" "USB mass storage is NOT locked (Kovalith status 3)."
-  check "the report" "$(report_of PC-A)" "PC-A;2026/12/12 21:35:09.88;not locked;0;0;-"
+  check "what it says" "$OUT" "The state of USB mass storage is unknown (Kovalith status 3)."
+  check "the report" "$(report_of PC-A)" "PC-A;TIME;unknown;0;-;unknown;-;lock;$KIT"
   cp "$KOVALITH" "$share/Kovalith.exe"
 }
 
@@ -287,10 +365,12 @@ block usage
 block special_characters
 block reports_and_summary
 block hostile_and_damaged_reports
+block two_summaries_at_once
 block names_and_paths
 block report_faults
 block no_program
 block refused
 block unlock_every_pc
+block change_password
 block a_lock_the_check_does_not_confirm
 e2e_finish

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Every function Kovalith.exe imports is one of a reviewed list: all present in Windows 2000 (x86) or Windows XP x64 (x64), so a new import, from the program or a newer runtime, is seen before it ships.
-# Usage: check.sh Kovalith.exe list.txt
+# Usage: check.sh PROGRAM.exe list.txt
 set -u
 exe=$1 list=$2
 imports=$(x86_64-w64-mingw32-objdump -p "$exe" |

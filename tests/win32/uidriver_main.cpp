@@ -39,6 +39,7 @@
 //   uidriver regset <HKCU|HKLM|HKU> <key> <value> <type> <hex>   sets a value to exactly those
 //                                         bytes (a REG_SZ too, without a terminator), creating the key
 //   uidriver regsddl <HKCU|HKLM|HKU> <key>   prints the key's DACL in SDDL
+//   uidriver filesddl <path>              prints the file's or folder's DACL in SDDL
 //   uidriver idle                         waits until it is killed: keeps the prefix's Wine
 //                                         server and system processes up between the steps
 // Exit status 0 on success, 1 when the window did not appear or the call failed.
@@ -165,6 +166,20 @@ int RegSddl(const char* root, const char* path) {
     return 0;
 }
 
+// A file's or folder's DACL in SDDL.
+int FileSddl(const char* path) {
+    BYTE descriptor[4096];
+    DWORD size = sizeof descriptor;
+    if (!GetFileSecurityA(path, DACL_SECURITY_INFORMATION, descriptor, size, &size)) return 1;
+    char* text = nullptr;
+    if (!ConvertSecurityDescriptorToStringSecurityDescriptorA(descriptor, SDDL_REVISION_1, DACL_SECURITY_INFORMATION,
+                                                              &text, nullptr))
+        return 1;
+    std::printf("%s", text);
+    LocalFree(text);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -192,6 +207,7 @@ int main(int argc, char** argv) {
     }
     if (verb == "regbytes" && argc == 5) return RegBytes(argv[2], argv[3], argv[4]);
     if (verb == "regsddl" && argc == 4) return RegSddl(argv[2], argv[3]);
+    if (verb == "filesddl" && argc == 3) return FileSddl(argv[2]);
     if (verb == "regset" && argc == 7)
         return RegSet(argv[2], argv[3], argv[4], std::strtoul(argv[5], nullptr, 10), argv[6]);
     if (argc < 3) return 2;
