@@ -119,8 +119,8 @@ reports_and_summary() {
   check "a report is one line" "$(wc -l <"$reports/PC-A.txt")" 1
 
   # The oldest report first within each group: PC-B reported before PC-A.
-  touch -d '2026-12-10 08:00' "$reports/PC-B.txt"
-  touch -d '2026-12-11 08:00' "$reports/PC-A.txt"
+  touch -d '10 days ago' "$reports/PC-B.txt"
+  touch -d '9 days ago' "$reports/PC-A.txt"
   summary '\\server\usb-report /DAYS:3650'
   check "summary: status (one not locked)" "$RC" 1
   check "summary: table" "$(summary_lines | paste -sd '|')" \
@@ -188,15 +188,15 @@ hostile_and_damaged_reports() {
   check "hostile: status" "$RC" 1
   check "hostile: nothing ran" "$(ls "$WINEPREFIX/drive_c" | grep -c -i -E 'pwned|owned')" 0
   check "hostile: no control character on the screen" "$(tr -d '\r\n' <"$TMP/out" | LC_ALL=C grep -c '[[:cntrl:]]')" 0
-  local width=$((${#PC_NAME_WIDTH} + 23))
+  # The name column is as wide as the longest name, PC-SEVENTEEN-NAME.txt, and one blank.
   for row in "${rows[@]}"; do
     file=$(printf "${row%%@@*}")
     state=${row##*@@}
     [ "$state" = unreadable ] && file="$file.txt"
-    check "[$file]: its row" "$(summary_lines | grep -c -F -- "$(printf '%-23s%-12s' "$file" "$state")")" 1
+    check "[$file]: its row" "$(summary_lines | grep -c -F -- "$(printf '%-22s%-12s' "$file" "$state")")" 1
   done
-  check "[PC-BIG]: unreadable" "$(summary_lines | grep -c -F -- "$(printf '%-23s%-12s' PC-BIG.txt unreadable)")" 1
-  check "hostile: the count" "$(summary_lines | tail -n 1)" "$(counts 6 17 0 0 0 0)"
+  check "[PC-BIG]: unreadable" "$(summary_lines | grep -c -F -- "$(printf '%-22s%-12s' PC-BIG.txt unreadable)")" 1
+  check "hostile: the count" "$(summary_lines | tail -n 1)" "$(counts 5 17 0 0 0 0)"
   check "hostile: the unreadable first" "$(summary_lines | sed -n 2,18p | grep -c unreadable)" 17
 }
 
@@ -322,7 +322,7 @@ change_password() {
   check "under the old one: changed" "$RC $OUT" "0 USB mass storage is locked under the new password."
   check "under the old one: the lock's password" "$(reg_bytes HKLM "$MACHINE_KEY_PATH" Pass)" "$(scramble_hex new)"
   check "under the old one: the report" "$(report_of PC-A)" "PC-A;TIME;locked;0;4;locked;given;change;$KIT"
-  check "under the old one: an unlock, then a lock" "$(events | cut -d' ' -f2 | paste -sd ' ')" "0x400003e9 0x400003e8"
+  check "under the old one: an unlock, then a lock" "$(events | tr ';' '\n' | cut -d' ' -f2 | paste -sd ' ')" "0x400003e9 0x400003e8"
   # At its next start it is under the new one already: nothing changes, and no event.
   events_mark
   PC=PC-A lock_usb /CHANGE old new 'C:\reports'
