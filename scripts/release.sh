@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Makes dist/Kovalith-<version>.zip from a clean build of the checked-out commit: both programs, the example, the read-mes and SHA256SUMS, the same bytes on every build of the commit.
+# Makes dist/Kovalith-<version>.zip from a clean build of the checked-out commit: Kovalith.exe and KovalithFleet.exe for x86 and x64, the launchers, the read-mes and SHA256SUMS, the same bytes on every build of the commit.
 # Usage: scripts/release.sh [output folder]   (default: dist/)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,7 +19,7 @@ git archive HEAD | tar -x -C "$work/src"
 for arch in x86 x64; do
   cmake -S "$work/src" -B "$work/build-$arch" -DCMAKE_TOOLCHAIN_FILE="$work/src/cmake/mingw-$arch.cmake" \
     -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
-  cmake --build "$work/build-$arch" --target Kovalith -j2 >/dev/null
+  cmake --build "$work/build-$arch" --target Kovalith KovalithFleet -j2 >/dev/null
 done
 
 # The x86 program, for 32-bit Windows 2000, XP and Server 2003, where an administrator looks
@@ -27,13 +27,15 @@ done
 # names in the system's code page, and these open the same on every Windows.
 stage=$work/stage/$name
 mkdir -p "$stage/x64"
-cp "$work/build-x86/Kovalith.exe" "$stage/Kovalith.exe"
-cp "$work/build-x64/Kovalith.exe" "$stage/x64/Kovalith.exe"
+for exe in Kovalith.exe KovalithFleet.exe; do
+  cp "$work/build-x86/$exe" "$stage/$exe"
+  cp "$work/build-x64/$exe" "$stage/x64/$exe"
+done
 cp "$work/src/examples/lock-usb.bat" "$work/src/examples/usb-report.bat" "$stage/"
 cp "$work/src/README.md" "$stage/README.md"
 # Notepad on Windows 2000 and XP: code page 932 and CRLF line ends.
 sed 's/$/\r/' "$work/src/docs/ja/README-ja.txt" | iconv -f UTF-8 -t CP932 >"$stage/README-ja.txt"
-files=(Kovalith.exe x64/Kovalith.exe lock-usb.bat usb-report.bat README-ja.txt README.md)
+files=(Kovalith.exe KovalithFleet.exe x64/Kovalith.exe x64/KovalithFleet.exe lock-usb.bat usb-report.bat README-ja.txt README.md)
 (cd "$stage" && sha256sum "${files[@]}" >SHA256SUMS)
 files+=(SHA256SUMS)
 

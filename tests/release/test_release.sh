@@ -21,11 +21,13 @@ name=$(basename "$first" .zip)
 mkdir "$work/x"
 (cd "$work/x" && unzip -q "$first")
 check "the files, in order" "$(unzip -Z1 "$first" | paste -sd ' ')" \
-  "$name/Kovalith.exe $name/x64/Kovalith.exe $name/lock-usb.bat $name/usb-report.bat $name/README-ja.txt $name/README.md $name/SHA256SUMS"
+  "$name/Kovalith.exe $name/KovalithFleet.exe $name/x64/Kovalith.exe $name/x64/KovalithFleet.exe $name/lock-usb.bat $name/usb-report.bat $name/README-ja.txt $name/README.md $name/SHA256SUMS"
 check "SHA256SUMS holds" "$(cd "$work/x/$name" && sha256sum -c --quiet SHA256SUMS && echo ok)" ok
 check "the top program is the x86 one" "$(file -b "$work/x/$name/Kovalith.exe" | grep -o '^PE32 executable (GUI) Intel 80386')" "PE32 executable (GUI) Intel 80386"
 check "x64 holds the x64 one" "$(file -b "$work/x/$name/x64/Kovalith.exe" | grep -o '^PE32+ executable (GUI) x86-64')" "PE32+ executable (GUI) x86-64"
-for exe in Kovalith.exe x64/Kovalith.exe; do
+check "the fleet's program beside it, a console program" "$(file -b "$work/x/$name/KovalithFleet.exe" | grep -o '^PE32 executable (console) Intel 80386')" "PE32 executable (console) Intel 80386"
+check "and its x64 one" "$(file -b "$work/x/$name/x64/KovalithFleet.exe" | grep -o '^PE32+ executable (console) x86-64')" "PE32+ executable (console) x86-64"
+for exe in Kovalith.exe KovalithFleet.exe x64/Kovalith.exe x64/KovalithFleet.exe; do
   check "$exe: no build folder inside" "$(grep -a -c -e /tmp/ -e "$root" "$work/x/$name/$exe")" 0
 done
 
