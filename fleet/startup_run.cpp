@@ -74,17 +74,29 @@ public:
             return Unknown(status, "The state of USB mass storage is unknown (Kovalith status " + std::to_string(status) + ").");
         }
         m_report.atStart = first == kExitLocked ? State::kLocked : State::kNotLocked;
+        // Whether the run asks Kovalith to change the state: from the state found at the start.
+        m_changed = m_args.mode == Mode::kUnlock ? m_report.atStart == State::kLocked
+                                                  : m_report.atStart == State::kNotLocked;
         switch (m_args.mode) {
         case Mode::kLock: m_report.lock = Kovalith("/S:" + m_args.password); break;
         case Mode::kUnlock: m_report.lock = Kovalith("/U:" + m_args.password); break;
         case Mode::kChange: m_report.lock = Change(); break;
         }
-        m_report.check = Kovalith("/I:");
+        // Kovalith answers 0 to a lock (an unlock) that finds the state asked already: its own
+        // check, a Kovalith's, since the first state check gave a state. Else the state is
+        // checked again.
+        const bool unchanged = m_report.lock == kExitOk && !m_changed &&
+                               m_report.atStart == (m_args.mode == Mode::kUnlock ? State::kNotLocked : State::kLocked);
+        m_report.check = unchanged ? first : Kovalith("/I:");
         m_report.state = m_report.check == kExitLocked     ? State::kLocked
                          : m_report.check == kExitUnlocked ? State::kNotLocked
                                                            : State::kUnknown;
         if (m_report.state == State::kLocked) {
-            const int answer = Kovalith("/C:" + (m_args.mode == Mode::kChange ? m_args.newPassword : m_args.password));
+            // A lock this run made, with 0 from the lock and locked by the check, is under the
+            // password it was given; any other locked PC is asked.
+            const std::string& given = m_args.mode == Mode::kChange ? m_args.newPassword : m_args.password;
+            const bool lockedNow = m_args.mode != Mode::kUnlock && m_report.lock == kExitOk && m_changed;
+            const int answer = lockedNow || m_givenKnown ? kExitOk : Kovalith("/C:" + given);
             m_report.password = answer == kExitOk                         ? Password::kGiven
                                 : answer == kExitStoredPasswordUnreadable ? Password::kUnreadable
                                                                           : Password::kOther;
@@ -98,10 +110,15 @@ private:
     // run; not locked: locked under the new one; under a third: left so.
     int Change() {
         if (m_report.atStart == State::kNotLocked) return Kovalith("/S:" + m_args.newPassword);
-        if (Kovalith("/C:" + m_args.newPassword) == kExitOk) return Kovalith("/S:" + m_args.newPassword);
+        if (Kovalith("/C:" + m_args.newPassword) == kExitOk) {
+            m_givenKnown = true;
+            return Kovalith("/S:" + m_args.newPassword);
+        }
         if (Kovalith("/C:" + m_args.password) != kExitOk) return kKitOtherPassword;
         int unlocked = Kovalith("/U:" + m_args.password);
-        return unlocked == kExitOk ? Kovalith("/S:" + m_args.newPassword) : unlocked;
+        if (unlocked != kExitOk) return unlocked;
+        m_changed = true;
+        return Kovalith("/S:" + m_args.newPassword);
     }
 
     // The program to run: the local copy, made anew from the one beside this program at every
@@ -185,6 +202,8 @@ private:
     std::string& m_out;
     Report m_report;
     std::string m_program;
+    bool m_changed = false;
+    bool m_givenKnown = false;  // /CHANGE found the new password the lock's already
 };
 
 }  // namespace

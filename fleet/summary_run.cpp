@@ -59,9 +59,8 @@ int RunSummary(const std::vector<std::string>& args, uint64_t now, std::string* 
         item.fileName = entry.name;
         item.time = entry.time;
         std::string bytes, reason;
-        uint64_t size = 0;
         // A file larger than any report is not read at all: one PC's file costs no more than a report.
-        if (entry.size <= kMaxReportBytes && files::Read(prefix + entry.name, kMaxReportBytes + 1, &bytes, &size) == 0)
+        if (entry.size <= kMaxReportBytes && files::Read(prefix + entry.name, kMaxReportBytes + 1, &bytes) == 0)
             item.readable = Parse(entry.name, bytes, &item.report, &reason);
         items.push_back(item);
     }

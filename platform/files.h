@@ -22,8 +22,8 @@ struct Entry {
 // The files (not folders) of `folder` whose names end with `suffix`, regardless of case, in no
 // particular order. kPathNotFound or kFileNotFound where the folder is not there.
 long List(const std::string& folder, const char* suffix, std::vector<Entry>* entries);
-// At most `limit` bytes of the file from its start, into *bytes; *size is the file's whole size.
-long Read(const std::string& path, size_t limit, std::string* bytes, uint64_t* size);
+// At most `limit` bytes of the file from its start, into *bytes (the listing gives its size).
+long Read(const std::string& path, size_t limit, std::string* bytes);
 // Writes the bytes to a file of the caller's own beside `path` (its name and ".tmp"), then puts
 // that file in place of `path`: a reader sees the old file or the new one, never a part.
 long Replace(const std::string& path, const std::string& bytes);

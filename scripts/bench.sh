@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Measures Kovalith.exe: its size and imports per build, and under Wine (x64 and x86, each in its own prefix) its time against Wine's reg.exe doing the same registry work; and the roll-out summary over 300 reports.
+# Measures Kovalith.exe and KovalithFleet.exe: sizes and imports per build, and under Wine (x64 and x86, each in its own prefix) Kovalith's time against Wine's reg.exe doing the same registry work; the summary over 300 and 10,000 reports and a PC's start-up run.
 # Usage: scripts/bench.sh [runs]   (after scripts/test.sh has built both programs)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -8,16 +8,18 @@ RUNS=${1:-9}
 
 echo "== Size and imports (targets: x64 under 256 KB, x86 under 320 KB, no DLL outside Windows)"
 for arch in x64 x86; do
-  exe=build/windows-$arch/Kovalith.exe
-  tool=$([ $arch = x64 ] && echo x86_64 || echo i686)
-  dlls=$($tool-w64-mingw32-objdump -p "$exe" | awk '/DLL Name:/ { print $3 }' | tr '\n' ' ')
-  printf '%-4s %7d bytes (%3d KB)  imports: %s\n' "$arch" "$(stat -c %s "$exe")" $(( $(stat -c %s "$exe") / 1024 )) "$dlls"
+  for program in Kovalith KovalithFleet; do
+    exe=build/windows-$arch/$program.exe
+    tool=$([ $arch = x64 ] && echo x86_64 || echo i686)
+    dlls=$($tool-w64-mingw32-objdump -p "$exe" | awk '/DLL Name:/ { print $3 }' | tr '\n' ' ')
+    printf '%-4s %-18s %7d bytes (%3d KB)  imports: %s\n' "$arch" "$program.exe" "$(stat -c %s "$exe")" $(( $(stat -c %s "$exe") / 1024 )) "$dlls"
+  done
 done
 
 # The programs as the release zip carries them (scripts/release.sh), where one was made.
 for zip in dist/Kovalith-*.zip; do
   [ -f "$zip" ] || continue
-  unzip -l "$zip" | awk -v z="$(basename "$zip")" '/Kovalith\.exe$/ { printf "%-4s %7d bytes (%3d KB)  in %s\n", ($4 ~ /x64/ ? "x64" : "x86"), $1, $1 / 1024, z }'
+  unzip -l "$zip" | awk -v z="$(basename "$zip")" '/Kovalith(Fleet)?\.exe$/ { n = $4; sub(/.*\//, "", n); printf "%-4s %-18s %7d bytes (%3d KB)  in %s\n", ($4 ~ /x64/ ? "x64" : "x86"), n, $1, $1 / 1024, z }'
 done
 
 work=$(mktemp -d)
@@ -57,18 +59,41 @@ for arch in "${archs[@]}"; do
   printf '%-40s %6s ms\n' "Kovalith.exe /S: then /U:" "$m_cycle" "reg.exe add start 4, then 3" "$m_adds"
   printf '%-40s %6s\n' "ratio" "$(ratio "$m_cycle" "$m_adds")"
   if [ "$arch" = x64 ]; then
-    # The roll-out summary over 300 reports, as a morning's run of usb-report.bat reads them.
-    reports=$WINEPREFIX/drive_c/reports
-    mkdir -p "$reports"
-    for ((n = 1; n <= 300; n++)); do
-      state=locked; [ $((n % 10)) -eq 0 ] && state='not locked'
-      printf 'PC%03d;2026/12/12 21:35:09.88;%s;0;4;locked\r\n' "$n" "$state" >"$reports/PC$(printf %03d $n).txt"
+    # The summary over 300 and 10,000 reports, warm (targets: 10,000 in at most 1 s), through the
+    # launcher as a morning's run reads them, and the program alone.
+    cp examples/usb-report.bat examples/lock-usb.bat "$(dirname "$KOVALITH")/KovalithFleet.exe" "$KOVALITH" "$WINEPREFIX/drive_c/"
+    for count in 300 10000; do
+      reports=$WINEPREFIX/drive_c/reports-$count
+      mkdir -p "$reports"
+      python3 - "$reports" "$count" <<'PY'
+import os, sys
+folder, count = sys.argv[1], int(sys.argv[2])
+for n in range(1, count + 1):
+    name = "PC%05d" % n
+    state = "not locked;2;3;not locked;-" if n % 10 == 0 else "locked;0;4;locked;given"
+    with open(os.path.join(folder, name + ".txt"), "wb") as f:
+        f.write(("%s;2026/12/12 21:35:09;%s;lock;1.0.0.6\r\n" % (name, state)).encode())
+PY
+      "$WINE" cmd /c "C:\\usb-report.bat C:\\reports-$count" >/dev/null 2>&1 || true  # warm
+      via=() alone=()
+      for ((i = 0; i < RUNS; i++)); do
+        via+=("$(ms "$WINE" cmd /c "C:\\usb-report.bat C:\\reports-$count")")
+        alone+=("$(ms "$WINE" "$WINEPREFIX/drive_c/KovalithFleet.exe" /SUMMARY "C:\\reports-$count")")
+      done
+      printf '%-40s %6s ms\n' "usb-report.bat over $count reports" "$(printf '%s\n' "${via[@]}" | median)" \
+        "KovalithFleet.exe /SUMMARY, $count" "$(printf '%s\n' "${alone[@]}" | median)"
     done
-    cp examples/usb-report.bat "$WINEPREFIX/drive_c/"
-    "$WINE" cmd /c 'C:\usb-report.bat C:\reports' >/dev/null 2>&1 || true  # warm
-    summary=()
-    for ((i = 0; i < RUNS; i++)); do summary+=("$(ms "$WINE" cmd /c 'C:\usb-report.bat C:\reports')"); done
-    printf '%-40s %6s ms\n' "usb-report.bat over 300 reports" "$(printf '%s\n' "${summary[@]}" | median)"
+    # A PC's start-up run on a locked PC: copy, check, lock, check, password check, report
+    # (target: at most 0.5 s; lock-usb.bat of 1.0.0.5 took about 1.1 s here).
+    mkdir -p "$WINEPREFIX/drive_c/reports-run"
+    "$WINE" "$WINEPREFIX/drive_c/KovalithFleet.exe" bench 'C:\reports-run' >/dev/null 2>&1 || true
+    via=() alone=()
+    for ((i = 0; i < RUNS; i++)); do
+      via+=("$(ms "$WINE" cmd /c 'C:\lock-usb.bat bench C:\reports-run')")
+      alone+=("$(ms "$WINE" "$WINEPREFIX/drive_c/KovalithFleet.exe" bench 'C:\reports-run')")
+    done
+    printf '%-40s %6s ms\n' "lock-usb.bat, a locked PC's start" "$(printf '%s\n' "${via[@]}" | median)" \
+      "KovalithFleet.exe, the same" "$(printf '%s\n' "${alone[@]}" | median)"
   fi
   "$WINESERVER" -k
 done

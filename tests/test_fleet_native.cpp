@@ -370,7 +370,8 @@ public:
 TEST_F(StartupRun, LocksAnUnlockedPcAndReports) {
     EXPECT_EQ(Start({"fleet", "C:\\reports"}), 0);
     EXPECT_TRUE(pc.locked);
-    EXPECT_EQ(pc.asked, (std::vector<std::string>{"/I:", "/S:fleet", "/I:", "/C:fleet"}));
+    // A lock made in this run from a check's "not locked" is under its password: not asked again.
+    EXPECT_EQ(pc.asked, (std::vector<std::string>{"/I:", "/S:fleet", "/I:"}));
     EXPECT_EQ(output, "USB mass storage is locked.\r\n");
     EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;0;4;not locked;given;lock;1.0.0.6\r\n");
     EXPECT_EQ(files::native::Get("C:\\Program Files\\Kovalith\\Kovalith.exe"), "MZ kovalith");
@@ -391,6 +392,7 @@ TEST_F(StartupRun, ALockUnderAnotherPasswordIsSaid) {
     pc.locked = true;
     pc.password = "earlier";
     EXPECT_EQ(Start({"fleet", "C:\\reports"}), 0);
+    EXPECT_EQ(pc.asked, (std::vector<std::string>{"/I:", "/S:fleet", "/C:fleet"}));
     EXPECT_EQ(output, "USB mass storage is locked.\r\nIt is locked under another password than the one given.\r\n");
     EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;0;4;locked;other;lock;1.0.0.6\r\n");
 }
@@ -420,12 +422,13 @@ TEST_P(Change, EndsUnderTheNewPasswordWithinTheRun) {
 INSTANTIATE_TEST_SUITE_P(
     Table, Change,
     ::testing::Values(
-        ChangeCase{"under_the_old", true, "old", 0, {"/I:", "/C:new", "/C:old", "/U:old", "/S:new", "/I:", "/C:new"},
+        ChangeCase{"under_the_old", true, "old", 0, {"/I:", "/C:new", "/C:old", "/U:old", "/S:new", "/I:"},
                    "locked;0;4;locked;given;change;1.0.0.6", "USB mass storage is locked under the new password."},
-        // Changed already: a lock that changes nothing, no unlock and no refusal.
-        ChangeCase{"under_the_new", true, "new", 0, {"/I:", "/C:new", "/S:new", "/I:", "/C:new"},
+        // Changed already: a lock that changes nothing (Kovalith's 0 is its own check), no
+        // unlock and no refusal.
+        ChangeCase{"under_the_new", true, "new", 0, {"/I:", "/C:new", "/S:new"},
                    "locked;0;4;locked;given;change;1.0.0.6", "USB mass storage is locked under the new password."},
-        ChangeCase{"not_locked", false, "", 0, {"/I:", "/S:new", "/I:", "/C:new"},
+        ChangeCase{"not_locked", false, "", 0, {"/I:", "/S:new", "/I:"},
                    "locked;0;4;not locked;given;change;1.0.0.6", "USB mass storage is locked under the new password."},
         ChangeCase{"under_a_third", true, "third", 22, {"/I:", "/C:new", "/C:old", "/I:", "/C:new"},
                    "locked;22;4;locked;other;change;1.0.0.6",
@@ -436,6 +439,7 @@ TEST_F(StartupRun, UnlockReportsTheStateFound) {
     pc.locked = true;
     pc.password = "fleet";
     EXPECT_EQ(Start({"/UNLOCK", "wrong", "C:\\reports"}), 1);
+    EXPECT_EQ(pc.asked, (std::vector<std::string>{"/I:", "/U:wrong", "/I:", "/C:wrong"}));
     EXPECT_EQ(output, "USB mass storage is NOT found unlocked (Kovalith status 1).\r\n");
     EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;1;4;locked;other;unlock;1.0.0.6\r\n");
     EXPECT_EQ(Start({"/UNLOCK", "fleet", "C:\\reports"}), 0);
@@ -481,6 +485,19 @@ TEST_F(StartupRun, WhereNothingIsCheckedTheStateIsUnknown) {
         std::string reason;
         EXPECT_TRUE(Parse("PC-A.txt", ReportLine(), &r, &reason)) << "the summary reads what the kit writes: " << reason;
     }
+}
+
+// A lock that answers 0 but leaves the PC unlocked: the check after it says so, and the run is not done.
+TEST_F(StartupRun, ALockTheCheckDoesNotConfirm) {
+    proc::native::TheChildren().program = [this](const std::string& program, const std::string& line) {
+        uint32_t status = pc(program, line);
+        pc.locked = false;  // whatever was asked, nothing stays locked
+        return status;
+    };
+    EXPECT_EQ(Start({"fleet", "C:\\reports"}), 3);
+    EXPECT_EQ(pc.asked, (std::vector<std::string>{"/I:", "/S:fleet", "/I:"}));
+    EXPECT_EQ(output, "USB mass storage is NOT locked (Kovalith status 3).\r\n");
+    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;not locked;0;3;not locked;-;lock;1.0.0.6\r\n");
 }
 
 TEST_F(StartupRun, AReportThatCantBeWrittenIsSaidAndTheStatusStays) {

@@ -89,11 +89,10 @@ long List(const std::string& folder, const char* suffix, std::vector<Entry>* ent
     return 0;
 }
 
-long Read(const std::string& path, size_t limit, std::string* bytes, uint64_t* size) {
+long Read(const std::string& path, size_t limit, std::string* bytes) {
     native::Disk& disk = native::TheDisk();
     auto it = disk.files.find(Fold(path));
     if (it == disk.files.end()) return errors::kFileNotFound;
-    *size = it->second.bytes.size();
     *bytes = it->second.bytes.substr(0, limit);
     ++disk.reads;
     disk.bytesRead += bytes->size();

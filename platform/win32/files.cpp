@@ -83,7 +83,7 @@ long List(const std::string& folder, const char* suffix, std::vector<Entry>* ent
     return 0;
 }
 
-long Read(const std::string& path, size_t limit, std::string* bytes, uint64_t* size) {
+long Read(const std::string& path, size_t limit, std::string* bytes) {
     bytes->clear();
     win::ScopedHandle file(CreateFileW(Literal(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -91,14 +91,10 @@ long Read(const std::string& path, size_t limit, std::string* bytes, uint64_t* s
         *file.receive() = nullptr;
         return static_cast<long>(GetLastError());
     }
-    if (GetFileType(file.get()) != FILE_TYPE_DISK) return errors::kInvalidParameter;
-    DWORD high = 0, low = GetFileSize(file.get(), &high);
-    if (low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) return static_cast<long>(GetLastError());
-    *size = Join(high, low);
-    size_t want = *size < limit ? static_cast<size_t>(*size) : limit;
-    bytes->resize(want);
+    // One read of up to `limit` bytes: the size is the listing's, and a "\\?\" path is never a device.
+    bytes->resize(limit);
     DWORD got = 0;
-    if (want && !ReadFile(file.get(), &(*bytes)[0], static_cast<DWORD>(want), &got, nullptr))
+    if (limit && !ReadFile(file.get(), &(*bytes)[0], static_cast<DWORD>(limit), &got, nullptr))
         return static_cast<long>(GetLastError());
     bytes->resize(got);
     return 0;
