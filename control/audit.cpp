@@ -161,21 +161,21 @@ void CLockDlg::AuditLocked(const StartValue& before) {
     const Words& words = TheWords();
     StartText start(words, before);
     const char* strings[] = {m_bCommandLine ? words.commandLine : words.dialog, start.text};
-    Report(kEventLocked, strings, 2);
+    LogEvent(kEventLocked, strings, 2);
 }
 
 void CLockDlg::AuditUnlocked(const StartValue& before, const LockPassword& checked) {
     const Words& words = TheWords();
     StartText start(words, before);
     const char* strings[] = {m_bCommandLine ? words.commandLine : words.dialog, start.text, SourceWord(words, checked)};
-    Report(kEventUnlocked, strings, 3);
+    LogEvent(kEventUnlocked, strings, 3);
 }
 
 void CLockDlg::AuditWrongPassword(const StartValue& now, const LockPassword& checked) {
     const Words& words = TheWords();
     StartText start(words, now);
     const char* strings[] = {m_bCommandLine ? words.commandLine : words.dialog, start.text, SourceWord(words, checked)};
-    Report(kEventWrongPassword, strings, 3);
+    LogEvent(kEventWrongPassword, strings, 3);
 }
 
 void CLockDlg::AuditRefused(Operation operation, int exitCode) {
@@ -183,7 +183,7 @@ void CLockDlg::AuditRefused(Operation operation, int exitCode) {
     Decimal status(exitCode);
     const char* strings[] = {m_bCommandLine ? words.commandLine : words.dialog, OperationWord(words, operation),
                              status.text, exitCode == kExitPasswordTooLong ? words.tooLong : words.notShiftJis};
-    Report(kEventPasswordRefused, strings, 4);
+    LogEvent(kEventPasswordRefused, strings, 4);
 }
 
 void CLockDlg::AuditWriteFailed(Operation operation, StoredValue value, long error, PasswordFate fate) {
@@ -196,7 +196,7 @@ void CLockDlg::AuditWriteFailed(Operation operation, StoredValue value, long err
     // The value's name as the registry spells it, in every language.
     const char* strings[] = {m_bCommandLine ? words.commandLine : words.dialog, OperationWord(words, operation),
                              value == StoredValue::kPass ? "Pass" : "start", code.text, note};
-    Report(kEventWriteFailed, strings, 5);
+    LogEvent(kEventWriteFailed, strings, 5);
 }
 
 void CLockDlg::EnsureEventSource() {
@@ -204,7 +204,7 @@ void CLockDlg::EnsureEventSource() {
     if (ShouldRegisterEventSource(evlog::QueryRegistration())) evlog::Register();
 }
 
-void CLockDlg::Report(uint32_t id, const char* const* strings, size_t count) {
+void CLockDlg::LogEvent(uint32_t id, const char* const* strings, size_t count) {
     EnsureEventSource();
     evlog::Report(TypeOf(id), id, strings, count);
 }

@@ -15,8 +15,8 @@ struct Prefix {
 // Compared in this order, exactly: case counts, and the slash and colon must be there. /C: is
 // for scripts (the usage text, which people read, keeps its four lines).
 const Prefix kPrefixes[] = {{"/S:", Operation::kLock},   {"/s:", Operation::kLock},   {"/U:", Operation::kUnlock},
-                            {"/u:", Operation::kUnlock}, {"/I:", Operation::kReport}, {"/i:", Operation::kReport},
-                            {"/C:", Operation::kCheck},  {"/c:", Operation::kCheck}};
+                            {"/u:", Operation::kUnlock}, {"/I:", Operation::kStateCheck}, {"/i:", Operation::kStateCheck},
+                            {"/C:", Operation::kPasswordCheck},  {"/c:", Operation::kPasswordCheck}};
 
 void Print(const char* text) { sys::ConsoleWrite(text, std::strlen(text)); }
 
@@ -42,7 +42,7 @@ void CLockDlg::RunCommandLine() {
         }
     }
 
-    if (operation == Operation::kLock || operation == Operation::kUnlock || operation == Operation::kCheck) {
+    if (operation == Operation::kLock || operation == Operation::kUnlock || operation == Operation::kPasswordCheck) {
         // What the store can't keep exactly (too long, or a character code page 932 can't
         // hold) is refused by the operation, after its state check, as in the dialog.
         const char* password = argv[1] + std::strlen(prefix);
@@ -59,10 +59,10 @@ void CLockDlg::RunCommandLine() {
     case Operation::kUnlock:
         OnUnlock();
         break;
-    case Operation::kCheck:
+    case Operation::kPasswordCheck:
         CheckPassword();
         break;
-    case Operation::kReport:
+    case Operation::kStateCheck:
         if (CLockRegistry().GetUsbStorStart() == CLockRegistry::kLocked) {
             Print("Device is Locked\n");
             m_nExitCode = kExitLocked;

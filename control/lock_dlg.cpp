@@ -70,7 +70,7 @@ bool CLockDlg::TakePassword(CString& password, Operation operation) {
         return true;
     }
     // A check changes nothing and asks nothing of a person: it has no event to report.
-    if (operation != Operation::kCheck) AuditRefused(operation, m_nExitCode);
+    if (operation != Operation::kPasswordCheck) AuditRefused(operation, m_nExitCode);
     if (!m_bCommandLine) MessageBox(refusal, kPasswordErrorCaption, MB_OK | MB_ICONERROR);
     return false;
 }
@@ -186,7 +186,7 @@ void CLockDlg::OnUnlock() {
 
 void CLockDlg::CheckPassword() {
     CString password;
-    if (!TakePassword(password, Operation::kCheck)) return;
+    if (!TakePassword(password, Operation::kPasswordCheck)) return;
     const LockPassword lock = CLockRegistry().LoadLockPassword();
     m_nExitCode = !lock.readable          ? kExitStoredPasswordUnreadable
                   : lock.Matches(password) ? kExitOk

@@ -35,7 +35,7 @@ public:
     int m_nExitCode = kExitNoWindow;
 
     // What a run was asked to do: by a button, or by the command line's argument.
-    enum class Operation { kLock, kUnlock, kCheck, kReport, kUsage };
+    enum class Operation { kLock, kUnlock, kPasswordCheck, kStateCheck, kUsage };
 
     void ShowLockStatus(int state);
     void OnLock();
@@ -85,7 +85,7 @@ private:
     void AuditWrongPassword(const StartValue& now, const LockPassword& checked);
     void AuditRefused(Operation operation, int exitCode);
     void AuditWriteFailed(Operation operation, StoredValue value, long error, PasswordFate fate);
-    void Report(uint32_t id, const char* const* strings, size_t count);
+    void LogEvent(uint32_t id, const char* const* strings, size_t count);
     // Registers the event source where ShouldRegisterEventSource says so: before each event,
     // and at a lock or unlock that finds the state asked already, which reports none.
     void EnsureEventSource();
