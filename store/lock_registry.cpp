@@ -92,26 +92,24 @@ int CLockRegistry::WritePass(reg::Key key, reg::Type type, const CString& passwo
 }
 
 int CLockRegistry::SavePassword(const CString& password, long* error) {
-    long ignored = 0;
-    long& rc = error ? *error : ignored;
-    rc = 0;
-    if (password.GetLength() > kMaxPassword) return -1;
-    reg::ScopedKey key;
-    if ((rc = key.Create(reg::kUser, kProgramKey)) != 0) return -1;
-    return WritePass(key.get(), reg::kSz, password, rc);
+    return SavePassIn(reg::kUser, reg::kSz, password, error);
 }
 
 int CLockRegistry::SaveMachinePassword(const CString& password, long* error) {
+    return SavePassIn(reg::kMachine, reg::kBinary, password, error);
+}
+
+int CLockRegistry::SavePassIn(reg::Root root, reg::Type type, const CString& password, long* error) {
     long ignored = 0;
     long& rc = error ? *error : ignored;
     rc = 0;
     if (password.GetLength() > kMaxPassword) return -1;
     reg::ScopedKey key;
-    if ((rc = key.Create(reg::kMachine, kProgramKey)) != 0) return -1;
-    // HKLM\SOFTWARE is readable by every user, and the scramble is no secret: the key is
-    // made the administrators' before anything is written to it, also where it had other rights.
-    if ((rc = reg::ProtectForAdministrators(key.get())) != 0) return -1;
-    return WritePass(key.get(), reg::kBinary, password, rc);
+    if ((rc = key.Create(root, kProgramKey)) != 0) return -1;
+    // HKLM\SOFTWARE is readable by every user, and the scramble is no secret: the machine's key
+    // is made the administrators' before anything is written to it, also where it had other rights.
+    if (root == reg::kMachine && (rc = reg::ProtectForAdministrators(key.get())) != 0) return -1;
+    return WritePass(key.get(), type, password, rc);
 }
 
 int CLockRegistry::LoadPassword(CString& password) {

@@ -101,4 +101,5 @@ private:
     // of `type`, at most kMaxPassword bytes, a text the system's code page holds exactly.
     Stored ReadPass(reg::Root root, const char* path, reg::Type type, CString& password);
     int WritePass(reg::Key key, reg::Type type, const CString& password, long& error);
+    int SavePassIn(reg::Root root, reg::Type type, const CString& password, long* error);
 };

@@ -148,15 +148,8 @@ int RegSet(const char* root, const char* path, const char* name, DWORD type, con
     return rc == ERROR_SUCCESS ? 0 : 1;
 }
 
-// The key's DACL in SDDL, as Windows keeps it (protection and inheritance flags included).
-int RegSddl(const char* root, const char* path) {
-    HKEY key;
-    if (RegOpenKeyExA(Root(root), path, 0, READ_CONTROL, &key) != ERROR_SUCCESS) return 1;
-    BYTE descriptor[4096];
-    DWORD size = sizeof descriptor;
-    LONG rc = RegGetKeySecurity(key, DACL_SECURITY_INFORMATION, descriptor, &size);
-    RegCloseKey(key);
-    if (rc != ERROR_SUCCESS) return 1;
+// Prints a security descriptor's DACL in SDDL, as Windows keeps it (protection and inheritance flags included).
+int PrintDacl(PSECURITY_DESCRIPTOR descriptor) {
     char* text = nullptr;
     if (!ConvertSecurityDescriptorToStringSecurityDescriptorA(descriptor, SDDL_REVISION_1, DACL_SECURITY_INFORMATION,
                                                               &text, nullptr))
@@ -166,18 +159,21 @@ int RegSddl(const char* root, const char* path) {
     return 0;
 }
 
+int RegSddl(const char* root, const char* path) {
+    HKEY key;
+    if (RegOpenKeyExA(Root(root), path, 0, READ_CONTROL, &key) != ERROR_SUCCESS) return 1;
+    BYTE descriptor[4096];
+    DWORD size = sizeof descriptor;
+    LONG rc = RegGetKeySecurity(key, DACL_SECURITY_INFORMATION, descriptor, &size);
+    RegCloseKey(key);
+    return rc == ERROR_SUCCESS ? PrintDacl(descriptor) : 1;
+}
+
 // A file's or folder's DACL in SDDL.
 int FileSddl(const char* path) {
     BYTE descriptor[4096];
     DWORD size = sizeof descriptor;
-    if (!GetFileSecurityA(path, DACL_SECURITY_INFORMATION, descriptor, size, &size)) return 1;
-    char* text = nullptr;
-    if (!ConvertSecurityDescriptorToStringSecurityDescriptorA(descriptor, SDDL_REVISION_1, DACL_SECURITY_INFORMATION,
-                                                              &text, nullptr))
-        return 1;
-    std::printf("%s", text);
-    LocalFree(text);
-    return 0;
+    return GetFileSecurityA(path, DACL_SECURITY_INFORMATION, descriptor, size, &size) ? PrintDacl(descriptor) : 1;
 }
 
 }  // namespace
