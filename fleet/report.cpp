@@ -75,8 +75,9 @@ bool VersionOf(const std::string& text) {
 //  - no state check at the start (no program, a Windows or an account Kovalith refuses, a check
 //    that answered no state): CHECK "-", the state unknown, no password asked;
 //  - else the last check's status decides the state: 4 locked, 3 not locked, any other unknown;
-//  - LOCK is what a lock or unlock can answer (never a state check's 3 or 4, nor /C:'s 13), 22
-//    only where /CHANGE found a third password;
+//  - LOCK is what a lock or unlock can answer (never a state check's 3 or 4, nor /C:'s 13), or
+//    the kit's 20 or 23 for a run that could not start or did not end; 22 only where /CHANGE
+//    found a third password;
 //  - a password is asked only of a locked PC.
 bool Combination(const Report& r) {
     if (r.check == kNoStatus) {
@@ -88,7 +89,9 @@ bool Combination(const Report& r) {
     State fromCheck = r.check == 4 ? State::kLocked : r.check == 3 ? State::kNotLocked : State::kUnknown;
     if (r.state != fromCheck) return false;
     if (r.lock == kNoStatus || r.lock == 3 || r.lock == 4 || r.lock == 13) return false;
-    if (r.lock > 13 && r.lock != 22) return false;
+    // Past Kovalith's own statuses, what the kit says of a run: it could not start the program
+    // (20), /CHANGE found a third password (22), the program did not end in time (23).
+    if (r.lock > 13 && r.lock != 20 && r.lock != 22 && r.lock != 23) return false;
     if (r.earlierKit) return true;
     if (r.lock == 22 && !(r.mode == Mode::kChange && r.state == State::kLocked && r.password == Password::kOther))
         return false;

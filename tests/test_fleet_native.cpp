@@ -50,6 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"not_locked", "PC01.txt", "PC01;2026/12/13 08:05:09;not locked;2;3;not locked;-;lock;1.0.0.6\r\n", nullptr},
         ParseCase{"unknown_no_program", "PC01.txt", "PC01;2026/12/13 08:05:09;unknown;20;-;unknown;-;lock;1.0.0.6\r\n", nullptr},
         ParseCase{"change_third_password", "PC01.txt", "PC01;2026/12/13 08:05:09;locked;22;4;locked;other;change;1.0.0.6\r\n", nullptr},
+        ParseCase{"lock_timed_out", "PC01.txt", "PC01;2026/12/13 08:05:09;not locked;23;3;not locked;-;lock;1.0.0.6\r\n", nullptr},
+        ParseCase{"lock_status_past_the_kits", "PC01.txt", "PC01;2026/12/13 08:05:09;not locked;24;3;not locked;-;lock;1.0.0.6\r\n", "combination"},
         ParseCase{"earlier_kit", "PC01.txt", "PC01;Sat 12/12/2026 9:05:01.23;locked;0;4;locked\r\n", nullptr},
         ParseCase{"earlier_kit_no_program", "PC01.txt", "PC01;2026/12/12 21:35:09.88;not locked;20;-;-\r\n", nullptr},
         // The file: its name, its one line.
@@ -498,6 +500,21 @@ TEST_F(StartupRun, ALockTheCheckDoesNotConfirm) {
     EXPECT_EQ(pc.asked, (std::vector<std::string>{"/I:", "/S:fleet", "/I:"}));
     EXPECT_EQ(output, "USB mass storage is NOT locked (Kovalith status 3).\r\n");
     EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;not locked;0;3;not locked;-;lock;1.0.0.6\r\n");
+}
+
+// A run of Kovalith that does not end is ended (status 23): the check after it decides, and the
+// report, with 23 for the lock, is one the summary reads.
+TEST_F(StartupRun, ALockThatDoesNotEnd) {
+    proc::native::TheChildren().program = [this](const std::string& program, const std::string& line) {
+        uint32_t status = pc(program, line);
+        return pc.asked.back().compare(0, 3, "/S:") == 0 ? proc::kTimedOutStatus : status;
+    };
+    EXPECT_EQ(Start({"fleet", "C:\\reports"}), 0);
+    EXPECT_EQ(pc.asked, (std::vector<std::string>{"/I:", "/S:fleet", "/I:", "/C:fleet"}));
+    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;23;4;not locked;given;lock;1.0.0.6\r\n");
+    Report r;
+    std::string reason;
+    EXPECT_TRUE(Parse("PC-A.txt", ReportLine(), &r, &reason)) << reason;
 }
 
 TEST_F(StartupRun, AReportThatCantBeWrittenIsSaidAndTheStatusStays) {
