@@ -63,10 +63,11 @@ Summary Summarize(const std::vector<Item>& items, uint64_t now, unsigned staleDa
         case Group::kFoundNotLocked: ++summary.foundNotLocked; break;
         case Group::kRest: break;
         }
+        // Locked under another password, or found not locked at the start, counts among the
+        // locked too, as it always has.
         if (item.readable && item.report.state == State::kLocked) ++summary.locked;
         if (row.stale) ++summary.stale;
     }
-    // Found not locked at the start counts among the locked too, as it always has.
     std::stable_sort(summary.rows.begin(), summary.rows.end(), [](const Row& a, const Row& b) {
         if (a.group != b.group) return a.group < b.group;
         if (a.item.time != b.item.time) return a.item.time < b.item.time;

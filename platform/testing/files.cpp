@@ -95,7 +95,6 @@ long Read(const std::string& path, size_t limit, std::string* bytes) {
     if (it == disk.files.end()) return errors::kFileNotFound;
     *bytes = it->second.bytes.substr(0, limit);
     ++disk.reads;
-    disk.bytesRead += bytes->size();
     return 0;
 }
 

@@ -25,8 +25,7 @@ struct Disk {
     std::set<std::string> adminFolders;     // given the administrators' DACL
     std::set<std::string> unwritable;       // folders where nothing can be created or replaced
     uint64_t now = 0;                       // the time a write stamps; 0: a fixed one
-    int reads = 0;                          // Read calls, and the bytes they returned
-    size_t bytesRead = 0;
+    int reads = 0;                          // Read calls
 };
 
 Disk& TheDisk();

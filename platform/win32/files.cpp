@@ -7,17 +7,10 @@
 
 #include "platform/errors.h"
 #include "platform/win32/scoped.h"
+#include "platform/win32/wide.h"
 
 namespace files {
 namespace {
-
-std::wstring Wide(const std::string& text) {
-    if (text.empty()) return std::wstring();
-    int n = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<size_t>(n > 0 ? n : 0), L'\0');
-    if (n > 0) MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &wide[0], n);
-    return wide;
-}
 
 std::string Narrow(const WCHAR* text) {
     int n = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
@@ -31,7 +24,7 @@ std::string Narrow(const WCHAR* text) {
 // The path as Windows takes it without looking for device names: "\\?\C:\..." or
 // "\\?\UNC\server\share\...". Such a path is used as it stands: no "." or "..", no "/".
 std::wstring Literal(const std::string& path) {
-    std::wstring wide = Wide(path);
+    std::wstring wide = WideFromAnsi(path);
     for (WCHAR& c : wide)
         if (c == L'/') c = L'\\';
     if (wide.size() >= 2 && wide[0] == L'\\' && wide[1] == L'\\') return L"\\\\?\\UNC\\" + wide.substr(2);
@@ -66,7 +59,7 @@ long List(const std::string& folder, const char* suffix, std::vector<Entry>* ent
     std::wstring pattern = Literal(folder);
     if (!pattern.empty() && pattern[pattern.size() - 1] != L'\\') pattern += L'\\';
     pattern += L'*';
-    const std::wstring wanted = Wide(suffix);
+    const std::wstring wanted = WideFromAnsi(suffix);
     WIN32_FIND_DATAW found;
     ScopedFind find(FindFirstFileW(pattern.c_str(), &found));
     if (find.get() == INVALID_HANDLE_VALUE) {

@@ -4,21 +4,12 @@
 #include <windows.h>
 
 #include "platform/win32/scoped.h"
+#include "platform/win32/wide.h"
 
 namespace proc {
-namespace {
-
-std::wstring Wide(const std::string& text) {
-    int n = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
-    std::wstring wide(static_cast<size_t>(n > 0 ? n : 1), L'\0');
-    if (n > 0) MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, &wide[0], n);
-    return wide;  // with its terminator: CreateProcessW may write into the command line
-}
-
-}  // namespace
-
 long Run(const std::string& program, const std::string& commandLine, uint32_t timeoutMs, uint32_t* status) {
-    std::wstring application = Wide(program), line = Wide(commandLine);
+    // CreateProcessW may write into the command line: a buffer of its own, terminated.
+    std::wstring application = WideFromAnsi(program), line = WideFromAnsi(commandLine);
     // The child's texts (Kovalith's "Device is ...") go to NUL: the caller hears of its runs
     // from this program alone.
     SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
