@@ -40,6 +40,7 @@ struct Words {
     // What became of the password in 1004.
     const char* newPasswordStored;
     const char* passwordNotStored;
+    const char* passwordNoneStored;
     const char* passwordWrittenOver;
     const char* passwordUnchanged;
 };
@@ -63,6 +64,7 @@ const Words kJapanese = {
     "シフトJISで表せない文字が含まれています",
     "新しいパスワードを保存しました（ブロックはしていません）",
     "保存できませんでした（前のパスワードのままです）",
+    "保存できませんでした（保存されたパスワードはありません）",
     "書き込みましたが、読み戻すと別の値でした（ブロックはしていません）",
     "変更していません",
 };
@@ -86,6 +88,7 @@ const Words kEnglish = {
     "a character code page 932 can't represent",
     "the new one was stored (nothing was locked)",
     "could not be stored (the one before stays)",
+    "could not be stored (none is stored)",
     "written, but it reads back as another (nothing was locked)",
     "not changed",
 };
@@ -191,6 +194,7 @@ void CLockDlg::AuditWriteFailed(Operation operation, StoredValue value, long err
     Decimal code(error);
     const char* note = fate == PasswordFate::kNewStored     ? words.newPasswordStored
                        : fate == PasswordFate::kNotStored   ? words.passwordNotStored
+                       : fate == PasswordFate::kNoneStored  ? words.passwordNoneStored
                        : fate == PasswordFate::kWrittenOver ? words.passwordWrittenOver
                                                             : words.passwordUnchanged;
     // The value's name as the registry spells it, in every language.

@@ -123,13 +123,17 @@ void CLockDlg::OnLock() {
     // Lock only under a password that an unlock will read back exactly as given: the lock's
     // own, in HKLM. Date is a record of when it was stored, not a condition: a failed Date
     // write alone does not stop the lock.
+    // What stays where the store fails: the password stored before, or none.
+    const bool noneBefore = reg.LoadLockPassword().source == CLockRegistry::PasswordSource::kNone;
     long error = 0;
     reg.SaveMachinePassword(password, &error);
     const LockPassword stored = reg.LoadLockPassword();
     if (error != 0 || stored.source != CLockRegistry::PasswordSource::kMachine || !stored.Matches(password)) {
         m_nExitCode = kExitRegistryFailed;
         AuditWriteFailed(Operation::kLock, StoredValue::kPass, error ? error : errors::kInvalidData,
-                         error ? PasswordFate::kNotStored : PasswordFate::kWrittenOver);
+                         !error ? PasswordFate::kWrittenOver
+                         : noneBefore ? PasswordFate::kNoneStored
+                                      : PasswordFate::kNotStored);
         if (!m_bCommandLine) MessageBox(kStoreFailedText, kCaptionFailed, MB_OK | MB_ICONERROR);
         return;
     }

@@ -73,6 +73,7 @@ private:
     enum class PasswordFate {
         kNewStored,    // a lock whose start failed: the new password is the lock's password now
         kNotStored,    // a lock whose Pass failed: the one stored before is unchanged
+        kNoneStored,   // a lock whose Pass failed where none was stored before: none is now
         kWrittenOver,  // a lock whose Pass was written but reads back as another
         kUnchanged,    // an unlock: it never writes a password
     };

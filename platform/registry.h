@@ -2,10 +2,17 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/cstring.h"
+
 // Two implementations exist. win32/registry.cpp calls advapi32; testing/registry.cpp is an
 // in-process store for builds without Windows, with the same rules:
 //  - three roots: the machine's, the current user's and every loaded user's (HKEY_USERS);
 //    keys are backslash-separated paths;
+//  - the machine's root is one for every build: on x64 Windows its 64-bit view, which the x64
+//    program sees and the x86 one would not see by itself under WOW64 (it would see Wow6432Node).
+//    The 32-bit view there is a fourth root of its own, kMachineOther, where earlier x86
+//    versions kept what they wrote; on Windows with one view that root holds nothing: opening
+//    any key of it fails with errors::kFileNotFound;
 //  - key paths and value names match regardless of case;
 //  - opening a missing key fails and creates nothing; creating a key makes its whole path;
 //  - a value holds a type and a string of bytes; setting one creates or replaces it;
@@ -16,7 +23,7 @@
 // reports in the event log but never acts on.
 namespace reg {
 
-enum Root { kMachine, kUser, kUsers };
+enum Root { kMachine, kUser, kUsers, kMachineOther };
 enum Access { kRead, kWrite };  // KEY_READ and KEY_WRITE
 
 enum Type : uint32_t { kSz = 1, kBinary = 3, kDword = 4 };
@@ -31,12 +38,34 @@ long Create(Root root, const char* path, Key* key);
 // value's bytes start the buffer and the rest of the buffer is untouched, and *type (when
 // not null) holds the value's type; on failure their contents are not defined.
 long Query(Key key, const char* name, void* data, uint32_t* size, uint32_t* type = nullptr);
+// The bytes Windows keeps for a REG_SZ given to RegSetValueExA as this ANSI text (no
+// terminator): its UTF-16, converted as the narrow call converts it, a byte the code page
+// leaves undefined included. How the first version of the program stored its password.
+CString AnsiStoredForm(const char* text, size_t length);
+// The other way: the ANSI text whose stored form these bytes are. False where they are not
+// UTF-16, or hold a character the code page can't represent exactly.
+bool AnsiOfStoredForm(const char* bytes, size_t size, CString* text);
 long Set(Key key, const char* name, Type type, const void* data, uint32_t size);
+// Removes a value; errors::kFileNotFound where there was none.
+long DeleteValue(Key key, const char* name);
 void Close(Key key);
 // Gives the key a protected DACL: full control for Administrators and SYSTEM, inherited by the
 // keys below it, nothing inherited from above. The key must have been created or opened with
 // all access (Create does).
 long ProtectForAdministrators(Key key);
+
+// What a key is besides its values: a plain key; a volatile one (gone, with everything in it,
+// at the next start of Windows); a symbolic link to another key.
+enum KeyKind { kPlainKey, kVolatileKey, kLinkKey };
+// errors::kFileNotFound where there is no such key.
+long Inspect(Root root, const char* path, KeyKind* kind);
+// Deletes the key itself (a link, not what it points to) with its values; it must have no
+// subkeys.
+long DeleteKey(Root root, const char* path);
+// Makes an existing key the administrators' again, whatever rights it was given: Administrators
+// take ownership (a privilege every administrator holds) and give it the protected DACL of
+// ProtectForAdministrators.
+long TakeBack(Root root, const char* path);
 
 // Owns one open key for one store operation, so that every path closes it.
 class ScopedKey {

@@ -96,7 +96,40 @@ int CLockRegistry::SavePassword(const CString& password, long* error) {
 }
 
 int CLockRegistry::SaveMachinePassword(const CString& password, long* error) {
-    return SavePassIn(reg::kMachine, reg::kBinary, password, error);
+    long ignored = 0;
+    long& rc = error ? *error : ignored;
+    rc = 0;
+    if (password.GetLength() > kMaxPassword) return -1;
+    bool dateWritten = true;
+    rc = TrySaveMachinePassword(password, dateWritten);
+    // An administrator can always take the key back from rights that shut them out (a hand
+    // edit, a policy, another tool): once, then the same steps again.
+    if (rc != 0 && reg::TakeBack(reg::kMachine, kProgramKey) == 0) rc = TrySaveMachinePassword(password, dateWritten);
+    if (rc != 0) return -1;
+    // The lock's password is now in the view both builds read: one an earlier x86 version left
+    // in the other must never come back as the lock's.
+    reg::ScopedKey other;
+    if (other.Open(reg::kMachineOther, kProgramKey, reg::kWrite) == 0) {
+        reg::DeleteValue(other.get(), "Pass");
+        reg::DeleteValue(other.get(), "Date");
+    }
+    return dateWritten ? 0 : -1;
+}
+
+long CLockRegistry::TrySaveMachinePassword(const CString& password, bool& dateWritten) {
+    // A volatile key would lose the password at the next start of Windows, and a link would
+    // store it under another key: either is made anew as a plain key first.
+    reg::KeyKind kind = reg::kPlainKey;
+    long rc = reg::Inspect(reg::kMachine, kProgramKey, &kind);
+    if (rc != 0 && rc != errors::kFileNotFound) return rc;
+    if (kind != reg::kPlainKey && (rc = reg::DeleteKey(reg::kMachine, kProgramKey)) != 0) return rc;
+    reg::ScopedKey key;
+    if ((rc = key.Create(reg::kMachine, kProgramKey)) != 0) return rc;
+    // HKLM\SOFTWARE is readable by every user, and the scramble is no secret: the machine's key
+    // is made the administrators' before anything is written to it, also where it had other rights.
+    if ((rc = reg::ProtectForAdministrators(key.get())) != 0) return rc;
+    dateWritten = WritePass(key.get(), reg::kBinary, password, rc) == 0;
+    return rc;
 }
 
 int CLockRegistry::SavePassIn(reg::Root root, reg::Type type, const CString& password, long* error) {
@@ -106,62 +139,90 @@ int CLockRegistry::SavePassIn(reg::Root root, reg::Type type, const CString& pas
     if (password.GetLength() > kMaxPassword) return -1;
     reg::ScopedKey key;
     if ((rc = key.Create(root, kProgramKey)) != 0) return -1;
-    // HKLM\SOFTWARE is readable by every user, and the scramble is no secret: the machine's key
-    // is made the administrators' before anything is written to it, also where it had other rights.
-    if (root == reg::kMachine && (rc = reg::ProtectForAdministrators(key.get())) != 0) return -1;
     return WritePass(key.get(), type, password, rc);
 }
 
 int CLockRegistry::LoadPassword(CString& password) {
-    CString stored;
-    if (ReadPass(reg::kUser, kProgramKey, reg::kSz, stored) != Stored::kFound) return -1;
-    password = stored;
+    LockPassword stored;
+    if (ReadPass(reg::kUser, kProgramKey, reg::kSz, stored) != Stored::kFound || !stored.hasText) return -1;
+    password = stored.text;
     return 0;
 }
 
 CLockRegistry::LockPassword CLockRegistry::LoadLockPassword() {
     LockPassword lock;
-    Stored found = ReadPass(reg::kMachine, kProgramKey, reg::kBinary, lock.text);
     lock.source = PasswordSource::kMachine;
+    Stored found = ReadPass(reg::kMachine, kProgramKey, reg::kBinary, lock);
+    // An earlier x86 version's lock on x64 Windows, in the view it saw.
+    if (found == Stored::kMissing) found = ReadPass(reg::kMachineOther, kProgramKey, reg::kBinary, lock);
     if (found == Stored::kMissing) {
-        found = ReadPass(reg::kUser, kProgramKey, reg::kSz, lock.text);
+        found = ReadPass(reg::kUser, kProgramKey, reg::kSz, lock);
         lock.source = PasswordSource::kAccount;
     }
     if (found == Stored::kMissing) {
         reg::ScopedKey system;
         bool loaded = system.Open(reg::kUsers, kSystemBranch, reg::kRead) != errors::kFileNotFound;
-        found = ReadPass(reg::kUsers, loaded ? kSystemProgramKey : kDefaultProgramKey, reg::kSz, lock.text);
+        found = ReadPass(reg::kUsers, loaded ? kSystemProgramKey : kDefaultProgramKey, reg::kSz, lock);
         lock.source = PasswordSource::kComputer;
     }
-    if (found == Stored::kMissing) {
-        lock.source = PasswordSource::kNone;
-        lock.text = CString();
-    }
+    if (found == Stored::kMissing) lock.source = PasswordSource::kNone;
     lock.readable = found != Stored::kUnreadable;
-    if (!lock.readable) lock.text = CString();
+    if (!lock.readable) lock = LockPassword{lock.source, false, false, CString(), false, CString()};
     return lock;
 }
 
-CLockRegistry::Stored CLockRegistry::ReadPass(reg::Root root, const char* path, reg::Type type, CString& password) {
+namespace {
+
+// The password a Pass's bytes stand for, when it is one a lock takes: at most kMaxPassword
+// bytes that unscramble to a text the system's code page holds exactly. A lock takes nothing
+// else, so no password typed or given on a command line could match other bytes.
+bool PasswordFrom(const char* bytes, size_t size, CString& password) {
+    if (size > CLockRegistry::kMaxPassword) return false;
+    CString text = CLockRegistry::TransformPassword(CString(bytes, size), CLockRegistry::kUnscramble);
+    if (!sys::ExactAnsiText(text.GetString(), text.GetLength())) return false;
+    password = text;
+    return true;
+}
+
+// Whether bytes are what RegSetValueExA stores for a scrambled password given without a
+// terminator: UTF-16 of a text of at most kMaxPassword bytes that holds no zero byte.
+bool StoredThroughAnsiCall(const char* bytes, size_t size) {
+    CString text;
+    if (!reg::AnsiOfStoredForm(bytes, size, &text) || text.GetLength() > CLockRegistry::kMaxPassword) return false;
+    for (size_t i = 0; i < text.GetLength(); ++i)
+        if (text.GetString()[i] == '\0') return false;  // no code page puts a zero byte inside a character
+    return true;
+}
+
+}  // namespace
+
+CLockRegistry::Stored CLockRegistry::ReadPass(reg::Root root, const char* path, reg::Type type, LockPassword& lock) {
     reg::ScopedKey key;
     long rc = key.Open(root, path, reg::kRead);
     if (rc != 0) {
         // Only the lock's own key is known to hold a password when it is there at all.
-        return root == reg::kMachine && rc != errors::kFileNotFound ? Stored::kUnreadable : Stored::kMissing;
+        bool machine = root == reg::kMachine || root == reg::kMachineOther;
+        return machine && rc != errors::kFileNotFound ? Stored::kUnreadable : Stored::kMissing;
     }
-    char buffer[kMaxPassword + 1];
+    // Room for the first version's UTF-16 of a 127-byte text, and one byte more.
+    char buffer[2 * kMaxPassword + 1];
     uint32_t size = sizeof buffer, stored = 0;
     rc = reg::Query(key.get(), "Pass", buffer, &size, &stored);
     if (rc == errors::kFileNotFound) return Stored::kMissing;
-    // No password of ours fills all 128 bytes: such a value was not written by this program.
-    if (rc != 0 || stored != type || size > kMaxPassword) return Stored::kUnreadable;
+    if (rc != 0 || stored != type) return Stored::kUnreadable;
     // The stored size, not a terminator, ends the text: a scrambled byte may be zero.
-    CString text = TransformPassword(CString(buffer, size), kUnscramble);
-    // A lock takes only text the system's code page holds exactly: other bytes were put there
-    // by something else, and no password typed or given on a command line could match them.
-    if (!sys::ExactAnsiText(text.GetString(), text.GetLength())) return Stored::kUnreadable;
-    password = text;
-    return Stored::kFound;
+    lock.hasText = PasswordFrom(buffer, size, lock.text);
+    lock.firstVersionForm = type == reg::kSz && StoredThroughAnsiCall(buffer, size);
+    if (lock.firstVersionForm) lock.storedText = CString(buffer, size);
+    return lock.hasText || lock.firstVersionForm ? Stored::kFound : Stored::kUnreadable;
+}
+
+bool CLockRegistry::LockPassword::Matches(const CString& given) const {
+    if (!readable) return false;
+    if (hasText && given == text) return true;
+    if (!firstVersionForm) return false;
+    CString scrambled = TransformPassword(given, kScramble);
+    return reg::AnsiStoredForm(scrambled.GetString(), scrambled.GetLength()) == storedText;
 }
 
 int CLockRegistry::SaveKeepRunning(uint32_t value) {

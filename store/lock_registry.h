@@ -9,8 +9,11 @@
 //   HKLM\SYSTEM\CurrentControlSet\Services\USBSTOR  start    REG_DWORD   4 locked, 3 unlocked
 //   HKLM\SOFTWARE\Tolvane\Kovalith                  Pass     REG_BINARY  the lock's password, scrambled
 //                                                   Date     REG_BINARY  when the lock stored it
-//     (a key for Administrators and SYSTEM only: every lock writes it, every unlock reads it first)
+//     (a key for Administrators and SYSTEM only: every lock writes it, every unlock reads it first;
+//     on x64 Windows in the 64-bit view for both builds: an earlier x86 version's lock, in the
+//     32-bit view, is read where the 64-bit view holds none, and every lock removes it)
 //   HKCU\SOFTWARE\Tolvane\Kovalith                  Pass     REG_SZ      scrambled password, no terminator
+//     (read two ways: see ReadPass)
 //                                                   Date     REG_BINARY  time of the last store, 64-bit seconds
 //                                                   FinFlag  REG_DWORD   1 keeps the dialog open
 //   HKU\S-1-5-18 (else HKU\.DEFAULT)\SOFTWARE\Tolvane\Kovalith  Pass  the computer's password: read only
@@ -50,8 +53,17 @@ public:
         // False when the source holds a Pass that no lock writes (another type or size, bytes
         // that are no password): then no password matches, the empty one included.
         bool readable = true;
+        // The password whose scramble the stored bytes are, where they are one (hasText).
+        bool hasText = true;
         CString text;
-        bool Matches(const CString& given) const { return readable && given == text; }
+        // A REG_SZ in the form the first version stored through RegSetValueExA (UTF-16 code
+        // units, none zero): the bytes Windows keeps for it.
+        bool firstVersionForm = false;
+        CString storedText;
+        // True when an unlock with this password is to go ahead: the stored bytes are its
+        // scramble, or, for the first version's form, what RegSetValueExA stores for its
+        // scramble. One rule for every branch and both ways a REG_SZ was written.
+        bool Matches(const CString& given) const;
     };
 
     virtual ~CLockRegistry() {}
@@ -71,7 +83,10 @@ public:
     int SavePassword(const CString& password, long* error = nullptr);
     // The same for the lock's password in HKLM, whose key gets a protected DACL for
     // Administrators and SYSTEM first (where that fails, nothing is written). Pass is a
-    // REG_BINARY there, so that every byte survives an export and an import.
+    // REG_BINARY there, so that every byte survives an export and an import. A key found
+    // volatile or a link is made anew as a plain key first; a key the administrators can't
+    // open, protect or write is taken back for them (TakeBack) and tried once more. Then no
+    // password an earlier x86 version left in the other view remains to be read.
     int SaveMachinePassword(const CString& password, long* error = nullptr);
     // On success replaces password with the one stored in the account's branch; on failure
     // (none, or one no lock writes) leaves it as it was.
@@ -99,7 +114,11 @@ private:
     enum class Stored { kFound, kMissing, kUnreadable };
     // Pass of the key at path under root, unscrambled, when it is what a lock writes there:
     // of `type`, at most kMaxPassword bytes, a text the system's code page holds exactly.
-    Stored ReadPass(reg::Root root, const char* path, reg::Type type, CString& password);
+    // A REG_SZ may also be in the first version's form (see LockPassword); it is readable when
+    // either holds.
+    Stored ReadPass(reg::Root root, const char* path, reg::Type type, LockPassword& lock);
     int WritePass(reg::Key key, reg::Type type, const CString& password, long& error);
     int SavePassIn(reg::Root root, reg::Type type, const CString& password, long* error);
+    // One try at storing the lock's password in HKLM; the error of the step that failed.
+    long TrySaveMachinePassword(const CString& password, bool& dateWritten);
 };

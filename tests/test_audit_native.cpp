@@ -46,6 +46,7 @@ struct Case {
     // A lock or unlock that finds the state asked already reports nothing, but checks the
     // event source's registration all the same.
     bool registersQuietly = false;
+    bool nothingStoredBefore = false;  // no branch holds a password before the run
 };
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
@@ -63,6 +64,7 @@ const std::map<std::string, std::string> kJapaneseWords = {
     {"@not shift_jis", "シフトJISで表せない文字が含まれています"},
     {"@new stored", "新しいパスワードを保存しました（ブロックはしていません）"},
     {"@not stored", "保存できませんでした（前のパスワードのままです）"},
+    {"@none stored", "保存できませんでした（保存されたパスワードはありません）"},
     {"@written over", "書き込みましたが、読み戻すと別の値でした（ブロックはしていません）"},
     {"@unchanged", "変更していません"},
 };
@@ -78,6 +80,7 @@ const std::map<std::string, std::string> kEnglishWords = {
     {"@not shift_jis", "a character code page 932 can't represent"},
     {"@new stored", "the new one was stored (nothing was locked)"},
     {"@not stored", "could not be stored (the one before stays)"},
+    {"@none stored", "could not be stored (none is stored)"},
     {"@written over", "written, but it reads back as another (nothing was locked)"},
     {"@unchanged", "not changed"},
 };
@@ -112,8 +115,10 @@ protected:
         evlog::native::Reset();
         sys::native::TheSystem().japanese = japanese;
         // As a lock of this version leaves it.
-        CLockRegistry().SaveMachinePassword("pw");
-        CLockRegistry().SavePassword("pw");
+        if (!c.nothingStoredBefore) {
+            CLockRegistry().SaveMachinePassword("pw");
+            CLockRegistry().SavePassword("pw");
+        }
         if (c.startBefore == kNoKey) fixture::RemoveKey(reg::kMachine, fixture::kUsbStorKey);
         else if (c.startBefore == kNoValue) fixture::RemoveValue(reg::kMachine, fixture::kUsbStorKey, "start");
         else if (c.startBefore == kStartSz) fixture::SetValue(reg::kMachine, fixture::kUsbStorKey, "start", reg::kSz, "4");
@@ -178,7 +183,7 @@ const evlog::Type kInfo = evlog::kInformation, kWarn = evlog::kWarning, kErr = e
 const std::string kLong(128, 'k');
 const std::string kDlg = "@dialog", kCmd = "@command line", kLock = "@lock", kUnlock = "@unlock", kOwn = "@lock's",
                   kTooLongReason = "@too long", kNotSjisReason = "@not shift_jis", kNewStored = "@new stored",
-                  kNotStored = "@not stored", kWrittenOver = "@written over", kUnchanged = "@unchanged";
+                  kNotStored = "@not stored", kNoneStored = "@none stored", kWrittenOver = "@written over", kUnchanged = "@unchanged";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, AuditTrail,
@@ -214,6 +219,9 @@ INSTANTIATE_TEST_SUITE_P(
              {{kWriteFailed, kErr, {kCmd, kUnlock, "start", "5", kUnchanged}}}},
         Case{"lock_pass_denied", "", "new", IDC_LOCK, 3, "Pass", false, true,
              {{kWriteFailed, kErr, {kDlg, kLock, "Pass", "5", kNotStored}}}},
+        // Where no password was stored before, none stays: the event says so.
+        Case{"lock_pass_denied_none_before", "/S:new", "", 0, 3, "Pass", false, true,
+             {{kWriteFailed, kErr, {kCmd, kLock, "Pass", "5", kNoneStored}}}, false, true},
         Case{"lock_pass_read_back_differs", "/S:new", "", 0, 3, "", true, true,
              {{kWriteFailed, kErr, {kCmd, kLock, "Pass", "13", kWrittenOver}}}},
         // A start that is no 4-byte REG_DWORD is told apart from a missing one.

@@ -41,6 +41,11 @@ const Value kLongSz = Raw(reg::kSz, std::string(128, 'q'));
 const Value kLongBin = Raw(reg::kBinary, std::string(128, 'q'));
 // 0x7D unscrambles to 0x80 at position 0: no character of code page 932.
 const Value kNotText = Raw(reg::kBinary, "}");
+// The first version's lock: the scramble given to RegSetValueExA as text, which Windows keeps as
+// UTF-16. "pw" scrambles to 8D 85, one kanji (U+52AB); "fleet" to 9B 90 9A 95 85, two kanji
+// and a lead byte without its trail, which the conversion makes U+30FB.
+const Value kFirstVersionPw = Raw(reg::kSz, "\xAB\x52");
+const Value kFirstVersionFleet = Raw(reg::kSz, "\xF3\x5B\xCE\x56\xFB\x30");
 
 // The event's "password checked", as a Japanese system reports it.
 const std::string kMachine = "ロックのパスワード（HKLM に保存）", kOwn = "このアカウントのパスワード",
@@ -60,6 +65,7 @@ struct Case {
     std::string given;
     int status;          // the unlock's exit status: 0 unlocked, 1 refused
     std::string source;  // the event's "password checked"
+    Value other = kAbsent;  // HKLM's other view: an earlier x86 version's lock on x64 Windows
 };
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
@@ -99,6 +105,28 @@ const Case kCases[] = {
     // ...else none: the empty password, as ever.
     {"none", kAbsent, kAbsent, kAbsent, kAbsent, false, "", "", 0, kNone},
     {"none_other_given", kAbsent, kAbsent, kAbsent, kAbsent, true, "", "fleet", 1, kNone},
+    // Both builds read one lock: HKLM's 64-bit view; an earlier x86 version's, in the other
+    // view, where that holds none. It decides as the lock's own does.
+    {"other_view", kAbsent, kAbsent, kAbsent, kAbsent, true, "", "x86", 0, kMachine, Bin("x86")},
+    {"other_view_over_the_own", kAbsent, Sz(""), kAbsent, kAbsent, true, "", "", 1, kMachine, Bin("x86")},
+    {"other_view_stale", Bin("new"), kAbsent, kAbsent, kAbsent, true, "", "old", 1, kMachine, Bin("old")},
+    {"other_view_stale_lock_decides", Bin("new"), kAbsent, kAbsent, kAbsent, true, "", "new", 0, kMachine, Bin("old")},
+    {"other_view_damaged", kAbsent, Sz("pw"), kAbsent, kAbsent, true, "", "pw", 1, kMachineUnreadable, kNotText},
+    // The first version stored the scramble through RegSetValueExA: a password matches where
+    // that call stores its scramble so, a conversion that loses a byte included.
+    {"own_first_version", kAbsent, kFirstVersionPw, kAbsent, kAbsent, true, "", "pw", 0, kOwn},
+    {"own_first_version_other", kAbsent, kFirstVersionPw, kAbsent, kAbsent, true, "", "px", 1, kOwn},
+    {"own_first_version_empty", kAbsent, kFirstVersionPw, kAbsent, kAbsent, true, "", "", 1, kOwn},
+    {"computer_first_version", kAbsent, kAbsent, kFirstVersionFleet, kAbsent, true, "", "fleet", 0, kComputer},
+    {"computer_first_version_other", kAbsent, kAbsent, kFirstVersionFleet, kAbsent, true, "", "flee", 1, kComputer},
+    {"default_first_version", kAbsent, kAbsent, kAbsent, kFirstVersionFleet, false, "", "fleet", 0, kComputer},
+    // Bytes of both forms: "aa" scrambles to 9C 9F, which is also U+9F9C, what RegSetValueExA
+    // stores for EA 9D, the scramble of 0x17 "_". Both unlock until the next lock.
+    {"both_forms_as_stored", kAbsent, Sz("aa"), kAbsent, kAbsent, true, "", "aa", 0, kOwn},
+    {"both_forms_first_version", kAbsent, Sz("aa"), kAbsent, kAbsent, true, "", "\x17_", 0, kOwn},
+    // A zero unit is no text of the first version's: these bytes are of neither form.
+    {"own_zero_unit", kAbsent, Raw(reg::kSz, std::string("\0\0\xAB\x52", 4)), Sz("fleet"), kAbsent, true, "", "", 1,
+     kOwnUnreadable},
     // A user's key that can't be opened holds none.
     {"own_key_denied", kAbsent, Sz("pw"), Sz("fleet"), kAbsent, true, "own", "fleet", 0, kComputer},
     {"computer_key_denied", kAbsent, kAbsent, Sz("fleet"), Sz("fleet"), true, "computer", "", 0, kNone},
@@ -117,6 +145,7 @@ protected:
         const Case& c = std::get<0>(GetParam());
         fixture::SetStart(4);
         Put(reg::kMachine, kKey, c.machine);
+        Put(reg::kMachineOther, kKey, c.other);
         Put(reg::kUser, kKey, c.own);
         if (c.systemLoaded) {
             fixture::SetValue(reg::kUsers, "S-1-5-18\\Control Panel", "x", reg::kDword, fixture::Dword(0));
@@ -135,6 +164,7 @@ protected:
     void ExpectNothingStored() {
         const Case& c = std::get<0>(GetParam());
         EXPECT_EQ(Now(reg::kMachine, kKey), Expected(c.machine));
+        EXPECT_EQ(Now(reg::kMachineOther, kKey), Expected(c.other));
         EXPECT_EQ(Now(reg::kUser, kKey), Expected(c.own));
         EXPECT_EQ(Now(reg::kUsers, kDefaultKey), Expected(c.fallback));
     }
@@ -245,5 +275,75 @@ TEST_F(StandInTest, ALockWhoseKeyCantBeProtectedStoresNothing) {
     EXPECT_EQ(Now(reg::kMachine, kKey), "<missing>");
     EXPECT_EQ(fixture::RawPass(), "<missing>");
 }
+
+// A lock leaves its password in the view both builds read, and none in the other that an
+// earlier x86 version left there: x86 /S:A, x86 /U:A, x64 /S:B, then /U:A is refused.
+TEST_F(StandInTest, ALockLeavesNoPasswordInTheOtherView) {
+    fixture::SetValue(reg::kMachineOther, kKey, "Pass", reg::kBinary, Bin("A").bytes);
+    fixture::SetValue(reg::kMachineOther, kKey, "Date", reg::kBinary, std::string(8, '\1'));
+    sys::native::TheSystem().args = {"Kovalith.exe", "/S:B"};
+    CLockDlg().DoModal();
+    ASSERT_EQ(fixture::Start(), 4);
+    EXPECT_EQ(Now(reg::kMachine, kKey), Bin("B").bytes);
+    EXPECT_EQ(Now(reg::kMachineOther, kKey), "<missing>");
+    EXPECT_EQ(fixture::Bytes(reg::kMachineOther, kKey, "Date"), "<missing>");
+    for (const char* given : {"A", "B"}) {
+        sys::native::TheSystem().args = {"Kovalith.exe", std::string("/C:") + given};
+        CLockDlg check;
+        check.DoModal();
+        EXPECT_EQ(check.m_nExitCode, given == std::string("B") ? 0 : 1) << given;
+    }
+}
+
+// A key made another's, volatile or a link is the administrators' plain key again after a lock;
+// only where it can't be taken back does the lock give 2, with nothing locked.
+struct KeyCase {
+    const char* name;
+    bool denied;        // a DACL that shuts the administrators out
+    reg::KeyKind kind;  // as the key was found
+    bool takeBackFails;
+    int status;
+};
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+
+class LockKey : public StandInTest, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(LockKey, IsTakenBackBeforeTheLockStores) {
+    const KeyCase& c = GetParam();
+    fixture::SetValue(reg::kMachine, kKey, "Pass", reg::kBinary, Bin("old").bytes);
+    reg::native::MakeKind(reg::kMachine, kKey, c.kind);
+    if (c.denied) reg::native::DenyOpen(reg::kMachine, kKey);
+    reg::native::FailTakeBack(c.takeBackFails);
+    sys::native::TheSystem().args = {"Kovalith.exe", "/S:fleet"};
+    CLockDlg dlg;
+    dlg.DoModal();
+    reg::native::FailTakeBack(false);
+    EXPECT_EQ(dlg.m_nExitCode, c.status);
+    EXPECT_EQ(fixture::Start(), c.status == 0 ? 4 : 3);
+    const auto& events = evlog::native::TheLog().events;
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].id, c.status == 0 ? 0x400003E8u : 0xC00003ECu);
+    if (c.status != 0) {
+        ASSERT_EQ(events[0].strings.size(), 6u);
+        EXPECT_EQ(events[0].strings[3], "Pass");
+        EXPECT_EQ(events[0].strings[4], "5");
+        EXPECT_EQ(events[0].strings[5], "保存できませんでした（前のパスワードのままです）");
+        return;
+    }
+    reg::KeyKind now = reg::kVolatileKey;
+    ASSERT_EQ(reg::Inspect(reg::kMachine, kKey, &now), 0);
+    EXPECT_EQ(now, reg::kPlainKey);
+    EXPECT_TRUE(reg::native::Protected(reg::kMachine, kKey));
+    EXPECT_EQ(Now(reg::kMachine, kKey), Bin("fleet").bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LockKey,
+                         ::testing::Values(KeyCase{"plain", false, reg::kPlainKey, false, 0},
+                                           KeyCase{"denied", true, reg::kPlainKey, false, 0},
+                                           KeyCase{"denied_for_good", true, reg::kPlainKey, true, 2},
+                                           KeyCase{"volatile", false, reg::kVolatileKey, false, 0},
+                                           KeyCase{"link", false, reg::kLinkKey, false, 0},
+                                           KeyCase{"denied_link", true, reg::kLinkKey, false, 0}),
+                         [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

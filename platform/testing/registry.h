@@ -32,8 +32,15 @@ void MangleStrings(bool on);
 void FailProtect(bool on);
 // ...and REG_BINARY data is stored changed (its last byte flipped).
 void MangleBinary(bool on);
-// ...and opening the key at this path, or a key below it, fails with access denied.
+// ...and opening or creating the key at this path, or a key below it, fails with access denied,
+// until TakeBack gives it back...
 void DenyOpen(Root root, const char* path);
+// ...which fails too, where this is on.
+void FailTakeBack(bool on);
+// A Windows with one view of HKLM (32-bit Windows): kMachineOther holds nothing.
+void OneView(bool on);
+// Creates the key where missing and makes it volatile, or a link (to nothing modelled here).
+void MakeKind(Root root, const char* path, KeyKind kind);
 
 }  // namespace native
 }  // namespace reg
