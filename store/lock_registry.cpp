@@ -7,15 +7,18 @@
 
 namespace {
 
-#define KOVALITH_KEY "SOFTWARE\\Tolvane\\Kovalith"
+#define VENDOR_KEY "SOFTWARE\\Tolvane"
+#define KOVALITH_KEY VENDOR_KEY "\\Kovalith"
 const char kUsbStorKey[] = "SYSTEM\\CurrentControlSet\\Services\\USBSTOR";
 // The same path in every branch: the machine's, the account's, SYSTEM's.
 const char kProgramKey[] = KOVALITH_KEY;
+const char kVendorKey[] = VENDOR_KEY;
 // SYSTEM's branch under HKEY_USERS, and the one Windows 2000 gives it.
 const char kSystemBranch[] = "S-1-5-18";
 const char kSystemProgramKey[] = "S-1-5-18\\" KOVALITH_KEY;
 const char kDefaultProgramKey[] = ".DEFAULT\\" KOVALITH_KEY;
 #undef KOVALITH_KEY
+#undef VENDOR_KEY
 
 // A 32-bit value's bytes, least significant first, as the registry keeps a REG_DWORD.
 int32_t LittleEndian32(const unsigned char (&bytes)[4]) {
@@ -118,11 +121,17 @@ int CLockRegistry::SaveMachinePassword(const CString& password, long* error) {
 
 long CLockRegistry::TrySaveMachinePassword(const CString& password, bool& dateWritten) {
     // A volatile key would lose the password at the next start of Windows, and a link would
-    // store it under another key: either is made anew as a plain key first.
-    reg::KeyKind kind = reg::kPlainKey;
-    long rc = reg::Inspect(reg::kMachine, kProgramKey, &kind);
-    if (rc != 0 && rc != errors::kFileNotFound) return rc;
-    if (kind != reg::kPlainKey && (rc = reg::DeleteKey(reg::kMachine, kProgramKey)) != 0) return rc;
+    // store it under another key: either is made anew as a plain key first. The key above is
+    // looked at too: Windows makes the keys it creates on the way volatile with the last one,
+    // and keeps no plain key below a volatile one.
+    const char* const paths[] = {kProgramKey, kVendorKey};
+    for (const char* path : paths) {
+        reg::KeyKind kind = reg::kPlainKey;
+        long rc = reg::Inspect(reg::kMachine, path, &kind);
+        if (rc != 0 && rc != errors::kFileNotFound) return rc;
+        if (kind != reg::kPlainKey && (rc = reg::DeleteKey(reg::kMachine, path)) != 0) return rc;
+    }
+    long rc = 0;
     reg::ScopedKey key;
     if ((rc = key.Create(reg::kMachine, kProgramKey)) != 0) return rc;
     // HKLM\SOFTWARE is readable by every user, and the scramble is no secret: the machine's key

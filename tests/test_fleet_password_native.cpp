@@ -303,6 +303,7 @@ struct KeyCase {
     reg::KeyKind kind;  // as the key was found
     bool takeBackFails;
     int status;
+    bool above = false;  // the key above it, SOFTWARE\Tolvane, is of that kind too
 };
 void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 
@@ -312,6 +313,7 @@ TEST_P(LockKey, IsTakenBackBeforeTheLockStores) {
     const KeyCase& c = GetParam();
     fixture::SetValue(reg::kMachine, kKey, "Pass", reg::kBinary, Bin("old").bytes);
     reg::native::MakeKind(reg::kMachine, kKey, c.kind);
+    if (c.above) reg::native::MakeKind(reg::kMachine, "SOFTWARE\\Tolvane", c.kind);
     if (c.denied) reg::native::DenyOpen(reg::kMachine, kKey);
     reg::native::FailTakeBack(c.takeBackFails);
     sys::native::TheSystem().args = {"Kovalith.exe", "/S:fleet"};
@@ -333,6 +335,8 @@ TEST_P(LockKey, IsTakenBackBeforeTheLockStores) {
     reg::KeyKind now = reg::kVolatileKey;
     ASSERT_EQ(reg::Inspect(reg::kMachine, kKey, &now), 0);
     EXPECT_EQ(now, reg::kPlainKey);
+    ASSERT_EQ(reg::Inspect(reg::kMachine, "SOFTWARE\\Tolvane", &now), 0);
+    EXPECT_EQ(now, reg::kPlainKey);
     EXPECT_TRUE(reg::native::Protected(reg::kMachine, kKey));
     EXPECT_EQ(Now(reg::kMachine, kKey), Bin("fleet").bytes);
 }
@@ -342,6 +346,7 @@ INSTANTIATE_TEST_SUITE_P(Table, LockKey,
                                            KeyCase{"denied", true, reg::kPlainKey, false, 0},
                                            KeyCase{"denied_for_good", true, reg::kPlainKey, true, 2},
                                            KeyCase{"volatile", false, reg::kVolatileKey, false, 0},
+                                           KeyCase{"volatile_above", false, reg::kVolatileKey, false, 0, true},
                                            KeyCase{"link", false, reg::kLinkKey, false, 0},
                                            KeyCase{"denied_link", true, reg::kLinkKey, false, 0}),
                          [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });

@@ -209,7 +209,7 @@ long DeleteKey(Root root, const char* path) {
     // follow the link. ntdll is in every process of every Windows the program runs on.
     typedef LONG(WINAPI * NtDeleteKeyFn)(HANDLE);
     HMODULE ntdll = GetModuleHandleA("ntdll.dll");
-    NtDeleteKeyFn deleteKey = ntdll ? reinterpret_cast<NtDeleteKeyFn>(GetProcAddress(ntdll, "NtDeleteKey")) : nullptr;
+    NtDeleteKeyFn deleteKey = ntdll ? reinterpret_cast<NtDeleteKeyFn>(reinterpret_cast<void*>(GetProcAddress(ntdll, "NtDeleteKey"))) : nullptr;
     if (!deleteKey) return ERROR_PROC_NOT_FOUND;
     win::ScopedKey key;
     long rc = OpenWith(root, path, REG_OPTION_OPEN_LINK, DELETE | KEY_ENUMERATE_SUB_KEYS, key.receive());

@@ -19,7 +19,7 @@ inline bool HasTwoViews() {
     if (answer < 0) {
         HMODULE kernel = GetModuleHandleA("kernel32.dll");
         IsWow64ProcessFn isWow64 =
-            kernel ? reinterpret_cast<IsWow64ProcessFn>(GetProcAddress(kernel, "IsWow64Process")) : nullptr;
+            kernel ? reinterpret_cast<IsWow64ProcessFn>(reinterpret_cast<void*>(GetProcAddress(kernel, "IsWow64Process"))) : nullptr;
         BOOL wow64 = FALSE;
         answer = isWow64 && isWow64(GetCurrentProcess(), &wow64) && wow64 ? 1 : 0;
     }

@@ -148,6 +148,85 @@ int RegSet(const char* root, const char* path, const char* name, DWORD type, con
     return rc == ERROR_SUCCESS ? 0 : 1;
 }
 
+// Writes a REG_SZ as the first version did: bytes of the ANSI code page through RegSetValueExA,
+// no terminator, which Windows keeps as UTF-16.
+int RegSetAnsi(const char* root, const char* path, const char* name, const char* hex) {
+    HKEY key;
+    if (RegCreateKeyExA(Root(root), path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS)
+        return 1;
+    BYTE data[4096];
+    DWORD size = 0;
+    for (const char* p = hex; p[0] && p[1] && size < sizeof data; p += 2) {
+        char byte[3] = {p[0], p[1], 0};
+        data[size++] = static_cast<BYTE>(std::strtoul(byte, nullptr, 16));
+    }
+    LONG rc = RegSetValueExA(key, name, 0, REG_SZ, data, size);
+    RegCloseKey(key);
+    return rc == ERROR_SUCCESS ? 0 : 1;
+}
+
+// Gives an existing key the DACL of an SDDL text, as another tool or a hand edit would.
+int RegDacl(const char* root, const char* path, const char* sddl) {
+    HKEY key;
+    if (RegOpenKeyExA(Root(root), path, 0, WRITE_DAC, &key) != ERROR_SUCCESS) return 1;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    LONG rc = 1;
+    if (ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl, SDDL_REVISION_1, &descriptor, nullptr)) {
+        SECURITY_DESCRIPTOR_CONTROL control = 0;
+        DWORD revision = 0;
+        GetSecurityDescriptorControl(descriptor, &control, &revision);
+        SECURITY_INFORMATION what = DACL_SECURITY_INFORMATION;
+        if (control & SE_DACL_PROTECTED) what |= PROTECTED_DACL_SECURITY_INFORMATION;
+        rc = RegSetKeySecurity(key, what, descriptor);
+        LocalFree(descriptor);
+    }
+    RegCloseKey(key);
+    return rc == ERROR_SUCCESS ? 0 : 1;
+}
+
+// Makes a volatile key, or a link to TARGET (a path under \Registry\Machine).
+int RegMake(const char* root, const char* path, const char* kind, const char* target) {
+    const DWORD kCreateLink = 2;  // REG_OPTION_CREATE_LINK
+    bool link = std::strcmp(kind, "link") == 0;
+    HKEY key;
+    if (RegCreateKeyExA(Root(root), path, 0, nullptr, link ? kCreateLink | REG_OPTION_VOLATILE : REG_OPTION_VOLATILE,
+                        KEY_ALL_ACCESS | KEY_CREATE_LINK, nullptr, &key, nullptr) != ERROR_SUCCESS)
+        return 1;
+    LONG rc = ERROR_SUCCESS;
+    if (link) {
+        WCHAR wide[512];
+        int n = MultiByteToWideChar(CP_ACP, 0, target, -1, wide, 512) - 1;
+        rc = RegSetValueExW(key, L"SymbolicLinkValue", 0, REG_LINK, reinterpret_cast<const BYTE*>(wide),
+                            static_cast<DWORD>(n * sizeof(WCHAR)));
+    }
+    RegCloseKey(key);
+    return rc == ERROR_SUCCESS ? 0 : 1;
+}
+
+// Prints what a key is: "link", "volatile" or "plain"; fails where it can't be opened.
+int RegKind(const char* root, const char* path) {
+    const DWORD kOpenLink = 8;  // REG_OPTION_OPEN_LINK
+    HKEY key;
+    if (RegOpenKeyExA(Root(root), path, kOpenLink, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return 1;
+    DWORD type = 0, size = 0;
+    if (RegQueryValueExW(key, L"SymbolicLinkValue", nullptr, &type, nullptr, &size) == ERROR_SUCCESS && type == REG_LINK) {
+        std::printf("link");
+        RegCloseKey(key);
+        return 0;
+    }
+    HKEY child;
+    DWORD disposition = 0;
+    LONG rc = RegCreateKeyExA(key, "uidriver-check", 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ, nullptr, &child,
+                              &disposition);
+    if (rc == ERROR_SUCCESS) {
+        RegCloseKey(child);
+        RegDeleteKeyA(key, "uidriver-check");
+    }
+    RegCloseKey(key);
+    std::printf(rc == ERROR_CHILD_MUST_BE_VOLATILE ? "volatile" : "plain");
+    return 0;
+}
+
 // Prints a security descriptor's DACL in SDDL, as Windows keeps it (protection and inheritance flags included).
 int PrintDacl(PSECURITY_DESCRIPTOR descriptor) {
     char* text = nullptr;
@@ -204,6 +283,10 @@ int main(int argc, char** argv) {
     if (verb == "regbytes" && argc == 5) return RegBytes(argv[2], argv[3], argv[4]);
     if (verb == "regsddl" && argc == 4) return RegSddl(argv[2], argv[3]);
     if (verb == "filesddl" && argc == 3) return FileSddl(argv[2]);
+    if (verb == "regseta" && argc == 6) return RegSetAnsi(argv[2], argv[3], argv[4], argv[5]);
+    if (verb == "regdacl" && argc == 5) return RegDacl(argv[2], argv[3], argv[4]);
+    if (verb == "regmake" && argc >= 5) return RegMake(argv[2], argv[3], argv[4], argc > 5 ? argv[5] : "");
+    if (verb == "regkind" && argc == 4) return RegKind(argv[2], argv[3]);
     if (verb == "regset" && argc == 7)
         return RegSet(argv[2], argv[3], argv[4], std::strtoul(argv[5], nullptr, 10), argv[6]);
     if (argc < 3) return 2;
