@@ -42,8 +42,8 @@ long Query(Key key, const char* name, void* data, uint32_t* size, uint32_t* type
 // terminator): its UTF-16, converted as the narrow call converts it, a byte the code page
 // leaves undefined included. How the first version of the program stored its password.
 CString AnsiStoredForm(const char* text, size_t length);
-// The other way: the ANSI text whose stored form these bytes are. False where they are not
-// UTF-16, or hold a character the code page can't represent exactly.
+// The other way: the ANSI text whose stored form these bytes are. False where no text is
+// stored so.
 bool AnsiOfStoredForm(const char* bytes, size_t size, CString* text);
 long Set(Key key, const char* name, Type type, const void* data, uint32_t size);
 // Removes a value; errors::kFileNotFound where there was none.

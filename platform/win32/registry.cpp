@@ -8,7 +8,6 @@
 #include "platform/errors.h"
 #include "platform/win32/registry_view.h"
 #include "platform/win32/scoped.h"
-#include "platform/win32/win32.h"
 
 namespace reg {
 namespace {
@@ -140,11 +139,26 @@ CString AnsiStoredForm(const char* text, size_t length) {
 }
 
 bool AnsiOfStoredForm(const char* bytes, size_t size, CString* text) {
+    *text = CString();
+    if (size == 0) return true;
     if (size % sizeof(WCHAR) != 0) return false;
-    win::ScopedHeap memory(HeapAlloc(GetProcessHeap(), 0, size + sizeof(WCHAR)));
-    if (!memory) return false;
-    CopyMemory(memory.get(), bytes, size);  // aligned for WCHAR, which the stored bytes need not be
-    return AnsiFromWide(static_cast<const WCHAR*>(memory.get()), static_cast<int>(size / sizeof(WCHAR)), text);
+    const int units = static_cast<int>(size / sizeof(WCHAR));
+    win::ScopedHeap wideMemory(HeapAlloc(GetProcessHeap(), 0, size));
+    if (!wideMemory) return false;
+    CopyMemory(wideMemory.get(), bytes, size);  // aligned for WCHAR, which the stored bytes need not be
+    const WCHAR* wide = static_cast<const WCHAR*>(wideMemory.get());
+    // The narrow call's own conversions, both ways: the bytes are its form of a text exactly
+    // where that text converts back to them.
+    int length = WideCharToMultiByte(CP_ACP, 0, wide, units, nullptr, 0, nullptr, nullptr);
+    if (length <= 0) return false;
+    win::ScopedHeap ansiMemory(HeapAlloc(GetProcessHeap(), 0, static_cast<SIZE_T>(length)));
+    if (!ansiMemory) return false;
+    char* ansi = static_cast<char*>(ansiMemory.get());
+    WideCharToMultiByte(CP_ACP, 0, wide, units, ansi, length, nullptr, nullptr);
+    CString back = AnsiStoredForm(ansi, static_cast<size_t>(length));
+    if (!(back == CString(bytes, size))) return false;
+    *text = CString(ansi, static_cast<size_t>(length));
+    return true;
 }
 
 long Set(Key key, const char* name, Type type, const void* data, uint32_t size) {

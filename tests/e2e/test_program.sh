@@ -428,6 +428,73 @@ earlier_versions_fleet_password() {
   check "nothing stored by the unlock" "$(pass_bytes || echo missing)" missing
 }
 
+# The first version stored the scramble through RegSetValueExA as text, which Windows keeps as
+# UTF-16, in the account's branch or, run by a startup script, in SYSTEM's. Its password still
+# unlocks, and only it. Both scramble to a lead byte without its trail at the end, which the
+# conversion makes U+30FB; 表ソ能 also to 0xA0, which code page 932 maps to U+F8F0.
+first_version_passwords() {
+  local row branch path password
+  for row in "HKCU|$USERKEY_PATH|fleet" "HKU|.DEFAULT\\$USERKEY_PATH|表ソ能"; do
+    IFS='|' read -r branch path password <<<"$row"
+    reset_state
+    ui regseta "$branch" "$path" Pass "$(scramble_hex "$password")" || fail "$branch: not written"
+    reg_set_start 4
+    run_k /C:"$password"
+    check "$branch: /C: its password" "$RC" 0
+    run_k /U:
+    check "$branch: the empty password refused" "$RC $(reg_value "$USBSTOR" start)" "1 REG_DWORD 0x4"
+    run_k /U:"${password%?}"
+    check "$branch: another refused" "$RC $(reg_value "$USBSTOR" start)" "1 REG_DWORD 0x4"
+    run_k /U:"$password"
+    check "$branch: its password unlocks" "$RC $(reg_value "$USBSTOR" start)" "0 REG_DWORD 0x3"
+  done
+}
+
+# A key an administrator can't open (a hand edit, a policy), a volatile one and a link: a lock
+# makes it the administrators' plain key again and stores; the password then unlocks.
+keys_taken_back() {
+  local kind
+  for kind in denied volatile link; do
+    reset_state
+    case $kind in
+      denied)
+        run_k /S:old
+        ui regdacl HKLM "$MACHINE_KEY_PATH" 'D:P(D;CI;KA;;;BA)(A;CI;KA;;;SY)' || fail "$kind: no DACL set"
+        run_k /C:old
+        check "$kind: the stored password can't be read" "$RC" 13
+        reg_set_start 3 ;;  # the way back for a lost password
+      volatile) ui regmake HKLM "$MACHINE_KEY_PATH" volatile || fail "$kind: not made" ;;
+      link)
+        ui regmake HKLM 'SOFTWARE\Elsewhere' volatile
+        ui regmake HKLM "$MACHINE_KEY_PATH" link '\Registry\Machine\Software\Elsewhere' || fail "$kind: not made" ;;
+    esac
+    run_k /S:new
+    check "$kind: locks" "$RC $(reg_value "$USBSTOR" start)" "0 REG_DWORD 0x4"
+    check "$kind: a plain key again" "$(ui regkind HKLM "$MACHINE_KEY_PATH") $(ui regkind HKLM 'SOFTWARE\Tolvane')" "plain plain"
+    check "$kind: for Administrators and SYSTEM" "$(ui regsddl HKLM "$MACHINE_KEY_PATH")" "D:P(A;CI;KA;;;BA)(A;CI;KA;;;SY)"
+    check "$kind: stored there" "$(reg_bytes HKLM "$MACHINE_KEY_PATH" Pass)" "$(scramble_hex new)"
+    run_k /U:new
+    check "$kind: unlocks" "$RC $(reg_value "$USBSTOR" start)" "0 REG_DWORD 0x3"
+    wine_run reg delete 'HKLM\SOFTWARE\Elsewhere' /f >/dev/null 2>&1
+  done
+}
+
+# An earlier version's account Pass (raw, odd length) through reg export and import: Wine's
+# export drops its last UTF-16 unit and the import adds a terminator, so "abc" comes back as
+# two zero bytes. That reads as no password at all, the empty one included, never as another.
+earlier_account_pass_exported() {
+  ui regset HKCU "$USERKEY_PATH" Pass 1 "$(scramble_hex abc)" >/dev/null
+  reg_set_start 4
+  wine_run reg export 'HKCU\SOFTWARE\Tolvane' 'C:\account.reg' >/dev/null
+  wine_run reg delete 'HKCU\SOFTWARE\Tolvane' /f >/dev/null
+  wine_run reg import 'C:\account.reg' >/dev/null 2>&1
+  check "what the import leaves" "$(pass_bytes)" 0000
+  run_k /C:abc
+  check "/C: can't read it" "$RC" 13
+  run_k /U:
+  check "the empty password refused" "$RC $(reg_value "$USBSTOR" start)" "1 REG_DWORD 0x4"
+}
+
 block lock_report_unlock
 block empty_and_quoted
 block refusals
@@ -443,4 +510,7 @@ block locks_password
 block export_and_import
 block check_argument
 block earlier_versions_fleet_password
+block first_version_passwords
+block keys_taken_back
+block earlier_account_pass_exported
 e2e_finish

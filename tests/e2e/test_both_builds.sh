@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# End to end: the x64 and the x86 Kovalith.exe on one x64 Windows (the x86 one under WOW64), one lock and one password whichever build runs.
+. "$(dirname "$0")/lib.sh"
+X86_BUILD=${KOVALITH_OTHER_BUILD:?the x86 build folder}
+if [ ! -f "$X86_BUILD/Kovalith.exe" ] || ! "$KOVALITH_ROOT/scripts/probe-i386.sh"; then
+  echo "SKIPPED: no x86 Kovalith.exe, or this kernel does not run 32-bit x86 code"
+  exit 77
+fi
+e2e_start
+X86_WINE=/usr/lib/wine/wine
+# Where an x86 program sees HKLM\SOFTWARE under WOW64, as the x64 helpers reach it.
+OTHER_VIEW_PATH='SOFTWARE\Wow6432Node\Tolvane\Kovalith'
+
+# k BUILD ARGS...: runs that build's Kovalith.exe; sets RC.
+k() {
+  local build=$1
+  shift
+  if [ "$build" = x86 ]; then
+    echo "-- $(date +%T) x86 Kovalith.exe $*" >>"$LOG"
+    timeout -k 5 "$LIMIT" "$X86_WINE" "$X86_BUILD/Kovalith.exe" "$@" >/dev/null 2>>"$LOG"
+    RC=$?
+  else
+    run_k "$@"
+  fi
+}
+# Every block starts with both views clean.
+eval "$(declare -f reset_state | sed '1s/^reset_state/lib_reset_state/')"
+reset_state() {
+  lib_reset_state
+  wine_run reg delete 'HKLM\SOFTWARE\Wow6432Node\Tolvane' /f >/dev/null 2>&1
+}
+start_is() { reg_value "$USBSTOR" start; }
+other_build() { [ "$1" = x86 ] && echo x64 || echo x86; }
+
+# A lock by either build is the other's: its password unlocks, the empty one and another
+# administrator's own do not.
+each_unlocks_the_others() {
+  local by other
+  for by in x64 x86; do
+    other=$(other_build "$by")
+    reset_state
+    k "$by" /S:A-lock
+    check "$by locks" "$RC $(start_is)" "0 REG_DWORD 0x4"
+    check "$by: in the 64-bit view" "$(reg_bytes HKLM "$MACHINE_KEY_PATH" Pass)" "$(scramble_hex A-lock)"
+    check "$by: nothing in the 32-bit view" "$(reg_bytes HKLM "$OTHER_VIEW_PATH" Pass || echo missing)" missing
+    ui regset HKCU "$USERKEY_PATH" Pass 1 "$(scramble_hex B-own)" >/dev/null  # B's stale own
+    k "$other" /U:
+    check "$other: the empty password refused" "$RC $(start_is)" "1 REG_DWORD 0x4"
+    k "$other" /U:B-own
+    check "$other: B's own refused" "$RC $(start_is)" "1 REG_DWORD 0x4"
+    k "$other" /C:A-lock
+    check "$other: /C: the lock's" "$RC" 0
+    k "$other" /U:A-lock
+    check "$other: the lock's password unlocks" "$RC $(start_is)" "0 REG_DWORD 0x3"
+  done
+}
+
+# x86 /S:A, x86 /U:A, x64 /S:B: B is the lock's password for both, A is no longer anyone's.
+no_stale_password() {
+  k x86 /S:A
+  k x86 /U:A
+  k x64 /S:B
+  k x86 /U:A
+  check "x86: the earlier lock's refused" "$RC $(start_is)" "1 REG_DWORD 0x4"
+  k x86 /U:B
+  check "x86: the lock's unlocks" "$RC $(start_is)" "0 REG_DWORD 0x3"
+}
+
+# A lock an earlier x86 version left in the 32-bit view is the lock's until the next lock, which
+# leaves none there.
+earlier_x86_lock() {
+  ui regset HKLM "$OTHER_VIEW_PATH" Pass 3 "$(scramble_hex old)" >/dev/null
+  reg_set_start 4
+  k x64 /U:
+  check "x64: the empty password refused" "$RC $(start_is)" "1 REG_DWORD 0x4"
+  k x64 /U:old
+  check "x64: the earlier lock's unlocks" "$RC $(start_is)" "0 REG_DWORD 0x3"
+  k x64 /S:new
+  check "the 32-bit view holds none after a lock" "$(reg_bytes HKLM "$OTHER_VIEW_PATH" Pass || echo missing)" missing
+  k x86 /U:old
+  check "x86: the earlier lock's no longer" "$RC $(start_is)" "1 REG_DWORD 0x4"
+  k x86 /U:new
+  check "x86: the new lock's unlocks" "$RC $(start_is)" "0 REG_DWORD 0x3"
+}
+
+# A key exported from the 64-bit view and imported by the 32-bit reg.exe (into the 32-bit
+# view): both builds still unlock with its password.
+export_into_the_other_view() {
+  k x86 /S:表ソ能
+  wine_run reg export 'HKLM\SOFTWARE\Tolvane' 'C:\lock.reg' >/dev/null
+  wine_run reg delete 'HKLM\SOFTWARE\Tolvane' /f >/dev/null
+  timeout -k 5 "$LIMIT" "$X86_WINE" reg import 'C:\lock.reg' >/dev/null 2>>"$LOG"
+  check "imported into the 32-bit view" "$(reg_bytes HKLM "$OTHER_VIEW_PATH" Pass)" "$(scramble_hex 表ソ能)"
+  k x64 /C:表ソ能
+  check "x64: /C: the lock's" "$RC" 0
+  k x86 /U:表ソ能
+  check "x86: unlocks" "$RC $(start_is)" "0 REG_DWORD 0x3"
+}
+
+block each_unlocks_the_others
+block no_stale_password
+block earlier_x86_lock
+block export_into_the_other_view
+e2e_finish
