@@ -6,6 +6,7 @@
 #include <sddl.h>
 
 #include "platform/win32/event_log_paths.h"
+#include "platform/win32/registry_view.h"
 #include "platform/win32/scoped.h"
 
 namespace evlog {
@@ -180,7 +181,9 @@ Registration QueryRegistration() {
     WCHAR keyName[128];
     Widen(kSourceKey, keyName);
     win::ScopedKey key;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, keyName, 0, KEY_READ, key.receive()) != ERROR_SUCCESS) return registration;
+    // The view both builds share, as for the lock's key (Windows keeps one for SYSTEM anyway).
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, keyName, 0, KEY_READ | win::MachineView(), key.receive()) != ERROR_SUCCESS)
+        return registration;
     WCHAR file[MAX_PATH + 1];
     DWORD size = sizeof file - sizeof(WCHAR), type = REG_NONE;
     if (RegQueryValueExW(key.get(), L"EventMessageFile", nullptr, &type, reinterpret_cast<BYTE*>(file), &size) !=
@@ -204,8 +207,8 @@ long Register() {
     WCHAR keyName[128];
     Widen(kSourceKey, keyName);
     win::ScopedKey key;
-    LONG rc = RegCreateKeyExW(HKEY_LOCAL_MACHINE, keyName, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr,
-                              key.receive(), nullptr);
+    LONG rc = RegCreateKeyExW(HKEY_LOCAL_MACHINE, keyName, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                              KEY_WRITE | win::MachineView(), nullptr, key.receive(), nullptr);
     if (rc != ERROR_SUCCESS) return rc;
     rc = RegSetValueExW(key.get(), L"EventMessageFile", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(program),
                         static_cast<DWORD>((lstrlenW(program) + 1) * sizeof(WCHAR)));

@@ -43,6 +43,7 @@ each_unlocks_the_others() {
     check "$by locks" "$RC $(start_is)" "0 REG_DWORD 0x4"
     check "$by: in the 64-bit view" "$(reg_bytes HKLM "$MACHINE_KEY_PATH" Pass)" "$(scramble_hex A-lock)"
     check "$by: nothing in the 32-bit view" "$(reg_bytes HKLM "$OTHER_VIEW_PATH" Pass || echo missing)" missing
+    check "$by: one account's copy for both" "$(pass_bytes)" "$(scramble_hex A-lock)"
     ui regset HKCU "$USERKEY_PATH" Pass 1 "$(scramble_hex B-own)" >/dev/null  # B's stale own
     k "$other" /U:
     check "$other: the empty password refused" "$RC $(start_is)" "1 REG_DWORD 0x4"
