@@ -11,7 +11,7 @@ const char kKitVersion[] = "1.0.0.6";
 namespace {
 
 const char* const kStates[] = {"locked", "not locked", "unknown"};
-const char* const kPasswords[] = {"given", "other", "unreadable", "-"};
+const char* const kPasswords[] = {"given", "other", "unreadable", "-", "unknown"};
 const char* const kModes[] = {"lock", "unlock", "change"};
 
 std::string Status(int status) { return status == kNoStatus ? std::string("-") : std::to_string(status); }
@@ -77,7 +77,7 @@ bool VersionOf(const std::string& text) {
 //  - else the last check's status decides the state: 4 locked, 3 not locked, any other unknown;
 //  - LOCK is what a lock or unlock can answer (never a state check's 3 or 4, nor /C:'s 13), or
 //    the kit's 20 or 23 for a run that could not start or did not end; 22 only where /CHANGE
-//    found a third password;
+//    found a third password, or one that can't be read;
 //  - a password is asked only of a locked PC.
 bool Combination(const Report& r) {
     if (r.check == kNoStatus) {
@@ -90,10 +90,12 @@ bool Combination(const Report& r) {
     if (r.state != fromCheck) return false;
     if (r.lock == kNoStatus || r.lock == 3 || r.lock == 4 || r.lock == 13) return false;
     // Past Kovalith's own statuses, what the kit says of a run: it could not start the program
-    // (20), /CHANGE found a third password (22), the program did not end in time (23).
-    if (r.lock > 13 && r.lock != 20 && r.lock != 22 && r.lock != 23) return false;
+    // (20), /CHANGE found a third password (22), the program did not end in time (23), or ended
+    // with a status no Kovalith gives (24).
+    if (r.lock > 13 && r.lock != 20 && r.lock != 22 && r.lock != 23 && r.lock != 24) return false;
     if (r.earlierKit) return true;
-    if (r.lock == 22 && !(r.mode == Mode::kChange && r.state == State::kLocked && r.password == Password::kOther))
+    if (r.lock == 22 && !(r.mode == Mode::kChange && r.state == State::kLocked &&
+                          (r.password == Password::kOther || r.password == Password::kUnreadable)))
         return false;
     return (r.state == State::kLocked) == (r.password != Password::kNotChecked);
 }

@@ -11,8 +11,10 @@ namespace fleet {
 extern const char kKitVersion[];
 
 enum class State { kLocked, kNotLocked, kUnknown };
-// Whether the PC is locked under the password the startup script gave (asked with /C:).
-enum class Password { kGiven, kOther, kUnreadable, kNotChecked };
+// Whether the PC is locked under the password the startup script gave (asked with /C:): the
+// lock's, another, one that can't be read; not asked; asked, and /C: gave no answer (another
+// copy running, a time-out, a crash).
+enum class Password { kGiven, kOther, kUnreadable, kNotChecked, kUnknown };
 // What the startup script was set to do: lock, unlock (/UNLOCK), change the password (/CHANGE).
 enum class Mode { kLock, kUnlock, kChange };
 
@@ -25,7 +27,7 @@ const int kNoStatus = -1;
 // START "locked", "not locked" or "unknown" (after the run, and as the first state check found
 // it); LOCK the status of the run's last lock or unlock, or the kit's own (20, 21, 8...);
 // CHECK the last state check's status, or "-" where none ran; PASSWORD "given", "other",
-// "unreadable" or "-"; MODE "lock", "unlock" or "change"; KIT the kit's version.
+// "unreadable", "unknown" (no answer) or "-" (not asked); MODE "lock", "unlock" or "change"; KIT the kit's version.
 // The earlier kit's reports (lock-usb.bat of version 1.0.0.5) hold the first six fields only.
 struct Report {
     std::string name;

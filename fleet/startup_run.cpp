@@ -9,6 +9,7 @@
 #include "platform/process.h"
 #include "platform/system.h"
 #include "store/environment.h"
+#include "store/lock_registry.h"
 
 namespace fleet {
 
@@ -66,6 +67,9 @@ public:
         if (!IsAdministratorWith(*sys::NewTokenCalls()))
             return Unknown(kExitNotAdministrator, "Kovalith runs for administrators only: nothing done (status 8).");
         if (!FindProgram()) return Unknown(kKitNoProgram, "The state of USB mass storage is unknown (status 20: no Kovalith.exe).");
+        // A new password the lock would refuse must not be found out after the unlock.
+        if (m_args.mode == Mode::kChange && m_args.newPassword.size() > CLockRegistry::kMaxPassword)
+            return Unknown(kExitPasswordTooLong, "The new password is longer than 127 bytes: nothing done (status 6).");
 
         const int first = Kovalith("/I:");
         if (first != kExitLocked && first != kExitUnlocked) {
@@ -99,7 +103,8 @@ public:
             const int answer = lockedNow || m_givenKnown ? kExitOk : Kovalith("/C:" + given);
             m_report.password = answer == kExitOk                         ? Password::kGiven
                                 : answer == kExitStoredPasswordUnreadable ? Password::kUnreadable
-                                                                          : Password::kOther;
+                                : answer == kExitWrongPassword            ? Password::kOther
+                                                                          : Password::kUnknown;
         }
         return Finish();
     }
@@ -108,21 +113,43 @@ private:
     // /CHANGE: locked under the new password already: nothing changes (the lock only checks the
     // event source); under the old one: unlocked and locked again under the new one in this
     // run; not locked: locked under the new one; under a third: left so.
+    // A check that gave no answer (another copy running, a time-out, a crash) stops the change
+    // there: nothing is unlocked on a guess. Where the lock under the new password fails after
+    // the unlock, the PC is locked again under the old one at once: a change never leaves it open.
     int Change() {
         if (m_report.atStart == State::kNotLocked) return Kovalith("/S:" + m_args.newPassword);
-        if (Kovalith("/C:" + m_args.newPassword) == kExitOk) {
+        const int underNew = Kovalith("/C:" + m_args.newPassword);
+        if (underNew == kExitOk) {
             m_givenKnown = true;
             return Kovalith("/S:" + m_args.newPassword);
         }
-        if (Kovalith("/C:" + m_args.password) != kExitOk) return kKitOtherPassword;
+        if (!Answered(underNew)) return underNew;
+        const int underOld = Kovalith("/C:" + m_args.password);
+        if (!Answered(underOld)) return underOld;
+        if (underOld != kExitOk) return kKitOtherPassword;
         int unlocked = Kovalith("/U:" + m_args.password);
         if (unlocked != kExitOk) return unlocked;
         m_changed = true;
-        return Kovalith("/S:" + m_args.newPassword);
+        const int locked = Kovalith("/S:" + m_args.newPassword);
+        if (locked != kExitOk) {
+            const int again = Kovalith("/S:" + m_args.password);
+            Say("The lock under the new password failed (Kovalith status " + std::to_string(locked) + "); " +
+                (again == kExitOk ? std::string("locked again under the old password.")
+                                  : "locking again under the old password failed too (Kovalith status " +
+                                        std::to_string(again) + ")."));
+        }
+        return locked;
+    }
+
+    // /C:'s answers: the password is the lock's, is not, or the stored one can't be read.
+    static bool Answered(int status) {
+        return status == kExitOk || status == kExitWrongPassword || status == kExitStoredPasswordUnreadable;
     }
 
     // The program to run: the local copy, made anew from the one beside this program at every
-    // run; where that can't be made, whichever copy there is.
+    // run in a folder only administrators may change. Where that can't be made, the one beside
+    // this program runs: a copy already on the PC may be anyone's, and would run as SYSTEM with
+    // the fleet's password. Only with none beside this program does the PC's own copy run.
     bool FindProgram() {
         const std::string source = Text(sys::ProgramFolder()) + "Kovalith.exe";
         const std::string programFiles = Text(sys::ProgramFilesFolder());
@@ -134,10 +161,12 @@ private:
                 m_program = local;
                 return true;
             }
-            Say("Could not copy " + source + " to " + local + ".");
+            Say("Could not copy " + source + " to " + local + ": " + source + " runs instead.");
+            m_program = source;
+            return true;
         }
-        if (!local.empty() && files::FileExists(local)) m_program = local;
-        else if (files::FileExists(source)) m_program = source;
+        if (files::FileExists(source)) m_program = source;
+        else if (!local.empty() && files::FileExists(local)) m_program = local;
         else {
             Say("Kovalith.exe was found neither in " + Text(sys::ProgramFolder()) + " nor in " + folder + ".");
             return false;
@@ -150,6 +179,7 @@ private:
         const std::string line = QuotedArgument(m_program) + " " + QuotedArgument(argument);
         if (proc::Run(m_program, line, kKovalithTimeoutMs, &status) != 0) return kKitNoProgram;
         if (status == proc::kTimedOutStatus) return kKitNoAnswer;
+        if (status > kExitStoredPasswordUnreadable) return kKitAbnormalEnd;
         return static_cast<int>(status);
     }
 
@@ -168,7 +198,10 @@ private:
         case Mode::kLock:
             if (locked) {
                 Say("USB mass storage is locked.");
-                if (m_report.password != Password::kGiven) Say("It is locked under another password than the one given.");
+                if (m_report.password == Password::kUnknown)
+                    Say("Whether it is locked under the password given could not be checked.");
+                else if (m_report.password != Password::kGiven)
+                    Say("It is locked under another password than the one given.");
                 return kExitOk;
             }
             break;
@@ -180,7 +213,17 @@ private:
         case Mode::kChange:
             if (locked && m_report.password == Password::kGiven)
                 return Say("USB mass storage is locked under the new password."), kExitOk;
-            if (locked) return Say("USB mass storage is locked under another password: not changed (status 22)."), kKitOtherPassword;
+            if (locked && m_report.lock == kKitOtherPassword && m_report.password == Password::kUnreadable)
+                return Say("USB mass storage is locked, its stored password can't be read: not changed (status 22)."),
+                       kKitOtherPassword;
+            if (locked && m_report.lock == kKitOtherPassword)
+                return Say("USB mass storage is locked under another password: not changed (status 22)."), kKitOtherPassword;
+            if (locked) {
+                // A step of the change failed, or gave no answer: the PC stays locked, not changed.
+                exit = m_report.lock == kExitOk ? kKitOtherPassword : m_report.lock;
+                Say("USB mass storage is locked, but NOT under the new password (status " + std::to_string(exit) + ").");
+                return exit;
+            }
             break;
         }
         if (m_report.state == State::kUnknown)

@@ -16,6 +16,7 @@ enum KitStatus {
     kKitUnsupportedWindows = 21,  // a Windows Kovalith refuses: it was not started
     kKitOtherPassword = 22,   // /CHANGE: locked under neither password; left so
     kKitNoAnswer = 23,        // Kovalith.exe did not end within its time: it was ended
+    kKitAbnormalEnd = 24,     // Kovalith.exe ended with a status no Kovalith gives (a crash, 0xC0000005...)
 };
 
 struct StartArguments {

@@ -8,7 +8,8 @@ namespace {
 
 Group GroupOf(const Item& item) {
     if (!item.readable || item.report.state == State::kNotLocked) return Group::kNotLocked;
-    if (item.report.state == State::kUnknown) return Group::kUnknown;
+    // A lock whose password no check could tell is looked at with those whose state is unknown.
+    if (item.report.state == State::kUnknown || item.report.password == Password::kUnknown) return Group::kUnknown;
     if (item.report.password == Password::kOther || item.report.password == Password::kUnreadable)
         return Group::kOtherPassword;
     if (item.report.atStart == State::kNotLocked) return Group::kFoundNotLocked;

@@ -19,7 +19,7 @@ struct Item {
 // The groups, in the order the summary lists them; within each, the oldest report first.
 enum class Group {
     kNotLocked,      // not locked, or unreadable (counted as not locked)
-    kUnknown,        // the state could not be checked
+    kUnknown,        // the state, or a locked PC's password, could not be checked
     kOtherPassword,  // locked, under another password than the startup script's
     kFoundNotLocked, // locked now, found not locked at the start
     kRest,

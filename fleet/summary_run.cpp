@@ -66,7 +66,9 @@ int RunSummary(const std::vector<std::string>& args, uint64_t now, std::string* 
     }
     Summary summary = Summarize(items, now, days);
     *output += Table(summary);
-    if (haveCsv && files::Replace(csv, Csv(summary)) != 0) *output += "Could not write " + csv + ".\r\n";
+    // A scheduled task that reads the CSV must not be told all is well when there is none.
+    if (haveCsv && files::Replace(csv, Csv(summary)) != 0)
+        return *output += "Could not write " + csv + ".\r\n", kSummaryCsvNotWritten;
     return ExitStatus(summary);
 }
 

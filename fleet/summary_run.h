@@ -7,8 +7,12 @@ namespace fleet {
 
 extern const char kSummaryUsage[];
 
+// The exit status where /CSV: named a file that could not be written (the table was printed).
+const int kSummaryCsvNotWritten = 4;
+
 // Arguments: REPORT_FOLDER [/DAYS:N] [/CSV:FILE]. The table goes to *output; returns the exit
-// status: Summary's (0, 1, 3), 2 no folder or no report, 5 the arguments not understood.
+// status: Summary's (0, 1, 3), 2 no folder or no report, 4 the CSV not written, 5 the arguments
+// not understood.
 int RunSummary(const std::vector<std::string>& args, uint64_t now, std::string* output);
 
 }  // namespace fleet

@@ -1,6 +1,7 @@
 // The fleet's programs on the stand-ins: the report's strict reading, the summary's groups, the startup run against a stand-in Kovalith.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -51,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"unknown_no_program", "PC01.txt", "PC01;2026/12/13 08:05:09;unknown;20;-;unknown;-;lock;1.0.0.6\r\n", nullptr},
         ParseCase{"change_third_password", "PC01.txt", "PC01;2026/12/13 08:05:09;locked;22;4;locked;other;change;1.0.0.6\r\n", nullptr},
         ParseCase{"lock_timed_out", "PC01.txt", "PC01;2026/12/13 08:05:09;not locked;23;3;not locked;-;lock;1.0.0.6\r\n", nullptr},
-        ParseCase{"lock_status_past_the_kits", "PC01.txt", "PC01;2026/12/13 08:05:09;not locked;24;3;not locked;-;lock;1.0.0.6\r\n", "combination"},
+        ParseCase{"lock_status_past_the_kits", "PC01.txt", "PC01;2026/12/13 08:05:09;not locked;25;3;not locked;-;lock;1.0.0.6\r\n", "combination"},
         ParseCase{"earlier_kit", "PC01.txt", "PC01;Sat 12/12/2026 9:05:01.23;locked;0;4;locked\r\n", nullptr},
         ParseCase{"earlier_kit_no_program", "PC01.txt", "PC01;2026/12/12 21:35:09.88;not locked;20;-;-\r\n", nullptr},
         // The file: its name, its one line.
@@ -225,6 +226,19 @@ TEST_F(SummaryFolder, ArgumentsAndFolders) {
     }
 }
 
+// A CSV that can't be written is said, and the status says so whatever the rows: a task that
+// reads the CSV is never told all is well.
+TEST_F(SummaryFolder, ACsvThatCantBeWrittenHasAStatusOfItsOwn) {
+    files::native::Put("C:\\reports\\PC01.txt", kOk, 100 * kTicksPerDay);
+    files::native::MakeFolder("C:\\out");
+    files::native::TheDisk().unwritable.insert("c:\\out");
+    std::string out;
+    EXPECT_EQ(RunSummary({"C:\\reports", "/CSV:C:\\out\\fleet.csv"}, 100 * kTicksPerDay, &out), 4);
+    EXPECT_EQ(out.substr(out.size() - std::string("Could not write C:\\out\\fleet.csv.\r\n").size()),
+              "Could not write C:\\out\\fleet.csv.\r\n");
+    EXPECT_NE(out.find("\r\nPC01            locked"), std::string::npos) << "the table is printed all the same";
+}
+
 TEST_F(SummaryFolder, WritesTheCsvOnRequest) {
     files::native::Put("C:\\reports\\PC01.txt", kOk, 100 * kTicksPerDay);
     files::native::MakeFolder("C:\\out");
@@ -316,6 +330,7 @@ struct StandInKovalith {
     std::string password;
     bool unreadable = false;
     int refuse = 0;                    // a status every run answers (7, 9...); 0: none
+    std::map<std::string, uint32_t> fail;  // arguments whose runs answer this and change nothing
     std::vector<std::string> asked;    // the arguments, in order
 
     uint32_t operator()(const std::string&, const std::string& line) {
@@ -323,6 +338,7 @@ struct StandInKovalith {
         std::string arg = Unquoted(line, end + 2);
         asked.push_back(arg);
         if (refuse) return static_cast<uint32_t>(refuse);
+        if (fail.count(arg)) return fail[arg];
         std::string op = arg.substr(0, 3), given = arg.substr(3);
         if (op == "/I:") return locked ? 4 : 3;
         if (op == "/C:") return unreadable ? 13 : given == password ? 0 : 1;
@@ -437,6 +453,92 @@ INSTANTIATE_TEST_SUITE_P(
                    "USB mass storage is locked under another password: not changed (status 22)."}),
     [](const ::testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
 
+// /CHANGE with each step failing in turn, on a PC locked under the old password: nothing goes
+// on after a step that failed or gave no answer, a PC the change unlocked is locked again under
+// the old password at once, and the report and the status say what the checks answered.
+struct ChangeFailure {
+    const char* name;
+    std::map<std::string, uint32_t> fail;
+    std::string newPassword;
+    int status;
+    std::vector<std::string> asked;
+    const char* report;
+    const char* said;
+    bool lockedAfter;
+};
+void PrintTo(const ChangeFailure& c, std::ostream* os) { *os << c.name; }
+class ChangeFails : public StartupRun, public ::testing::WithParamInterface<ChangeFailure> {};
+
+TEST_P(ChangeFails, NothingGoesOnAfterAFailedStep) {
+    const ChangeFailure& c = GetParam();
+    pc.locked = true;
+    pc.password = "old";
+    pc.fail = c.fail;
+    EXPECT_EQ(Start({"/CHANGE", "old", c.newPassword, "C:\\reports"}), c.status);
+    EXPECT_EQ(pc.asked, c.asked);
+    EXPECT_EQ(pc.locked, c.lockedAfter);
+    EXPECT_EQ(ReportLine(), std::string("PC-A;2026/12/13 08:05:09;") + c.report + "\r\n");
+    EXPECT_EQ(output, c.said);
+    Report r;
+    std::string reason;
+    EXPECT_TRUE(Parse("PC-A.txt", ReportLine(), &r, &reason)) << "the summary reads what the kit writes: " << reason;
+}
+
+const uint32_t kCrash = 0xC0000005;
+INSTANTIATE_TEST_SUITE_P(
+    Table, ChangeFails,
+    ::testing::Values(
+        ChangeFailure{"check_of_the_new_no_answer", {{"/C:new", 9}}, "new", 9, {"/I:", "/C:new", "/I:", "/C:new"},
+                      "locked;9;4;locked;unknown;change;1.0.0.6",
+                      "USB mass storage is locked, but NOT under the new password (status 9).\r\n", true},
+        ChangeFailure{"check_of_the_new_crashed", {{"/C:new", kCrash}}, "new", 24, {"/I:", "/C:new", "/I:", "/C:new"},
+                      "locked;24;4;locked;unknown;change;1.0.0.6",
+                      "USB mass storage is locked, but NOT under the new password (status 24).\r\n", true},
+        ChangeFailure{"check_of_the_old_timed_out", {{"/C:old", proc::kTimedOutStatus}}, "new", 23,
+                      {"/I:", "/C:new", "/C:old", "/I:", "/C:new"}, "locked;23;4;locked;other;change;1.0.0.6",
+                      "USB mass storage is locked, but NOT under the new password (status 23).\r\n", true},
+        ChangeFailure{"unlock_refused", {{"/U:old", 1}}, "new", 1, {"/I:", "/C:new", "/C:old", "/U:old", "/I:", "/C:new"},
+                      "locked;1;4;locked;other;change;1.0.0.6",
+                      "USB mass storage is locked, but NOT under the new password (status 1).\r\n", true},
+        ChangeFailure{"lock_under_the_new_fails", {{"/S:new", 2}}, "new", 2,
+                      {"/I:", "/C:new", "/C:old", "/U:old", "/S:new", "/S:old", "/I:", "/C:new"},
+                      "locked;2;4;locked;other;change;1.0.0.6",
+                      "The lock under the new password failed (Kovalith status 2); locked again under the old password.\r\n"
+                      "USB mass storage is locked, but NOT under the new password (status 2).\r\n", true},
+        ChangeFailure{"lock_again_fails_too", {{"/S:new", 2}, {"/S:old", 9}}, "new", 2,
+                      {"/I:", "/C:new", "/C:old", "/U:old", "/S:new", "/S:old", "/I:"},
+                      "not locked;2;3;locked;-;change;1.0.0.6",
+                      "The lock under the new password failed (Kovalith status 2); locking again under the old password "
+                      "failed too (Kovalith status 9).\r\nUSB mass storage is NOT locked (Kovalith status 2).\r\n", false},
+        // A new password the lock would refuse is found out before anything runs.
+        ChangeFailure{"new_password_too_long", {}, std::string(128, 'n'), 6, {}, "unknown;6;-;unknown;-;change;1.0.0.6",
+                      "The new password is longer than 127 bytes: nothing done (status 6).\r\n", true}),
+    [](const ::testing::TestParamInfo<ChangeFailure>& info) { return std::string(info.param.name); });
+
+// A stored password that can't be read: under neither password, as far as anyone can tell.
+TEST_F(StartupRun, AChangeOnAnUnreadablePassword) {
+    pc.locked = true;
+    pc.password = "old";
+    pc.unreadable = true;
+    EXPECT_EQ(Start({"/CHANGE", "old", "new", "C:\\reports"}), 22);
+    EXPECT_EQ(pc.asked, (std::vector<std::string>{"/I:", "/C:new", "/C:old", "/I:", "/C:new"}));
+    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;22;4;locked;unreadable;change;1.0.0.6\r\n");
+    EXPECT_EQ(output, "USB mass storage is locked, its stored password can't be read: not changed (status 22).\r\n");
+    Report r;
+    std::string reason;
+    EXPECT_TRUE(Parse("PC-A.txt", ReportLine(), &r, &reason)) << reason;
+}
+
+// A lock whose password check gave no answer: locked, and said to be unchecked, never "other".
+TEST_F(StartupRun, APasswordCheckWithoutAnAnswer) {
+    pc.locked = true;
+    pc.password = "earlier";
+    pc.fail = {{"/C:fleet", 9}};
+    EXPECT_EQ(Start({"fleet", "C:\\reports"}), 0);
+    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;0;4;locked;unknown;lock;1.0.0.6\r\n");
+    EXPECT_EQ(output, "USB mass storage is locked.\r\nWhether it is locked under the password given could not be checked.\r\n");
+}
+
 TEST_F(StartupRun, UnlockReportsTheStateFound) {
     pc.locked = true;
     pc.password = "fleet";
@@ -523,14 +625,45 @@ TEST_F(StartupRun, AReportThatCantBeWrittenIsSaidAndTheStatusStays) {
     EXPECT_EQ(output, "Could not write the report C:\\reports\\PC-A.txt.\r\nUSB mass storage is locked.\r\n");
 }
 
-// A copy that can't be made: said, and the copy on the PC runs.
-TEST_F(StartupRun, ACopyThatCantBeMadeRunsTheOneThere) {
-    files::native::Put("C:\\Program Files\\Kovalith\\Kovalith.exe", "MZ earlier");
-    files::native::TheDisk().unwritable.insert("c:\\program files\\kovalith");
-    EXPECT_EQ(Start({"fleet"}), 0);
-    EXPECT_EQ(output, "Could not copy \\\\server\\kovalith\\Kovalith.exe to C:\\Program Files\\Kovalith\\Kovalith.exe.\r\n"
-                      "USB mass storage is locked.\r\n");
-    EXPECT_EQ(files::native::Get("C:\\Program Files\\Kovalith\\Kovalith.exe"), "MZ earlier");
+// Only a copy the kit has just written in a folder of the administrators', or the one beside
+// the kit, runs: a copy already on the PC may be anyone's, and would be given the fleet's
+// password as SYSTEM.
+TEST_F(StartupRun, WhatRunsWhereTheCopyCantBeMade) {
+    const std::string share = "\\\\server\\kovalith\\Kovalith.exe", local = "C:\\Program Files\\Kovalith\\Kovalith.exe";
+    struct Row {
+        const char* name;
+        std::function<void()> setUp;
+        std::string runs;
+        std::string said;
+        const char* localAfter;
+    };
+    const Row rows[] = {
+        {"made", [] {}, local, "", "MZ kovalith"},
+        {"folder_rights_cant_be_set",
+         [] { files::native::TheDisk().unprotectable.insert("c:\\program files\\kovalith"); }, share,
+         "Could not copy " + share + " to " + local + ": " + share + " runs instead.\r\n", "MZ earlier"},
+        {"copy_cant_be_made", [] { files::native::TheDisk().unwritable.insert("c:\\program files\\kovalith"); }, share,
+         "Could not copy " + share + " to " + local + ": " + share + " runs instead.\r\n", "MZ earlier"},
+        {"none_beside_the_kit", [] { files::native::TheDisk().files.erase("\\\\server\\kovalith\\kovalith.exe"); },
+         local, "", "MZ earlier"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        pc = StandInKovalith();
+        files::native::Put(local, "MZ earlier");
+        row.setUp();
+        std::vector<std::string> programs;
+        proc::native::TheChildren().program = [&](const std::string& program, const std::string& line) {
+            programs.push_back(program);
+            return pc(program, line);
+        };
+        EXPECT_EQ(Start({"fleet", "C:\\reports"}), 0);
+        EXPECT_EQ(programs, std::vector<std::string>(3, row.runs));
+        EXPECT_EQ(output, row.said + "USB mass storage is locked.\r\n");
+        EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;0;4;not locked;given;lock;1.0.0.6\r\n");
+        EXPECT_EQ(files::native::Get(local), row.localAfter);
+    }
 }
 
 }  // namespace

@@ -122,6 +122,7 @@ long MakeAdministratorsFolder(const std::string& path) {
     if (!disk.folders.count(Parent(folded))) return kPathNotFound;
     if (disk.unwritable.count(Parent(folded)) && !disk.folders.count(folded)) return errors::kAccessDenied;
     disk.folders.insert(folded);
+    if (disk.unprotectable.count(folded)) return errors::kAccessDenied;
     disk.adminFolders.insert(folded);
     return 0;
 }

@@ -24,6 +24,7 @@ struct Disk {
     std::set<std::string> folders;
     std::set<std::string> adminFolders;     // given the administrators' DACL
     std::set<std::string> unwritable;       // folders where nothing can be created or replaced
+    std::set<std::string> unprotectable;    // folders whose DACL can't be set
     uint64_t now = 0;                       // the time a write stamps; 0: a fixed one
     int reads = 0;                          // Read calls
 };

@@ -1,0 +1,211 @@
+// The summary decided row by row: every kind of report in its group and place, every count of the last line, the exit status, with and without each kind; the CSV's defused formulas.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fleet/summary.h"
+#include "fleet/summary_run.h"
+#include "platform/testing/files.h"
+
+namespace {
+
+using namespace fleet;
+
+// What one row adds to the last line: locked, not locked, found not locked at the start,
+// unknown, under another password, stale.
+struct Counts {
+    int locked, notLocked, found, unknown, other, stale;
+    bool operator==(const Counts& o) const {
+        return locked == o.locked && notLocked == o.notLocked && found == o.found && unknown == o.unknown &&
+               other == o.other && stale == o.stale;
+    }
+};
+void PrintTo(const Counts& c, std::ostream* os) {
+    *os << c.locked << " locked, " << c.notLocked << " not locked, " << c.found << " found, " << c.unknown
+        << " unknown, " << c.other << " other, " << c.stale << " stale";
+}
+Counts CountsOf(const Summary& s) {
+    return {s.locked, s.notLocked, s.foundNotLocked, s.unknown, s.otherPassword, s.stale};
+}
+
+const char kRestLine[] = "REST;2026/12/13 08:05:09;locked;0;4;locked;given;lock;1.0.0.6\r\n";
+
+// One file of the folder: its name, its bytes, the day it was written (the summary runs on day
+// 100 with 7 days to stale), and what the summary must make of it.
+struct Kind {
+    const char* file;
+    std::string bytes;
+    unsigned day;
+    Group group;
+    Counts adds;
+    int statusBesideALockedPc;  // the exit status of a folder of this file and REST alone
+    const char* state;          // the row's state column
+};
+
+const Kind kKinds[] = {
+    {"NOTLOCKED.txt", "NOTLOCKED;2026/12/13 08:05:09;not locked;2;3;not locked;-;lock;1.0.0.6\r\n", 95,
+     Group::kNotLocked, {0, 1, 0, 0, 0, 0}, 1, "not locked"},
+    {"BROKEN.txt", "garbage", 96, Group::kNotLocked, {0, 1, 0, 0, 0, 0}, 1, "unreadable"},
+    {"OPENED.txt", "OPENED;2026/12/13 08:05:09;not locked;0;3;locked;-;unlock;1.0.0.6\r\n", 80, Group::kNotLocked,
+     {0, 1, 0, 0, 0, 1}, 1, "not locked"},
+    {"EARLIER-OPEN.txt", "EARLIER-OPEN;2026/12/12 21:35:09.88;not locked;2;3;not locked\r\n", 97, Group::kNotLocked,
+     {0, 1, 0, 0, 0, 0}, 1, "not locked"},
+    // The earlier kit wrote "not locked" where it found no program: nothing was checked.
+    {"EARLIER-NONE.txt", "EARLIER-NONE;2026/12/12 21:35:09.88;not locked;20;-;-\r\n", 94, Group::kUnknown,
+     {0, 0, 0, 1, 0, 0}, 1, "unknown"},
+    {"UNKNOWN.txt", "UNKNOWN;2026/12/13 08:05:09;unknown;20;-;unknown;-;lock;1.0.0.6\r\n", 95, Group::kUnknown,
+     {0, 0, 0, 1, 0, 0}, 1, "unknown"},
+    // Locked, but the password check gave no answer: looked at with the unknown.
+    {"NOANSWER.txt", "NOANSWER;2026/12/13 08:05:09;locked;0;4;locked;unknown;lock;1.0.0.6\r\n", 96, Group::kUnknown,
+     {1, 0, 0, 1, 0, 0}, 1, "locked"},
+    {"OTHER.txt", "OTHER;2026/12/13 08:05:09;locked;0;4;locked;other;lock;1.0.0.6\r\n", 95, Group::kOtherPassword,
+     {1, 0, 0, 0, 1, 0}, 0, "locked"},
+    {"UNREADPW.txt", "UNREADPW;2026/12/13 08:05:09;locked;0;4;locked;unreadable;lock;1.0.0.6\r\n", 96,
+     Group::kOtherPassword, {1, 0, 0, 0, 1, 0}, 0, "locked"},
+    {"NOTCHANGED.txt", "NOTCHANGED;2026/12/13 08:05:09;locked;22;4;locked;other;change;1.0.0.6\r\n", 97,
+     Group::kOtherPassword, {1, 0, 0, 0, 1, 0}, 0, "locked"},
+    {"UNREAD22.txt", "UNREAD22;2026/12/13 08:05:09;locked;22;4;locked;unreadable;change;1.0.0.6\r\n", 98,
+     Group::kOtherPassword, {1, 0, 0, 0, 1, 0}, 0, "locked"},
+    {"FOUND.txt", "FOUND;2026/12/13 08:05:09;locked;0;4;not locked;given;lock;1.0.0.6\r\n", 95, Group::kFoundNotLocked,
+     {1, 0, 1, 0, 0, 0}, 0, "locked"},
+    {"STALE-FOUND.txt", "STALE-FOUND;2026/12/13 08:05:09;locked;0;4;not locked;given;lock;1.0.0.6\r\n", 90,
+     Group::kFoundNotLocked, {1, 0, 1, 0, 0, 1}, 3, "locked"},
+    {"CHANGED.txt", "CHANGED;2026/12/13 08:05:09;locked;0;4;locked;given;change;1.0.0.6\r\n", 96, Group::kRest,
+     {1, 0, 0, 0, 0, 0}, 0, "locked"},
+    {"EARLIER.txt", "EARLIER;Sat 12/12/2026 9:05:01.23;locked;0;4;locked\r\n", 97, Group::kRest, {1, 0, 0, 0, 0, 0},
+     0, "locked"},
+    {"STALE.txt", "STALE;2026/12/13 08:05:09;locked;0;4;locked;given;lock;1.0.0.6\r\n", 92, Group::kRest,
+     {1, 0, 0, 0, 0, 1}, 3, "locked"},
+    {"SEVEN-DAYS.txt", "SEVEN-DAYS;2026/12/13 08:05:09;locked;0;4;locked;given;lock;1.0.0.6\r\n", 93, Group::kRest,
+     {1, 0, 0, 0, 0, 0}, 0, "locked"},
+};
+
+const uint64_t kNow = 100 * kTicksPerDay;
+const unsigned kStaleDays = 7;
+
+Item ItemOf(const Kind& k) {
+    Item item;
+    item.fileName = k.file;
+    item.time = k.day * kTicksPerDay;
+    std::string reason;
+    item.readable = Parse(k.file, k.bytes, &item.report, &reason);
+    return item;
+}
+Item Rest() {
+    Item item;
+    item.fileName = "REST.txt";
+    item.time = 99 * kTicksPerDay;
+    std::string reason;
+    item.readable = Parse("REST.txt", kRestLine, &item.report, &reason);
+    return item;
+}
+std::vector<std::string> Order(const Summary& s) {
+    std::vector<std::string> order;
+    for (const Row& row : s.rows) order.push_back(row.item.fileName);
+    return order;
+}
+
+// Every kind in one folder: the groups in order, the oldest first within each.
+TEST(SummaryRows, EveryKindInItsGroupAndPlace) {
+    std::vector<Item> items{Rest()};
+    for (const Kind& k : kKinds) items.push_back(ItemOf(k));
+    const Summary s = Summarize(items, kNow, kStaleDays);
+    EXPECT_EQ(Order(s), (std::vector<std::string>{
+                            "OPENED.txt", "NOTLOCKED.txt", "BROKEN.txt", "EARLIER-OPEN.txt",  // not locked
+                            "EARLIER-NONE.txt", "UNKNOWN.txt", "NOANSWER.txt",                // unknown
+                            "OTHER.txt", "UNREADPW.txt", "NOTCHANGED.txt", "UNREAD22.txt",    // another password
+                            "STALE-FOUND.txt", "FOUND.txt",                                   // found not locked
+                            "STALE.txt", "SEVEN-DAYS.txt", "CHANGED.txt", "EARLIER.txt", "REST.txt"}));
+    for (const Row& row : s.rows) {
+        for (const Kind& k : kKinds)
+            if (row.item.fileName == k.file) EXPECT_EQ(row.group, k.group) << k.file;
+    }
+    EXPECT_EQ(CountsOf(s), (Counts{12, 4, 2, 3, 4, 3}));
+    EXPECT_EQ(ExitStatus(s), 1);
+    const std::string table = Table(s);
+    EXPECT_EQ(table.substr(table.rfind("\r\n", table.size() - 3) + 2),
+              "12 locked, 4 not locked, 2 found not locked at their start, 3 unknown, 4 under another password, 3 stale.\r\n");
+}
+
+// Each kind beside one locked PC: its group before or after it, the counts, the status. Then the
+// whole folder without it: every count less exactly what it added.
+TEST(SummaryRows, EachKindAloneAndEachKindLeftOut) {
+    const Counts all{12, 4, 2, 3, 4, 3};
+    for (const Kind& k : kKinds) {
+        SCOPED_TRACE(k.file);
+        const Summary pair = Summarize({Rest(), ItemOf(k)}, kNow, kStaleDays);
+        const bool first = k.group != Group::kRest || k.day < 99;
+        EXPECT_EQ(Order(pair), first ? (std::vector<std::string>{k.file, "REST.txt"})
+                                     : (std::vector<std::string>{"REST.txt", k.file}));
+        Counts expected = k.adds;
+        expected.locked += 1;
+        EXPECT_EQ(CountsOf(pair), expected);
+        EXPECT_EQ(ExitStatus(pair), k.statusBesideALockedPc);
+
+        std::vector<Item> rest{Rest()};
+        for (const Kind& other : kKinds)
+            if (&other != &k) rest.push_back(ItemOf(other));
+        const Counts without{all.locked - k.adds.locked, all.notLocked - k.adds.notLocked, all.found - k.adds.found,
+                             all.unknown - k.adds.unknown, all.other - k.adds.other, all.stale - k.adds.stale};
+        EXPECT_EQ(CountsOf(Summarize(rest, kNow, kStaleDays)), without);
+    }
+}
+
+// The row's columns as the table shows them: the state, and "stale" exactly where the report is
+// older than the days given.
+TEST(SummaryRows, StateAndAgeColumns) {
+    for (const Kind& k : kKinds) {
+        SCOPED_TRACE(k.file);
+        const std::string table = Table(Summarize({ItemOf(k)}, kNow, kStaleDays));
+        const size_t row = table.find("\r\n") + 2;
+        const std::string line = table.substr(row, table.find("\r\n", row) - row);
+        // Name, state, lock, check, at start, password, age, reported: the columns from 16 on.
+        EXPECT_EQ(line.substr(16, 12).substr(0, std::string(k.state).size()), k.state) << line;
+        EXPECT_EQ(line.substr(16 + 12 + 5 + 6 + 11 + 12, 6), k.adds.stale ? "stale " : "-     ") << line;
+    }
+}
+
+// The exit status over every combination of the kinds of rows that decide it: each of not
+// locked, unknown, stale and locked present or not.
+TEST(SummaryRows, ExitStatusOverEveryCombination) {
+    auto kind = [](const std::string& file) {
+        for (const Kind& k : kKinds)
+            if (file == k.file) return k;
+        ADD_FAILURE() << file;
+        return kKinds[0];
+    };
+    const Kind notLocked = kind("NOTLOCKED.txt"), unknown = kind("UNKNOWN.txt"), stale = kind("STALE.txt");
+    for (int mask = 0; mask < 16; ++mask) {
+        SCOPED_TRACE(mask);
+        std::vector<Item> items;
+        if (mask & 1) items.push_back(ItemOf(notLocked));
+        if (mask & 2) items.push_back(ItemOf(unknown));
+        if (mask & 4) items.push_back(ItemOf(stale));
+        if (mask & 8) items.push_back(Rest());
+        const int expected = (mask & 3) ? 1 : (mask & 4) ? 3 : 0;
+        EXPECT_EQ(ExitStatus(Summarize(items, kNow, kStaleDays)), expected);
+    }
+}
+
+// A field a spreadsheet reads as the start of a formula starts with a quote mark; the CSV has
+// the summary's rows, in its order.
+TEST(SummaryRows, CsvDefusesEveryFormulaStart) {
+    const std::pair<std::string, std::string> rows[] = {
+        {"=1+1.txt", "'=1+1.txt"}, {"+1.txt", "'+1.txt"}, {"-1.txt", "'-1.txt"}, {"@SUM(A1).txt", "'@SUM(A1).txt"},
+        // A tab or a carriage return would start a formula too: shown as '?', as on the screen.
+        {"\t=1.txt", "?=1.txt"}, {"\r=1.txt", "?=1.txt"},
+        {"A=1.txt", "A=1.txt"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.first);
+        Item item;
+        item.fileName = row.first;
+        item.time = kNow;
+        EXPECT_EQ(Csv(Summarize({item}, kNow, kStaleDays)),
+                  "PC,State,Lock,Check,At start,Password,Age,Reported\r\n\"" + row.second +
+                      "\",\"unreadable\",\"?\",\"?\",\"?\",\"?\",\"-\",\"?\"\r\n");
+    }
+}
+
+}  // namespace
