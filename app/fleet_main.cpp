@@ -2,32 +2,30 @@
 #include <string>
 #include <vector>
 
+#include "fleet/arguments.h"
 #include "fleet/startup_run.h"
 #include "fleet/summary_run.h"
 #include "platform/system.h"
 
 int main() {
-    int argc = 0;
-    char** argv = nullptr;
-    const bool* exact = nullptr;
-    sys::GetArgs(&argc, &argv, &exact);
+    // The kit reads its command line by its own rules (fleet/arguments.h), not the C runtime's,
+    // whose \" would take a quote for part of a password or a folder.
+    std::string line;
+    const bool exact = sys::CommandLine(&line);
     std::vector<std::string> args;
-    bool allExact = true;
-    for (int i = 1; i < argc; ++i) {
-        args.push_back(argv[i]);
-        allExact = allExact && exact[i];
-    }
+    const bool split = fleet::SplitCommandLine(line, &args);
     std::string output;
     int status;
-    if (!args.empty() && (args[0] == "/SUMMARY" || args[0] == "/summary")) {
+    if (split && exact && !args.empty() && fleet::IsSwitch(args[0], "/SUMMARY")) {
         args.erase(args.begin());
         status = fleet::RunSummary(args, sys::FileTimeNow(), &output);
     } else {
         fleet::StartArguments arguments;
         // A password the code page can't hold exactly would reach Kovalith as another: refused
         // like a password split by cmd.exe, before anything is done.
-        if (!allExact || !fleet::ParseStartArguments(args, &arguments)) {
-            output = fleet::kStartUsage;
+        if (!split || !exact || !fleet::ParseStartArguments(args, &arguments)) {
+            output = !split || !exact || args.empty() || !fleet::IsSwitch(args[0], "/SUMMARY") ? fleet::kStartUsage
+                                                                                              : fleet::kSummaryUsage;
             status = fleet::kKitUsage;
         } else {
             status = fleet::RunAtStart(arguments, &output);

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/system.h"
+
 namespace fleet {
 
 const char kKitVersion[] = "1.0.0.6";
@@ -48,19 +50,34 @@ bool Digits(const std::string& text, size_t at, size_t count) {
     return true;
 }
 
-// YYYY/MM/DD HH:MM:SS
+int Number(const std::string& text, size_t at, size_t count) { return std::stoi(text.substr(at, count)); }
+
+// YYYY/MM/DD HH:MM:SS, a time a PC's clock can show (SYSTEMTIME: from the year 1601 on).
 bool TimeOf(const std::string& text) {
-    return text.size() == 19 && Digits(text, 0, 4) && text[4] == '/' && Digits(text, 5, 2) && text[7] == '/' &&
-           Digits(text, 8, 2) && text[10] == ' ' && Digits(text, 11, 2) && text[13] == ':' && Digits(text, 14, 2) &&
-           text[16] == ':' && Digits(text, 17, 2);
+    if (!(text.size() == 19 && Digits(text, 0, 4) && text[4] == '/' && Digits(text, 5, 2) && text[7] == '/' &&
+          Digits(text, 8, 2) && text[10] == ' ' && Digits(text, 11, 2) && text[13] == ':' && Digits(text, 14, 2) &&
+          text[16] == ':' && Digits(text, 17, 2)))
+        return false;
+    const int year = Number(text, 0, 4), month = Number(text, 5, 2), day = Number(text, 8, 2);
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    const int days[] = {31, leap ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return year >= 1601 && month >= 1 && month <= 12 && day >= 1 && day <= days[month - 1] && Number(text, 11, 2) <= 23 &&
+           Number(text, 14, 2) <= 59 && Number(text, 17, 2) <= 59;
 }
 
 // A computer's name as Windows allows it: 1 to 15 bytes, no control character, no separator of
 // the report's, nothing a file name can't hold.
 bool NameOf(const std::string& text) {
     if (text.empty() || text.size() > 15) return false;
-    for (unsigned char c : text)
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        // A double-byte character (ソ, 表...) is a letter of the name, whatever its second byte.
+        if (sys::LeadByte(c)) {
+            if (++i == text.size()) return false;
+            continue;
+        }
         if (c < 0x20 || c == 0x7F || std::strchr(";\\/:*?\"<>|", c)) return false;
+    }
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/exit_codes.h"
+#include "fleet/arguments.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/system.h"
@@ -16,31 +17,13 @@ namespace fleet {
 const char kStartUsage[] =
     "usage: lock-usb.bat [/UNLOCK] PASSWORD [REPORT_FOLDER]\r\n"
     "       lock-usb.bat /CHANGE OLD_PASSWORD NEW_PASSWORD [REPORT_FOLDER]\r\n"
-    "A password holding blanks or any of & ^ ! ( ) < > | goes in double quotes; one ending in \\ goes without.\r\n"
+    "A password may be /PASSFILE:FILE, a file that holds it on one line, kept off the policy.\r\n"
+    "A password holding blanks or any of & ^ ! ( ) < > | goes in double quotes; none can hold a double quote.\r\n"
     "REPORT_FOLDER is a full path, for instance \\\\server\\usb-report.\r\n";
 
 namespace {
 
-bool Same(const std::string& text, const char* word) {
-    if (text.size() != std::char_traits<char>::length(word)) return false;
-    for (size_t i = 0; i < text.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(text[i])) != word[i]) return false;
-    return true;
-}
-
-bool FullPath(const std::string& path) {
-    if (path.size() >= 3 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' && path[2] == '\\')
-        return true;
-    if (path.size() < 5 || path[0] != '\\' || path[1] != '\\') return false;
-    size_t share = path.find('\\', 2);
-    return share != std::string::npos && share > 2 && share + 1 < path.size() && path[share + 1] != '\\';
-}
-
 std::string Text(const CString& text) { return std::string(text.GetString(), text.GetLength()); }
-
-std::string Joined(const std::string& folder, const std::string& name) {
-    return !folder.empty() && folder[folder.size() - 1] == '\\' ? folder + name : folder + "\\" + name;
-}
 
 std::string Now() {
     sys::LocalTime t = sys::LocalTimeNow();
@@ -176,8 +159,7 @@ private:
 
     int Kovalith(const std::string& argument) {
         uint32_t status = 0;
-        const std::string line = QuotedArgument(m_program) + " " + QuotedArgument(argument);
-        if (proc::Run(m_program, line, kKovalithTimeoutMs, &status) != 0) return kKitNoProgram;
+        if (proc::Run(m_program, {argument}, kKovalithTimeoutMs, &status) != 0) return kKitNoProgram;
         if (status == proc::kTimedOutStatus) return kKitNoAnswer;
         if (status > kExitStoredPasswordUnreadable) return kKitAbnormalEnd;
         return static_cast<int>(status);
@@ -235,7 +217,7 @@ private:
 
     void WriteReport() {
         if (m_args.folder.empty()) return;
-        const std::string path = Joined(m_args.folder, m_report.name + ".txt");
+        const std::string path = files::Join(m_args.folder, m_report.name + ".txt");
         if (m_report.name.empty() || files::Replace(path, Format(m_report)) != 0) Say("Could not write the report " + path + ".");
     }
 
@@ -251,46 +233,79 @@ private:
 
 }  // namespace
 
+namespace {
+
+// One password's place: the password itself, or /PASSFILE:FILE.
+bool PasswordArgument(const std::string& arg, std::string* password, std::string* file) {
+    std::string value;
+    if (SwitchValue(arg, "/PASSFILE:", &value)) {
+        if (!files::Resolve(value, file)) return false;
+        return true;
+    }
+    if (arg.empty() || arg[0] == '/' || files::IsFullPath(arg)) return false;
+    *password = arg;
+    return true;
+}
+
+}  // namespace
+
 bool ParseStartArguments(const std::vector<std::string>& args, StartArguments* out) {
     StartArguments a;
     size_t at = 0, passwords = 1;
-    if (!args.empty() && Same(args[0], "/UNLOCK")) {
+    if (!args.empty() && IsSwitch(args[0], "/UNLOCK")) {
         a.mode = Mode::kUnlock;
         at = 1;
-    } else if (!args.empty() && Same(args[0], "/CHANGE")) {
+    } else if (!args.empty() && IsSwitch(args[0], "/CHANGE")) {
         a.mode = Mode::kChange;
         at = 1;
         passwords = 2;
     }
     const size_t rest = args.size() - at;
     if (rest < passwords || rest > passwords + 1) return false;
-    a.password = args[at];
-    if (passwords == 2) a.newPassword = args[at + 1];
+    if (!PasswordArgument(args[at], &a.password, &a.passwordFile)) return false;
+    if (passwords == 2 && !PasswordArgument(args[at + 1], &a.newPassword, &a.newPasswordFile)) return false;
     if (rest == passwords + 1) {
-        a.folder = args[at + passwords];
-        if (!FullPath(a.folder)) return false;
+        const std::string& folder = args[at + passwords];
+        if (!files::IsFullPath(folder) || !files::Resolve(folder, &a.folder)) return false;
     }
     *out = a;
     return true;
 }
 
-std::string QuotedArgument(const std::string& text) {
-    std::string out = "\"";
-    size_t backslashes = 0;
-    for (char c : text) {
-        if (c == '\\') {
-            ++backslashes;
-            continue;
-        }
-        // Backslashes are literal but before a quote, where each stands as two.
-        out.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
-        backslashes = 0;
-        out += c;
-    }
-    out.append(2 * backslashes, '\\');
-    return out + "\"";
+bool PasswordFromFile(const std::string& bytes, std::string* password) {
+    std::string text = bytes;
+    if (bytes.compare(0, 2, "\xFF\xFE") == 0 && !sys::AnsiFromUnicode(bytes.substr(2), true, &text)) return false;
+    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 && !sys::AnsiFromUnicode(bytes.substr(3), false, &text)) return false;
+    // CR and LF are bytes below 0x40: never the second byte of a character.
+    if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0) text.resize(text.size() - 2);
+    else if (!text.empty() && text.back() == '\n') text.resize(text.size() - 1);
+    if (text.empty() || text.find_first_of("\r\n") != std::string::npos) return false;
+    if (!sys::ExactAnsiText(text.data(), text.size())) return false;
+    *password = text;
+    return true;
 }
 
-int RunAtStart(const StartArguments& arguments, std::string* output) { return Run(arguments, output).Go(); }
+namespace {
+
+bool ReadPasswordFile(const std::string& file, std::string* password, std::string* output) {
+    std::string bytes;
+    if (files::Read(file, kMaxPasswordFileBytes + 1, &bytes) == 0 && bytes.size() <= kMaxPasswordFileBytes &&
+        PasswordFromFile(bytes, password))
+        return true;
+    *output += "Could not read a password from " + file + " (one line, not empty): nothing done.\r\n";
+    return false;
+}
+
+}  // namespace
+
+int RunAtStart(const StartArguments& given, std::string* output) {
+    StartArguments arguments = given;
+    if (!arguments.passwordFile.empty() && !ReadPasswordFile(arguments.passwordFile, &arguments.password, output))
+        return kKitUsage;
+    if (!arguments.newPasswordFile.empty() &&
+        !ReadPasswordFile(arguments.newPasswordFile, &arguments.newPassword, output))
+        return kKitUsage;
+    return Run(arguments, output).Go();
+}
 
 }  // namespace fleet

@@ -23,19 +23,26 @@ struct StartArguments {
     Mode mode = Mode::kLock;
     std::string password;     // /CHANGE: the old one
     std::string newPassword;  // /CHANGE only
-    std::string folder;       // the report folder; empty: no report
+    // Where a password is read from a file (/PASSFILE:FILE): that file; empty: given as it is.
+    std::string passwordFile, newPasswordFile;
+    std::string folder;       // the report folder, resolved; empty: no report
 };
 
-// The parameters the startup script gives, as the launcher passes them on:
-//   PASSWORD [REPORT_FOLDER], /UNLOCK PASSWORD [REPORT_FOLDER], /CHANGE OLD NEW [REPORT_FOLDER].
-// False (usage) for any other count, or a report folder that is not a full path ("X:\..." or
+// The parameters the startup script gives: PASSWORD [REPORT_FOLDER], /UNLOCK PASSWORD
+// [REPORT_FOLDER], /CHANGE OLD NEW [REPORT_FOLDER], where each password may be
+// /PASSFILE:FILE instead. False (usage) for any other count; an empty password; one that begins
+// with "/" but is no /PASSFILE: (a switch mistyped) or that is a full path (a folder given
+// without a password); a report folder that is not a full path ("X:\..." or
 // "\\server\share..."): a password that cmd.exe split must never lock under a part of it.
 bool ParseStartArguments(const std::vector<std::string>& args, StartArguments* out);
 extern const char kStartUsage[];
 
-// One argument as the C runtime's splitting gives it back exactly: in double quotes, with each
-// run of backslashes before a quote (and at the end) doubled and each quote escaped.
-std::string QuotedArgument(const std::string& text);
+// A password file's content: one line (a line end after it or none), not empty, in the code
+// page, or Unicode with its byte order mark (UTF-16 or UTF-8, as Notepad saves it), that the
+// code page holds exactly. False where it is anything else.
+bool PasswordFromFile(const std::string& bytes, std::string* password);
+// The largest password file read: a password and its line end, with room to spare.
+const size_t kMaxPasswordFileBytes = 1024;
 
 // The whole run; the lines it says go to *output (CR LF each). Returns the exit status: 0 when
 // the last check finds the state asked (and, for /CHANGE, the new password the lock's).

@@ -37,7 +37,8 @@ struct Fields {
 
 Fields FieldsOf(const Row& row) {
     const Item& item = row.item;
-    if (!item.readable) return {Shown(item.fileName), "unreadable", "?", "?", "?", "?", row.stale ? "stale" : "-", "?"};
+    const char* age = row.stale ? "stale" : row.future ? "future" : "-";
+    if (!item.readable) return {Shown(item.fileName), "unreadable", "?", "?", "?", "?", age, "?"};
     const Report& r = item.report;
     return {Shown(r.name),
             StateWord(r.state),
@@ -45,7 +46,7 @@ Fields FieldsOf(const Row& row) {
             StatusText(r.check),
             r.earlierKit && r.check == kNoStatus ? "?" : StateWord(r.atStart),
             r.earlierKit ? "?" : PasswordWord(r.password, r.mode),
-            row.stale ? "stale" : "-",
+            age,
             Shown(r.time)};
 }
 
@@ -55,7 +56,7 @@ Summary Summarize(const std::vector<Item>& items, uint64_t now, unsigned staleDa
     Summary summary;
     const uint64_t limit = staleDays * kTicksPerDay;
     for (const Item& item : items) {
-        Row row{item, GroupOf(item), now > item.time && now - item.time > limit};
+        Row row{item, GroupOf(item), now > item.time && now - item.time > limit, item.time > now};
         summary.rows.push_back(row);
         switch (row.group) {
         case Group::kNotLocked: ++summary.notLocked; break;

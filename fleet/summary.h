@@ -28,7 +28,8 @@ enum class Group {
 struct Row {
     Item item;
     Group group;
-    bool stale;  // older than the days the administrator gave
+    bool stale;   // older than the days the administrator gave
+    bool future;  // written later than the summary's time: a clock, or a file, to look at
 };
 
 struct Summary {

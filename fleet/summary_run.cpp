@@ -3,7 +3,9 @@
 
 #include <cctype>
 
+#include "fleet/arguments.h"
 #include "fleet/summary.h"
+#include "platform/errors.h"
 #include "platform/files.h"
 
 namespace fleet {
@@ -14,15 +16,6 @@ namespace {
 
 const unsigned kDefaultStaleDays = 7;
 
-// "/NAME:" at the start of an argument, regardless of case; the rest in *value.
-bool Option(const std::string& arg, const char* name, std::string* value) {
-    size_t n = std::char_traits<char>::length(name);
-    if (arg.size() < n) return false;
-    for (size_t i = 0; i < n; ++i)
-        if (std::toupper(static_cast<unsigned char>(arg[i])) != name[i]) return false;
-    *value = arg.substr(n);
-    return true;
-}
 
 bool Days(const std::string& text, unsigned* days) {
     if (text.empty() || text.size() > 4) return false;
@@ -42,25 +35,33 @@ int RunSummary(const std::vector<std::string>& args, uint64_t now, std::string* 
     unsigned days = kDefaultStaleDays;
     bool haveFolder = false, haveDays = false, haveCsv = false;
     for (const std::string& arg : args) {
-        if (!haveDays && Option(arg, "/DAYS:", &value) && Days(value, &days)) haveDays = true;
-        else if (!haveCsv && Option(arg, "/CSV:", &csv) && !csv.empty()) haveCsv = true;
+        if (!haveDays && SwitchValue(arg, "/DAYS:", &value) && Days(value, &days)) haveDays = true;
+        else if (!haveCsv && SwitchValue(arg, "/CSV:", &value) && files::Resolve(value, &csv)) haveCsv = true;
         else if (!haveFolder && !arg.empty() && arg[0] != '/') folder = arg, haveFolder = true;
         else return *output += kSummaryUsage, 5;
     }
     if (!haveFolder) return *output += kSummaryUsage, 5;
 
+    // A relative folder is the current folder's, "." and ".." as Windows reads them.
+    std::string given = folder;
+    if (!files::Resolve(given, &folder)) return *output += "No report folder " + given + ".\r\n", 2;
     std::vector<files::Entry> entries;
-    if (files::List(folder, ".txt", &entries) != 0) return *output += "No report folder " + folder + ".\r\n", 2;
+    const long listed = files::List(folder, ".txt", &entries);
+    if (listed == errors::kPathNotFound || listed == errors::kFileNotFound) return *output += "No report folder " + folder + ".\r\n", 2;
+    // A listing that failed part-way is no list of the reports: nothing is summed up from it.
+    if (listed != 0)
+        return *output += "Could not list " + folder + " (error " + std::to_string(listed) + ").\r\n", kSummaryNotListed;
     if (entries.empty()) return *output += "No report in " + folder + ".\r\n", 2;
-    const std::string prefix = folder[folder.size() - 1] == '\\' ? folder : folder + "\\";
     std::vector<Item> items;
     for (const files::Entry& entry : entries) {
         Item item;
         item.fileName = entry.name;
         item.time = entry.time;
         std::string bytes, reason;
-        // A file larger than any report is not read at all: one PC's file costs no more than a report.
-        if (entry.size <= kMaxReportBytes && files::Read(prefix + entry.name, kMaxReportBytes + 1, &bytes) == 0)
+        // A file larger than any report is not read at all: one PC's file costs no more than a
+        // report. A folder, or a name the code page can't hold (shown with '?'), is no report.
+        if (entry.exact && !entry.folder && entry.size <= kMaxReportBytes &&
+            files::Read(files::Join(folder, entry.name), kMaxReportBytes + 1, &bytes) == 0)
             item.readable = Parse(entry.name, bytes, &item.report, &reason);
         items.push_back(item);
     }

@@ -4,6 +4,7 @@
 namespace errors {
 
 const long kFileNotFound = 2;   // ERROR_FILE_NOT_FOUND: no such key or value
+const long kPathNotFound = 3;   // ERROR_PATH_NOT_FOUND: no such folder
 const long kAccessDenied = 5;   // ERROR_ACCESS_DENIED
 // ERROR_INVALID_DATA: what the program reports where a value was written but reads back as
 // another: no call failed, the stored bytes are not what was given.

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/cstring.h"
 
@@ -44,6 +45,11 @@ bool JapaneseCodePage();
 // undefined). The empty text is one.
 bool ExactAnsiText(const char* bytes, size_t length);
 
+// True when this byte of ANSI code page text starts a double-byte character (code page 932:
+// 0x81-0x9F and 0xE0-0xFC): the byte after it is its second, which may be any of 0x40-0xFC, the
+// bytes of "\\", "|" and the letters among them.
+bool LeadByte(unsigned char byte);
+
 // The system time as a FILETIME count: 100-nanosecond intervals since 1601-01-01 UTC.
 uint64_t FileTimeNow();
 
@@ -59,6 +65,12 @@ CString ComputerName();
 CString ProgramFilesFolder();
 // The folder this program was started from, with a backslash at its end.
 CString ProgramFolder();
+// The process's whole command line in the ANSI code page; false where it holds a character the
+// code page can't represent exactly.
+bool CommandLine(std::string* line);
+// Unicode text (UTF-16 little-endian, else UTF-8) in the ANSI code page; false where a character
+// has no exact form there, or the bytes are no such text.
+bool AnsiFromUnicode(const std::string& bytes, bool utf16, std::string* text);
 
 // The process arguments as the C runtime splits them; argv[0] is the program. They are taken
 // as Unicode and converted to the ANSI code page without best fit: exact[i] is false when

@@ -251,19 +251,24 @@ TEST_F(SummaryFolder, WritesTheCsvOnRequest) {
 
 // --- The command line built for Kovalith: the C runtime gives back exactly the password.
 
+// The command line built for Kovalith, in UTF-16: the C runtime gives back exactly the
+// argument. A kanji whose code page 932 form ends in the byte of "\\" (表, ソ, 能) is no
+// backslash there, and is never escaped.
 TEST(QuotedArgument, TheRuntimeReadsBackExactlyThis) {
-    const std::pair<std::string, std::string> rows[] = {
-        {"/S:secret", "\"/S:secret\""},
-        {"/S:secret\\", "\"/S:secret\\\\\""},
-        {"/S:a\\\\", "\"/S:a\\\\\\\\\""},
-        {"/S:a\\b", "\"/S:a\\b\""},
-        {"/S:pass word", "\"/S:pass word\""},
-        {"/S:a\"b", "\"/S:a\\\"b\""},
-        {"/S:a\\\"b", "\"/S:a\\\\\\\"b\""},
-        {"/S:& ^ ! ( ) , ; =", "\"/S:& ^ ! ( ) , ; =\""},
-        {"/S:", "\"/S:\""},
+    const std::pair<std::u16string, std::u16string> rows[] = {
+        {u"/S:secret", u"\"/S:secret\""},
+        {u"/S:secret\\", u"\"/S:secret\\\\\""},
+        {u"/S:a\\\\", u"\"/S:a\\\\\\\\\""},
+        {u"/S:a\\b", u"\"/S:a\\b\""},
+        {u"/S:pass word", u"\"/S:pass word\""},
+        {u"/S:a\"b", u"\"/S:a\\\"b\""},
+        {u"/S:a\\\"b", u"\"/S:a\\\\\\\"b\""},
+        {u"/S:& ^ ! ( ) , ; =", u"\"/S:& ^ ! ( ) , ; =\""},
+        {u"/S:", u"\"/S:\""},
+        {u"/S:一覧表", u"\"/S:一覧表\""},
+        {u"/S:ソ\"能", u"\"/S:ソ\\\"能\""},
     };
-    for (const auto& row : rows) EXPECT_EQ(QuotedArgument(row.first), row.second) << row.first;
+    for (const auto& row : rows) EXPECT_TRUE(proc::QuotedArgument(row.first) == row.second);
 }
 
 TEST(StartArguments, WholeOrNothing) {
@@ -304,27 +309,6 @@ TEST(StartArguments, WholeOrNothing) {
 // --- The startup run against a stand-in Kovalith: a PC's lock state and password, the exit
 // statuses Kovalith gives, and the runs it was asked for.
 
-// The C runtime's reading of one quoted argument, as Kovalith's own gives it.
-std::string Unquoted(const std::string& line, size_t at) {
-    std::string out;
-    bool quoted = false;
-    while (at < line.size()) {
-        size_t slashes = 0;
-        while (at < line.size() && line[at] == '\\') ++slashes, ++at;
-        if (at < line.size() && line[at] == '"') {
-            out.append(slashes / 2, '\\');
-            if (slashes % 2) out += '"';
-            else quoted = !quoted;
-            ++at;
-            continue;
-        }
-        out.append(slashes, '\\');
-        if (at >= line.size() || (!quoted && line[at] == ' ')) break;
-        out += line[at++];
-    }
-    return out;
-}
-
 struct StandInKovalith {
     bool locked = false;
     std::string password;
@@ -333,9 +317,9 @@ struct StandInKovalith {
     std::map<std::string, uint32_t> fail;  // arguments whose runs answer this and change nothing
     std::vector<std::string> asked;    // the arguments, in order
 
-    uint32_t operator()(const std::string&, const std::string& line) {
-        size_t end = line.find("\" ");
-        std::string arg = Unquoted(line, end + 2);
+    uint32_t operator()(const std::string&, const std::vector<std::string>& arguments) {
+        if (arguments.size() != 1) return 5;
+        const std::string& arg = arguments[0];
         asked.push_back(arg);
         if (refuse) return static_cast<uint32_t>(refuse);
         if (fail.count(arg)) return fail[arg];
@@ -365,11 +349,9 @@ protected:
         files::native::Put("\\\\server\\kovalith\\Kovalith.exe", "MZ kovalith");
         files::native::MakeFolder("C:\\Program Files");
         files::native::MakeFolder("C:\\reports");
-        proc::native::TheChildren().program = [this](const std::string& program, const std::string& line) {
+        proc::native::TheChildren().program = [this](const std::string& program, const std::vector<std::string>& args) {
             EXPECT_EQ(program, "C:\\Program Files\\Kovalith\\Kovalith.exe");
-            const std::string start = "\"C:\\Program Files\\Kovalith\\Kovalith.exe\" \"/";
-            EXPECT_EQ(line.compare(0, start.size(), start), 0) << line;
-            return pc(program, line);
+            return pc(program, args);
         };
     }
     int Start(const std::vector<std::string>& args) {
@@ -573,7 +555,7 @@ TEST_F(StartupRun, WhereNothingIsCheckedTheStateIsUnknown) {
         {"another_instance", [](StartupRun& t) { t.pc.refuse = 9; }, 9, "unknown;9;-;unknown;-;lock;1.0.0.6",
          "The state of USB mass storage is unknown (Kovalith status 9).", 1},
         {"a_program_that_answers_0", [](StartupRun& t) { t.pc.refuse = 0; t.pc.locked = false;
-             proc::native::TheChildren().program = [](const std::string&, const std::string&) { return 0u; }; }, 3,
+             proc::native::TheChildren().program = [](const std::string&, const std::vector<std::string>&) { return 0u; }; }, 3,
          "unknown;0;-;unknown;-;lock;1.0.0.6", "The state of USB mass storage is unknown (Kovalith status 3).", 0},
     };
     for (const Row& row : rows) {
@@ -593,8 +575,8 @@ TEST_F(StartupRun, WhereNothingIsCheckedTheStateIsUnknown) {
 
 // A lock that answers 0 but leaves the PC unlocked: the check after it says so, and the run is not done.
 TEST_F(StartupRun, ALockTheCheckDoesNotConfirm) {
-    proc::native::TheChildren().program = [this](const std::string& program, const std::string& line) {
-        uint32_t status = pc(program, line);
+    proc::native::TheChildren().program = [this](const std::string& program, const std::vector<std::string>& args) {
+        uint32_t status = pc(program, args);
         pc.locked = false;  // whatever was asked, nothing stays locked
         return status;
     };
@@ -607,8 +589,8 @@ TEST_F(StartupRun, ALockTheCheckDoesNotConfirm) {
 // A run of Kovalith that does not end is ended (status 23): the check after it decides, and the
 // report, with 23 for the lock, is one the summary reads.
 TEST_F(StartupRun, ALockThatDoesNotEnd) {
-    proc::native::TheChildren().program = [this](const std::string& program, const std::string& line) {
-        uint32_t status = pc(program, line);
+    proc::native::TheChildren().program = [this](const std::string& program, const std::vector<std::string>& args) {
+        uint32_t status = pc(program, args);
         return pc.asked.back().compare(0, 3, "/S:") == 0 ? proc::kTimedOutStatus : status;
     };
     EXPECT_EQ(Start({"fleet", "C:\\reports"}), 0);
@@ -654,9 +636,9 @@ TEST_F(StartupRun, WhatRunsWhereTheCopyCantBeMade) {
         files::native::Put(local, "MZ earlier");
         row.setUp();
         std::vector<std::string> programs;
-        proc::native::TheChildren().program = [&](const std::string& program, const std::string& line) {
+        proc::native::TheChildren().program = [&](const std::string& program, const std::vector<std::string>& args) {
             programs.push_back(program);
-            return pc(program, line);
+            return pc(program, args);
         };
         EXPECT_EQ(Start({"fleet", "C:\\reports"}), 0);
         EXPECT_EQ(programs, std::vector<std::string>(3, row.runs));

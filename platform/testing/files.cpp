@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "platform/errors.h"
+#include "platform/system.h"
 
 namespace files {
 namespace native {
@@ -19,18 +20,44 @@ void Reset() { TheDisk() = Disk(); }
 
 namespace {
 
-const long kPathNotFound = 3;
+const long kPathNotFound = errors::kPathNotFound;
+
+// Where each character of code page 932 text starts: a double-byte character's second byte may
+// be that of "\\" or of a letter, and is neither.
+std::vector<size_t> Starts(const std::string& text) {
+    std::vector<size_t> starts;
+    for (size_t i = 0; i < text.size(); ++i) {
+        starts.push_back(i);
+        if (sys::LeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) ++i;
+    }
+    return starts;
+}
+
+bool SingleAt(const std::string& text, size_t at, char c) {
+    return text[at] == c && (at + 1 == text.size() || !sys::LeadByte(static_cast<unsigned char>(text[at])));
+}
+
+// The separators of a path: the backslashes that are characters.
+std::vector<size_t> Separators(const std::string& path) {
+    std::vector<size_t> at;
+    for (size_t i : Starts(path))
+        if (path[i] == '\\') at.push_back(i);
+    return at;
+}
 
 std::string Fold(const std::string& path) {
     std::string folded(path);
-    for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    while (folded.size() > 3 && folded[folded.size() - 1] == '\\') folded.erase(folded.size() - 1);
+    for (size_t i : Starts(folded))
+        if (!sys::LeadByte(static_cast<unsigned char>(folded[i])))
+            folded[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(folded[i])));
+    while (folded.size() > 3 && !Separators(folded).empty() && Separators(folded).back() == folded.size() - 1)
+        folded.erase(folded.size() - 1);
     return folded;
 }
 
 std::string Parent(const std::string& folded) {
-    size_t at = folded.rfind('\\');
-    return at == std::string::npos ? std::string() : folded.substr(0, at);
+    std::vector<size_t> at = Separators(folded);
+    return at.empty() ? std::string() : folded.substr(0, at.back());
 }
 
 bool EndsWith(const std::string& name, const std::string& suffix) {
@@ -46,7 +73,7 @@ long Write(const std::string& path, const std::string& bytes) {
     if (disk.folders.count(folded)) return errors::kAccessDenied;  // a folder of that name
     if (disk.unwritable.count(parent)) return errors::kAccessDenied;
     auto it = disk.files.find(folded);
-    std::string name = it != disk.files.end() ? it->second.name : path.substr(path.rfind('\\') + 1);
+    std::string name = it != disk.files.end() ? it->second.name : path.substr(Separators(path).back() + 1);
     disk.files[folded] = native::File{bytes, Stamp(), name};
     return 0;
 }
@@ -57,15 +84,16 @@ namespace native {
 
 void MakeFolder(const std::string& path) {
     std::string folded = Fold(path);
-    for (size_t at = folded.find('\\', 3); at != std::string::npos; at = folded.find('\\', at + 1))
-        TheDisk().folders.insert(folded.substr(0, at));
+    for (size_t at : Separators(folded))
+        if (at >= 3) TheDisk().folders.insert(folded.substr(0, at));
     TheDisk().folders.insert(folded);
 }
 
 void Put(const std::string& path, const std::string& bytes, uint64_t time) {
     std::string folded = Fold(path);
     MakeFolder(Parent(path));
-    TheDisk().files[folded] = File{bytes, time ? time : Stamp(), path.substr(path.rfind('\\') + 1)};
+    std::vector<size_t> at = Separators(path);
+    TheDisk().files[folded] = File{bytes, time ? time : Stamp(), path.substr(at.empty() ? 0 : at.back() + 1)};
 }
 
 std::string Get(const std::string& path) {
@@ -80,13 +108,71 @@ long List(const std::string& folder, const char* suffix, std::vector<Entry>* ent
     const native::Disk& disk = native::TheDisk();
     std::string folded = Fold(folder);
     if (!disk.folders.count(folded)) return kPathNotFound;
+    if (disk.listingFails) return disk.listingFails;
     for (const auto& file : disk.files) {
         if (Parent(file.first) != folded) continue;
         const std::string& name = file.second.name;
         if (!EndsWith(name, suffix)) continue;
-        entries->push_back(Entry{name, file.second.time, file.second.bytes.size()});
+        Entry entry{name, file.second.time, file.second.bytes.size()};
+        entry.exact = !disk.inexactNames.count(name);
+        entries->push_back(entry);
+    }
+    for (const std::string& sub : disk.folders) {
+        if (Parent(sub) != folded || sub == folded) continue;
+        std::vector<size_t> at = Separators(sub);
+        const std::string name = sub.substr(at.back() + 1);
+        if (!EndsWith(name, suffix)) continue;
+        Entry entry{name, 0, 0};
+        entry.folder = true;
+        entries->push_back(entry);
     }
     return 0;
+}
+
+bool Resolve(const std::string& path, std::string* full) {
+    if (path.empty()) return false;
+    for (size_t i : Starts(path))
+        if (!sys::LeadByte(static_cast<unsigned char>(path[i])) &&
+            (static_cast<unsigned char>(path[i]) < 0x20 || std::string("\"<>|*?").find(path[i]) != std::string::npos))
+            return false;
+    std::string whole = IsFullPath(path) ? path : Join(native::TheDisk().current, path);
+    // "." and ".." taken away, as Windows does.
+    const bool unc = whole.size() > 1 && whole[0] == '\\' && whole[1] == '\\';
+    std::vector<std::string> parts;
+    size_t from = unc ? 2 : 0;
+    std::vector<size_t> at = Separators(whole);
+    at.push_back(whole.size());
+    for (size_t end : at) {
+        if (end < from) continue;
+        const std::string part = whole.substr(from, end - from);
+        from = end + 1;
+        if (part == "." || part.empty()) continue;
+        if (part == "..") {
+            if (parts.size() > (unc ? 2u : 1u)) parts.pop_back();
+            continue;
+        }
+        parts.push_back(part);
+    }
+    std::string out = unc ? "\\\\" : "";
+    for (size_t i = 0; i < parts.size(); ++i) out += (i ? "\\" : "") + parts[i];
+    // A drive's root, and a path given with a "\" at its end, keep it, as Windows does.
+    const std::vector<size_t> given = Separators(path);
+    if ((!unc && parts.size() == 1) || (!given.empty() && given.back() == path.size() - 1 && parts.size() > 1)) out += "\\";
+    *full = out;
+    return true;
+}
+
+bool IsFullPath(const std::string& path) {
+    if (path.size() >= 3 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' && path[2] == '\\')
+        return true;
+    if (path.size() < 5 || path[0] != '\\' || path[1] != '\\') return false;
+    std::vector<size_t> at = Separators(path);
+    return at.size() >= 3 && at[2] > 2 && at[2] + 1 < path.size() && !SingleAt(path, at[2] + 1, '\\');
+}
+
+std::string Join(const std::string& folder, const std::string& name) {
+    std::vector<size_t> at = Separators(folder);
+    return !at.empty() && at.back() == folder.size() - 1 ? folder + name : folder + "\\" + name;
 }
 
 long Read(const std::string& path, size_t limit, std::string* bytes) {
@@ -141,11 +227,11 @@ void Reset() { TheChildren() = Children(); }
 
 }  // namespace native
 
-long Run(const std::string& program, const std::string& commandLine, uint32_t, uint32_t* status) {
+long Run(const std::string& program, const std::vector<std::string>& arguments, uint32_t, uint32_t* status) {
     native::Children& children = native::TheChildren();
     if (!children.program || !files::FileExists(program)) return errors::kFileNotFound;
-    children.runs.push_back(native::Run{program, commandLine});
-    *status = children.program(program, commandLine);
+    children.runs.push_back(native::Run{program, arguments});
+    *status = children.program(program, arguments);
     return 0;
 }
 

@@ -27,6 +27,9 @@ struct Disk {
     std::set<std::string> unprotectable;    // folders whose DACL can't be set
     uint64_t now = 0;                       // the time a write stamps; 0: a fixed one
     int reads = 0;                          // Read calls
+    std::string current = "C:\\work";       // the current folder, for relative paths
+    long listingFails = 0;                  // an error every listing gives part-way
+    std::set<std::string> inexactNames;     // names the code page can't hold: listed with '?' 
 };
 
 Disk& TheDisk();
@@ -44,12 +47,13 @@ namespace proc {
 namespace native {
 
 struct Run {
-    std::string program, commandLine;
+    std::string program;
+    std::vector<std::string> arguments;
 };
 
 struct Children {
     // Answers a run as the program would: its exit status. Unset: the program is not there (2).
-    std::function<uint32_t(const std::string& program, const std::string& commandLine)> program;
+    std::function<uint32_t(const std::string& program, const std::vector<std::string>& arguments)> program;
     std::vector<Run> runs;
 };
 

@@ -1,6 +1,8 @@
 // The operating system's answers for the tests, from a record that they set.
 #include "platform/testing/system.h"
 
+#include <iconv.h>
+
 #include <ctime>
 
 namespace sys {
@@ -68,6 +70,10 @@ std::unique_ptr<TokenCalls> NewTokenCalls() { return std::unique_ptr<TokenCalls>
 
 bool JapaneseCodePage() { return native::TheSystem().japanese; }
 
+bool LeadByte(unsigned char b) {
+    return native::TheSystem().japanese && ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC));
+}
+
 bool ExactAnsiText(const char* bytes, size_t length) {
     // Code page 932 by its structure: single bytes 0x01-0x7F and 0xA1-0xDF (half-width
     // katakana); lead bytes 0x81-0x9F and 0xE0-0xFC, each with a trail byte 0x40-0x7E or
@@ -93,6 +99,25 @@ LocalTime LocalTimeNow() { return native::TheSystem().localTime; }
 CString ComputerName() { return CString(native::TheSystem().computerName.c_str()); }
 CString ProgramFilesFolder() { return CString(native::TheSystem().programFiles.c_str()); }
 CString ProgramFolder() { return CString(native::TheSystem().programFolder.c_str()); }
+
+bool CommandLine(std::string* line) {
+    *line = native::TheSystem().commandLine;
+    return native::TheSystem().commandLineExact;
+}
+
+bool AnsiFromUnicode(const std::string& bytes, bool utf16, std::string* text) {
+    // glibc's table stands in for Windows'; nothing is converted but exactly.
+    iconv_t cd = iconv_open("CP932", utf16 ? "UTF-16LE" : "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    std::string in(bytes), out(2 * bytes.size() + 4, '\0');
+    char* from = &in[0];
+    char* to = &out[0];
+    size_t left = in.size(), room = out.size();
+    const bool exact = in.empty() || iconv(cd, &from, &left, &to, &room) != static_cast<size_t>(-1);
+    iconv_close(cd);
+    if (exact) *text = out.substr(0, out.size() - room);
+    return exact;
+}
 
 void GetArgs(int* argc, char*** argv, const bool** exact) {
     // The runtime's argv outlives the program's use of it; so does this copy.

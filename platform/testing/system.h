@@ -46,6 +46,8 @@ struct System {
     std::string computerName = "PC-A";
     std::string programFiles = "C:\\Program Files";
     std::string programFolder = "\\\\server\\kovalith\\";
+    std::string commandLine;    // the fleet program's, in the code page
+    bool commandLineExact = true;
 };
 
 System& TheSystem();

@@ -8,18 +8,19 @@
 #include "platform/errors.h"
 #include "platform/win32/scoped.h"
 #include "platform/win32/wide.h"
+#include "platform/win32/win32.h"
 
 namespace files {
 namespace {
 
-std::string Narrow(const WCHAR* text) {
-    int n = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (n <= 1) return std::string();
-    std::string narrow(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_ACP, 0, text, -1, &narrow[0], n, nullptr, nullptr);
-    narrow.resize(static_cast<size_t>(n - 1));
-    return narrow;
+// The name in the code page, and whether it came over exactly: never a best-fit look-alike
+// ("PC0¹" is no "PC01").
+std::string Narrow(const WCHAR* text, bool* exact) {
+    CString narrow;
+    *exact = AnsiFromWide(text, lstrlenW(text), &narrow);
+    return std::string(narrow.GetString(), narrow.GetLength());
 }
+
 
 // The path as Windows takes it without looking for device names: "\\?\C:\..." or
 // "\\?\UNC\server\share\...". Such a path is used as it stands: no "." or "..", no "/".
@@ -42,6 +43,33 @@ bool EndsWith(const WCHAR* name, const std::wstring& suffix) {
 
 void ReleaseFind(HANDLE find) { FindClose(find); }
 typedef win::Scoped<HANDLE, ReleaseFind> ScopedFind;
+
+// A temporary name beside `target` that is this run's own: another PC's, or a folder someone
+// made, never stands in the way.
+std::wstring TemporaryFor(const std::wstring& target, unsigned attempt) {
+    std::wstring suffix;
+    for (DWORD part : {GetCurrentProcessId(), GetTickCount(), static_cast<DWORD>(attempt)}) {
+        suffix += L'.';
+        for (int shift = 28; shift >= 0; shift -= 4) suffix += L"0123456789abcdef"[(part >> shift) & 0xF];
+    }
+    return target + suffix + L".tmp";
+}
+
+// The security descriptor the program's folder and everything in it get.
+// O:BA: Administrators own it; P: nothing inherited from above; OICI: files and folders inside
+// inherit it; FA: full control; BA: Administrators; SY: SYSTEM.
+long SetAdministrators(const std::wstring& path) {
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(L"O:BAD:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)",
+                                                              SDDL_REVISION_1, &descriptor, nullptr))
+        return static_cast<long>(GetLastError());
+    win::ScopedLocal owned(descriptor);
+    if (!SetFileSecurityW(path.c_str(),
+                          OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                          descriptor))
+        return static_cast<long>(GetLastError());
+    return 0;
+}
 
 long Put(const std::wstring& temporary, const std::wstring& target) {
     if (!MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
@@ -68,12 +96,46 @@ long List(const std::string& folder, const char* suffix, std::vector<Entry>* ent
         return error == ERROR_NO_MORE_FILES ? 0 : error;
     }
     do {
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        if (lstrcmpW(found.cFileName, L".") == 0 || lstrcmpW(found.cFileName, L"..") == 0) continue;
         if (!EndsWith(found.cFileName, wanted)) continue;
-        entries->push_back(Entry{Narrow(found.cFileName), Join(found.ftLastWriteTime.dwHighDateTime, found.ftLastWriteTime.dwLowDateTime),
-                                 Join(found.nFileSizeHigh, found.nFileSizeLow)});
+        Entry entry{std::string(), Join(found.ftLastWriteTime.dwHighDateTime, found.ftLastWriteTime.dwLowDateTime),
+                    Join(found.nFileSizeHigh, found.nFileSizeLow)};
+        entry.name = Narrow(found.cFileName, &entry.exact);
+        entry.folder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        entries->push_back(entry);
     } while (FindNextFileW(find.get(), &found));
-    return 0;
+    // The end of the listing, or an error part-way: a part is no listing.
+    const long error = static_cast<long>(GetLastError());
+    return error == ERROR_NO_MORE_FILES ? 0 : error;
+}
+
+bool Resolve(const std::string& path, std::string* full) {
+    const std::wstring wide = WideFromAnsi(path);
+    if (wide.empty()) return false;
+    for (WCHAR c : wide)
+        if (c < 0x20 || c == L'"' || c == L'<' || c == L'>' || c == L'|' || c == L'*' || c == L'?') return false;
+    WCHAR resolved[MAX_PATH + 1];
+    LPWSTR file = nullptr;
+    DWORD n = GetFullPathNameW(wide.c_str(), MAX_PATH + 1, resolved, &file);
+    if (n == 0 || n > MAX_PATH) return false;
+    bool exact = false;
+    *full = Narrow(resolved, &exact);
+    return exact;
+}
+
+bool IsFullPath(const std::string& path) {
+    const std::wstring wide = WideFromAnsi(path);
+    if (wide.size() >= 3 && ((wide[0] >= L'A' && wide[0] <= L'Z') || (wide[0] >= L'a' && wide[0] <= L'z')) &&
+        wide[1] == L':' && wide[2] == L'\\')
+        return true;
+    if (wide.size() < 5 || wide[0] != L'\\' || wide[1] != L'\\') return false;
+    const size_t share = wide.find(L'\\', 2);
+    return share != std::wstring::npos && share > 2 && share + 1 < wide.size() && wide[share + 1] != L'\\';
+}
+
+std::string Join(const std::string& folder, const std::string& name) {
+    const std::wstring wide = WideFromAnsi(folder);
+    return !wide.empty() && wide[wide.size() - 1] == L'\\' ? folder + name : folder + "\\" + name;
 }
 
 long Read(const std::string& path, size_t limit, std::string* bytes) {
@@ -94,13 +156,20 @@ long Read(const std::string& path, size_t limit, std::string* bytes) {
 }
 
 long Replace(const std::string& path, const std::string& bytes) {
-    const std::wstring target = Literal(path), temporary = target + L".tmp";
+    const std::wstring target = Literal(path);
+    std::wstring temporary;
     {
-        win::ScopedHandle file(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (file.get() == INVALID_HANDLE_VALUE) {
-            *file.receive() = nullptr;
-            return static_cast<long>(GetLastError());
+        win::ScopedHandle file;
+        // A name of its own: one that is there already (a file, a folder) is never written over.
+        for (unsigned attempt = 0; attempt < 8 && !file; ++attempt) {
+            temporary = TemporaryFor(target, attempt);
+            *file.receive() = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (file.get() == INVALID_HANDLE_VALUE) *file.receive() = nullptr;
+            if (!file && GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS &&
+                GetLastError() != ERROR_ACCESS_DENIED)
+                break;
         }
+        if (!file) return static_cast<long>(GetLastError());
         DWORD written = 0;
         if (!WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
             written != bytes.size() || !FlushFileBuffers(file.get())) {
@@ -113,9 +182,16 @@ long Replace(const std::string& path, const std::string& bytes) {
 }
 
 long Copy(const std::string& from, const std::string& to) {
-    const std::wstring target = Literal(to), temporary = target + L".tmp";
-    if (!CopyFileW(Literal(from).c_str(), temporary.c_str(), FALSE)) return static_cast<long>(GetLastError());
-    return Put(temporary, target);
+    const std::wstring target = Literal(to), source = Literal(from);
+    for (unsigned attempt = 0; attempt < 8; ++attempt) {
+        const std::wstring temporary = TemporaryFor(target, attempt);
+        // Fails where the name is taken: nothing of another's is written over.
+        if (CopyFileW(source.c_str(), temporary.c_str(), TRUE)) return Put(temporary, target);
+        const DWORD error = GetLastError();
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS && error != ERROR_ACCESS_DENIED)
+            return static_cast<long>(error);
+    }
+    return static_cast<long>(GetLastError());
 }
 
 bool FileExists(const std::string& path) {
@@ -132,16 +208,20 @@ long MakeAdministratorsFolder(const std::string& path) {
     const std::wstring folder = Literal(path);
     if (!CreateDirectoryW(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
         return static_cast<long>(GetLastError());
-    // P: nothing inherited from above; OICI: files and folders inside inherit it; FA: full
-    // control; BA: Administrators; SY: SYSTEM.
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)", SDDL_REVISION_1,
-                                                              &descriptor, nullptr))
+    // The folder first: whoever made it keeps no right over it, nor over what it holds.
+    if (long error = SetAdministrators(folder)) return error;
+    WIN32_FIND_DATAW found;
+    ScopedFind find(FindFirstFileW((folder + L"\\*").c_str(), &found));
+    if (find.get() == INVALID_HANDLE_VALUE) {
+        *find.receive() = nullptr;
         return static_cast<long>(GetLastError());
-    win::ScopedLocal owned(descriptor);
-    if (!SetFileSecurityW(folder.c_str(), DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, descriptor))
-        return static_cast<long>(GetLastError());
-    return 0;
+    }
+    do {
+        if (lstrcmpW(found.cFileName, L".") == 0 || lstrcmpW(found.cFileName, L"..") == 0) continue;
+        if (long error = SetAdministrators(folder + L"\\" + found.cFileName)) return error;
+    } while (FindNextFileW(find.get(), &found));
+    const long error = static_cast<long>(GetLastError());
+    return error == ERROR_NO_MORE_FILES ? 0 : error;
 }
 
 }  // namespace files

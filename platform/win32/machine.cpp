@@ -1,6 +1,8 @@
 // What the fleet's programs ask of this PC over Win32: its clock, its name, its program folders. Apart from system.cpp, so that Kovalith.exe imports none of it.
 #include <windows.h>
 
+#include <string>
+
 #include "platform/system.h"
 #include "platform/win32/win32.h"
 
@@ -43,6 +45,32 @@ CString ProgramFolder() {
     while (n > 0 && path[n - 1] != L'\\') --n;
     path[n] = 0;
     return FromWide(path);
+}
+
+bool CommandLine(std::string* line) {
+    const WCHAR* wide = GetCommandLineW();
+    CString text;
+    const bool exact = AnsiFromWide(wide, lstrlenW(wide), &text);
+    *line = std::string(text.GetString(), text.GetLength());
+    return exact;
+}
+
+bool AnsiFromUnicode(const std::string& bytes, bool utf16, std::string* text) {
+    std::wstring wide;
+    if (utf16) {
+        if (bytes.size() % 2) return false;
+        for (size_t i = 0; i < bytes.size(); i += 2)
+            wide += static_cast<WCHAR>(static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8);
+    } else if (!bytes.empty()) {
+        const int n = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+        if (n <= 0) return false;
+        wide.resize(static_cast<size_t>(n));
+        MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), &wide[0], n);
+    }
+    CString narrow;
+    if (!AnsiFromWide(wide.c_str(), static_cast<int>(wide.size()), &narrow)) return false;
+    *text = std::string(narrow.GetString(), narrow.GetLength());
+    return true;
 }
 
 }  // namespace sys

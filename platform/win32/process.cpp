@@ -7,9 +7,21 @@
 #include "platform/win32/wide.h"
 
 namespace proc {
-long Run(const std::string& program, const std::string& commandLine, uint32_t timeoutMs, uint32_t* status) {
+namespace {
+
+// The argument quoted in UTF-16, where a backslash is only ever the character itself.
+std::wstring Quoted(const std::string& text) {
+    const std::wstring wide = WideFromAnsi(text);
+    const std::u16string quoted = QuotedArgument(std::u16string(wide.begin(), wide.end()));
+    return std::wstring(quoted.begin(), quoted.end());
+}
+
+}  // namespace
+
+long Run(const std::string& program, const std::vector<std::string>& arguments, uint32_t timeoutMs, uint32_t* status) {
     // CreateProcessW may write into the command line: a buffer of its own, terminated.
-    std::wstring application = WideFromAnsi(program), line = WideFromAnsi(commandLine);
+    std::wstring application = WideFromAnsi(program), line = Quoted(program);
+    for (const std::string& argument : arguments) line += L" " + Quoted(argument);
     // The child's texts (Kovalith's "Device is ...") go to NUL: the caller hears of its runs
     // from this program alone.
     SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};

@@ -30,6 +30,8 @@ bool AnsiFromWide(const WCHAR* text, int length, CString* out) {
     return exact;
 }
 
+bool sys::LeadByte(unsigned char byte) { return IsDBCSLeadByte(byte) != FALSE; }
+
 bool sys::ExactAnsiText(const char* bytes, size_t length) {
     if (length == 0) return true;
     for (size_t i = 0; i < length; ++i)

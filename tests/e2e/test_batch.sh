@@ -35,7 +35,7 @@ row() { printf "%-${9:-16}s%-12s%-5s%-6s%-11s%-12s%-6s%s" "$1" "$2" "$3" "$4" "$
 header() { printf "%-${1:-16}sState       Lock Check At start   Password    Age   Reported" PC; }
 counts() { echo "$1 locked, $2 not locked, $3 found not locked at their start, $4 unknown, $5 under another password, $6 stale."; }
 fresh_reports() { rm -rf "$reports" && mkdir -p "$reports"; }
-USAGE='usage: lock-usb.bat [/UNLOCK] PASSWORD [REPORT_FOLDER]|       lock-usb.bat /CHANGE OLD_PASSWORD NEW_PASSWORD [REPORT_FOLDER]|A password holding blanks or any of & ^ ! ( ) < > | goes in double quotes; one ending in \ goes without.|REPORT_FOLDER is a full path, for instance \\server\usb-report.'
+USAGE='usage: lock-usb.bat [/UNLOCK] PASSWORD [REPORT_FOLDER]|       lock-usb.bat /CHANGE OLD_PASSWORD NEW_PASSWORD [REPORT_FOLDER]|A password may be /PASSFILE:FILE, a file that holds it on one line, kept off the policy.|A password holding blanks or any of & ^ ! ( ) < > | goes in double quotes; none can hold a double quote.|REPORT_FOLDER is a full path, for instance \\server\usb-report.'
 
 locks_from_a_local_copy() {
   lock_usb secret

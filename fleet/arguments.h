@@ -1,0 +1,20 @@
+// KovalithFleet.exe's command line: its own splitting, and one reading of its switches for both of its uses.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace fleet {
+
+// The kit's reading of its whole command line (code page 932 text): blanks and tabs separate
+// arguments, a double quote only groups and is dropped, and a backslash is only itself, so that
+// "C:\reports\" is C:\reports\ and secret\ is secret\. The first argument, the program's own
+// name, is left out. False where a quote is left open (pa"ss C:\reports): no argument can hold
+// a quote, and a run must never go on with a password cut in two.
+bool SplitCommandLine(const std::string& line, std::vector<std::string>* args);
+
+// The switch `name` ("/SUMMARY"), regardless of case.
+bool IsSwitch(const std::string& arg, const char* name);
+// A switch with a value ("/CSV:", "/PASSFILE:"), regardless of case: the rest in *value.
+bool SwitchValue(const std::string& arg, const char* name, std::string* value);
+
+}  // namespace fleet
