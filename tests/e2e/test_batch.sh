@@ -19,7 +19,8 @@ as_pc() {
   local key='HKLM\System\CurrentControlSet\Control\ComputerName'
   wine_run reg add "$key\\ActiveComputerName" /v ComputerName /d "$1" /f >/dev/null
   wine_run reg add "$key\\ComputerName" /v ComputerName /d "$1" /f >/dev/null
-  printf '@echo off\r\ncmd /c %s\r\nexit /b %%errorlevel%%\r\n' "$2" >"$WINEPREFIX/drive_c/callers/run.bat"
+  # A batch file is read in the system's code page, as a startup script's is.
+  printf '@echo off\r\ncmd /c %s\r\nexit /b %%errorlevel%%\r\n' "$2" | iconv -f UTF-8 -t CP932 >"$WINEPREFIX/drive_c/callers/run.bat"
   wine_run cmd /c 'C:\callers\run.bat' >"$TMP/out"
   RC=$?
   OUT=$(tr -d '\r' <"$TMP/out" | paste -sd '|')
@@ -360,6 +361,77 @@ a_lock_the_check_does_not_confirm() {
   cp "$KOVALITH" "$share/Kovalith.exe"
 }
 
+# Every double-byte character code page 932 maps, 63 to a password, through the whole chain: the
+# startup script's cmd.exe, lock-usb.bat, KovalithFleet.exe, Kovalith, the registry; then Kovalith
+# /U: with the same text unlocks. Many end in the byte of "\" (表, ソ, 能) or of "|".
+japanese_passwords() {
+  local password count=0
+  while IFS= read -r password; do
+    lock_usb "$password"
+    check "[$password]: locked" "$RC $OUT" "0 USB mass storage is locked."
+    run_k "/U:$password"
+    check "[$password]: unlocks with the same text" "$RC $(reg_value "$USBSTOR" start)" "0 REG_DWORD 0x3"
+    count=$((count + 1))
+  done < <(python3 -c 'import sys
+chars = []
+for lead in list(range(0x81, 0xA0)) + list(range(0xE0, 0xFD)):
+    for trail in list(range(0x40, 0x7F)) + list(range(0x80, 0xFD)):
+        b = bytes([lead, trail])
+        try:
+            c = b.decode("cp932")
+        except UnicodeDecodeError:
+            continue
+        if c.encode("cp932") == b and c not in chars:
+            chars.append(c)
+for i in range(0, len(chars), 63):
+    print("".join(chars[i:i + 63]))')
+  check "every character was tried" "$((count > 110))" 1
+}
+
+# A computer's name and a report folder's whose last character ends in the byte of "\": the report
+# lands in the folder under the name, and the summary reads it.
+japanese_names_and_folders() {
+  local name=ソフト開発 folder=C:\\USB一覧表
+  mkdir -p "$WINEPREFIX/drive_c/USB一覧表"
+  PC=$name lock_usb secret "$folder"
+  check "status" "$RC $OUT" "0 USB mass storage is locked."
+  check "the report, in the folder, under the name" \
+    "$(tr -d '\r' <"$WINEPREFIX/drive_c/USB一覧表/$name.txt" | iconv -f CP932 -t UTF-8 | sed -E "s#;$TIME_RE;#;TIME;#")" \
+    "$name;TIME;locked;0;4;not locked;given;lock;$KIT"
+  check "nothing beside the folder" "$(ls "$WINEPREFIX/drive_c" | grep -c 'USB一覧表.')" 0
+  summary "$folder /DAYS:3650"
+  # The column is as wide as code page 932's bytes: ソフト開発 is 10 of the 16.
+  check "the summary reads it" "$RC $(summary_lines | iconv -f CP932 -t UTF-8 | sed -n 2p)" \
+    "0 $name      $(row '' locked 0 4 'not locked' given - TIME | cut -c17-)"
+}
+
+# The kit's command line by its own rules, and a password kept off it.
+quotes_and_password_files() {
+  fresh_reports
+  lock_usb 'pa"ss C:\reports'
+  check "an open quote: usage, nothing locked" "$RC $(reg_value "$USBSTOR" start)" "5 REG_DWORD 0x3"
+  local refused
+  for refused in 'C:\reports' '"" C:\reports' '/Summary C:\reports' '/UNLOK secret C:\reports'; do
+    lock_usb "$refused"
+    check "[$refused]: usage, nothing locked" "$RC $(reg_value "$USBSTOR" start)" "5 REG_DWORD 0x3"
+  done
+  lock_usb 'secret "C:\reports\"'
+  check "a quoted folder ending in \\: locked" "$RC $OUT" "0 USB mass storage is locked."
+  check "its report" "$(report_of PC-A)" "PC-A;TIME;locked;0;4;not locked;given;lock;$KIT"
+  run_k /U:secret
+  # What cmd.exe would change or cut, kept in a file: %, ^, &, >, a quote.
+  printf 'pa"ss %%OS%% ^&>|\r\n' >"$share/fleet.txt"
+  lock_usb '/PASSFILE:C:\share\fleet.txt C:\reports'
+  check "/PASSFILE: locked" "$RC $OUT" "0 USB mass storage is locked."
+  check "/PASSFILE: stored as the file holds it" "$(reg_bytes HKLM "$MACHINE_KEY_PATH" Pass)" "$(scramble_hex 'pa"ss %OS% ^&>|')"
+  lock_usb '/PASSFILE:C:\share\none.txt C:\reports'
+  check "/PASSFILE: no such file" "$RC $OUT" \
+    "5 Could not read a password from C:\share\none.txt (one line, not empty): nothing done."
+  summary 'C:\x\..\reports /CSV:C:\nowhere\fleet.csv'
+  check "summary: a folder with .., a CSV that can't be written" "$RC $(summary_lines | tail -n 1)" \
+    "4 Could not write C:\nowhere\fleet.csv."
+}
+
 block locks_from_a_local_copy
 block usage
 block special_characters
@@ -373,4 +445,7 @@ block refused
 block unlock_every_pc
 block change_password
 block a_lock_the_check_does_not_confirm
+block quotes_and_password_files
+block japanese_names_and_folders
+block japanese_passwords
 e2e_finish
