@@ -411,10 +411,13 @@ quotes_and_password_files() {
   lock_usb 'pa"ss C:\reports'
   check "an open quote: usage, nothing locked" "$RC $(reg_value "$USBSTOR" start)" "5 REG_DWORD 0x3"
   local refused
-  for refused in 'C:\reports' '"" C:\reports' '/Summary C:\reports' '/UNLOK secret C:\reports'; do
+  for refused in 'C:\reports' '"" C:\reports' '/UNLOK secret C:\reports'; do
     lock_usb "$refused"
     check "[$refused]: usage, nothing locked" "$RC $(reg_value "$USBSTOR" start)" "5 REG_DWORD 0x3"
   done
+  # The summary's switch in any case is the summary, never a password.
+  lock_usb '/Summary C:\reports'
+  check "/Summary: the summary, nothing locked" "$RC $OUT $(reg_value "$USBSTOR" start)" '2 No report in C:\reports. REG_DWORD 0x3'
   lock_usb 'secret "C:\reports\"'
   check "a quoted folder ending in \\: locked" "$RC $OUT" "0 USB mass storage is locked."
   check "its report" "$(report_of PC-A)" "PC-A;TIME;locked;0;4;not locked;given;lock;$KIT"
