@@ -10,6 +10,20 @@ namespace fleet {
 
 const char kKitVersion[] = "1.0.0.6";
 
+bool MayAnswer(KovalithRun run, int status) {
+    // Every run: the refusals of Kovalith's start (7 to 11), and the kit's own.
+    if ((status >= 7 && status <= 11) || status == kKitNoProgram || status == kKitNoAnswer ||
+        status == kKitAbnormalEnd)
+        return true;
+    switch (run) {
+    case KovalithRun::kStateCheck: return status == 3 || status == 4 || status == 0;
+    case KovalithRun::kLock: return status == 0 || status == 2 || status == 6 || status == 12;
+    case KovalithRun::kUnlock: return status == 0 || status == 1 || status == 2 || status == 6 || status == 12;
+    case KovalithRun::kPasswordCheck: return status == 0 || status == 1 || status == 13 || status == 6 || status == 12;
+    }
+    return false;
+}
+
 namespace {
 
 const char* const kStates[] = {"locked", "not locked", "unknown"};
@@ -88,32 +102,40 @@ bool VersionOf(const std::string& text) {
     return true;
 }
 
-// What the startup run can leave, field by field (fleet/startup_run.cpp):
+// What the startup run can leave, field by field (fleet/start_plan.cpp):
 //  - no state check at the start (no program, a Windows or an account Kovalith refuses, a check
 //    that answered no state): CHECK "-", the state unknown, no password asked;
 //  - else the last check's status decides the state: 4 locked, 3 not locked, any other unknown;
 //  - LOCK is what a lock or unlock can answer (never a state check's 3 or 4, nor /C:'s 13), or
-//    the kit's 20 or 23 for a run that could not start or did not end; 22 only where /CHANGE
-//    found a third password, or one that can't be read;
+//    the kit's 20, 23 or 24 for a run that could not start, did not end or ended otherwise; 22
+//    only where /CHANGE found a third password, or one that can't be read (the state checked
+//    after it may say anything);
 //  - a password is asked only of a locked PC.
 bool Combination(const Report& r) {
     if (r.check == kNoStatus) {
         if (r.atStart != State::kUnknown || r.state != State::kUnknown) return false;
-        if (!r.earlierKit && r.password != Password::kNotChecked) return false;
-        return r.lock != kNoStatus && r.lock != 22;
+        if (r.earlierKit) return r.lock != kNoStatus && r.lock != 22;
+        if (r.password != Password::kNotChecked) return false;
+        // The first state check gave no state; or the kit started nothing: a Windows (21) or an
+        // account (8) Kovalith refuses, no program (20), a new password too long (6).
+        return (MayAnswer(KovalithRun::kStateCheck, r.lock) && r.lock != 3 && r.lock != 4) || r.lock == 21 ||
+               r.lock == 8 || r.lock == 6;
     }
     if (r.atStart == State::kUnknown) return false;
     State fromCheck = r.check == 4 ? State::kLocked : r.check == 3 ? State::kNotLocked : State::kUnknown;
     if (r.state != fromCheck) return false;
-    if (r.lock == kNoStatus || r.lock == 3 || r.lock == 4 || r.lock == 13) return false;
-    // Past Kovalith's own statuses, what the kit says of a run: it could not start the program
-    // (20), /CHANGE found a third password (22), the program did not end in time (23), or ended
-    // with a status no Kovalith gives (24).
-    if (r.lock > 13 && r.lock != 20 && r.lock != 22 && r.lock != 23 && r.lock != 24) return false;
-    if (r.earlierKit) return true;
-    if (r.lock == 22 && !(r.mode == Mode::kChange && r.state == State::kLocked &&
-                          (r.password == Password::kOther || r.password == Password::kUnreadable)))
-        return false;
+    if (r.earlierKit) return r.lock != kNoStatus && r.lock != 3 && r.lock != 4 && r.lock != 13 &&
+                             (r.lock <= 13 || r.lock == 20 || r.lock == 22 || r.lock == 23);
+    if (!MayAnswer(KovalithRun::kStateCheck, r.check)) return false;
+    // LOCK: the lock's or the unlock's answer; under /CHANGE also a password check's that gave no
+    // answer, or the kit's 22 (under a third password, or one that can't be read).
+    const bool lockAnswer = MayAnswer(r.mode == Mode::kUnlock ? KovalithRun::kUnlock : KovalithRun::kLock, r.lock);
+    const bool changeAnswer = r.mode == Mode::kChange &&
+                              (MayAnswer(KovalithRun::kUnlock, r.lock) ||
+                               (MayAnswer(KovalithRun::kPasswordCheck, r.lock) && r.lock != 0 && r.lock != 1 && r.lock != 13) ||
+                               r.lock == 22);
+    if (!lockAnswer && !changeAnswer) return false;
+    if (r.lock == 22 && r.mode != Mode::kChange) return false;
     return (r.state == State::kLocked) == (r.password != Password::kNotChecked);
 }
 

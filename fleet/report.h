@@ -42,6 +42,24 @@ struct Report {
     bool earlierKit = false;  // six fields: no password, mode or version
 };
 
+// The kit's own exit statuses, beside Kovalith's (app/exit_codes.h), which it passes on.
+enum KitStatus {
+    kKitNotConfirmed = 3,     // Kovalith answered 0, but the check did not find the state asked (/UNLOCK: 4)
+    kKitNotConfirmedUnlock = 4,
+    kKitUsage = 5,            // the arguments were not understood: nothing done
+    kKitNoProgram = 20,       // Kovalith.exe was found neither beside this program nor on the PC
+    kKitUnsupportedWindows = 21,  // a Windows Kovalith refuses: it was not started
+    kKitOtherPassword = 22,   // /CHANGE: locked under neither password; left so
+    kKitNoAnswer = 23,        // Kovalith.exe did not end within its time: it was ended
+    kKitAbnormalEnd = 24,     // Kovalith.exe ended with a status no Kovalith gives (a crash, 0xC0000005...)
+};
+
+// The runs of Kovalith the kit asks for, and what each may answer. The table serves the start-up
+// run, which takes any other status for the kit's 24 (a crash, a program that is no Kovalith),
+// and the summary, which reads no other: one table, so that the two never drift apart.
+enum class KovalithRun { kStateCheck, kLock, kUnlock, kPasswordCheck };
+bool MayAnswer(KovalithRun run, int status);
+
 std::string Format(const Report& report);
 
 // The largest report the kit writes, with room to spare: a larger file is no report of the kit's.

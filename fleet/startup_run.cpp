@@ -54,81 +54,23 @@ public:
         if (m_args.mode == Mode::kChange && m_args.newPassword.size() > CLockRegistry::kMaxPassword)
             return Unknown(kExitPasswordTooLong, "The new password is longer than 127 bytes: nothing done (status 6).");
 
-        const int first = Kovalith("/I:");
-        if (first != kExitLocked && first != kExitUnlocked) {
-            m_report.lock = first;
-            int status = first == kExitOk ? (m_args.mode == Mode::kUnlock ? kKitNotConfirmedUnlock : kKitNotConfirmed) : first;
-            return Unknown(status, "The state of USB mass storage is unknown (Kovalith status " + std::to_string(status) + ").");
-        }
-        m_report.atStart = first == kExitLocked ? State::kLocked : State::kNotLocked;
-        // Whether the run asks Kovalith to change the state: from the state found at the start.
-        m_changed = m_args.mode == Mode::kUnlock ? m_report.atStart == State::kLocked
-                                                  : m_report.atStart == State::kNotLocked;
-        switch (m_args.mode) {
-        case Mode::kLock: m_report.lock = Kovalith("/S:" + m_args.password); break;
-        case Mode::kUnlock: m_report.lock = Kovalith("/U:" + m_args.password); break;
-        case Mode::kChange: m_report.lock = Change(); break;
-        }
-        // Kovalith answers 0 to a lock (an unlock) that finds the state asked already: its own
-        // check, a Kovalith's, since the first state check gave a state. Else the state is
-        // checked again.
-        const bool unchanged = m_report.lock == kExitOk && !m_changed &&
-                               m_report.atStart == (m_args.mode == Mode::kUnlock ? State::kNotLocked : State::kLocked);
-        m_report.check = unchanged ? first : Kovalith("/I:");
-        m_report.state = m_report.check == kExitLocked     ? State::kLocked
-                         : m_report.check == kExitUnlocked ? State::kNotLocked
-                                                           : State::kUnknown;
-        if (m_report.state == State::kLocked) {
-            // A lock this run made, with 0 from the lock and locked by the check, is under the
-            // password it was given; any other locked PC is asked.
-            const std::string& given = m_args.mode == Mode::kChange ? m_args.newPassword : m_args.password;
-            const bool lockedNow = m_args.mode != Mode::kUnlock && m_report.lock == kExitOk && m_changed;
-            const int answer = lockedNow || m_givenKnown ? kExitOk : Kovalith("/C:" + given);
-            m_report.password = answer == kExitOk                         ? Password::kGiven
-                                : answer == kExitStoredPasswordUnreadable ? Password::kUnreadable
-                                : answer == kExitWrongPassword            ? Password::kOther
-                                                                          : Password::kUnknown;
-        }
-        return Finish();
+        // The plan decides; this run only asks Kovalith what the plan asks, and tells it the answer.
+        const PlanInput input{m_args.mode, m_args.password, m_args.newPassword};
+        std::vector<int> answers;
+        PlanStep step = NextStep(input, answers);
+        for (; !step.finished; step = NextStep(input, answers)) answers.push_back(Kovalith(step.argument));
+        const Report& decided = step.report;
+        m_report.state = decided.state;
+        m_report.lock = decided.lock;
+        m_report.check = decided.check;
+        m_report.atStart = decided.atStart;
+        m_report.password = decided.password;
+        WriteReport();
+        for (const std::string& line : step.lines) Say(line);
+        return step.status;
     }
 
 private:
-    // /CHANGE: locked under the new password already: nothing changes (the lock only checks the
-    // event source); under the old one: unlocked and locked again under the new one in this
-    // run; not locked: locked under the new one; under a third: left so.
-    // A check that gave no answer (another copy running, a time-out, a crash) stops the change
-    // there: nothing is unlocked on a guess. Where the lock under the new password fails after
-    // the unlock, the PC is locked again under the old one at once: a change never leaves it open.
-    int Change() {
-        if (m_report.atStart == State::kNotLocked) return Kovalith("/S:" + m_args.newPassword);
-        const int underNew = Kovalith("/C:" + m_args.newPassword);
-        if (underNew == kExitOk) {
-            m_givenKnown = true;
-            return Kovalith("/S:" + m_args.newPassword);
-        }
-        if (!Answered(underNew)) return underNew;
-        const int underOld = Kovalith("/C:" + m_args.password);
-        if (!Answered(underOld)) return underOld;
-        if (underOld != kExitOk) return kKitOtherPassword;
-        int unlocked = Kovalith("/U:" + m_args.password);
-        if (unlocked != kExitOk) return unlocked;
-        m_changed = true;
-        const int locked = Kovalith("/S:" + m_args.newPassword);
-        if (locked != kExitOk) {
-            const int again = Kovalith("/S:" + m_args.password);
-            Say("The lock under the new password failed (Kovalith status " + std::to_string(locked) + "); " +
-                (again == kExitOk ? std::string("locked again under the old password.")
-                                  : "locking again under the old password failed too (Kovalith status " +
-                                        std::to_string(again) + ")."));
-        }
-        return locked;
-    }
-
-    // /C:'s answers: the password is the lock's, is not, or the stored one can't be read.
-    static bool Answered(int status) {
-        return status == kExitOk || status == kExitWrongPassword || status == kExitStoredPasswordUnreadable;
-    }
-
     // The program to run: the local copy, made anew from the one beside this program at every
     // run in a folder only administrators may change. Where that can't be made, the one beside
     // this program runs: a copy already on the PC may be anyone's, and would run as SYSTEM with
@@ -161,8 +103,8 @@ private:
         uint32_t status = 0;
         if (proc::Run(m_program, {argument}, kKovalithTimeoutMs, &status) != 0) return kKitNoProgram;
         if (status == proc::kTimedOutStatus) return kKitNoAnswer;
-        if (status > kExitStoredPasswordUnreadable) return kKitAbnormalEnd;
-        return static_cast<int>(status);
+        // Whatever else it was: the plan reads it against what the run may answer.
+        return status > 0x7FFFFFFF ? kKitAbnormalEnd : static_cast<int>(status);
     }
 
     int Unknown(int status, const std::string& line) {
@@ -170,49 +112,6 @@ private:
         WriteReport();
         Say(line);
         return status;
-    }
-
-    int Finish() {
-        WriteReport();
-        const bool locked = m_report.state == State::kLocked, notLocked = m_report.state == State::kNotLocked;
-        int exit = m_report.lock == kExitOk ? kKitNotConfirmed : m_report.lock;
-        switch (m_args.mode) {
-        case Mode::kLock:
-            if (locked) {
-                Say("USB mass storage is locked.");
-                if (m_report.password == Password::kUnknown)
-                    Say("Whether it is locked under the password given could not be checked.");
-                else if (m_report.password != Password::kGiven)
-                    Say("It is locked under another password than the one given.");
-                return kExitOk;
-            }
-            break;
-        case Mode::kUnlock:
-            if (notLocked) return Say("USB mass storage is not locked."), kExitOk;
-            exit = m_report.lock == kExitOk ? kKitNotConfirmedUnlock : m_report.lock;
-            Say("USB mass storage is NOT found unlocked (Kovalith status " + std::to_string(exit) + ").");
-            return exit;
-        case Mode::kChange:
-            if (locked && m_report.password == Password::kGiven)
-                return Say("USB mass storage is locked under the new password."), kExitOk;
-            if (locked && m_report.lock == kKitOtherPassword && m_report.password == Password::kUnreadable)
-                return Say("USB mass storage is locked, its stored password can't be read: not changed (status 22)."),
-                       kKitOtherPassword;
-            if (locked && m_report.lock == kKitOtherPassword)
-                return Say("USB mass storage is locked under another password: not changed (status 22)."), kKitOtherPassword;
-            if (locked) {
-                // A step of the change failed, or gave no answer: the PC stays locked, not changed.
-                exit = m_report.lock == kExitOk ? kKitOtherPassword : m_report.lock;
-                Say("USB mass storage is locked, but NOT under the new password (status " + std::to_string(exit) + ").");
-                return exit;
-            }
-            break;
-        }
-        if (m_report.state == State::kUnknown)
-            Say("The state of USB mass storage is unknown (Kovalith status " + std::to_string(exit) + ").");
-        else
-            Say("USB mass storage is NOT locked (Kovalith status " + std::to_string(exit) + ").");
-        return exit;
     }
 
     void WriteReport() {
@@ -227,8 +126,6 @@ private:
     std::string& m_out;
     Report m_report;
     std::string m_program;
-    bool m_changed = false;
-    bool m_givenKnown = false;  // /CHANGE found the new password the lock's already
 };
 
 }  // namespace

@@ -4,20 +4,10 @@
 #include <vector>
 
 #include "fleet/report.h"
+#include "fleet/start_plan.h"
 
 namespace fleet {
 
-// The kit's own exit statuses, beside Kovalith's (app/exit_codes.h), which it passes on.
-enum KitStatus {
-    kKitNotConfirmed = 3,     // Kovalith answered 0, but the check did not find the state asked (/UNLOCK: 4)
-    kKitNotConfirmedUnlock = 4,
-    kKitUsage = 5,            // the arguments were not understood: nothing done
-    kKitNoProgram = 20,       // Kovalith.exe was found neither beside this program nor on the PC
-    kKitUnsupportedWindows = 21,  // a Windows Kovalith refuses: it was not started
-    kKitOtherPassword = 22,   // /CHANGE: locked under neither password; left so
-    kKitNoAnswer = 23,        // Kovalith.exe did not end within its time: it was ended
-    kKitAbnormalEnd = 24,     // Kovalith.exe ended with a status no Kovalith gives (a crash, 0xC0000005...)
-};
 
 struct StartArguments {
     Mode mode = Mode::kLock;

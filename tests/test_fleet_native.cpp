@@ -370,8 +370,8 @@ public:
 TEST_F(StartupRun, LocksAnUnlockedPcAndReports) {
     EXPECT_EQ(Start({"fleet", "C:\\reports"}), 0);
     EXPECT_TRUE(pc.locked);
-    // A lock made in this run from a check's "not locked" is under its password: not asked again.
-    EXPECT_EQ(pc.asked, (std::vector<std::string>{"/I:", "/S:fleet", "/I:"}));
+    // "given" is what /C: answered in this run, also for a lock this run made.
+    EXPECT_EQ(pc.asked, (std::vector<std::string>{"/I:", "/S:fleet", "/I:", "/C:fleet"}));
     EXPECT_EQ(output, "USB mass storage is locked.\r\n");
     EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;0;4;not locked;given;lock;1.0.0.6\r\n");
     EXPECT_EQ(files::native::Get("C:\\Program Files\\Kovalith\\Kovalith.exe"), "MZ kovalith");
@@ -422,13 +422,13 @@ TEST_P(Change, EndsUnderTheNewPasswordWithinTheRun) {
 INSTANTIATE_TEST_SUITE_P(
     Table, Change,
     ::testing::Values(
-        ChangeCase{"under_the_old", true, "old", 0, {"/I:", "/C:new", "/C:old", "/U:old", "/S:new", "/I:"},
+        ChangeCase{"under_the_old", true, "old", 0, {"/I:", "/C:new", "/C:old", "/U:old", "/S:new", "/I:", "/C:new"},
                    "locked;0;4;locked;given;change;1.0.0.6", "USB mass storage is locked under the new password."},
         // Changed already: a lock that changes nothing (Kovalith's 0 is its own check), no
         // unlock and no refusal.
         ChangeCase{"under_the_new", true, "new", 0, {"/I:", "/C:new", "/S:new"},
                    "locked;0;4;locked;given;change;1.0.0.6", "USB mass storage is locked under the new password."},
-        ChangeCase{"not_locked", false, "", 0, {"/I:", "/S:new", "/I:"},
+        ChangeCase{"not_locked", false, "", 0, {"/I:", "/S:new", "/I:", "/C:new"},
                    "locked;0;4;not locked;given;change;1.0.0.6", "USB mass storage is locked under the new password."},
         ChangeCase{"under_a_third", true, "third", 22, {"/I:", "/C:new", "/C:old", "/I:", "/C:new"},
                    "locked;22;4;locked;other;change;1.0.0.6",
@@ -641,7 +641,7 @@ TEST_F(StartupRun, WhatRunsWhereTheCopyCantBeMade) {
             return pc(program, args);
         };
         EXPECT_EQ(Start({"fleet", "C:\\reports"}), 0);
-        EXPECT_EQ(programs, std::vector<std::string>(3, row.runs));
+        EXPECT_EQ(programs, std::vector<std::string>(4, row.runs));
         EXPECT_EQ(output, row.said + "USB mass storage is locked.\r\n");
         EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;0;4;not locked;given;lock;1.0.0.6\r\n");
         EXPECT_EQ(files::native::Get(local), row.localAfter);

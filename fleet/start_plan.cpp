@@ -1,0 +1,175 @@
+// The start-up run's decisions as a pure function of Kovalith's answers: which run comes next, and what the report, the status and the lines say at the end.
+#include "fleet/start_plan.h"
+
+#include "app/exit_codes.h"
+
+namespace fleet {
+namespace {
+
+// Replays the answers given so far; the first question past them is the step asked for.
+class Planner {
+public:
+    Planner(const PlanInput& input, const std::vector<int>& answers) : m_in(input), m_answers(answers) {
+        m_step.report.mode = input.mode;
+    }
+
+    PlanStep Go() {
+        int first = 0;
+        if (!Ask("/I:", &first)) return m_step;
+        if (first != kExitLocked && first != kExitUnlocked) {
+            // No state: nothing else is asked, and nothing is said to have been checked.
+            const int status = first == kExitOk ? (m_in.mode == Mode::kUnlock ? kKitNotConfirmedUnlock : kKitNotConfirmed)
+                                                : first;
+            m_step.report.lock = first;
+            return Finished(status, "The state of USB mass storage is unknown (Kovalith status " + std::to_string(status) + ").");
+        }
+        Report& r = m_step.report;
+        r.atStart = first == kExitLocked ? State::kLocked : State::kNotLocked;
+        // Whether the run asks Kovalith to change the state: from the state found at the start.
+        m_changed = m_in.mode == Mode::kUnlock ? r.atStart == State::kLocked : r.atStart == State::kNotLocked;
+        bool asked = false;
+        switch (m_in.mode) {
+        case Mode::kLock: asked = Ask("/S:" + m_in.password, &r.lock); break;
+        case Mode::kUnlock: asked = Ask("/U:" + m_in.password, &r.lock); break;
+        case Mode::kChange: asked = Change(&r.lock); break;
+        }
+        if (!asked) return m_step;
+        // Kovalith answers 0 to a lock (an unlock) that finds the state asked already: its own
+        // check, a Kovalith's, since the first state check gave a state. Else the state is
+        // checked again.
+        const bool unchanged = r.lock == kExitOk && !m_changed &&
+                               r.atStart == (m_in.mode == Mode::kUnlock ? State::kNotLocked : State::kLocked);
+        if (unchanged) r.check = first;
+        else if (!Ask("/I:", &r.check)) return m_step;
+        r.state = r.check == kExitLocked ? State::kLocked : r.check == kExitUnlocked ? State::kNotLocked : State::kUnknown;
+        if (r.state == State::kLocked) {
+            // "given" only where /C: said so in this run.
+            const std::string& given = m_in.mode == Mode::kChange ? m_in.newPassword : m_in.password;
+            int answer = kExitOk;
+            if (!m_givenKnown && !Ask("/C:" + given, &answer)) return m_step;
+            r.password = answer == kExitOk                         ? Password::kGiven
+                         : answer == kExitStoredPasswordUnreadable ? Password::kUnreadable
+                         : answer == kExitWrongPassword            ? Password::kOther
+                                                                   : Password::kUnknown;
+        }
+        return Finish();
+    }
+
+private:
+    // A status the run can't give is the kit's 24, whatever it was: nothing unknown is passed on.
+    bool Ask(const std::string& argument, int* answer) {
+        if (m_next < m_answers.size()) {
+            const KovalithRun run = argument[1] == 'I'   ? KovalithRun::kStateCheck
+                                    : argument[1] == 'S' ? KovalithRun::kLock
+                                    : argument[1] == 'U' ? KovalithRun::kUnlock
+                                                         : KovalithRun::kPasswordCheck;
+            const int given = m_answers[m_next++];
+            *answer = MayAnswer(run, given) ? given : kKitAbnormalEnd;
+            return true;
+        }
+        m_step.argument = argument;
+        return false;
+    }
+
+    // /CHANGE: locked under the new password already: nothing changes (the lock only checks the
+    // event source); under the old one: unlocked and locked again under the new one in this
+    // run; not locked: locked under the new one; under a third: left so.
+    // A check that gave no answer (another copy running, a time-out, a crash) stops the change
+    // there: nothing is unlocked on a guess. Where the lock under the new password fails after
+    // the unlock, the PC is locked again under the old one at once: a change never leaves it open.
+    bool Change(int* status) {
+        if (m_step.report.atStart == State::kNotLocked) return Ask("/S:" + m_in.newPassword, status);
+        int underNew = 0, underOld = 0, unlocked = 0, again = 0;
+        if (!Ask("/C:" + m_in.newPassword, &underNew)) return false;
+        if (underNew == kExitOk) {
+            m_givenKnown = true;
+            return Ask("/S:" + m_in.newPassword, status);
+        }
+        if (!Answered(underNew)) return *status = underNew, true;
+        if (!Ask("/C:" + m_in.password, &underOld)) return false;
+        if (!Answered(underOld)) return *status = underOld, true;
+        if (underOld != kExitOk) return *status = kKitOtherPassword, true;
+        if (!Ask("/U:" + m_in.password, &unlocked)) return false;
+        if (unlocked != kExitOk) return *status = unlocked, true;
+        m_changed = true;
+        if (!Ask("/S:" + m_in.newPassword, status)) return false;
+        if (*status == kExitOk) return true;
+        if (!Ask("/S:" + m_in.password, &again)) return false;
+        Say("The lock under the new password failed (Kovalith status " + std::to_string(*status) + "); " +
+            (again == kExitOk ? std::string("locked again under the old password.")
+                              : "locking again under the old password failed too (Kovalith status " +
+                                    std::to_string(again) + ")."));
+        return true;
+    }
+
+    // /C:'s answers: the password is the lock's, is not, or the stored one can't be read.
+    static bool Answered(int status) {
+        return status == kExitOk || status == kExitWrongPassword || status == kExitStoredPasswordUnreadable;
+    }
+
+    PlanStep Finished(int status, const std::string& line) {
+        Say(line);
+        m_step.finished = true;
+        m_step.status = status;
+        return m_step;
+    }
+
+    PlanStep Finish() {
+        const Report& r = m_step.report;
+        const bool locked = r.state == State::kLocked, notLocked = r.state == State::kNotLocked;
+        int exit = r.lock == kExitOk ? kKitNotConfirmed : r.lock;
+        switch (m_in.mode) {
+        case Mode::kLock:
+            if (locked) {
+                Say("USB mass storage is locked.");
+                if (r.password == Password::kUnknown) Say("Whether it is locked under the password given could not be checked.");
+                else if (r.password != Password::kGiven) Say("It is locked under another password than the one given.");
+                return Finished(kExitOk);
+            }
+            break;
+        case Mode::kUnlock:
+            if (notLocked) return Finished(kExitOk, "USB mass storage is not locked.");
+            exit = r.lock == kExitOk ? kKitNotConfirmedUnlock : r.lock;
+            return Finished(exit, "USB mass storage is NOT found unlocked (Kovalith status " + std::to_string(exit) + ").");
+        case Mode::kChange:
+            if (locked && r.password == Password::kGiven)
+                return Finished(kExitOk, "USB mass storage is locked under the new password.");
+            if (locked && r.lock == kKitOtherPassword && r.password == Password::kUnreadable)
+                return Finished(kKitOtherPassword,
+                                "USB mass storage is locked, its stored password can't be read: not changed (status 22).");
+            if (locked && r.lock == kKitOtherPassword)
+                return Finished(kKitOtherPassword, "USB mass storage is locked under another password: not changed (status 22).");
+            if (locked) {
+                // A step of the change failed, or gave no answer: the PC stays locked, not changed.
+                exit = r.lock == kExitOk ? kKitOtherPassword : r.lock;
+                return Finished(exit, "USB mass storage is locked, but NOT under the new password (status " +
+                                          std::to_string(exit) + ").");
+            }
+            break;
+        }
+        if (r.state == State::kUnknown)
+            return Finished(exit, "The state of USB mass storage is unknown (Kovalith status " + std::to_string(exit) + ").");
+        return Finished(exit, "USB mass storage is NOT locked (Kovalith status " + std::to_string(exit) + ").");
+    }
+
+    PlanStep Finished(int status) {
+        m_step.finished = true;
+        m_step.status = status;
+        return m_step;
+    }
+
+    void Say(const std::string& line) { m_step.lines.push_back(line); }
+
+    const PlanInput& m_in;
+    const std::vector<int>& m_answers;
+    size_t m_next = 0;
+    PlanStep m_step;
+    bool m_changed = false;
+    bool m_givenKnown = false;  // /C: answered 0 for the password given, in this run
+};
+
+}  // namespace
+
+PlanStep NextStep(const PlanInput& input, const std::vector<int>& answers) { return Planner(input, answers).Go(); }
+
+}  // namespace fleet

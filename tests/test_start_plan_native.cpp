@@ -1,0 +1,141 @@
+// The start-up run's plan over every sequence of Kovalith's answers, in every mode: a report the summary reads, the status the guide gives, and nothing said that no answer showed.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "fleet/report.h"
+#include "fleet/start_plan.h"
+
+namespace {
+
+using namespace fleet;
+
+// Every status Kovalith gives, and what the kit makes of a run that could not start (20), did
+// not end (23) or crashed (24; the raw 0xC0000005 too).
+const int kAnswers[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 20, 23, 24, static_cast<int>(0xC0000005u)};
+
+// What a run may answer, written out: the kit reads anything else as 24.
+int AsTheKitReadsIt(const std::string& argument, int answer) {
+    const std::set<int> every{7, 8, 9, 10, 11, 20, 23, 24};
+    std::set<int> mine;
+    switch (argument[1]) {
+    case 'I': mine = {0, 3, 4}; break;
+    case 'S': mine = {0, 2, 6, 12}; break;
+    case 'U': mine = {0, 1, 2, 6, 12}; break;
+    case 'C': mine = {0, 1, 6, 12, 13}; break;
+    }
+    return every.count(answer) || mine.count(answer) ? answer : 24;
+}
+
+struct Leaf {
+    std::vector<std::string> asked;
+    std::vector<int> answers;  // as the kit reads them
+    PlanStep step;
+};
+
+void Explore(const PlanInput& input, std::vector<int>& answers, std::vector<std::string>& asked, std::vector<Leaf>& leaves) {
+    PlanStep step = NextStep(input, answers);
+    if (step.finished) {
+        Leaf leaf{asked, {}, step};
+        for (size_t i = 0; i < answers.size(); ++i) leaf.answers.push_back(AsTheKitReadsIt(asked[i], answers[i]));
+        leaves.push_back(leaf);
+        return;
+    }
+    ASSERT_LT(asked.size(), 10u) << "a plan that never ends";
+    asked.push_back(step.argument);
+    for (int answer : kAnswers) {
+        answers.push_back(answer);
+        Explore(input, answers, asked, leaves);
+        answers.pop_back();
+    }
+    asked.pop_back();
+}
+
+std::string Show(const Leaf& leaf) {
+    std::string shown;
+    for (size_t i = 0; i < leaf.asked.size(); ++i) shown += leaf.asked[i] + "=" + std::to_string(leaf.answers[i]) + " ";
+    return shown;
+}
+
+class EveryAnswer : public ::testing::TestWithParam<Mode> {};
+
+TEST_P(EveryAnswer, TheReportTheStatusAndTheLinesSayOnlyWhatTheAnswersShowed) {
+    const Mode mode = GetParam();
+    const PlanInput input{mode, mode == Mode::kChange ? "old" : "fleet", mode == Mode::kChange ? "new" : ""};
+    const std::string given = "/C:" + (mode == Mode::kChange ? std::string("new") : std::string("fleet"));
+    std::vector<int> answers;
+    std::vector<std::string> asked;
+    std::vector<Leaf> leaves;
+    Explore(input, answers, asked, leaves);
+    ASSERT_GT(leaves.size(), 1000u);
+    // The statuses the guide lists for the start-up run.
+    const std::set<int> guide{1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 20, 22, 23, 24};
+    for (const Leaf& leaf : leaves) {
+        SCOPED_TRACE(Show(leaf));
+        const PlanStep& s = leaf.step;
+        Report r = s.report;
+        r.name = "PC01";
+        r.time = "2026/12/13 08:05:09";
+        r.kit = kKitVersion;
+        Report back;
+        std::string reason;
+        ASSERT_TRUE(Parse("PC01.txt", Format(r), &back, &reason)) << Format(r) << reason;
+        ASSERT_FALSE(s.lines.empty());
+
+        // The state: the first state check's, then the last's.
+        int firstCheck = -1, lastCheck = -1, lastGiven = -1;
+        bool unlocked = false, lockedAfterUnlock = false;
+        for (size_t i = 0; i < leaf.asked.size(); ++i) {
+            const std::string& a = leaf.asked[i];
+            if (a == "/I:") (firstCheck < 0 ? firstCheck : lastCheck) = leaf.answers[i];
+            if (a == given) lastGiven = leaf.answers[i];
+            if (a.compare(0, 3, "/U:") == 0 && leaf.answers[i] == 0 && mode == Mode::kChange) unlocked = true;
+            if (unlocked && a.compare(0, 3, "/S:") == 0) lockedAfterUnlock = true;
+        }
+        ASSERT_EQ(leaf.asked.at(0), "/I:");
+        EXPECT_EQ(r.atStart, firstCheck == 4 ? State::kLocked : firstCheck == 3 ? State::kNotLocked : State::kUnknown);
+        if (lastCheck >= 0) EXPECT_EQ(r.check, lastCheck);
+        // Locked only where a state check said so.
+        if (r.state == State::kLocked) EXPECT_TRUE(lastCheck == 4 || (lastCheck < 0 && firstCheck == 4));
+        // "given" only where /C: said so in this run; "other" where it said 1, "unreadable" 13,
+        // "unknown" where it gave no answer.
+        if (r.state == State::kLocked) {
+            ASSERT_GE(lastGiven, 0) << "a locked PC is always asked";
+            EXPECT_EQ(r.password, lastGiven == 0    ? Password::kGiven
+                                  : lastGiven == 1  ? Password::kOther
+                                  : lastGiven == 13 ? Password::kUnreadable
+                                                    : Password::kUnknown);
+        } else {
+            EXPECT_EQ(r.password, Password::kNotChecked);
+        }
+        // The status: 0 exactly where the check finds what was asked; else one the guide gives.
+        const bool done = mode == Mode::kLock     ? r.state == State::kLocked
+                          : mode == Mode::kUnlock ? r.state == State::kNotLocked
+                                                  : r.state == State::kLocked && r.password == Password::kGiven;
+        EXPECT_EQ(s.status == 0, done) << s.status;
+        if (s.status != 0) {
+            EXPECT_TRUE(guide.count(s.status)) << s.status;
+            EXPECT_TRUE(s.status != 3 || mode != Mode::kUnlock);
+            EXPECT_TRUE(s.status != 4 || mode == Mode::kUnlock);
+            EXPECT_TRUE(s.status != 22 || mode == Mode::kChange);
+            if (s.status != 3 && s.status != 4 && s.status != 22) {
+                bool answered = false;
+                for (int a : leaf.answers) answered = answered || a == s.status;
+                EXPECT_TRUE(answered) << "a status no answer gave: " << s.status;
+            }
+        }
+        // A password change never leaves the PC it unlocked without a lock asked after it.
+        if (unlocked) EXPECT_TRUE(lockedAfterUnlock);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, EveryAnswer, ::testing::Values(Mode::kLock, Mode::kUnlock, Mode::kChange),
+                         [](const ::testing::TestParamInfo<Mode>& info) {
+                             return std::string(info.param == Mode::kLock     ? "lock"
+                                                : info.param == Mode::kUnlock ? "unlock"
+                                                                              : "change");
+                         });
+
+}  // namespace
