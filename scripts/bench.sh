@@ -62,6 +62,26 @@ for arch in "${archs[@]}"; do
     # The summary over 300 and 10,000 reports, warm (targets: 10,000 in at most 1 s), through the
     # launcher as a morning's run reads them, and the program alone.
     cp examples/usb-report.bat examples/lock-usb.bat "$(dirname "$KOVALITH")/KovalithFleet.exe" "$KOVALITH" "$WINEPREFIX/drive_c/"
+    # The least a summary can cost: a bare program that lists the folder and reads every file.
+    cat >"$work/listread.c" <<'C'
+#include <windows.h>
+int main(int argc, char** argv) {
+    char pattern[MAX_PATH], path[MAX_PATH], bytes[513];
+    WIN32_FIND_DATAA found;
+    wsprintfA(pattern, "%s\\*.txt", argv[1]);
+    HANDLE find = FindFirstFileA(pattern, &found);
+    if (find == INVALID_HANDLE_VALUE) return 1;
+    do {
+        wsprintfA(path, "%s\\%s", argv[1], found.cFileName);
+        HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+        DWORD got = 0;
+        if (file != INVALID_HANDLE_VALUE) ReadFile(file, bytes, sizeof bytes, &got, NULL), CloseHandle(file);
+    } while (FindNextFileA(find, &found));
+    FindClose(find);
+    return argc > 2;
+}
+C
+    x86_64-w64-mingw32-gcc -O2 -o "$WINEPREFIX/drive_c/listread.exe" "$work/listread.c"
     for count in 300 10000; do
       reports=$WINEPREFIX/drive_c/reports-$count
       mkdir -p "$reports"
@@ -75,25 +95,31 @@ for n in range(1, count + 1):
         f.write(("%s;2026/12/12 21:35:09;%s;lock;1.0.0.6\r\n" % (name, state)).encode())
 PY
       "$WINE" cmd /c "C:\\usb-report.bat C:\\reports-$count" >/dev/null 2>&1 || true  # warm
-      via=() alone=()
+      via=() alone=() listed=()
       for ((i = 0; i < RUNS; i++)); do
         via+=("$(ms "$WINE" cmd /c "C:\\usb-report.bat C:\\reports-$count")")
         alone+=("$(ms "$WINE" "$WINEPREFIX/drive_c/KovalithFleet.exe" /SUMMARY "C:\\reports-$count")")
+        listed+=("$(ms "$WINE" "$WINEPREFIX/drive_c/listread.exe" "C:\\reports-$count")")
       done
+      m_alone=$(printf '%s\n' "${alone[@]}" | median) m_listed=$(printf '%s\n' "${listed[@]}" | median)
       printf '%-40s %6s ms\n' "usb-report.bat over $count reports" "$(printf '%s\n' "${via[@]}" | median)" \
-        "KovalithFleet.exe /SUMMARY, $count" "$(printf '%s\n' "${alone[@]}" | median)"
+        "KovalithFleet.exe /SUMMARY, $count" "$m_alone" "a bare list and read of them" "$m_listed"
+      printf '%-40s %6s   (target: at most 1.2)\n' "ratio" "$(ratio "$m_alone" "$m_listed")"
     done
     # A PC's start-up run on a locked PC: copy, check, lock, check, password check, report
     # (target: at most 0.5 s; lock-usb.bat of 1.0.0.5 took about 1.1 s here).
     mkdir -p "$WINEPREFIX/drive_c/reports-run"
     "$WINE" "$WINEPREFIX/drive_c/KovalithFleet.exe" bench 'C:\reports-run' >/dev/null 2>&1 || true
-    via=() alone=()
+    via=() alone=() one=()
     for ((i = 0; i < RUNS; i++)); do
       via+=("$(ms "$WINE" cmd /c 'C:\lock-usb.bat bench C:\reports-run')")
       alone+=("$(ms "$WINE" "$WINEPREFIX/drive_c/KovalithFleet.exe" bench 'C:\reports-run')")
+      one+=("$(ms "$WINE" "$KOVALITH" /I:)")
     done
+    m_alone=$(printf '%s\n' "${alone[@]}" | median) m_one=$(printf '%s\n' "${one[@]}" | median)
     printf '%-40s %6s ms\n' "lock-usb.bat, a locked PC's start" "$(printf '%s\n' "${via[@]}" | median)" \
-      "KovalithFleet.exe, the same" "$(printf '%s\n' "${alone[@]}" | median)"
+      "KovalithFleet.exe, the same" "$m_alone" "one Kovalith.exe /I: beside it" "$m_one"
+    printf '%-40s %6s   (target: at most 3)\n' "ratio" "$(ratio "$m_alone" "$m_one")"
   fi
   "$WINESERVER" -k
 done
