@@ -4,9 +4,11 @@ rem Parameters, passed on as they stand (Group Policy's script parameters keep w
 rem   PASSWORD [REPORT_FOLDER]              locks, checks, reports
 rem   /UNLOCK PASSWORD [REPORT_FOLDER]      unlocks, checks, reports: takes the tool off
 rem   /CHANGE OLD NEW [REPORT_FOLDER]       changes the fleet's password in one start
-rem REPORT_FOLDER is a full path (\\server\usb-report). A password with blanks or any of & ^ ! ( ) < > |
-rem goes in double quotes; one ending in a backslash goes without. A percent sign does not survive
-rem cmd.exe: a startup script can name KovalithFleet.exe itself, with no cmd.exe in between.
+rem REPORT_FOLDER is a full path (\\server\usb-report). Each PASSWORD may be /PASSFILE:FILE, a file
+rem that holds it on one line: the safest way, kept off the policy. A password given here passes
+rem through cmd.exe first: with blanks or any of & ^ ! ( ) < > | it goes in double quotes, a percent
+rem sign is expanded, and none can hold a double quote. A startup script can name KovalithFleet.exe
+rem itself, with no cmd.exe in between.
 rem Exit status and the report: see README (the roll-out).
 "%~dp0KovalithFleet.exe" %*
 exit /b %errorlevel%
