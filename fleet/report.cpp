@@ -8,7 +8,7 @@
 
 namespace fleet {
 
-const char kKitVersion[] = "1.0.0.6";
+const char kKitVersion[] = "1.0.0.7";
 
 bool MayAnswer(KovalithRun run, int status) {
     // Every run: the refusals of Kovalith's start (7 to 11), and the kit's own.
@@ -29,6 +29,7 @@ namespace {
 const char* const kStates[] = {"locked", "not locked", "unknown"};
 const char* const kPasswords[] = {"given", "other", "unreadable", "-", "unknown"};
 const char* const kModes[] = {"lock", "unlock", "change"};
+const char* const kPrograms[] = {"local", "share", "pc", "-"};
 
 std::string Status(int status) { return status == kNoStatus ? std::string("-") : std::to_string(status); }
 
@@ -116,6 +117,9 @@ bool Combination(const Report& r) {
         if (r.atStart != State::kUnknown || r.state != State::kUnknown) return false;
         if (r.earlierKit) return r.lock != kNoStatus && r.lock != 22;
         if (r.password != Password::kNotChecked) return false;
+        // No Kovalith run: the kit started none.
+        if (!r.noProgramField && r.program == Program::kNone)
+            return r.lock == 21 || r.lock == 8 || r.lock == kKitNoProgram || r.lock == 6;
         // The first state check gave no state; or the kit started nothing: a Windows (21) or an
         // account (8) Kovalith refuses, no program (20), a new password too long (6).
         return (MayAnswer(KovalithRun::kStateCheck, r.lock) && r.lock != 3 && r.lock != 4) || r.lock == 21 ||
@@ -127,6 +131,7 @@ bool Combination(const Report& r) {
     if (r.earlierKit) return r.lock != kNoStatus && r.lock != 3 && r.lock != 4 && r.lock != 13 &&
                              (r.lock <= 13 || r.lock == 20 || r.lock == 22 || r.lock == 23);
     if (!MayAnswer(KovalithRun::kStateCheck, r.check)) return false;
+    if (!r.noProgramField && r.program == Program::kNone) return false;  // a state check ran
     // LOCK: the lock's or the unlock's answer; under /CHANGE also a password check's that gave no
     // answer, or the kit's 22 (under a third password, or one that can't be read).
     const bool lockAnswer = MayAnswer(r.mode == Mode::kUnlock ? KovalithRun::kUnlock : KovalithRun::kLock, r.lock);
@@ -144,7 +149,7 @@ bool Combination(const Report& r) {
 std::string Format(const Report& r) {
     return r.name + ";" + r.time + ";" + kStates[static_cast<int>(r.state)] + ";" + Status(r.lock) + ";" +
            Status(r.check) + ";" + kStates[static_cast<int>(r.atStart)] + ";" + kPasswords[static_cast<int>(r.password)] +
-           ";" + kModes[static_cast<int>(r.mode)] + ";" + r.kit + "\r\n";
+           ";" + kModes[static_cast<int>(r.mode)] + ";" + kPrograms[static_cast<int>(r.program)] + ";" + r.kit + "\r\n";
 }
 
 bool Parse(const std::string& fileName, const std::string& bytes, Report* report, std::string* reason) {
@@ -162,8 +167,9 @@ bool Parse(const std::string& fileName, const std::string& bytes, Report* report
         fields.push_back(bytes.substr(at, next - at));
         at = next + 1;
     }
-    if (fields.size() != 9 && fields.size() != 6) return *reason = "fields", false;
+    if (fields.size() != 10 && fields.size() != 9 && fields.size() != 6) return *reason = "fields", false;
     r.earlierKit = fields.size() == 6;
+    r.noProgramField = fields.size() == 9;
     const std::string suffix = ".txt";
     if (fileName.size() <= suffix.size() || fileName.compare(fileName.size() - suffix.size(), suffix.size(), suffix) != 0 ||
         fields[0] != fileName.substr(0, fileName.size() - suffix.size()) || !NameOf(fields[0]))
@@ -179,9 +185,10 @@ bool Parse(const std::string& fileName, const std::string& bytes, Report* report
     if (!r.earlierKit) {
         if (!WordOf(fields[2], kStates, &r.state) || !StatusOf(fields[3], &r.lock) || !StatusOf(fields[4], &r.check) ||
             !WordOf(fields[5], kStates, &r.atStart) || !WordOf(fields[6], kPasswords, &r.password) ||
-            !WordOf(fields[7], kModes, &r.mode) || !VersionOf(fields[8]))
+            !WordOf(fields[7], kModes, &r.mode) || !VersionOf(fields.back()) ||
+            (!r.noProgramField && !WordOf(fields[8], kPrograms, &r.program)))
             return *reason = "words", false;
-        r.kit = fields[8];
+        r.kit = fields.back();
     } else {
         // The earlier kit's words: "locked" or "not locked", "-" for a state it did not find at
         // the start; it wrote "not locked" where nothing was checked, which is unknown.

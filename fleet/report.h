@@ -17,18 +17,24 @@ enum class State { kLocked, kNotLocked, kUnknown };
 enum class Password { kGiven, kOther, kUnreadable, kNotChecked, kUnknown };
 // What the startup script was set to do: lock, unlock (/UNLOCK), change the password (/CHANGE).
 enum class Mode { kLock, kUnlock, kChange };
+// Which Kovalith.exe the run started: the copy it had just written in the administrators'
+// folder; the one beside the kit, where that copy could not be made; the PC's own, where none
+// was beside the kit; none.
+enum class Program { kLocal, kShare, kPc, kNone };
 
 // A status field that holds none ("-").
 const int kNoStatus = -1;
 
-// One line, nine fields, each separated by ';', ended by CR LF:
-//   NAME;YYYY/MM/DD HH:MM:SS;STATE;LOCK;CHECK;AT START;PASSWORD;MODE;KIT
+// One line, ten fields, each separated by ';', ended by CR LF:
+//   NAME;YYYY/MM/DD HH:MM:SS;STATE;LOCK;CHECK;AT START;PASSWORD;MODE;PROGRAM;KIT
 // NAME the computer's name, as the file's ("NAME.txt"); the local time of the run; STATE and AT
 // START "locked", "not locked" or "unknown" (after the run, and as the first state check found
 // it); LOCK the status of the run's last lock or unlock, or the kit's own (20, 21, 8...);
 // CHECK the last state check's status, or "-" where none ran; PASSWORD "given", "other",
-// "unreadable", "unknown" (no answer) or "-" (not asked); MODE "lock", "unlock" or "change"; KIT the kit's version.
-// The earlier kit's reports (lock-usb.bat of version 1.0.0.5) hold the first six fields only.
+// "unreadable", "unknown" (no answer) or "-" (not asked); MODE "lock", "unlock" or "change";
+// PROGRAM "local", "share", "pc" or "-" (see Program); KIT the kit's version.
+// Reports of the kit of 1.0.0.6 hold the same but PROGRAM (nine fields); those of the earlier
+// kit (lock-usb.bat of version 1.0.0.5) the first six only.
 struct Report {
     std::string name;
     std::string time;
@@ -38,8 +44,10 @@ struct Report {
     State atStart = State::kUnknown;
     Password password = Password::kNotChecked;
     Mode mode = Mode::kLock;
+    Program program = Program::kLocal;
     std::string kit;
     bool earlierKit = false;  // six fields: no password, mode or version
+    bool noProgramField = false;  // nine fields: the kit of 1.0.0.6
 };
 
 // The kit's own exit statuses, beside Kovalith's (app/exit_codes.h), which it passes on.

@@ -39,6 +39,7 @@ public:
         m_report.name = Text(sys::ComputerName());
         m_report.time = Now();
         m_report.mode = arguments.mode;
+        m_report.program = Program::kNone;  // until one is found
         m_report.kit = kKitVersion;
     }
 
@@ -51,8 +52,10 @@ public:
             return Unknown(kExitNotAdministrator, "Kovalith runs for administrators only: nothing done (status 8).");
         if (!FindProgram()) return Unknown(kKitNoProgram, "The state of USB mass storage is unknown (status 20: no Kovalith.exe).");
         // A new password the lock would refuse must not be found out after the unlock.
-        if (m_args.mode == Mode::kChange && m_args.newPassword.size() > CLockRegistry::kMaxPassword)
+        if (m_args.mode == Mode::kChange && m_args.newPassword.size() > CLockRegistry::kMaxPassword) {
+            m_report.program = Program::kNone;  // none is run
             return Unknown(kExitPasswordTooLong, "The new password is longer than 127 bytes: nothing done (status 6).");
+        }
 
         // The plan decides; this run only asks Kovalith what the plan asks, and tells it the answer.
         const PlanInput input{m_args.mode, m_args.password, m_args.newPassword};
@@ -84,14 +87,16 @@ private:
             long made = files::MakeAdministratorsFolder(folder);
             if (made == 0 && files::Copy(source, local) == 0) {
                 m_program = local;
+                m_report.program = Program::kLocal;
                 return true;
             }
             Say("Could not copy " + source + " to " + local + ": " + source + " runs instead.");
             m_program = source;
+            m_report.program = Program::kShare;
             return true;
         }
-        if (files::FileExists(source)) m_program = source;
-        else if (!local.empty() && files::FileExists(local)) m_program = local;
+        if (files::FileExists(source)) m_program = source, m_report.program = Program::kShare;
+        else if (!local.empty() && files::FileExists(local)) m_program = local, m_report.program = Program::kPc;
         else {
             Say("Kovalith.exe was found neither in " + Text(sys::ProgramFolder()) + " nor in " + folder + ".");
             return false;

@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The file: its name, its one line.
         ParseCase{"copy_of_a_report", "copy of PC01.txt", kOk, "name"},
         ParseCase{"percent_name", "%a.txt", "PC01;2026/12/13 08:05:09;locked;0;4;locked;given;lock;1.0.0.6\r\n", "name"},
-        ParseCase{"semicolon_name", ";X.txt", ";X;2026/12/13 08:05:09;locked;0;4;locked;given;lock;1.0.0.6\r\n", "fields"},
+        ParseCase{"semicolon_name", ";X.txt", ";X;2026/12/13 08:05:09;locked;0;4;locked;given;lock;local;1.0.0.7\r\n", "fields"},
         ParseCase{"name_of_16", "PC0123456789ABCD.txt", "PC0123456789ABCD;2026/12/13 08:05:09;locked;0;4;locked;given;lock;1.0.0.6\r\n", "name"},
         ParseCase{"cut_name", "C32             x.txt", "C32;2026/12/13 08:05:09;locked;0;4;locked;given;lock;1.0.0.6\r\n", "name"},
         ParseCase{"empty", "PC01.txt", "", "not one line"},
@@ -77,7 +77,13 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"status_with_leading_zero", "PC01.txt", "PC01;2026/12/13 08:05:09;locked;00;4;locked;given;lock;1.0.0.6\r\n", "words"},
         ParseCase{"empty_field", "PC01.txt", "PC01;;locked;0;4;locked;given;lock;1.0.0.6\r\n", "time"},
         ParseCase{"seven_fields", "PC01.txt", "PC01;2026/12/13 08:05:09;locked;0;4;locked;given\r\n", "fields"},
-        ParseCase{"ten_fields", "PC01.txt", "PC01;2026/12/13 08:05:09;locked;0;4;locked;given;lock;1.0.0.6;x\r\n", "fields"},
+        ParseCase{"eleven_fields", "PC01.txt", "PC01;2026/12/13 08:05:09;locked;0;4;locked;given;lock;local;1.0.0.7;x\r\n", "fields"},
+        ParseCase{"written_by_this_kit", "PC01.txt", "PC01;2026/12/13 08:05:09;locked;0;4;locked;given;lock;share;1.0.0.7\r\n", nullptr},
+        ParseCase{"program_word", "PC01.txt", "PC01;2026/12/13 08:05:09;locked;0;4;locked;given;lock;Local;1.0.0.7\r\n", "words"},
+        // No program run: only where the kit started none.
+        ParseCase{"no_program_run", "PC01.txt", "PC01;2026/12/13 08:05:09;unknown;20;-;unknown;-;lock;-;1.0.0.7\r\n", nullptr},
+        ParseCase{"no_program_but_a_check", "PC01.txt", "PC01;2026/12/13 08:05:09;locked;0;4;locked;given;lock;-;1.0.0.7\r\n", "combination"},
+        ParseCase{"no_program_but_an_answer", "PC01.txt", "PC01;2026/12/13 08:05:09;unknown;9;-;unknown;-;lock;-;1.0.0.7\r\n", "combination"},
         ParseCase{"version_not_digits", "PC01.txt", "PC01;2026/12/13 08:05:09;locked;0;4;locked;given;lock;1.0a\r\n", "words"},
         // Combinations the kit never writes.
         ParseCase{"locked_but_check_says_not", "PC01.txt", "PC01;2026/12/13 08:05:09;locked;0;3;locked;given;lock;1.0.0.6\r\n", "combination"},
@@ -101,7 +107,7 @@ TEST(Report, FormatIsReadBackAsWritten) {
     r.mode = Mode::kChange;
     r.kit = kKitVersion;
     const std::string line = Format(r);
-    EXPECT_EQ(line, "PC01;2026/12/13 08:05:09;locked;0;4;not locked;given;change;1.0.0.6\r\n");
+    EXPECT_EQ(line, "PC01;2026/12/13 08:05:09;locked;0;4;not locked;given;change;local;1.0.0.7\r\n");
     Report back;
     std::string reason;
     ASSERT_TRUE(Parse("PC01.txt", line, &back, &reason)) << reason;
@@ -373,7 +379,7 @@ TEST_F(StartupRun, LocksAnUnlockedPcAndReports) {
     // "given" is what /C: answered in this run, also for a lock this run made.
     EXPECT_EQ(pc.asked, (std::vector<std::string>{"/I:", "/S:fleet", "/I:", "/C:fleet"}));
     EXPECT_EQ(output, "USB mass storage is locked.\r\n");
-    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;0;4;not locked;given;lock;1.0.0.6\r\n");
+    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;0;4;not locked;given;lock;local;1.0.0.7\r\n");
     EXPECT_EQ(files::native::Get("C:\\Program Files\\Kovalith\\Kovalith.exe"), "MZ kovalith");
     EXPECT_TRUE(files::native::TheDisk().adminFolders.count("c:\\program files\\kovalith"));
 }
@@ -394,7 +400,7 @@ TEST_F(StartupRun, ALockUnderAnotherPasswordIsSaid) {
     EXPECT_EQ(Start({"fleet", "C:\\reports"}), 0);
     EXPECT_EQ(pc.asked, (std::vector<std::string>{"/I:", "/S:fleet", "/C:fleet"}));
     EXPECT_EQ(output, "USB mass storage is locked.\r\nIt is locked under another password than the one given.\r\n");
-    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;0;4;locked;other;lock;1.0.0.6\r\n");
+    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;0;4;locked;other;lock;local;1.0.0.7\r\n");
 }
 
 struct ChangeCase {
@@ -423,15 +429,15 @@ INSTANTIATE_TEST_SUITE_P(
     Table, Change,
     ::testing::Values(
         ChangeCase{"under_the_old", true, "old", 0, {"/I:", "/C:new", "/C:old", "/U:old", "/S:new", "/I:", "/C:new"},
-                   "locked;0;4;locked;given;change;1.0.0.6", "USB mass storage is locked under the new password."},
+                   "locked;0;4;locked;given;change;local;1.0.0.7", "USB mass storage is locked under the new password."},
         // Changed already: a lock that changes nothing (Kovalith's 0 is its own check), no
         // unlock and no refusal.
         ChangeCase{"under_the_new", true, "new", 0, {"/I:", "/C:new", "/S:new"},
-                   "locked;0;4;locked;given;change;1.0.0.6", "USB mass storage is locked under the new password."},
+                   "locked;0;4;locked;given;change;local;1.0.0.7", "USB mass storage is locked under the new password."},
         ChangeCase{"not_locked", false, "", 0, {"/I:", "/S:new", "/I:", "/C:new"},
-                   "locked;0;4;not locked;given;change;1.0.0.6", "USB mass storage is locked under the new password."},
+                   "locked;0;4;not locked;given;change;local;1.0.0.7", "USB mass storage is locked under the new password."},
         ChangeCase{"under_a_third", true, "third", 22, {"/I:", "/C:new", "/C:old", "/I:", "/C:new"},
-                   "locked;22;4;locked;other;change;1.0.0.6",
+                   "locked;22;4;locked;other;change;local;1.0.0.7",
                    "USB mass storage is locked under another password: not changed (status 22)."}),
     [](const ::testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
 
@@ -471,29 +477,29 @@ INSTANTIATE_TEST_SUITE_P(
     Table, ChangeFails,
     ::testing::Values(
         ChangeFailure{"check_of_the_new_no_answer", {{"/C:new", 9}}, "new", 9, {"/I:", "/C:new", "/I:", "/C:new"},
-                      "locked;9;4;locked;unknown;change;1.0.0.6",
+                      "locked;9;4;locked;unknown;change;local;1.0.0.7",
                       "USB mass storage is locked, but NOT under the new password (status 9).\r\n", true},
         ChangeFailure{"check_of_the_new_crashed", {{"/C:new", kCrash}}, "new", 24, {"/I:", "/C:new", "/I:", "/C:new"},
-                      "locked;24;4;locked;unknown;change;1.0.0.6",
+                      "locked;24;4;locked;unknown;change;local;1.0.0.7",
                       "USB mass storage is locked, but NOT under the new password (status 24).\r\n", true},
         ChangeFailure{"check_of_the_old_timed_out", {{"/C:old", proc::kTimedOutStatus}}, "new", 23,
-                      {"/I:", "/C:new", "/C:old", "/I:", "/C:new"}, "locked;23;4;locked;other;change;1.0.0.6",
+                      {"/I:", "/C:new", "/C:old", "/I:", "/C:new"}, "locked;23;4;locked;other;change;local;1.0.0.7",
                       "USB mass storage is locked, but NOT under the new password (status 23).\r\n", true},
         ChangeFailure{"unlock_refused", {{"/U:old", 1}}, "new", 1, {"/I:", "/C:new", "/C:old", "/U:old", "/I:", "/C:new"},
-                      "locked;1;4;locked;other;change;1.0.0.6",
+                      "locked;1;4;locked;other;change;local;1.0.0.7",
                       "USB mass storage is locked, but NOT under the new password (status 1).\r\n", true},
         ChangeFailure{"lock_under_the_new_fails", {{"/S:new", 2}}, "new", 2,
                       {"/I:", "/C:new", "/C:old", "/U:old", "/S:new", "/S:old", "/I:", "/C:new"},
-                      "locked;2;4;locked;other;change;1.0.0.6",
+                      "locked;2;4;locked;other;change;local;1.0.0.7",
                       "The lock under the new password failed (Kovalith status 2); locked again under the old password.\r\n"
                       "USB mass storage is locked, but NOT under the new password (status 2).\r\n", true},
         ChangeFailure{"lock_again_fails_too", {{"/S:new", 2}, {"/S:old", 9}}, "new", 2,
                       {"/I:", "/C:new", "/C:old", "/U:old", "/S:new", "/S:old", "/I:"},
-                      "not locked;2;3;locked;-;change;1.0.0.6",
+                      "not locked;2;3;locked;-;change;local;1.0.0.7",
                       "The lock under the new password failed (Kovalith status 2); locking again under the old password "
                       "failed too (Kovalith status 9).\r\nUSB mass storage is NOT locked (Kovalith status 2).\r\n", false},
         // A new password the lock would refuse is found out before anything runs.
-        ChangeFailure{"new_password_too_long", {}, std::string(128, 'n'), 6, {}, "unknown;6;-;unknown;-;change;1.0.0.6",
+        ChangeFailure{"new_password_too_long", {}, std::string(128, 'n'), 6, {}, "unknown;6;-;unknown;-;change;-;1.0.0.7",
                       "The new password is longer than 127 bytes: nothing done (status 6).\r\n", true}),
     [](const ::testing::TestParamInfo<ChangeFailure>& info) { return std::string(info.param.name); });
 
@@ -504,7 +510,7 @@ TEST_F(StartupRun, AChangeOnAnUnreadablePassword) {
     pc.unreadable = true;
     EXPECT_EQ(Start({"/CHANGE", "old", "new", "C:\\reports"}), 22);
     EXPECT_EQ(pc.asked, (std::vector<std::string>{"/I:", "/C:new", "/C:old", "/I:", "/C:new"}));
-    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;22;4;locked;unreadable;change;1.0.0.6\r\n");
+    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;22;4;locked;unreadable;change;local;1.0.0.7\r\n");
     EXPECT_EQ(output, "USB mass storage is locked, its stored password can't be read: not changed (status 22).\r\n");
     Report r;
     std::string reason;
@@ -517,7 +523,7 @@ TEST_F(StartupRun, APasswordCheckWithoutAnAnswer) {
     pc.password = "earlier";
     pc.fail = {{"/C:fleet", 9}};
     EXPECT_EQ(Start({"fleet", "C:\\reports"}), 0);
-    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;0;4;locked;unknown;lock;1.0.0.6\r\n");
+    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;0;4;locked;unknown;lock;local;1.0.0.7\r\n");
     EXPECT_EQ(output, "USB mass storage is locked.\r\nWhether it is locked under the password given could not be checked.\r\n");
 }
 
@@ -527,10 +533,10 @@ TEST_F(StartupRun, UnlockReportsTheStateFound) {
     EXPECT_EQ(Start({"/UNLOCK", "wrong", "C:\\reports"}), 1);
     EXPECT_EQ(pc.asked, (std::vector<std::string>{"/I:", "/U:wrong", "/I:", "/C:wrong"}));
     EXPECT_EQ(output, "USB mass storage is NOT found unlocked (Kovalith status 1).\r\n");
-    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;1;4;locked;other;unlock;1.0.0.6\r\n");
+    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;1;4;locked;other;unlock;local;1.0.0.7\r\n");
     EXPECT_EQ(Start({"/UNLOCK", "fleet", "C:\\reports"}), 0);
     EXPECT_EQ(output, "USB mass storage is not locked.\r\n");
-    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;not locked;0;3;locked;-;unlock;1.0.0.6\r\n");
+    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;not locked;0;3;locked;-;unlock;local;1.0.0.7\r\n");
 }
 
 // Where nothing could be checked the state is unknown, never "not locked", and nothing waits
@@ -546,17 +552,17 @@ TEST_F(StartupRun, WhereNothingIsCheckedTheStateIsUnknown) {
     };
     const Row rows[] = {
         {"windows_7", [](StartupRun&) { sys::native::TheSystem().version = {2, 6, 1}; }, 21,
-         "unknown;21;-;unknown;-;lock;1.0.0.6", "Kovalith does not run on this version of Windows: nothing done (status 21).", 0},
+         "unknown;21;-;unknown;-;lock;-;1.0.0.7", "Kovalith does not run on this version of Windows: nothing done (status 21).", 0},
         {"not_an_administrator", [](StartupRun&) { sys::native::TheSystem().token.groups = {{"S-1-5-32-545", 7}}; }, 8,
-         "unknown;8;-;unknown;-;lock;1.0.0.6", "Kovalith runs for administrators only: nothing done (status 8).", 0},
+         "unknown;8;-;unknown;-;lock;-;1.0.0.7", "Kovalith runs for administrators only: nothing done (status 8).", 0},
         {"no_program", [](StartupRun&) { files::native::Reset(); files::native::MakeFolder("C:\\reports"); files::native::MakeFolder("C:\\Program Files"); }, 20,
-         "unknown;20;-;unknown;-;lock;1.0.0.6",
+         "unknown;20;-;unknown;-;lock;-;1.0.0.7",
          "Kovalith.exe was found neither in \\\\server\\kovalith\\ nor in C:\\Program Files\\Kovalith.\r\nThe state of USB mass storage is unknown (status 20: no Kovalith.exe).", 0},
-        {"another_instance", [](StartupRun& t) { t.pc.refuse = 9; }, 9, "unknown;9;-;unknown;-;lock;1.0.0.6",
+        {"another_instance", [](StartupRun& t) { t.pc.refuse = 9; }, 9, "unknown;9;-;unknown;-;lock;local;1.0.0.7",
          "The state of USB mass storage is unknown (Kovalith status 9).", 1},
         {"a_program_that_answers_0", [](StartupRun& t) { t.pc.refuse = 0; t.pc.locked = false;
              proc::native::TheChildren().program = [](const std::string&, const std::vector<std::string>&) { return 0u; }; }, 3,
-         "unknown;0;-;unknown;-;lock;1.0.0.6", "The state of USB mass storage is unknown (Kovalith status 3).", 0},
+         "unknown;0;-;unknown;-;lock;local;1.0.0.7", "The state of USB mass storage is unknown (Kovalith status 3).", 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -583,7 +589,7 @@ TEST_F(StartupRun, ALockTheCheckDoesNotConfirm) {
     EXPECT_EQ(Start({"fleet", "C:\\reports"}), 3);
     EXPECT_EQ(pc.asked, (std::vector<std::string>{"/I:", "/S:fleet", "/I:"}));
     EXPECT_EQ(output, "USB mass storage is NOT locked (Kovalith status 3).\r\n");
-    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;not locked;0;3;not locked;-;lock;1.0.0.6\r\n");
+    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;not locked;0;3;not locked;-;lock;local;1.0.0.7\r\n");
 }
 
 // A run of Kovalith that does not end is ended (status 23): the check after it decides, and the
@@ -595,7 +601,7 @@ TEST_F(StartupRun, ALockThatDoesNotEnd) {
     };
     EXPECT_EQ(Start({"fleet", "C:\\reports"}), 0);
     EXPECT_EQ(pc.asked, (std::vector<std::string>{"/I:", "/S:fleet", "/I:", "/C:fleet"}));
-    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;23;4;not locked;given;lock;1.0.0.6\r\n");
+    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;23;4;not locked;given;lock;local;1.0.0.7\r\n");
     Report r;
     std::string reason;
     EXPECT_TRUE(Parse("PC-A.txt", ReportLine(), &r, &reason)) << reason;
@@ -618,16 +624,17 @@ TEST_F(StartupRun, WhatRunsWhereTheCopyCantBeMade) {
         std::string runs;
         std::string said;
         const char* localAfter;
+        const char* program;  // the report's PROGRAM
     };
     const Row rows[] = {
-        {"made", [] {}, local, "", "MZ kovalith"},
+        {"made", [] {}, local, "", "MZ kovalith", "local"},
         {"folder_rights_cant_be_set",
          [] { files::native::TheDisk().unprotectable.insert("c:\\program files\\kovalith"); }, share,
-         "Could not copy " + share + " to " + local + ": " + share + " runs instead.\r\n", "MZ earlier"},
+         "Could not copy " + share + " to " + local + ": " + share + " runs instead.\r\n", "MZ earlier", "share"},
         {"copy_cant_be_made", [] { files::native::TheDisk().unwritable.insert("c:\\program files\\kovalith"); }, share,
-         "Could not copy " + share + " to " + local + ": " + share + " runs instead.\r\n", "MZ earlier"},
+         "Could not copy " + share + " to " + local + ": " + share + " runs instead.\r\n", "MZ earlier", "share"},
         {"none_beside_the_kit", [] { files::native::TheDisk().files.erase("\\\\server\\kovalith\\kovalith.exe"); },
-         local, "", "MZ earlier"},
+         local, "", "MZ earlier", "pc"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -643,7 +650,8 @@ TEST_F(StartupRun, WhatRunsWhereTheCopyCantBeMade) {
         EXPECT_EQ(Start({"fleet", "C:\\reports"}), 0);
         EXPECT_EQ(programs, std::vector<std::string>(4, row.runs));
         EXPECT_EQ(output, row.said + "USB mass storage is locked.\r\n");
-        EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;0;4;not locked;given;lock;1.0.0.6\r\n");
+        EXPECT_EQ(ReportLine(), std::string("PC-A;2026/12/13 08:05:09;locked;0;4;not locked;given;lock;") + row.program +
+                                    ";1.0.0.7\r\n");
         EXPECT_EQ(files::native::Get(local), row.localAfter);
     }
 }

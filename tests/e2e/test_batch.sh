@@ -10,7 +10,7 @@ cp "$KOVALITH" "$KOVALITH_BUILD/KovalithFleet.exe" "$KOVALITH_ROOT/examples/lock
 # A server's shares as Wine reaches UNC paths: \\server\usb-report is a share's root.
 mkdir -p "$WINEPREFIX/dosdevices/unc/server"
 ln -sfn "$reports" "$WINEPREFIX/dosdevices/unc/server/usb-report"
-KIT=1.0.0.6
+KIT=1.0.0.7
 
 # as_pc NAME COMMAND-LINE: runs one line of a batch file on the "PC" of that name (the name
 # Windows gives GetComputerName, set in the registry as Windows keeps it); the batch is run by
@@ -107,16 +107,16 @@ reports_and_summary() {
   fresh_reports
   PC=PC-A lock_usb secret '\\server\usb-report'
   check "PC-A: status" "$RC $OUT" "0 USB mass storage is locked."
-  check "PC-A's report: found not locked at its start" "$(report_of PC-A)" "PC-A;TIME;locked;0;4;not locked;given;lock;$KIT"
+  check "PC-A's report: found not locked at its start" "$(report_of PC-A)" "PC-A;TIME;locked;0;4;not locked;given;lock;local;$KIT"
   PC=PC-B lock_usb secret '\\server\usb-report'
   check "PC-B: status" "$RC" 0
-  check "PC-B's report" "$(report_of PC-B)" "PC-B;TIME;locked;0;4;locked;given;lock;$KIT"
+  check "PC-B's report" "$(report_of PC-B)" "PC-B;TIME;locked;0;4;locked;given;lock;local;$KIT"
   wine_run reg delete "$USBSTOR" /f >/dev/null
   PC=PC-C lock_usb secret '\\server\usb-report'
   check "PC-C without the driver: status" "$RC" 2
   check "PC-C without the driver: what it says" "$OUT" "USB mass storage is NOT locked (Kovalith status 2)."
   check "reports: one file per PC" "$(ls "$reports" | paste -sd ' ')" "PC-A.txt PC-B.txt PC-C.txt"
-  check "PC-C's report" "$(report_of PC-C)" "PC-C;TIME;not locked;2;3;not locked;-;lock;$KIT"
+  check "PC-C's report" "$(report_of PC-C)" "PC-C;TIME;not locked;2;3;not locked;-;lock;local;$KIT"
   check "a report is one line" "$(wc -l <"$reports/PC-A.txt")" 1
 
   # The oldest report first within each group: PC-B reported before PC-A.
@@ -130,7 +130,7 @@ reports_and_summary() {
   # PC-C gets its driver and locks at its next start: its report is replaced, not added to.
   reg_set_start 3
   PC=PC-C lock_usb secret '\\server\usb-report'
-  check "PC-C's report replaced" "$(report_of PC-C)" "PC-C;TIME;locked;0;4;not locked;given;lock;$KIT"
+  check "PC-C's report replaced" "$(report_of PC-C)" "PC-C;TIME;locked;0;4;not locked;given;lock;local;$KIT"
   PC=PC-A lock_usb secret '\\server\usb-report'
   PC=PC-C lock_usb secret '\\server\usb-report'
   summary 'C:\reports /DAYS:3650'
@@ -150,25 +150,25 @@ reports_and_summary() {
 # its whole file name, counts as not locked, and nothing in it runs or reaches the screen.
 hostile_and_damaged_reports() {
   fresh_reports
-  local ok="2026/12/12 21:35:09;locked;0;4;locked;given;lock;$KIT"
+  local ok="2026/12/12 21:35:09;locked;0;4;locked;given;lock;local;$KIT"
   local -a rows=(
     # file (no .txt) @@ content (printf format) @@ state in the summary
     "PC-OK@@PC-OK;$ok\r\n@@locked"
     "PC-OLD@@PC-OLD;Sat 12/12/2026 9:05:01.23;locked;0;4;locked\r\n@@locked"
     "PC-AMP@@PC-AMP;2026/12/12 & echo PWNED>C:\\\\pwned1.txt;locked;0;4;locked\r\n@@locked"
     "PC-Q@@PC-Q\"&echo PWNED>C:\\\\pwned2.txt&\";$ok\r\n@@unreadable"
-    "PC-DOT@@PC-DOT;\\\\..\\\\owned.bat;locked;0;4;locked;given;lock;$KIT\r\n@@unreadable"
+    "PC-DOT@@PC-DOT;\\\\..\\\\owned.bat;locked;0;4;locked;given;lock;local;$KIT\r\n@@unreadable"
     "copy of PC-OK@@PC-OK;$ok\r\n@@unreadable"
     "PC-EMPTY@@@@unreadable"
     "PC-CUT@@PC-CUT;2026/12/12 21:35:09;locked\r\n@@unreadable"
     "PC-TEN@@PC-TEN;$ok;x\r\n@@unreadable"
-    "PC-WORD@@PC-WORD;2026/12/12 21:35:09;LOCKED!;0;4;locked;given;lock;$KIT\r\n@@unreadable"
+    "PC-WORD@@PC-WORD;2026/12/12 21:35:09;LOCKED!;0;4;locked;given;lock;local;$KIT\r\n@@unreadable"
     "PC-TWO@@PC-TWO;$ok\r\nPC-TWO;$ok\r\n@@unreadable"
     "PC-BOM@@\xef\xbb\xbfPC-BOM;$ok\r\n@@unreadable"
     "PC-BLANK@@\r\nPC-BLANK;$ok\r\n@@unreadable"
-    "PC-CR@@PC-CR;2026/12/12 21:35\r09;locked;0;4;locked;given;lock;$KIT\r\n@@unreadable"
-    "PC-COMBO@@PC-COMBO;2026/12/12 21:35:09;locked;0;3;locked;given;lock;$KIT\r\n@@unreadable"
-    "PC-STATUS@@PC-STATUS;2026/12/12 21:35:09;locked;4;4;locked;given;lock;$KIT\r\n@@unreadable"
+    "PC-CR@@PC-CR;2026/12/12 21:35\r09;locked;0;4;locked;given;lock;local;$KIT\r\n@@unreadable"
+    "PC-COMBO@@PC-COMBO;2026/12/12 21:35:09;locked;0;3;locked;given;lock;local;$KIT\r\n@@unreadable"
+    "PC-STATUS@@PC-STATUS;2026/12/12 21:35:09;locked;4;4;locked;given;lock;local;$KIT\r\n@@unreadable"
     "aux@@aux;$ok\r\n@@locked"
     "com1@@com1;$ok\r\n@@locked"
     "%%a@@PC-OK;$ok\r\n@@unreadable"
@@ -229,7 +229,7 @@ names_and_paths() {
     PC=$name lock_usb secret "\"$folder\""
     check "[$name]: status" "$RC $OUT" "0 USB mass storage is locked."
     check "[$name]: its report" "$(tr -d '\r' <"$dir/$name.txt" 2>/dev/null | sed -E "s#;$TIME_RE;#;TIME;#")" \
-      "$name;TIME;locked;0;4;not locked;given;lock;$KIT"
+      "$name;TIME;locked;0;4;not locked;given;lock;local;$KIT"
   done
   summary "\"$folder\""
   check "names: the summary's status and count" "$RC $(summary_lines | tail -n 1)" "0 $(counts 6 0 6 0 0 0)"
@@ -277,7 +277,7 @@ no_program() {
   check "no program: status" "$RC" 20
   check "no program: what it says" "$OUT" \
     'Kovalith.exe was found neither in C:\share\ nor in C:\Program Files\Kovalith.|The state of USB mass storage is unknown (status 20: no Kovalith.exe).'
-  check "no program: the report" "$(report_of PC-A)" "PC-A;TIME;unknown;20;-;unknown;-;lock;$KIT"
+  check "no program: the report" "$(report_of PC-A)" "PC-A;TIME;unknown;20;-;unknown;-;lock;-;$KIT"
   mv "$TMP/away.exe" "$share/Kovalith.exe"
 }
 
@@ -290,7 +290,7 @@ refused() {
   check "refused: status" "$RC" 21
   check "refused: what it says" "$OUT" "Kovalith does not run on this version of Windows: nothing done (status 21)."
   check "refused: no box" "$(ui nomessagebox 1000 && echo none)" none
-  check "refused: the report" "$(report_of PC-E)" "PC-E;TIME;unknown;21;-;unknown;-;lock;$KIT"
+  check "refused: the report" "$(report_of PC-E)" "PC-E;TIME;unknown;21;-;unknown;-;lock;-;$KIT"
   check "refused: nothing written" "$(reg_value "$USBSTOR" start)" "REG_DWORD 0x3"
 }
 
@@ -302,11 +302,11 @@ unlock_every_pc() {
   check "locked first" "$RC" 0
   PC=PC-A lock_usb /UNLOCK wrong 'C:\reports'
   check "/UNLOCK, a wrong password: status" "$RC $OUT" "1 USB mass storage is NOT found unlocked (Kovalith status 1)."
-  check "/UNLOCK, a wrong password: the report" "$(report_of PC-A)" "PC-A;TIME;locked;1;4;locked;other;unlock;$KIT"
+  check "/UNLOCK, a wrong password: the report" "$(report_of PC-A)" "PC-A;TIME;locked;1;4;locked;other;unlock;local;$KIT"
   PC=PC-A lock_usb /unlock fleet 'C:\reports'
   check "/UNLOCK: status" "$RC $OUT" "0 USB mass storage is not locked."
   check "/UNLOCK: start" "$(reg_value "$USBSTOR" start)" "REG_DWORD 0x3"
-  check "/UNLOCK: the report" "$(report_of PC-A)" "PC-A;TIME;not locked;0;3;locked;-;unlock;$KIT"
+  check "/UNLOCK: the report" "$(report_of PC-A)" "PC-A;TIME;not locked;0;3;locked;-;unlock;local;$KIT"
   PC=PC-A lock_usb /UNLOCK fleet
   check "/UNLOCK when not locked: status" "$RC $OUT" "0 USB mass storage is not locked."
 }
@@ -322,7 +322,7 @@ change_password() {
   PC=PC-A lock_usb /CHANGE old new 'C:\reports'
   check "under the old one: changed" "$RC $OUT" "0 USB mass storage is locked under the new password."
   check "under the old one: the lock's password" "$(reg_bytes HKLM "$MACHINE_KEY_PATH" Pass)" "$(scramble_hex new)"
-  check "under the old one: the report" "$(report_of PC-A)" "PC-A;TIME;locked;0;4;locked;given;change;$KIT"
+  check "under the old one: the report" "$(report_of PC-A)" "PC-A;TIME;locked;0;4;locked;given;change;local;$KIT"
   check "under the old one: an unlock, then a lock" "$(events | tr ';' '\n' | cut -d' ' -f2 | paste -sd ' ')" "0x400003e9 0x400003e8"
   # At its next start it is under the new one already: nothing changes, and no event.
   events_mark
@@ -333,7 +333,7 @@ change_password() {
   run_k /U:new
   events_mark
   PC=PC-B lock_usb /CHANGE old new 'C:\reports'
-  check "unlocked: locked under the new one" "$RC $(report_of PC-B)" "0 PC-B;TIME;locked;0;4;not locked;given;change;$KIT"
+  check "unlocked: locked under the new one" "$RC $(report_of PC-B)" "0 PC-B;TIME;locked;0;4;not locked;given;change;local;$KIT"
   check "unlocked: one lock" "$(events | cut -d' ' -f2)" "0x400003e8"
   # PC-C: under a third password: it stays so, with a status of its own, and no refusal logged.
   run_k /U:new
@@ -342,7 +342,7 @@ change_password() {
   PC=PC-C lock_usb /CHANGE old new 'C:\reports'
   check "a third: status" "$RC $OUT" "22 USB mass storage is locked under another password: not changed (status 22)."
   check "a third: still under it" "$(reg_bytes HKLM "$MACHINE_KEY_PATH" Pass)" "$(scramble_hex third)"
-  check "a third: the report" "$(report_of PC-C)" "PC-C;TIME;locked;22;4;locked;other;change;$KIT"
+  check "a third: the report" "$(report_of PC-C)" "PC-C;TIME;locked;22;4;locked;other;change;local;$KIT"
   check "a third: no event" "$(events)" ""
   summary 'C:\reports /DAYS:3650'
   check "the summary lists it as not changed" "$(summary_lines | sed -n 2p)" "$(row PC-C locked 22 4 locked 'not changed' - TIME)"
@@ -357,7 +357,7 @@ a_lock_the_check_does_not_confirm() {
   lock_usb secret 'C:\reports'
   check "status" "$RC" 3
   check "what it says" "$OUT" "The state of USB mass storage is unknown (Kovalith status 3)."
-  check "the report" "$(report_of PC-A)" "PC-A;TIME;unknown;0;-;unknown;-;lock;$KIT"
+  check "the report" "$(report_of PC-A)" "PC-A;TIME;unknown;0;-;unknown;-;lock;local;$KIT"
   cp "$KOVALITH" "$share/Kovalith.exe"
 }
 
@@ -397,7 +397,7 @@ japanese_names_and_folders() {
   check "status" "$RC $OUT" "0 USB mass storage is locked."
   check "the report, in the folder, under the name" \
     "$(tr -d '\r' <"$WINEPREFIX/drive_c/USB一覧表/$name.txt" | iconv -f CP932 -t UTF-8 | sed -E "s#;$TIME_RE;#;TIME;#")" \
-    "$name;TIME;locked;0;4;not locked;given;lock;$KIT"
+    "$name;TIME;locked;0;4;not locked;given;lock;local;$KIT"
   check "nothing beside the folder" "$(ls "$WINEPREFIX/drive_c" | grep -c 'USB一覧表.')" 0
   summary "$folder /DAYS:3650"
   # The column is as wide as code page 932's bytes: ソフト開発 is 10 of the 16.
@@ -420,7 +420,7 @@ quotes_and_password_files() {
   check "/Summary: the summary, nothing locked" "$RC $OUT $(reg_value "$USBSTOR" start)" '2 No report in C:\reports. REG_DWORD 0x3'
   lock_usb 'secret "C:\reports\"'
   check "a quoted folder ending in \\: locked" "$RC $OUT" "0 USB mass storage is locked."
-  check "its report" "$(report_of PC-A)" "PC-A;TIME;locked;0;4;not locked;given;lock;$KIT"
+  check "its report" "$(report_of PC-A)" "PC-A;TIME;locked;0;4;not locked;given;lock;local;$KIT"
   run_k /U:secret
   # What cmd.exe would change or cut, kept in a file: %, ^, &, >, a quote.
   printf 'pa"ss %%OS%% ^&>|\r\n' >"$share/fleet.txt"
