@@ -7,7 +7,6 @@
 
 namespace fleet {
 
-
 struct PlanInput {
     Mode mode = Mode::kLock;
     std::string password;     // /CHANGE: the old one

@@ -58,7 +58,7 @@ public:
         }
 
         // The plan decides; this run only asks Kovalith what the plan asks, and tells it the answer.
-        const PlanInput input{m_args.mode, m_args.password, m_args.newPassword};
+        const PlanInput& input = m_args;
         std::vector<int> answers;
         PlanStep step = NextStep(input, answers);
         for (; !step.finished; step = NextStep(input, answers)) answers.push_back(Kovalith(step.argument));

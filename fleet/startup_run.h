@@ -8,11 +8,8 @@
 
 namespace fleet {
 
-
-struct StartArguments {
-    Mode mode = Mode::kLock;
-    std::string password;     // /CHANGE: the old one
-    std::string newPassword;  // /CHANGE only
+// What the plan takes (the mode and the passwords), and where they and the report come from.
+struct StartArguments : PlanInput {
     // Where a password is read from a file (/PASSFILE:FILE): that file; empty: given as it is.
     std::string passwordFile, newPasswordFile;
     std::string folder;       // the report folder, resolved; empty: no report

@@ -277,12 +277,17 @@ TEST(QuotedArgument, TheRuntimeReadsBackExactlyThis) {
     for (const auto& row : rows) EXPECT_TRUE(proc::QuotedArgument(row.first) == row.second);
 }
 
+// The parameters whole or nothing: a password that cmd.exe split, a mistyped switch, a folder
+// alone or one that is no full path never lock under a part of it. Folders are resolved; a
+// password may be a file's.
 TEST(StartArguments, WholeOrNothing) {
+    files::native::Reset();
+    sys::native::Reset();
     struct Row {
         std::vector<std::string> args;
         bool ok;
         Mode mode;
-        std::string password, newPassword, folder;
+        std::string password, newPassword, folder, file, newFile;
     };
     const Row rows[] = {
         {{"secret"}, true, Mode::kLock, "secret", "", ""},
@@ -299,6 +304,25 @@ TEST(StartArguments, WholeOrNothing) {
         {{"/UNLOCK"}, false, Mode::kLock, "", "", ""},
         {{"/CHANGE", "old"}, false, Mode::kLock, "", "", ""},
         {{"/CHANGE", "old", "new", "C:\\r", "x"}, false, Mode::kLock, "", "", ""},
+        {{"secret", "C:\\x\\."}, true, Mode::kLock, "secret", "", "C:\\x"},
+        {{"secret", "C:\\x\\..\\y"}, true, Mode::kLock, "secret", "", "C:\\y"},
+        {{"secret", "C:\\reports\\"}, true, Mode::kLock, "secret", "", "C:\\reports\\"},
+        {{"/PASSFILE:\\\\server\\kovalith\\fleet.txt", "C:\\r"}, true, Mode::kLock, "", "", "C:\\r",
+         "\\\\server\\kovalith\\fleet.txt"},
+        {{"/passfile:fleet.txt"}, true, Mode::kLock, "", "", "", "C:\\work\\fleet.txt"},
+        {{"/Change", "/PASSFILE:C:\\old.txt", "/PASSFILE:C:\\new.txt"}, true, Mode::kChange, "", "", "",
+         "C:\\old.txt", "C:\\new.txt"},
+        // A folder whose last character's second byte is that of "\\": 一覧表.
+        {{"secret", "C:\\\x88\xea\x97\x97\x95\x5c"}, true, Mode::kLock, "secret", "", "C:\\\x88\xea\x97\x97\x95\x5c"},
+        {{"C:\\reports"}, false, Mode::kLock, "", "", ""},              // a folder alone is no password
+        {{"\\\\server\\usb-report"}, false, Mode::kLock, "", "", ""},
+        {{"/Summary", "C:\\reports"}, false, Mode::kLock, "", "", ""},  // the summary's switch, or one mistyped
+        {{"/UNLOK", "pw", "C:\\r"}, false, Mode::kLock, "", "", ""},
+        {{"", "C:\\r"}, false, Mode::kLock, "", "", ""},                // the empty password
+        {{"/PASSFILE:", "C:\\r"}, false, Mode::kLock, "", "", ""},
+        {{"secret", "reports"}, false, Mode::kLock, "", "", ""},         // a relative folder, at a start
+        {{"secret", "C:\\reports\""}, false, Mode::kLock, "", "", ""},  // what the C runtime leaves of "C:\\reports\\"
+        {{"/CHANGE", "old", "/new"}, false, Mode::kLock, "", "", ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(::testing::PrintToString(row.args));
@@ -309,6 +333,8 @@ TEST(StartArguments, WholeOrNothing) {
         EXPECT_EQ(a.password, row.password);
         EXPECT_EQ(a.newPassword, row.newPassword);
         EXPECT_EQ(a.folder, row.folder);
+        EXPECT_EQ(a.passwordFile, row.file);
+        EXPECT_EQ(a.newPasswordFile, row.newFile);
     }
 }
 

@@ -66,52 +66,6 @@ TEST(KitCommandLine, SplitByItsOwnRules) {
     }
 }
 
-class KitArguments : public ::testing::Test {
-protected:
-    void SetUp() override {
-        files::native::Reset();
-        sys::native::Reset();
-    }
-};
-
-TEST_F(KitArguments, PasswordsFoldersAndSwitches) {
-    struct Row {
-        std::vector<std::string> args;
-        bool ok;
-        std::string password, file, newFile, folder;
-    };
-    const Row rows[] = {
-        {{"secret", "C:\\x\\."}, true, "secret", "", "", "C:\\x"},
-        {{"secret", "C:\\x\\..\\y"}, true, "secret", "", "", "C:\\y"},
-        {{"secret", "C:\\reports\\"}, true, "secret", "", "", "C:\\reports\\"},
-        {{"/PASSFILE:\\\\server\\kovalith\\fleet.txt", "C:\\r"}, true, "", "\\\\server\\kovalith\\fleet.txt", "", "C:\\r"},
-        {{"/passfile:fleet.txt"}, true, "", "C:\\work\\fleet.txt", "", ""},
-        {{"/Change", "/PASSFILE:C:\\old.txt", "/PASSFILE:C:\\new.txt"}, true, "", "C:\\old.txt", "C:\\new.txt", ""},
-        // A folder whose last character's second byte is that of "\": 一覧表.
-        {{"secret", "C:\\\x88\xea\x97\x97\x95\x5c"}, true, "secret", "", "", "C:\\\x88\xea\x97\x97\x95\x5c"},
-        // Refused: the usage and 5, nothing done.
-        {{"C:\\reports"}, false},                   // a folder alone is no password
-        {{"\\\\server\\usb-report"}, false},
-        {{"/Summary", "C:\\reports"}, false},       // a switch of the summary's, or one mistyped
-        {{"/UNLOK", "pw", "C:\\r"}, false},
-        {{"", "C:\\r"}, false},                     // the empty password
-        {{"/PASSFILE:", "C:\\r"}, false},
-        {{"secret", "reports"}, false},             // a relative folder, at a start
-        {{"secret", "C:\\reports\""}, false},       // what the C runtime leaves of "C:\reports\"
-        {{"/CHANGE", "old", "/new"}, false},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(::testing::PrintToString(row.args));
-        StartArguments a;
-        ASSERT_EQ(ParseStartArguments(row.args, &a), row.ok);
-        if (!row.ok) continue;
-        EXPECT_EQ(a.password, row.password);
-        EXPECT_EQ(a.passwordFile, row.file);
-        EXPECT_EQ(a.newPasswordFile, row.newFile);
-        EXPECT_EQ(a.folder, row.folder);
-    }
-}
-
 // A password file as an administrator saves it in Notepad: one line, in the code page or in
 // Unicode with its byte order mark.
 TEST(PasswordFile, OneLineThatTheCodePageHolds) {
