@@ -399,6 +399,12 @@ japanese_names_and_folders() {
     "$(tr -d '\r' <"$WINEPREFIX/drive_c/USB一覧表/$name.txt" | iconv -f CP932 -t UTF-8 | sed -E "s#;$TIME_RE;#;TIME;#")" \
     "$name;TIME;locked;0;4;not locked;given;lock;local;$KIT"
   check "nothing beside the folder" "$(ls "$WINEPREFIX/drive_c" | grep -c 'USB一覧表.')" 0
+  # A name outside code page 932 is no look-alike of a PC's: PC0¹ is shown as PC0?, unreadable.
+  printf 'PC01;2026/12/13 08:05:09;locked;0;4;locked;given;lock;local;%s\r\n' "$KIT" >"$WINEPREFIX/drive_c/USB一覧表/PC0¹.txt"
+  summary "$folder /DAYS:3650"
+  check "a name outside the code page: unreadable under its own" "$(summary_lines | grep -a '^PC0' | cut -c1-28)" \
+    "PC0?.txt        unreadable  "
+  rm "$WINEPREFIX/drive_c/USB一覧表/PC0¹.txt"
   summary "$folder /DAYS:3650"
   # The column is as wide as code page 932's bytes: ソフト開発 is 10 of the 16.
   check "the summary reads it" "$RC $(summary_lines | iconv -f CP932 -t UTF-8 | sed -n 2p)" \

@@ -270,8 +270,8 @@ PY
 event_source_registration() {
   local row file type after expected
   local ours="Z:${KOVALITH//\//\\}"
-  copy_with_version older 5
-  copy_with_version same 6
+  copy_with_version older 6
+  copy_with_version same 7
   copy_with_version newer 99
   reg_set_start 4
   run_k /S:pw  # locked already: the same runs below change nothing

@@ -465,9 +465,9 @@ void CheckProgramResources(HMODULE module) {
     std::string copy(reinterpret_cast<const char*>(block), SizeofResource(module, version));
     ASSERT_TRUE(VerQueryValueA(&copy[0], "\\", reinterpret_cast<void**>(&fixed), &size));
     EXPECT_EQ(fixed->dwFileVersionMS, 0x00010000u);
-    EXPECT_EQ(fixed->dwFileVersionLS, 0x00000006u);
+    EXPECT_EQ(fixed->dwFileVersionLS, 0x00000007u);
     EXPECT_EQ(fixed->dwProductVersionMS, 0x00010000u);
-    EXPECT_EQ(fixed->dwProductVersionLS, 0x00000006u);
+    EXPECT_EQ(fixed->dwProductVersionLS, 0x00000007u);
     EXPECT_EQ(fixed->dwFileOS, static_cast<DWORD>(VOS__WINDOWS32));
     EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_APP));
     EXPECT_EQ(fixed->dwFileFlags, 0u);
@@ -477,9 +477,9 @@ void CheckProgramResources(HMODULE module) {
     EXPECT_EQ(translation[1], 1200);
     char* text = nullptr;
     ASSERT_TRUE(VerQueryValueA(&copy[0], "\\StringFileInfo\\041104b0\\FileVersion", reinterpret_cast<void**>(&text), &size));
-    EXPECT_STREQ(text, "1, 0, 0, 6");
+    EXPECT_STREQ(text, "1, 0, 0, 7");
     ASSERT_TRUE(VerQueryValueA(&copy[0], "\\StringFileInfo\\041104b0\\ProductVersion", reinterpret_cast<void**>(&text), &size));
-    EXPECT_STREQ(text, "1, 0, 0, 6");
+    EXPECT_STREQ(text, "1, 0, 0, 7");
 
     // The manifest names this build's processor twice: for the program and for common controls 6.
     HRSRC manifest = FindResourceA(module, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24));
