@@ -128,7 +128,8 @@ long CLockRegistry::TrySaveMachinePassword(const CString& password, bool& dateWr
     for (const char* path : paths) {
         reg::KeyKind kind = reg::kPlainKey;
         long rc = reg::Inspect(reg::kMachine, path, &kind);
-        if (rc != 0 && rc != errors::kFileNotFound) return rc;
+        // The key above that can't be looked at is left as it is: only the lock's own decides.
+        if (rc != 0 && rc != errors::kFileNotFound && path == kProgramKey) return rc;
         if (kind != reg::kPlainKey && (rc = reg::DeleteKey(reg::kMachine, path)) != 0) return rc;
     }
     long rc = 0;
