@@ -43,6 +43,10 @@ struct Words {
     const char* passwordNoneStored;
     const char* passwordWrittenOver;
     const char* passwordUnchanged;
+    // Whether the change's record (who, when, how) was written; the error follows the latter.
+    const char* recordWritten;
+    const char* recordNotWritten;
+    const char* recordNotWrittenEnd;
 };
 
 const Words kJapanese = {
@@ -67,6 +71,9 @@ const Words kJapanese = {
     "保存できませんでした（保存されたパスワードはありません）",
     "書き込みましたが、読み戻すと別の値でした（ブロックはしていません）",
     "変更していません",
+    "HKLM に保存しました",
+    "保存できませんでした（Windows エラー ",
+    "）",
 };
 
 const Words kEnglish = {
@@ -91,6 +98,9 @@ const Words kEnglish = {
     "could not be stored (none is stored)",
     "written, but it reads back as another (nothing was locked)",
     "not changed",
+    "stored in HKLM",
+    "could not be stored (Windows error ",
+    ")",
 };
 
 const Words& TheWords() { return sys::JapaneseCodePage() ? kJapanese : kEnglish; }
@@ -160,18 +170,43 @@ struct StartText {
 
 }  // namespace
 
-void CLockDlg::AuditLocked(const StartValue& before) {
+namespace {
+
+// The record's fate: a word, or the word and the error in brackets.
+struct RecordText {
+    char buffer[96];
+    const char* text;
+    RecordText(const Words& words, long error) {
+        if (error == 0) {
+            text = words.recordWritten;
+            return;
+        }
+        Decimal code(error);
+        size_t n = 0;
+        for (const char* part : {words.recordNotWritten, code.text, words.recordNotWrittenEnd})
+            for (; *part && n + 1 < sizeof buffer; ++part) buffer[n++] = *part;
+        buffer[n] = 0;
+        text = buffer;
+    }
+};
+
+}  // namespace
+
+void CLockDlg::AuditLocked(const StartValue& before, long recorded) {
     const Words& words = TheWords();
     StartText start(words, before);
-    const char* strings[] = {m_bCommandLine ? words.commandLine : words.dialog, start.text};
-    LogEvent(kEventLocked, strings, 2);
+    RecordText record(words, recorded);
+    const char* strings[] = {m_bCommandLine ? words.commandLine : words.dialog, start.text, record.text};
+    LogEvent(kEventLocked, strings, 3);
 }
 
-void CLockDlg::AuditUnlocked(const StartValue& before, const LockPassword& checked) {
+void CLockDlg::AuditUnlocked(const StartValue& before, const LockPassword& checked, long recorded) {
     const Words& words = TheWords();
     StartText start(words, before);
-    const char* strings[] = {m_bCommandLine ? words.commandLine : words.dialog, start.text, SourceWord(words, checked)};
-    LogEvent(kEventUnlocked, strings, 3);
+    RecordText record(words, recorded);
+    const char* strings[] = {m_bCommandLine ? words.commandLine : words.dialog, start.text, SourceWord(words, checked),
+                             record.text};
+    LogEvent(kEventUnlocked, strings, 4);
 }
 
 void CLockDlg::AuditWrongPassword(const StartValue& now, const LockPassword& checked) {

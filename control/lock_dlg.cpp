@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/errors.h"
+#include "platform/system.h"
 #include "res/resource.h"
 
 namespace {
@@ -84,12 +85,22 @@ int CLockDlg::WriteLockState(CLockRegistry& reg, CLockRegistry::LockState state,
         m_nExitCode = kExitRegistryFailed;
         AuditWriteFailed(lock ? Operation::kLock : Operation::kUnlock, StoredValue::kStart, error,
                          lock ? PasswordFate::kNewStored : PasswordFate::kUnchanged);
-    } else if (lock) {
-        AuditLocked(before);
     } else {
-        AuditUnlocked(before, *checked);
+        // Who did it, for the fleet's summary: the record follows the change, and its fate
+        // is told in the event, never in the outcome.
+        const long recorded = Record(reg, lock ? CLockRegistry::Change::kLock : CLockRegistry::Change::kUnlock);
+        if (lock) AuditLocked(before, recorded);
+        else AuditUnlocked(before, *checked, recorded);
     }
     return written;
+}
+
+long CLockDlg::Record(CLockRegistry& reg, CLockRegistry::Change change) {
+    CLockRegistry::ChangeRecord record;
+    record.time = sys::FileTimeNow();
+    record.way = m_bCommandLine ? CLockRegistry::Way::kCommandLine : CLockRegistry::Way::kDialog;
+    if (!sys::AccountName(&record.account)) return errors::kInvalidData;
+    return reg.SaveRecord(change, record);
 }
 
 void CLockDlg::EndUnlessKeepRunning() {

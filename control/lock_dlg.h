@@ -81,8 +81,9 @@ private:
     // The audit trail (control/audit.cpp): each reports one outcome in the Application log,
     // after the registry work. Whatever the log does, the outcome, its boxes and its status
     // stay as they are.
-    void AuditLocked(const StartValue& before);
-    void AuditUnlocked(const StartValue& before, const LockPassword& checked);
+    // `recorded`: 0 where the change's record was written, else the error that kept it out.
+    void AuditLocked(const StartValue& before, long recorded);
+    void AuditUnlocked(const StartValue& before, const LockPassword& checked, long recorded);
     void AuditWrongPassword(const StartValue& now, const LockPassword& checked);
     void AuditRefused(Operation operation, int exitCode);
     void AuditWriteFailed(Operation operation, StoredValue value, long error, PasswordFate fate);
@@ -96,6 +97,8 @@ private:
     // lock or unlock its event, and its box in dialog mode).
     bool TakePassword(CString& password, Operation operation);
     void EndUnlessKeepRunning();
+    // Writes who made this change, when and how (the store's record of it); 0, or the error.
+    long Record(CLockRegistry& reg, CLockRegistry::Change change);
     // Writes start, the last step of a lock or unlock, and reports how it went: its event, and
     // status 2 when the write failed. `checked` is the password an unlock compared with.
     // Returns the write's result.

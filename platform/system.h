@@ -58,6 +58,13 @@ struct LocalTime {
     unsigned year, month, day, hour, minute, second;
 };
 LocalTime LocalTimeNow();
+// A FILETIME count (UTC) as this PC's clock shows that moment, its time zone's rules for that
+// date applied; false where Windows takes it for no time.
+bool LocalTimeOf(uint64_t fileTime, LocalTime* local);
+// The account this program runs as, as its events name it: "DOMAIN\name" where the code page
+// holds it exactly, else the SID's text ("S-1-5-21-..."): never a look-alike. False where
+// neither can be had.
+bool AccountName(CString* name);
 // This computer's name (NetBIOS), as %COMPUTERNAME% gives it; empty where it can't be had.
 CString ComputerName();
 // The folder of the program files (%ProgramFiles%, C:\Program Files on most PCs), without a

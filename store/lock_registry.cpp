@@ -235,6 +235,64 @@ bool CLockRegistry::LockPassword::Matches(const CString& given) const {
     return reg::AnsiStoredForm(scrambled.GetString(), scrambled.GetLength()) == storedText;
 }
 
+namespace {
+
+const char* RecordName(CLockRegistry::Change change) {
+    return change == CLockRegistry::Change::kUnlock ? "LastUnlock" : "LastLock";
+}
+const size_t kRecordHead = 9;  // the time and the way
+
+}  // namespace
+
+bool CLockRegistry::AccountFits(const CString& account) {
+    const size_t n = account.GetLength();
+    if (n == 0 || n > kMaxAccount || !sys::ExactAnsiText(account.GetString(), n)) return false;
+    // Control characters and ';' are single bytes below 0x40: never the second byte of a character.
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char c = static_cast<unsigned char>(account.GetString()[i]);
+        if (c < 0x20 || c == 0x7F || c == ';') return false;
+    }
+    return true;
+}
+
+long CLockRegistry::SaveRecord(Change change, const ChangeRecord& record) {
+    if (!AccountFits(record.account) || record.time >= kRecordTimeEnd ||
+        (record.way != Way::kDialog && record.way != Way::kCommandLine))
+        return errors::kInvalidData;
+    unsigned char bytes[kRecordHead + kMaxAccount];
+    for (int i = 0; i < 8; ++i) bytes[i] = static_cast<unsigned char>(record.time >> (8 * i));
+    bytes[8] = static_cast<unsigned char>(record.way);
+    for (size_t i = 0; i < record.account.GetLength(); ++i) bytes[kRecordHead + i] = static_cast<unsigned char>(record.account.GetString()[i]);
+    reg::ScopedKey key;
+    long rc = key.Create(reg::kMachine, kProgramKey);
+    // The record says who may use USB storage now: only administrators may write it.
+    if (rc == 0) rc = reg::ProtectForAdministrators(key.get());
+    if (rc == 0)
+        rc = reg::Set(key.get(), RecordName(change), reg::kBinary, bytes,
+                      static_cast<uint32_t>(kRecordHead + record.account.GetLength()));
+    return rc;
+}
+
+bool CLockRegistry::LoadRecord(Change change, ChangeRecord* record) {
+    reg::ScopedKey key;
+    if (key.Open(reg::kMachine, kProgramKey, reg::kRead) != 0) return false;
+    // One byte more than any record, so that a longer value is seen as such.
+    unsigned char bytes[kRecordHead + kMaxAccount + 1];
+    uint32_t size = sizeof bytes, type = 0;
+    if (reg::Query(key.get(), RecordName(change), bytes, &size, &type) != 0 || type != reg::kBinary ||
+        size <= kRecordHead || size > kRecordHead + kMaxAccount)
+        return false;
+    ChangeRecord read;
+    for (int i = 7; i >= 0; --i) read.time = read.time << 8 | bytes[i];
+    read.way = static_cast<Way>(bytes[8]);
+    read.account = CString(reinterpret_cast<const char*>(bytes) + kRecordHead, size - kRecordHead);
+    if (read.time >= kRecordTimeEnd || (read.way != Way::kDialog && read.way != Way::kCommandLine) ||
+        !AccountFits(read.account))
+        return false;
+    *record = read;
+    return true;
+}
+
 int CLockRegistry::SaveKeepRunning(uint32_t value) {
     reg::ScopedKey key;
     if (key.Create(reg::kUser, kProgramKey) != 0) return -1;

@@ -9,6 +9,10 @@
 //   HKLM\SYSTEM\CurrentControlSet\Services\USBSTOR  start    REG_DWORD   4 locked, 3 unlocked
 //   HKLM\SOFTWARE\Tolvane\Kovalith                  Pass     REG_BINARY  the lock's password, scrambled
 //                                                   Date     REG_BINARY  when the lock stored it
+//                                                   LastUnlock REG_BINARY who made the last unlock, when, how
+//                                                   LastLock REG_BINARY  the same for the last lock
+//     (a record: 8 bytes FILETIME (UTC, least significant first), 1 byte the way in (1 dialog,
+//     2 command line), then the account, DOMAIN\name in the code page, 1 to kMaxAccount bytes)
 //     (a key for Administrators and SYSTEM only: every lock writes it, every unlock reads it first;
 //     on x64 Windows in the 64-bit view for both builds: an earlier x86 version's lock, in the
 //     32-bit view, is read where the 64-bit view holds none, and every lock removes it)
@@ -66,6 +70,23 @@ public:
         bool Matches(const CString& given) const;
     };
 
+    // Who changed the state last, one record for each way: a lock never hides the unlock before it.
+    enum class Change { kLock, kUnlock };
+    enum class Way : unsigned char { kDialog = 1, kCommandLine = 2 };
+    struct ChangeRecord {
+        uint64_t time = 0;  // UTC, a FILETIME count
+        Way way = Way::kDialog;
+        CString account;    // as events name it: DOMAIN\name, or the account's SID where that has no exact form
+    };
+    // An account's name in code page 932 is at most 2 x (15 + 1 + 256) bytes long; a record holds
+    // up to this many, so that every report stays one short line.
+    static const size_t kMaxAccount = 255;
+    // The first FILETIME count a record does not take: the year 10000, which no date field shows.
+    static const uint64_t kRecordTimeEnd = 2650467744000000000ull;
+    // Whether a name can stand in a record: 1 to kMaxAccount bytes of text the code page holds
+    // exactly, no control character and no ';' (which no account name holds either).
+    static bool AccountFits(const CString& account);
+
     virtual ~CLockRegistry() {}
 
     // The lock state: start as a signed 32-bit value, or kUnknown when it cannot be read or is
@@ -97,6 +118,15 @@ public:
     // readable or not. A key that can't be opened holds none, but for the machine's: the lock
     // wrote it, so a key there that can't be read is an unreadable password.
     LockPassword LoadLockPassword();
+
+    // Writes the record of a change into the lock's key (made the administrators' first, as a
+    // lock makes it): one value, so that it is never half written. 0, or the error of the step
+    // that failed; a record whose account does not fit is not written (kInvalidData).
+    long SaveRecord(Change change, const ChangeRecord& record);
+    // The record as it stands: true where the value is one Kovalith writes (its type, a size
+    // within the bounds, a way and a time a record takes, an account that fits); false for none,
+    // and for anything else.
+    bool LoadRecord(Change change, ChangeRecord* record);
 
     int SaveKeepRunning(uint32_t value);
     int LoadKeepRunning(int32_t& value);

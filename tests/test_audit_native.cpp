@@ -67,6 +67,8 @@ const std::map<std::string, std::string> kJapaneseWords = {
     {"@none stored", "保存できませんでした（保存されたパスワードはありません）"},
     {"@written over", "書き込みましたが、読み戻すと別の値でした（ブロックはしていません）"},
     {"@unchanged", "変更していません"},
+    {"@recorded", "HKLM に保存しました"},
+    {"@record denied", "保存できませんでした（Windows エラー 5）"},
 };
 const std::map<std::string, std::string> kEnglishWords = {
     {"@dialog", "dialog"},
@@ -83,6 +85,8 @@ const std::map<std::string, std::string> kEnglishWords = {
     {"@none stored", "could not be stored (none is stored)"},
     {"@written over", "written, but it reads back as another (nothing was locked)"},
     {"@unchanged", "not changed"},
+    {"@recorded", "stored in HKLM"},
+    {"@record denied", "could not be stored (Windows error 5)"},
 };
 
 // What a person or a script could tell of a run: boxes, status, console, registry.
@@ -183,22 +187,23 @@ const evlog::Type kInfo = evlog::kInformation, kWarn = evlog::kWarning, kErr = e
 const std::string kLong(128, 'k');
 const std::string kDlg = "@dialog", kCmd = "@command line", kLock = "@lock", kUnlock = "@unlock", kOwn = "@lock's",
                   kTooLongReason = "@too long", kNotSjisReason = "@not shift_jis", kNewStored = "@new stored",
-                  kNotStored = "@not stored", kNoneStored = "@none stored", kWrittenOver = "@written over", kUnchanged = "@unchanged";
+                  kNotStored = "@not stored", kNoneStored = "@none stored", kWrittenOver = "@written over", kUnchanged = "@unchanged",
+                  kRec = "@recorded", kRecDenied = "@record denied";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, AuditTrail,
     ::testing::Combine(::testing::Values(
-        Case{"lock_dialog", "", "new", IDC_LOCK, 3, "", false, true, {{kLocked, kInfo, {kDlg, "3"}}}},
-        Case{"lock_command_line", "/S:new", "", 0, 3, "", false, true, {{kLocked, kInfo, {kCmd, "3"}}}},
-        Case{"lock_from_start_0", "/S:new", "", 0, 0, "", false, true, {{kLocked, kInfo, {kCmd, "0"}}}},
+        Case{"lock_dialog", "", "new", IDC_LOCK, 3, "", false, true, {{kLocked, kInfo, {kDlg, "3", kRec}}}},
+        Case{"lock_command_line", "/S:new", "", 0, 3, "", false, true, {{kLocked, kInfo, {kCmd, "3", kRec}}}},
+        Case{"lock_from_start_0", "/S:new", "", 0, 0, "", false, true, {{kLocked, kInfo, {kCmd, "0", kRec}}}},
         Case{"lock_from_start_missing", "/S:new", "", 0, kNoValue, "", false, true,
-             {{kLocked, kInfo, {kCmd, "@missing"}}}},
-        Case{"unlock_dialog", "", "pw", IDC_UNLOCK, 4, "", false, true, {{kUnlocked, kInfo, {kDlg, "4", kOwn}}}},
-        Case{"unlock_command_line", "/U:pw", "", 0, 4, "", false, true, {{kUnlocked, kInfo, {kCmd, "4", kOwn}}}},
+             {{kLocked, kInfo, {kCmd, "@missing", kRec}}}},
+        Case{"unlock_dialog", "", "pw", IDC_UNLOCK, 4, "", false, true, {{kUnlocked, kInfo, {kDlg, "4", kOwn, kRec}}}},
+        Case{"unlock_command_line", "/U:pw", "", 0, 4, "", false, true, {{kUnlocked, kInfo, {kCmd, "4", kOwn, kRec}}}},
         // An unlock goes ahead from any state but a REG_DWORD 3, and the event says which it was.
-        Case{"unlock_from_start_0", "/U:pw", "", 0, 0, "", false, true, {{kUnlocked, kInfo, {kCmd, "0", kOwn}}}},
+        Case{"unlock_from_start_0", "/U:pw", "", 0, 0, "", false, true, {{kUnlocked, kInfo, {kCmd, "0", kOwn, kRec}}}},
         Case{"unlock_from_start_missing", "", "pw", IDC_UNLOCK, kNoValue, "", false, true,
-             {{kUnlocked, kInfo, {kDlg, "@missing", kOwn}}}},
+             {{kUnlocked, kInfo, {kDlg, "@missing", kOwn, kRec}}}},
         Case{"wrong_password_dialog", "", "px", IDC_UNLOCK, 4, "", false, true, {{kWrong, kWarn, {kDlg, "4", kOwn}}}},
         Case{"wrong_password_command_line", "/U:px", "", 0, 4, "", false, true,
              {{kWrong, kWarn, {kCmd, "4", kOwn}}}},
@@ -224,8 +229,13 @@ INSTANTIATE_TEST_SUITE_P(
              {{kWriteFailed, kErr, {kCmd, kLock, "Pass", "5", kNoneStored}}}, false, true},
         Case{"lock_pass_read_back_differs", "/S:new", "", 0, 3, "", true, true,
              {{kWriteFailed, kErr, {kCmd, kLock, "Pass", "13", kWrittenOver}}}},
+        // A record that can't be written leaves the change as it is; the event says so.
+        Case{"unlock_record_denied", "/U:pw", "", 0, 4, "LastUnlock", false, true,
+             {{kUnlocked, kInfo, {kCmd, "4", kOwn, kRecDenied}}}},
+        Case{"lock_record_denied", "", "new", IDC_LOCK, 3, "LastLock", false, true,
+             {{kLocked, kInfo, {kDlg, "3", kRecDenied}}}},
         // A start that is no 4-byte REG_DWORD is told apart from a missing one.
-        Case{"lock_from_start_sz", "/S:new", "", 0, kStartSz, "", false, true, {{kLocked, kInfo, {kCmd, "@other type"}}}},
+        Case{"lock_from_start_sz", "/S:new", "", 0, kStartSz, "", false, true, {{kLocked, kInfo, {kCmd, "@other type", kRec}}}},
         // Nothing asked, or nothing changed: no event.
         Case{"lock_when_locked", "/S:new", "", 0, 4, "", false, true, {}, true},
         Case{"lock_when_locked_dialog", "", "new", IDC_LOCK, 4, "", false, true, {}, true},

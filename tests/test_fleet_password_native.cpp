@@ -188,9 +188,11 @@ TEST_P(StoredPasswords, UnlocksWithTheLocksPasswordOnly) {
     const auto& events = evlog::native::TheLog().events;
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].id, c.status == 0 ? 0x400003E9u : 0x800003EAu);
-    ASSERT_EQ(events[0].strings.size(), 4u);
+    // An unlock tells whether its record was stored; a refusal has none.
+    ASSERT_EQ(events[0].strings.size(), c.status == 0 ? 5u : 4u);
     EXPECT_EQ(events[0].strings[2], "4") << "start before, or now";
     EXPECT_EQ(events[0].strings[3], c.source);
+    if (c.status == 0) EXPECT_EQ(events[0].strings[4], std::string(c.denied) == "machine" ? "" : "HKLM に保存しました");
     ExpectNothingStored();
 }
 

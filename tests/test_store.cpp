@@ -272,4 +272,80 @@ TEST_F(StoreTest, KeepRunningWritesADwordOfTheValueGiven) {
     }
 }
 
+// The records of who changed the state: one value each, read back only as Kovalith writes them.
+std::string Record(uint64_t time, unsigned char way, const std::string& account) {
+    std::string bytes;
+    for (int i = 0; i < 8; ++i) bytes += static_cast<char>(time >> (8 * i));
+    return bytes + static_cast<char>(way) + account;
+}
+const uint64_t kDecember2026 = 134415253800000000ull;  // 2026-12-12 05:03:00 UTC
+
+struct RecordCase {
+    const char* name;
+    uint32_t type;
+    std::string bytes;
+    bool read;
+    std::string account;  // as read
+};
+void PrintTo(const RecordCase& c, std::ostream* os) { *os << c.name; }
+class RecordReads : public StoreTest, public ::testing::WithParamInterface<RecordCase> {};
+
+TEST_P(RecordReads, OnlyWhatKovalithWritesIsARecord) {
+    const RecordCase& c = GetParam();
+    fixture::RemoveValue(reg::kMachine, kUserKey, "LastLock");
+    fixture::SetValue(reg::kMachine, kUserKey, "LastUnlock", c.type, c.bytes);
+    CLockRegistry::ChangeRecord record;
+    record.account = "untouched";
+    ASSERT_EQ(store.LoadRecord(CLockRegistry::Change::kUnlock, &record), c.read);
+    EXPECT_EQ(Bytes(record.account), c.read ? c.account : "untouched");
+    EXPECT_FALSE(store.LoadRecord(CLockRegistry::Change::kLock, &record)) << "the two are kept apart";
+    if (c.read) {
+        EXPECT_EQ(record.time, kDecember2026);
+        EXPECT_EQ(record.way, CLockRegistry::Way::kDialog);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RecordReads,
+    ::testing::Values(
+        RecordCase{"plain", reg::kBinary, Record(kDecember2026, 1, "OFFICE\\tanaka"), true, "OFFICE\\tanaka"},
+        RecordCase{"one_byte_account", reg::kBinary, Record(kDecember2026, 1, "a"), true, "a"},
+        RecordCase{"longest_account", reg::kBinary, Record(kDecember2026, 1, std::string(255, 'n')), true,
+                   std::string(255, 'n')},
+        // ソ and 表 end in the byte of '\'; a name of them is one account, not a path.
+        RecordCase{"kanji_ending_in_backslash_bytes", reg::kBinary, Record(kDecember2026, 1, "\x83\x5c\x95\x5c\\\x93\x63\x92\x86"),
+                   true, "\x83\x5c\x95\x5c\\\x93\x63\x92\x86"},
+        RecordCase{"account_too_long", reg::kBinary, Record(kDecember2026, 1, std::string(256, 'n')), false, ""},
+        RecordCase{"no_account", reg::kBinary, Record(kDecember2026, 1, ""), false, ""},
+        RecordCase{"too_short", reg::kBinary, std::string("\x01\x02\x03", 3), false, ""},
+        RecordCase{"empty", reg::kBinary, "", false, ""},
+        RecordCase{"as_a_string", reg::kSz, Record(kDecember2026, 1, "OFFICE\\tanaka"), false, ""},
+        RecordCase{"as_a_dword", reg::kDword, fixture::Dword(1), false, ""},
+        RecordCase{"way_zero", reg::kBinary, Record(kDecember2026, 0, "OFFICE\\tanaka"), false, ""},
+        RecordCase{"way_three", reg::kBinary, Record(kDecember2026, 3, "OFFICE\\tanaka"), false, ""},
+        RecordCase{"year_10000", reg::kBinary, Record(CLockRegistry::kRecordTimeEnd, 1, "a"), false, ""},
+        RecordCase{"control_character", reg::kBinary, Record(kDecember2026, 1, "OFFICE\\ta\x1b[2Jnaka"), false, ""},
+        RecordCase{"separator", reg::kBinary, Record(kDecember2026, 1, "OFFICE\\ta;naka"), false, ""},
+        RecordCase{"zero_byte", reg::kBinary, Record(kDecember2026, 1, std::string("ta\0ka", 5)), false, ""},
+        RecordCase{"lead_byte_without_its_second", reg::kBinary, Record(kDecember2026, 1, "tanaka\x83"), false, ""},
+        RecordCase{"byte_the_code_page_leaves_undefined", reg::kBinary, Record(kDecember2026, 1, "\xa0"), false, ""}),
+    [](const ::testing::TestParamInfo<RecordCase>& info) { return std::string(info.param.name); });
+
+TEST_F(StoreTest, EachChangeKeepsItsOwnRecord) {
+    CLockRegistry::ChangeRecord unlock{kDecember2026, CLockRegistry::Way::kDialog, "OFFICE\\tanaka"};
+    CLockRegistry::ChangeRecord lock{kDecember2026 + 1, CLockRegistry::Way::kCommandLine, "NT AUTHORITY\\SYSTEM"};
+    ASSERT_EQ(store.SaveRecord(CLockRegistry::Change::kUnlock, unlock), 0);
+    ASSERT_EQ(store.SaveRecord(CLockRegistry::Change::kLock, lock), 0);
+    EXPECT_EQ(fixture::Bytes(reg::kMachine, kUserKey, "LastUnlock"), Record(kDecember2026, 1, "OFFICE\\tanaka"));
+    EXPECT_EQ(fixture::Bytes(reg::kMachine, kUserKey, "LastLock"), Record(kDecember2026 + 1, 2, "NT AUTHORITY\\SYSTEM"));
+    CLockRegistry::ChangeRecord read;
+    ASSERT_TRUE(store.LoadRecord(CLockRegistry::Change::kUnlock, &read));
+    EXPECT_EQ(Bytes(read.account), "OFFICE\\tanaka");
+    EXPECT_EQ(read.way, CLockRegistry::Way::kDialog);
+    // A name that no record takes is not written: the record before stays.
+    CLockRegistry::ChangeRecord unfit{kDecember2026 + 2, CLockRegistry::Way::kDialog, "ta;naka"};
+    EXPECT_NE(store.SaveRecord(CLockRegistry::Change::kUnlock, unfit), 0);
+    EXPECT_EQ(fixture::Bytes(reg::kMachine, kUserKey, "LastUnlock"), Record(kDecember2026, 1, "OFFICE\\tanaka"));
+}
+
 }  // namespace

@@ -96,6 +96,34 @@ uint64_t FileTimeNow() {
 }
 
 LocalTime LocalTimeNow() { return native::TheSystem().localTime; }
+
+bool LocalTimeOf(uint64_t fileTime, LocalTime* local) {
+    // Windows' FILETIME limit; the civil date from the count of days (Howard Hinnant's algorithm).
+    if (fileTime >= 0x8000000000000000ull) return false;
+    const int64_t seconds = static_cast<int64_t>(fileTime / 10000000) + native::TheSystem().utcOffsetMinutes * 60;
+    if (seconds < 0) return false;
+    const int64_t kDays1601To1970 = 134774;
+    int64_t days = seconds / 86400 - kDays1601To1970;
+    const int64_t rest = seconds % 86400;
+    days += 719468;
+    const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+    const int64_t dayOfEra = days - era * 146097;
+    const int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const int64_t mp = (5 * dayOfYear + 2) / 153;
+    const unsigned day = static_cast<unsigned>(dayOfYear - (153 * mp + 2) / 5 + 1);
+    const unsigned month = static_cast<unsigned>(mp < 10 ? mp + 3 : mp - 9);
+    const unsigned year = static_cast<unsigned>(yearOfEra + era * 400 + (month <= 2));
+    *local = LocalTime{year, month, day, static_cast<unsigned>(rest / 3600), static_cast<unsigned>(rest / 60 % 60),
+                       static_cast<unsigned>(rest % 60)};
+    return true;
+}
+
+bool AccountName(CString* name) {
+    if (native::TheSystem().account.empty()) return false;
+    *name = CString(native::TheSystem().account.c_str());
+    return true;
+}
 CString ComputerName() { return CString(native::TheSystem().computerName.c_str()); }
 CString ProgramFilesFolder() { return CString(native::TheSystem().programFiles.c_str()); }
 CString ProgramFolder() { return CString(native::TheSystem().programFolder.c_str()); }

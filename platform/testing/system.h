@@ -43,6 +43,10 @@ struct System {
     bool mutexExists = false;  // another instance holds the mutex
     bool mutexOwned = false;   // this process created it and has not released it
     LocalTime localTime{2026, 12, 13, 8, 5, 9};
+    // The time zone's offset from UTC, for LocalTimeOf: Japan's by default.
+    int utcOffsetMinutes = 9 * 60;
+    // The account the program runs as, as AccountName gives it; empty: none can be had.
+    std::string account = "KOVALITH-PC\\admin";
     std::string computerName = "PC-A";
     std::string programFiles = "C:\\Program Files";
     std::string programFolder = "\\\\server\\kovalith\\";

@@ -5,6 +5,7 @@
 
 #include <sddl.h>
 
+#include "platform/win32/account.h"
 #include "platform/win32/event_log_paths.h"
 #include "platform/win32/registry_view.h"
 #include "platform/win32/scoped.h"
@@ -91,20 +92,6 @@ bool CurrentKovalith(const WCHAR* path) {
     return theirs && theirVersion >= ourVersion;
 }
 
-// The user of the thread's token (an impersonating thread acts for that user), else the process's.
-// Null when it can't be had; the memory holding it is the caller's to free.
-PSID TokenUser(win::ScopedHeap& memory) {
-    win::ScopedHandle token;
-    if (!OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, token.receive()) &&
-        !OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.receive()))
-        return nullptr;
-    DWORD needed = 0;
-    GetTokenInformation(token.get(), ::TokenUser, nullptr, 0, &needed);
-    if (needed == 0 || !(*memory.receive() = HeapAlloc(GetProcessHeap(), 0, needed))) return nullptr;
-    if (!GetTokenInformation(token.get(), ::TokenUser, memory.get(), needed, &needed)) return nullptr;
-    return static_cast<TOKEN_USER*>(memory.get())->User.Sid;
-}
-
 }  // namespace
 
 bool SubstitutedPath(const WCHAR* path, const WCHAR* device, WCHAR* out, size_t size) {
@@ -135,27 +122,6 @@ bool PathUnfit(const WCHAR* path) {
     WCHAR expanded[MAX_PATH + 1];
     DWORD n = ExpandEnvironmentStringsW(path, expanded, MAX_PATH + 1);
     return n == 0 || n > MAX_PATH + 1 || lstrcmpW(expanded, path) != 0;
-}
-
-void AccountName(PSID sid, WCHAR (&out)[2 * 256 + 2]) {
-    lstrcpyW(out, L"?");
-    if (!sid) return;
-    WCHAR name[256], domain[256];
-    DWORD nameLength = 256, domainLength = 256;
-    SID_NAME_USE use;
-    if (LookupAccountSidW(nullptr, sid, name, &nameLength, domain, &domainLength, &use)) {
-        out[0] = 0;
-        if (domain[0]) {
-            lstrcpyW(out, domain);
-            lstrcatW(out, L"\\");
-        }
-        lstrcatW(out, name);
-        return;
-    }
-    WCHAR* sidText = nullptr;
-    if (!ConvertSidToStringSidW(sid, &sidText)) return;
-    win::ScopedLocal text(sidText);
-    lstrcpynW(out, sidText, 2 * 256 + 2);
 }
 
 namespace {
@@ -220,9 +186,9 @@ long Register() {
 long Report(Type type, uint32_t id, const char* const* strings, size_t count) {
     if (count > kMaxStrings) return ERROR_INVALID_PARAMETER;
     win::ScopedHeap user;
-    PSID sid = TokenUser(user);
-    WCHAR account[2 * 256 + 2];
-    AccountName(sid, account);
+    PSID sid = win::TokenUser(user);
+    WCHAR account[win::kAccountChars];
+    win::AccountName(sid, account);
     OneLine(account);
     WCHAR texts[kMaxStrings][kMaxString];
     LPCWSTR pointers[kMaxStrings + 1] = {account};

@@ -8,6 +8,16 @@
 
 namespace sys {
 
+bool LocalTimeOf(uint64_t fileTime, LocalTime* local) {
+    FILETIME utc = {static_cast<DWORD>(fileTime), static_cast<DWORD>(fileTime >> 32)};
+    SYSTEMTIME universal, shown;
+    // The zone's rules for that date, not today's bias: a summary in winter shows a summer time as it was.
+    if (!FileTimeToSystemTime(&utc, &universal) || !SystemTimeToTzSpecificLocalTime(nullptr, &universal, &shown))
+        return false;
+    *local = LocalTime{shown.wYear, shown.wMonth, shown.wDay, shown.wHour, shown.wMinute, shown.wSecond};
+    return true;
+}
+
 LocalTime LocalTimeNow() {
     SYSTEMTIME now;
     GetLocalTime(&now);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/win32/account.h"
 #include "platform/win32/scoped.h"
 #include "platform/win32/win32.h"
 
@@ -107,6 +108,17 @@ HANDLE FallbackConsole() {
 std::unique_ptr<TokenCalls> NewTokenCalls() { return std::unique_ptr<TokenCalls>(new Win32TokenCalls); }
 
 bool JapaneseCodePage() { return GetACP() == 932; }
+
+bool AccountName(CString* name) {
+    win::ScopedHeap memory;
+    PSID sid = win::TokenUser(memory);
+    if (!sid) return false;
+    WCHAR text[win::kAccountChars];
+    win::AccountName(sid, text);
+    if (AnsiFromWide(text, lstrlenW(text), name) && name->GetLength() > 0 && lstrcmpW(text, L"?") != 0) return true;
+    // The SID's text is ASCII: it converts exactly on every code page.
+    return win::SidText(sid, text) && AnsiFromWide(text, lstrlenW(text), name);
+}
 
 uint64_t FileTimeNow() {
     FILETIME now;
