@@ -1,14 +1,16 @@
 // A PC's report: written by the startup run, read by the summary as bytes, nothing in it run or expanded.
 #include "fleet/report.h"
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "platform/system.h"
+#include "store/lock_registry.h"
 
 namespace fleet {
 
-const char kKitVersion[] = "1.0.0.7";
+const char kKitVersion[] = "1.0.0.8";
 
 bool MayAnswer(KovalithRun run, int status) {
     // Every run: the refusals of Kovalith's start (7 to 11), and the kit's own.
@@ -30,6 +32,7 @@ const char* const kStates[] = {"locked", "not locked", "unknown"};
 const char* const kPasswords[] = {"given", "other", "unreadable", "-", "unknown"};
 const char* const kModes[] = {"lock", "unlock", "change"};
 const char* const kPrograms[] = {"local", "share", "pc", "-"};
+const char* const kWays[] = {"-", "dialog", "command line"};
 
 std::string Status(int status) { return status == kNoStatus ? std::string("-") : std::to_string(status); }
 
@@ -96,11 +99,22 @@ bool NameOf(const std::string& text) {
     return true;
 }
 
+// An account as a record holds it (the store's own rule), or "-" for none.
+bool AccountOf(const std::string& text) {
+    return CLockRegistry::AccountFits(CString(text.data(), text.size()));
+}
+
 bool VersionOf(const std::string& text) {
     if (text.empty() || text.size() > 23) return false;
     for (char c : text)
         if (!((c >= '0' && c <= '9') || c == '.')) return false;
     return true;
+}
+
+// The records' fields: an unlock whole or not at all.
+bool RecordsCombination(const Report& r) {
+    if (r.unlock.way == Way::kNone) return r.unlock.account.empty() && r.unlock.utc.empty();
+    return AccountOf(r.unlock.account) && TimeOf(r.unlock.utc);
 }
 
 // What the startup run can leave, field by field (fleet/start_plan.cpp):
@@ -113,6 +127,7 @@ bool VersionOf(const std::string& text) {
 //    after it may say anything);
 //  - a password is asked only of a locked PC.
 bool Combination(const Report& r) {
+    if (!RecordsCombination(r)) return false;
     if (r.check == kNoStatus) {
         if (r.atStart != State::kUnknown || r.state != State::kUnknown) return false;
         if (r.earlierKit) return r.lock != kNoStatus && r.lock != 22;
@@ -147,9 +162,12 @@ bool Combination(const Report& r) {
 }  // namespace
 
 std::string Format(const Report& r) {
+    auto orNone = [](const std::string& text) { return text.empty() ? std::string("-") : text; };
     return r.name + ";" + r.time + ";" + kStates[static_cast<int>(r.state)] + ";" + Status(r.lock) + ";" +
            Status(r.check) + ";" + kStates[static_cast<int>(r.atStart)] + ";" + kPasswords[static_cast<int>(r.password)] +
-           ";" + kModes[static_cast<int>(r.mode)] + ";" + kPrograms[static_cast<int>(r.program)] + ";" + r.kit + "\r\n";
+           ";" + kModes[static_cast<int>(r.mode)] + ";" + kPrograms[static_cast<int>(r.program)] + ";" +
+           orNone(r.unlock.account) + ";" + orNone(r.unlock.utc) + ";" + kWays[static_cast<int>(r.unlock.way)] + ";" +
+           orNone(r.lockUtc) + ";" + r.kit + "\r\n";
 }
 
 bool Parse(const std::string& fileName, const std::string& bytes, Report* report, std::string* reason) {
@@ -167,9 +185,19 @@ bool Parse(const std::string& fileName, const std::string& bytes, Report* report
         fields.push_back(bytes.substr(at, next - at));
         at = next + 1;
     }
-    if (fields.size() != 10 && fields.size() != 9 && fields.size() != 6) return *reason = "fields", false;
+    if (fields.size() != 14 && fields.size() != 10 && fields.size() != 9 && fields.size() != 6)
+        return *reason = "fields", false;
     r.earlierKit = fields.size() == 6;
     r.noProgramField = fields.size() == 9;
+    r.noRecordFields = fields.size() <= 10;
+    if (!r.noRecordFields) {
+        // The account is any name a record holds, "-" included: the way tells a record from none.
+        if (!WordOf(fields[11], kWays, &r.unlock.way)) return *reason = "words", false;
+        if (r.unlock.way != Way::kNone) r.unlock.account = fields[9], r.unlock.utc = fields[10];
+        else if (fields[9] != "-" || fields[10] != "-") return *reason = "combination", false;
+        if (fields[12] != "-" && !TimeOf(fields[12])) return *reason = "words", false;
+        if (fields[12] != "-") r.lockUtc = fields[12];
+    }
     const std::string suffix = ".txt";
     if (fileName.size() <= suffix.size() || fileName.compare(fileName.size() - suffix.size(), suffix.size(), suffix) != 0 ||
         fields[0] != fileName.substr(0, fileName.size() - suffix.size()) || !NameOf(fields[0]))
@@ -207,6 +235,50 @@ bool Parse(const std::string& fileName, const std::string& bytes, Report* report
 }
 
 const char* StateWord(State state) { return kStates[static_cast<int>(state)]; }
+const char* WayWord(Way way) { return kWays[static_cast<int>(way)]; }
+
+namespace {
+
+// Days from 1970-01-01 of a date of the proleptic Gregorian calendar, and back (H. Hinnant's).
+int64_t DaysOf(int64_t year, unsigned month, unsigned day) {
+    year -= month <= 2;
+    const int64_t era = (year >= 0 ? year : year - 399) / 400;
+    const int64_t yearOfEra = year - era * 400;
+    const int64_t dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
+const int64_t kDays1601To1970 = 134774;
+const uint64_t kTicksPerSecond = 10000000;
+
+}  // namespace
+
+std::string UtcText(uint64_t fileTime) {
+    if (fileTime >= CLockRegistry::kRecordTimeEnd) return std::string();
+    const int64_t seconds = static_cast<int64_t>(fileTime / kTicksPerSecond);
+    const int64_t days = seconds / 86400 - kDays1601To1970 + 719468, rest = seconds % 86400;
+    const int64_t era = days / 146097, dayOfEra = days - era * 146097;
+    const int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const int64_t mp = (5 * dayOfYear + 2) / 153;
+    const int64_t day = dayOfYear - (153 * mp + 2) / 5 + 1, month = mp < 10 ? mp + 3 : mp - 9;
+    const int64_t year = yearOfEra + era * 400 + (month <= 2);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d/%02d/%02d %02d:%02d:%02d", static_cast<int>(year), static_cast<int>(month),
+                  static_cast<int>(day), static_cast<int>(rest / 3600), static_cast<int>(rest / 60 % 60),
+                  static_cast<int>(rest % 60));
+    return text;
+}
+
+bool FileTimeOfUtc(const std::string& text, uint64_t* fileTime) {
+    if (!TimeOf(text)) return false;
+    const int64_t days = DaysOf(Number(text, 0, 4), static_cast<unsigned>(Number(text, 5, 2)),
+                                static_cast<unsigned>(Number(text, 8, 2))) + kDays1601To1970;
+    const int64_t seconds = days * 86400 + Number(text, 11, 2) * 3600 + Number(text, 14, 2) * 60 + Number(text, 17, 2);
+    *fileTime = static_cast<uint64_t>(seconds) * kTicksPerSecond;
+    return true;
+}
 
 const char* PasswordWord(Password password, Mode mode) {
     if (password == Password::kOther && mode == Mode::kChange) return "not changed";

@@ -22,19 +22,33 @@ enum class Mode { kLock, kUnlock, kChange };
 // was beside the kit; none.
 enum class Program { kLocal, kShare, kPc, kNone };
 
+// How the last unlock was made, as the PC's record says: none recorded, the dialog, the command line.
+enum class Way { kNone, kDialog, kCommandLine };
+// A change of the state as the PC's record had it when the run started (before its own lock).
+struct LastChange {
+    std::string account;  // DOMAIN\name (or the account's SID), code page 932
+    std::string utc;      // YYYY/MM/DD HH:MM:SS, UTC
+    Way way = Way::kNone;  // kNone: no record, and the two texts empty
+};
+
 // A status field that holds none ("-").
 const int kNoStatus = -1;
 
-// One line, ten fields, each separated by ';', ended by CR LF:
-//   NAME;YYYY/MM/DD HH:MM:SS;STATE;LOCK;CHECK;AT START;PASSWORD;MODE;PROGRAM;KIT
+// One line, fourteen fields, each separated by ';', ended by CR LF:
+//   NAME;YYYY/MM/DD HH:MM:SS;STATE;LOCK;CHECK;AT START;PASSWORD;MODE;PROGRAM;
+//   UNLOCKED BY;UNLOCKED AT;UNLOCKED HOW;LOCKED AT;KIT
 // NAME the computer's name, as the file's ("NAME.txt"); the local time of the run; STATE and AT
 // START "locked", "not locked" or "unknown" (after the run, and as the first state check found
 // it); LOCK the status of the run's last lock or unlock, or the kit's own (20, 21, 8...);
 // CHECK the last state check's status, or "-" where none ran; PASSWORD "given", "other",
 // "unreadable", "unknown" (no answer) or "-" (not asked); MODE "lock", "unlock" or "change";
-// PROGRAM "local", "share", "pc" or "-" (see Program); KIT the kit's version.
-// Reports of the kit of 1.0.0.6 hold the same but PROGRAM (nine fields); those of the earlier
-// kit (lock-usb.bat of version 1.0.0.5) the first six only.
+// PROGRAM "local", "share", "pc" or "-" (see Program); UNLOCKED BY, AT and HOW the last unlock
+// Kovalith recorded on the PC before the run (the account, its time in UTC, "dialog" or
+// "command line"), all three "-" where none was recorded; LOCKED AT the time (UTC) of the last
+// lock recorded, or "-"; KIT the kit's version.
+// Reports of the kit of 1.0.0.7 hold the same but the four of the records (ten fields); those of
+// 1.0.0.6 not PROGRAM either (nine); those of the earlier kit (lock-usb.bat of version 1.0.0.5)
+// the first six only.
 struct Report {
     std::string name;
     std::string time;
@@ -45,9 +59,12 @@ struct Report {
     Password password = Password::kNotChecked;
     Mode mode = Mode::kLock;
     Program program = Program::kLocal;
+    LastChange unlock;
+    std::string lockUtc;  // empty: no lock recorded
     std::string kit;
     bool earlierKit = false;  // six fields: no password, mode or version
     bool noProgramField = false;  // nine fields: the kit of 1.0.0.6
+    bool noRecordFields = false;  // ten fields or fewer: no kit before 1.0.0.8 read the records
 };
 
 // The kit's own exit statuses, beside Kovalith's (app/exit_codes.h), which it passes on.
@@ -70,8 +87,14 @@ bool MayAnswer(KovalithRun run, int status);
 
 std::string Format(const Report& report);
 
-// The largest report the kit writes, with room to spare: a larger file is no report of the kit's.
-const size_t kMaxReportBytes = 512;
+// The largest report the kit writes (an account of 255 bytes included), with room to spare: a
+// larger file is no report of the kit's.
+const size_t kMaxReportBytes = 640;
+
+// A FILETIME count (UTC) as the report's UTC fields write it, and back; false for a count past
+// the year 9999, and for a text that is no such time.
+std::string UtcText(uint64_t fileTime);
+bool FileTimeOfUtc(const std::string& text, uint64_t* fileTime);
 
 // Reads the bytes of the file `fileName` (its name in the folder, "NAME.txt"). True and the
 // report where the bytes are exactly what the kit writes: its name that of its file, every
@@ -81,5 +104,6 @@ bool Parse(const std::string& fileName, const std::string& bytes, Report* report
 
 const char* StateWord(State state);
 const char* PasswordWord(Password password, Mode mode);
+const char* WayWord(Way way);
 
 }  // namespace fleet

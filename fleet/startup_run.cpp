@@ -50,6 +50,8 @@ public:
             return Unknown(kKitUnsupportedWindows, "Kovalith does not run on this version of Windows: nothing done (status 21).");
         if (!IsAdministratorWith(*sys::NewTokenCalls()))
             return Unknown(kExitNotAdministrator, "Kovalith runs for administrators only: nothing done (status 8).");
+        // Who unlocked last, as the PC recorded it before this run's own lock.
+        ReadRecords();
         if (!FindProgram()) return Unknown(kKitNoProgram, "The state of USB mass storage is unknown (status 20: no Kovalith.exe).");
         // A new password the lock would refuse must not be found out after the unlock.
         if (m_args.mode == Mode::kChange && m_args.newPassword.size() > CLockRegistry::kMaxPassword) {
@@ -74,6 +76,17 @@ public:
     }
 
 private:
+    void ReadRecords() {
+        CLockRegistry store;
+        CLockRegistry::ChangeRecord record;
+        if (store.LoadRecord(CLockRegistry::Change::kUnlock, &record)) {
+            m_report.unlock.account = Text(record.account);
+            m_report.unlock.utc = UtcText(record.time);
+            m_report.unlock.way = record.way == CLockRegistry::Way::kDialog ? Way::kDialog : Way::kCommandLine;
+        }
+        if (store.LoadRecord(CLockRegistry::Change::kLock, &record)) m_report.lockUtc = UtcText(record.time);
+    }
+
     // The program to run: the local copy, made anew from the one beside this program at every
     // run in a folder only administrators may change. Where that can't be made, the one beside
     // this program runs: a copy already on the PC may be anyone's, and would run as SYSTEM with

@@ -20,6 +20,7 @@ namespace {
 using evlog::native::TheLog;
 
 const std::string kAccount = "KOVALITH-PC\\admin";
+const uint64_t kWhen = 134415253800000000ull;  // 2026-12-12 05:03:00 UTC
 const int kNoKey = -1;    // start before: no USBSTOR key
 const int kNoValue = -2;  // start before: the key without a start value
 const int kStartSz = -3;  // start before: a REG_SZ "4"
@@ -118,6 +119,7 @@ protected:
         sys::native::Reset();
         evlog::native::Reset();
         sys::native::TheSystem().japanese = japanese;
+        sys::native::TheSystem().fileTime = kWhen;
         // As a lock of this version leaves it.
         if (!c.nothingStoredBefore) {
             CLockRegistry().SaveMachinePassword("pw");
@@ -168,6 +170,18 @@ TEST_P(AuditTrail, ReportsTheOutcome) {
         std::vector<std::string> strings{kAccount};
         for (const std::string& s : c.events[i].strings) strings.push_back(s[0] == '@' ? words.at(s) : s);
         EXPECT_EQ(events[i].strings, strings);
+    }
+    // A change that was made, and only that, leaves its record: who, when, how.
+    for (CLockRegistry::Change change : {CLockRegistry::Change::kLock, CLockRegistry::Change::kUnlock}) {
+        const uint32_t made = change == CLockRegistry::Change::kLock ? 0x400003E8u : 0x400003E9u;
+        bool recorded = false;
+        for (const auto& e : c.events) recorded |= e.id == made && e.strings.back() == "@recorded";
+        CLockRegistry::ChangeRecord record;
+        ASSERT_EQ(CLockRegistry().LoadRecord(change, &record), recorded);
+        if (!recorded) continue;
+        EXPECT_EQ(std::string(record.account.GetString()), kAccount);
+        EXPECT_EQ(record.time, kWhen);
+        EXPECT_EQ(record.way, c.argument.empty() ? CLockRegistry::Way::kDialog : CLockRegistry::Way::kCommandLine);
     }
     // The source is registered at a lock or unlock that reports, or that finds the state asked.
     EXPECT_EQ(TheLog().registrations, c.events.empty() && !c.registersQuietly ? 0 : 1);

@@ -12,6 +12,8 @@
 #include "fleet/summary_run.h"
 #include "platform/testing/files.h"
 #include "platform/testing/system.h"
+#include "store/lock_registry.h"
+#include "tests/registry_fixture.h"
 
 namespace {
 
@@ -44,6 +46,8 @@ TEST_P(ReportParse, AcceptsOnlyWhatTheKitWrites) {
     }
 }
 
+const std::string kPc01 = "PC01;2026/12/13 08:05:09;not locked;0;3;not locked;-;lock;local;";
+
 INSTANTIATE_TEST_SUITE_P(
     Table, ReportParse,
     ::testing::Values(
@@ -67,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"two_lines", "PC01.txt", kOk + kOk, "not one line"},
         ParseCase{"blank_first_line", "PC01.txt", "\r\n" + kOk, "not one line"},
         ParseCase{"byte_order_mark", "PC01.txt", "\xEF\xBB\xBF" + kOk, "name"},
-        ParseCase{"too_long", "PC01.txt", std::string(600, 'x') + "\r\n", "too long"},
+        ParseCase{"too_long", "PC01.txt", std::string(700, 'x') + "\r\n", "too long"},
         // The fields: every word and number, and the time.
         ParseCase{"carriage_return_in_time", "PC01.txt", "PC01;2026/12/13 08:05\r09;locked;0;4;locked;given;lock;1.0.0.6\r\n", "time"},
         ParseCase{"control_in_time", "PC01.txt", "PC01;2026/12/13\x1b[2J8:05:09;locked;0;4;locked;given;lock;1.0.0.6\r\n", "time"},
@@ -78,6 +82,22 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"empty_field", "PC01.txt", "PC01;;locked;0;4;locked;given;lock;1.0.0.6\r\n", "time"},
         ParseCase{"seven_fields", "PC01.txt", "PC01;2026/12/13 08:05:09;locked;0;4;locked;given\r\n", "fields"},
         ParseCase{"eleven_fields", "PC01.txt", "PC01;2026/12/13 08:05:09;locked;0;4;locked;given;lock;local;1.0.0.7;x\r\n", "fields"},
+        // The records' four fields: an unlock whole or not at all, its account any a record holds.
+        ParseCase{"unlock_recorded", "PC01.txt", kPc01 + "OFFICE\\tanaka;2026/12/12 05:03:00;dialog;2026/12/11 23:00:00;1.0.0.8\r\n", nullptr},
+        ParseCase{"unlock_recorded_no_lock", "PC01.txt", kPc01 + "OFFICE\\tanaka;2026/12/12 05:03:00;command line;-;1.0.0.8\r\n", nullptr},
+        ParseCase{"lock_recorded_only", "PC01.txt", kPc01 + "-;-;-;2026/12/11 23:00:00;1.0.0.8\r\n", nullptr},
+        ParseCase{"account_named_dash", "PC01.txt", kPc01 + "-;2026/12/12 05:03:00;dialog;-;1.0.0.8\r\n", nullptr},
+        ParseCase{"account_of_kanji", "PC01.txt", kPc01 + "\x83\x5c\x95\x5c\\\x93\x63\x92\x86;2026/12/12 05:03:00;dialog;-;1.0.0.8\r\n", nullptr},
+        ParseCase{"account_longest", "PC01.txt", kPc01 + std::string(255, 'n') + ";2026/12/12 05:03:00;dialog;-;1.0.0.8\r\n", nullptr},
+        ParseCase{"account_too_long", "PC01.txt", kPc01 + std::string(256, 'n') + ";2026/12/12 05:03:00;dialog;-;1.0.0.8\r\n", "combination"},
+        ParseCase{"account_control", "PC01.txt", kPc01 + "OFFICE\\ta\x1bnaka;2026/12/12 05:03:00;dialog;-;1.0.0.8\r\n", "combination"},
+        ParseCase{"account_lead_byte_alone", "PC01.txt", kPc01 + "tanaka\x83;2026/12/12 05:03:00;dialog;-;1.0.0.8\r\n", "combination"},
+        ParseCase{"unlock_without_a_way", "PC01.txt", kPc01 + "OFFICE\\tanaka;2026/12/12 05:03:00;-;-;1.0.0.8\r\n", "combination"},
+        ParseCase{"unlock_without_a_time", "PC01.txt", kPc01 + "OFFICE\\tanaka;-;dialog;-;1.0.0.8\r\n", "combination"},
+        ParseCase{"unlock_way_word", "PC01.txt", kPc01 + "OFFICE\\tanaka;2026/12/12 05:03:00;Dialog;-;1.0.0.8\r\n", "words"},
+        ParseCase{"lock_time_word", "PC01.txt", kPc01 + "-;-;-;yesterday;1.0.0.8\r\n", "words"},
+        ParseCase{"unlock_time_feb_30", "PC01.txt", kPc01 + "a;2026/02/30 05:03:00;dialog;-;1.0.0.8\r\n", "combination"},
+        ParseCase{"thirteen_fields", "PC01.txt", kPc01 + "-;-;-;1.0.0.8\r\n", "fields"},
         ParseCase{"written_by_this_kit", "PC01.txt", "PC01;2026/12/13 08:05:09;locked;0;4;locked;given;lock;share;1.0.0.7\r\n", nullptr},
         ParseCase{"program_word", "PC01.txt", "PC01;2026/12/13 08:05:09;locked;0;4;locked;given;lock;Local;1.0.0.7\r\n", "words"},
         // No program run: only where the kit started none.
@@ -107,7 +127,7 @@ TEST(Report, FormatIsReadBackAsWritten) {
     r.mode = Mode::kChange;
     r.kit = kKitVersion;
     const std::string line = Format(r);
-    EXPECT_EQ(line, "PC01;2026/12/13 08:05:09;locked;0;4;not locked;given;change;local;1.0.0.7\r\n");
+    EXPECT_EQ(line, "PC01;2026/12/13 08:05:09;locked;0;4;not locked;given;change;local;-;-;-;-;1.0.0.8\r\n");
     Report back;
     std::string reason;
     ASSERT_TRUE(Parse("PC01.txt", line, &back, &reason)) << reason;
@@ -378,6 +398,7 @@ protected:
         files::native::Reset();
         proc::native::Reset();
         sys::native::Reset();
+        fixture::RemoveKey(reg::kMachine, "SOFTWARE\\Tolvane\\Kovalith");  // no record
         files::native::Put("\\\\server\\kovalith\\Kovalith.exe", "MZ kovalith");
         files::native::MakeFolder("C:\\Program Files");
         files::native::MakeFolder("C:\\reports");
@@ -405,9 +426,28 @@ TEST_F(StartupRun, LocksAnUnlockedPcAndReports) {
     // "given" is what /C: answered in this run, also for a lock this run made.
     EXPECT_EQ(pc.asked, (std::vector<std::string>{"/I:", "/S:fleet", "/I:", "/C:fleet"}));
     EXPECT_EQ(output, "USB mass storage is locked.\r\n");
-    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;0;4;not locked;given;lock;local;1.0.0.7\r\n");
+    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;0;4;not locked;given;lock;local;-;-;-;-;1.0.0.8\r\n");
     EXPECT_EQ(files::native::Get("C:\\Program Files\\Kovalith\\Kovalith.exe"), "MZ kovalith");
     EXPECT_TRUE(files::native::TheDisk().adminFolders.count("c:\\program files\\kovalith"));
+}
+
+// The report carries the PC's records as the run found them at its start: the last unlock
+// whole, the last lock's time; a value no Kovalith writes is none.
+TEST_F(StartupRun, ReportsTheRecordsFoundAtTheStart) {
+    const uint64_t unlocked = 134415253800000000ull, locked = unlocked - 6 * 36000000000ull;  // 05:03, 23:03 UTC
+    CLockRegistry().SaveRecord(CLockRegistry::Change::kUnlock, {unlocked, CLockRegistry::Way::kDialog, "OFFICE\\\x83\x5c"});
+    CLockRegistry().SaveRecord(CLockRegistry::Change::kLock, {locked, CLockRegistry::Way::kCommandLine, "NT AUTHORITY\\SYSTEM"});
+    EXPECT_EQ(Start({"fleet", "C:\\reports"}), 0);
+    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;0;4;not locked;given;lock;local;OFFICE\\\x83\x5c;"
+                            "2026/12/12 05:03:00;dialog;2026/12/11 23:03:00;1.0.0.8\r\n");
+    fleet::Report read;
+    std::string reason;
+    EXPECT_TRUE(fleet::Parse("PC-A.txt", ReportLine(), &read, &reason)) << reason;
+
+    fixture::SetValue(reg::kMachine, "SOFTWARE\\Tolvane\\Kovalith", "LastUnlock", reg::kSz, "OFFICE\\tanaka");
+    pc = StandInKovalith();
+    EXPECT_EQ(Start({"fleet", "C:\\reports"}), 0);
+    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;0;4;not locked;given;lock;local;-;-;-;2026/12/11 23:03:00;1.0.0.8\r\n");
 }
 
 // The password reaches Kovalith exactly as given: a trailing backslash, blanks, specials.
@@ -426,7 +466,7 @@ TEST_F(StartupRun, ALockUnderAnotherPasswordIsSaid) {
     EXPECT_EQ(Start({"fleet", "C:\\reports"}), 0);
     EXPECT_EQ(pc.asked, (std::vector<std::string>{"/I:", "/S:fleet", "/C:fleet"}));
     EXPECT_EQ(output, "USB mass storage is locked.\r\nIt is locked under another password than the one given.\r\n");
-    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;0;4;locked;other;lock;local;1.0.0.7\r\n");
+    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;0;4;locked;other;lock;local;-;-;-;-;1.0.0.8\r\n");
 }
 
 struct ChangeCase {
@@ -455,15 +495,15 @@ INSTANTIATE_TEST_SUITE_P(
     Table, Change,
     ::testing::Values(
         ChangeCase{"under_the_old", true, "old", 0, {"/I:", "/C:new", "/C:old", "/U:old", "/S:new", "/I:", "/C:new"},
-                   "locked;0;4;locked;given;change;local;1.0.0.7", "USB mass storage is locked under the new password."},
+                   "locked;0;4;locked;given;change;local;-;-;-;-;1.0.0.8", "USB mass storage is locked under the new password."},
         // Changed already: a lock that changes nothing (Kovalith's 0 is its own check), no
         // unlock and no refusal.
         ChangeCase{"under_the_new", true, "new", 0, {"/I:", "/C:new", "/S:new"},
-                   "locked;0;4;locked;given;change;local;1.0.0.7", "USB mass storage is locked under the new password."},
+                   "locked;0;4;locked;given;change;local;-;-;-;-;1.0.0.8", "USB mass storage is locked under the new password."},
         ChangeCase{"not_locked", false, "", 0, {"/I:", "/S:new", "/I:", "/C:new"},
-                   "locked;0;4;not locked;given;change;local;1.0.0.7", "USB mass storage is locked under the new password."},
+                   "locked;0;4;not locked;given;change;local;-;-;-;-;1.0.0.8", "USB mass storage is locked under the new password."},
         ChangeCase{"under_a_third", true, "third", 22, {"/I:", "/C:new", "/C:old", "/I:", "/C:new"},
-                   "locked;22;4;locked;other;change;local;1.0.0.7",
+                   "locked;22;4;locked;other;change;local;-;-;-;-;1.0.0.8",
                    "USB mass storage is locked under another password: not changed (status 22)."}),
     [](const ::testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
 
@@ -503,29 +543,29 @@ INSTANTIATE_TEST_SUITE_P(
     Table, ChangeFails,
     ::testing::Values(
         ChangeFailure{"check_of_the_new_no_answer", {{"/C:new", 9}}, "new", 9, {"/I:", "/C:new", "/I:", "/C:new"},
-                      "locked;9;4;locked;unknown;change;local;1.0.0.7",
+                      "locked;9;4;locked;unknown;change;local;-;-;-;-;1.0.0.8",
                       "USB mass storage is locked, but NOT under the new password (status 9).\r\n", true},
         ChangeFailure{"check_of_the_new_crashed", {{"/C:new", kCrash}}, "new", 24, {"/I:", "/C:new", "/I:", "/C:new"},
-                      "locked;24;4;locked;unknown;change;local;1.0.0.7",
+                      "locked;24;4;locked;unknown;change;local;-;-;-;-;1.0.0.8",
                       "USB mass storage is locked, but NOT under the new password (status 24).\r\n", true},
         ChangeFailure{"check_of_the_old_timed_out", {{"/C:old", proc::kTimedOutStatus}}, "new", 23,
-                      {"/I:", "/C:new", "/C:old", "/I:", "/C:new"}, "locked;23;4;locked;other;change;local;1.0.0.7",
+                      {"/I:", "/C:new", "/C:old", "/I:", "/C:new"}, "locked;23;4;locked;other;change;local;-;-;-;-;1.0.0.8",
                       "USB mass storage is locked, but NOT under the new password (status 23).\r\n", true},
         ChangeFailure{"unlock_refused", {{"/U:old", 1}}, "new", 1, {"/I:", "/C:new", "/C:old", "/U:old", "/I:", "/C:new"},
-                      "locked;1;4;locked;other;change;local;1.0.0.7",
+                      "locked;1;4;locked;other;change;local;-;-;-;-;1.0.0.8",
                       "USB mass storage is locked, but NOT under the new password (status 1).\r\n", true},
         ChangeFailure{"lock_under_the_new_fails", {{"/S:new", 2}}, "new", 2,
                       {"/I:", "/C:new", "/C:old", "/U:old", "/S:new", "/S:old", "/I:", "/C:new"},
-                      "locked;2;4;locked;other;change;local;1.0.0.7",
+                      "locked;2;4;locked;other;change;local;-;-;-;-;1.0.0.8",
                       "The lock under the new password failed (Kovalith status 2); locked again under the old password.\r\n"
                       "USB mass storage is locked, but NOT under the new password (status 2).\r\n", true},
         ChangeFailure{"lock_again_fails_too", {{"/S:new", 2}, {"/S:old", 9}}, "new", 2,
                       {"/I:", "/C:new", "/C:old", "/U:old", "/S:new", "/S:old", "/I:"},
-                      "not locked;2;3;locked;-;change;local;1.0.0.7",
+                      "not locked;2;3;locked;-;change;local;-;-;-;-;1.0.0.8",
                       "The lock under the new password failed (Kovalith status 2); locking again under the old password "
                       "failed too (Kovalith status 9).\r\nUSB mass storage is NOT locked (Kovalith status 2).\r\n", false},
         // A new password the lock would refuse is found out before anything runs.
-        ChangeFailure{"new_password_too_long", {}, std::string(128, 'n'), 6, {}, "unknown;6;-;unknown;-;change;-;1.0.0.7",
+        ChangeFailure{"new_password_too_long", {}, std::string(128, 'n'), 6, {}, "unknown;6;-;unknown;-;change;-;-;-;-;-;1.0.0.8",
                       "The new password is longer than 127 bytes: nothing done (status 6).\r\n", true}),
     [](const ::testing::TestParamInfo<ChangeFailure>& info) { return std::string(info.param.name); });
 
@@ -536,7 +576,7 @@ TEST_F(StartupRun, AChangeOnAnUnreadablePassword) {
     pc.unreadable = true;
     EXPECT_EQ(Start({"/CHANGE", "old", "new", "C:\\reports"}), 22);
     EXPECT_EQ(pc.asked, (std::vector<std::string>{"/I:", "/C:new", "/C:old", "/I:", "/C:new"}));
-    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;22;4;locked;unreadable;change;local;1.0.0.7\r\n");
+    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;22;4;locked;unreadable;change;local;-;-;-;-;1.0.0.8\r\n");
     EXPECT_EQ(output, "USB mass storage is locked, its stored password can't be read: not changed (status 22).\r\n");
     Report r;
     std::string reason;
@@ -549,7 +589,7 @@ TEST_F(StartupRun, APasswordCheckWithoutAnAnswer) {
     pc.password = "earlier";
     pc.fail = {{"/C:fleet", 9}};
     EXPECT_EQ(Start({"fleet", "C:\\reports"}), 0);
-    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;0;4;locked;unknown;lock;local;1.0.0.7\r\n");
+    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;0;4;locked;unknown;lock;local;-;-;-;-;1.0.0.8\r\n");
     EXPECT_EQ(output, "USB mass storage is locked.\r\nWhether it is locked under the password given could not be checked.\r\n");
 }
 
@@ -559,10 +599,10 @@ TEST_F(StartupRun, UnlockReportsTheStateFound) {
     EXPECT_EQ(Start({"/UNLOCK", "wrong", "C:\\reports"}), 1);
     EXPECT_EQ(pc.asked, (std::vector<std::string>{"/I:", "/U:wrong", "/I:", "/C:wrong"}));
     EXPECT_EQ(output, "USB mass storage is NOT found unlocked (Kovalith status 1).\r\n");
-    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;1;4;locked;other;unlock;local;1.0.0.7\r\n");
+    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;1;4;locked;other;unlock;local;-;-;-;-;1.0.0.8\r\n");
     EXPECT_EQ(Start({"/UNLOCK", "fleet", "C:\\reports"}), 0);
     EXPECT_EQ(output, "USB mass storage is not locked.\r\n");
-    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;not locked;0;3;locked;-;unlock;local;1.0.0.7\r\n");
+    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;not locked;0;3;locked;-;unlock;local;-;-;-;-;1.0.0.8\r\n");
 }
 
 // Where nothing could be checked the state is unknown, never "not locked", and nothing waits
@@ -578,17 +618,17 @@ TEST_F(StartupRun, WhereNothingIsCheckedTheStateIsUnknown) {
     };
     const Row rows[] = {
         {"windows_7", [](StartupRun&) { sys::native::TheSystem().version = {2, 6, 1}; }, 21,
-         "unknown;21;-;unknown;-;lock;-;1.0.0.7", "Kovalith does not run on this version of Windows: nothing done (status 21).", 0},
+         "unknown;21;-;unknown;-;lock;-;-;-;-;-;1.0.0.8", "Kovalith does not run on this version of Windows: nothing done (status 21).", 0},
         {"not_an_administrator", [](StartupRun&) { sys::native::TheSystem().token.groups = {{"S-1-5-32-545", 7}}; }, 8,
-         "unknown;8;-;unknown;-;lock;-;1.0.0.7", "Kovalith runs for administrators only: nothing done (status 8).", 0},
+         "unknown;8;-;unknown;-;lock;-;-;-;-;-;1.0.0.8", "Kovalith runs for administrators only: nothing done (status 8).", 0},
         {"no_program", [](StartupRun&) { files::native::Reset(); files::native::MakeFolder("C:\\reports"); files::native::MakeFolder("C:\\Program Files"); }, 20,
-         "unknown;20;-;unknown;-;lock;-;1.0.0.7",
+         "unknown;20;-;unknown;-;lock;-;-;-;-;-;1.0.0.8",
          "Kovalith.exe was found neither in \\\\server\\kovalith\\ nor in C:\\Program Files\\Kovalith.\r\nThe state of USB mass storage is unknown (status 20: no Kovalith.exe).", 0},
-        {"another_instance", [](StartupRun& t) { t.pc.refuse = 9; }, 9, "unknown;9;-;unknown;-;lock;local;1.0.0.7",
+        {"another_instance", [](StartupRun& t) { t.pc.refuse = 9; }, 9, "unknown;9;-;unknown;-;lock;local;-;-;-;-;1.0.0.8",
          "The state of USB mass storage is unknown (Kovalith status 9).", 1},
         {"a_program_that_answers_0", [](StartupRun& t) { t.pc.refuse = 0; t.pc.locked = false;
              proc::native::TheChildren().program = [](const std::string&, const std::vector<std::string>&) { return 0u; }; }, 3,
-         "unknown;0;-;unknown;-;lock;local;1.0.0.7", "The state of USB mass storage is unknown (Kovalith status 3).", 0},
+         "unknown;0;-;unknown;-;lock;local;-;-;-;-;1.0.0.8", "The state of USB mass storage is unknown (Kovalith status 3).", 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -615,7 +655,7 @@ TEST_F(StartupRun, ALockTheCheckDoesNotConfirm) {
     EXPECT_EQ(Start({"fleet", "C:\\reports"}), 3);
     EXPECT_EQ(pc.asked, (std::vector<std::string>{"/I:", "/S:fleet", "/I:"}));
     EXPECT_EQ(output, "USB mass storage is NOT locked (Kovalith status 3).\r\n");
-    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;not locked;0;3;not locked;-;lock;local;1.0.0.7\r\n");
+    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;not locked;0;3;not locked;-;lock;local;-;-;-;-;1.0.0.8\r\n");
 }
 
 // A run of Kovalith that does not end is ended (status 23): the check after it decides, and the
@@ -627,7 +667,7 @@ TEST_F(StartupRun, ALockThatDoesNotEnd) {
     };
     EXPECT_EQ(Start({"fleet", "C:\\reports"}), 0);
     EXPECT_EQ(pc.asked, (std::vector<std::string>{"/I:", "/S:fleet", "/I:", "/C:fleet"}));
-    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;23;4;not locked;given;lock;local;1.0.0.7\r\n");
+    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;23;4;not locked;given;lock;local;-;-;-;-;1.0.0.8\r\n");
     Report r;
     std::string reason;
     EXPECT_TRUE(Parse("PC-A.txt", ReportLine(), &r, &reason)) << reason;
@@ -677,7 +717,7 @@ TEST_F(StartupRun, WhatRunsWhereTheCopyCantBeMade) {
         EXPECT_EQ(programs, std::vector<std::string>(4, row.runs));
         EXPECT_EQ(output, row.said + "USB mass storage is locked.\r\n");
         EXPECT_EQ(ReportLine(), std::string("PC-A;2026/12/13 08:05:09;locked;0;4;not locked;given;lock;") + row.program +
-                                    ";1.0.0.7\r\n");
+                                    ";-;-;-;-;1.0.0.8\r\n");
         EXPECT_EQ(files::native::Get(local), row.localAfter);
     }
 }

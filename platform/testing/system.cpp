@@ -98,24 +98,16 @@ uint64_t FileTimeNow() {
 LocalTime LocalTimeNow() { return native::TheSystem().localTime; }
 
 bool LocalTimeOf(uint64_t fileTime, LocalTime* local) {
-    // Windows' FILETIME limit; the civil date from the count of days (Howard Hinnant's algorithm).
+    // Windows' FILETIME limit; the C library's calendar, at the test's own offset from UTC.
     if (fileTime >= 0x8000000000000000ull) return false;
-    const int64_t seconds = static_cast<int64_t>(fileTime / 10000000) + native::TheSystem().utcOffsetMinutes * 60;
-    if (seconds < 0) return false;
-    const int64_t kDays1601To1970 = 134774;
-    int64_t days = seconds / 86400 - kDays1601To1970;
-    const int64_t rest = seconds % 86400;
-    days += 719468;
-    const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-    const int64_t dayOfEra = days - era * 146097;
-    const int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-    const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-    const int64_t mp = (5 * dayOfYear + 2) / 153;
-    const unsigned day = static_cast<unsigned>(dayOfYear - (153 * mp + 2) / 5 + 1);
-    const unsigned month = static_cast<unsigned>(mp < 10 ? mp + 3 : mp - 9);
-    const unsigned year = static_cast<unsigned>(yearOfEra + era * 400 + (month <= 2));
-    *local = LocalTime{year, month, day, static_cast<unsigned>(rest / 3600), static_cast<unsigned>(rest / 60 % 60),
-                       static_cast<unsigned>(rest % 60)};
+    const int64_t kSeconds1601To1970 = 11644473600;
+    const time_t seconds = static_cast<time_t>(static_cast<int64_t>(fileTime / 10000000) - kSeconds1601To1970 +
+                                               native::TheSystem().utcOffsetMinutes * 60);
+    struct tm t;
+    if (!gmtime_r(&seconds, &t)) return false;
+    *local = LocalTime{static_cast<unsigned>(t.tm_year + 1900), static_cast<unsigned>(t.tm_mon + 1),
+                       static_cast<unsigned>(t.tm_mday), static_cast<unsigned>(t.tm_hour),
+                       static_cast<unsigned>(t.tm_min), static_cast<unsigned>(t.tm_sec)};
     return true;
 }
 
