@@ -83,22 +83,6 @@ bool TimeOf(const std::string& text) {
            Number(text, 14, 2) <= 59 && Number(text, 17, 2) <= 59;
 }
 
-// A computer's name as Windows allows it: 1 to 15 bytes, no control character, no separator of
-// the report's, nothing a file name can't hold.
-bool NameOf(const std::string& text) {
-    if (text.empty() || text.size() > 15) return false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        // A double-byte character (ソ, 表...) is a letter of the name, whatever its second byte.
-        if (sys::LeadByte(c)) {
-            if (++i == text.size()) return false;
-            continue;
-        }
-        if (c < 0x20 || c == 0x7F || std::strchr(";\\/:*?\"<>|", c)) return false;
-    }
-    return true;
-}
-
 // An account as a record holds it (the store's own rule), or "-" for none.
 bool AccountOf(const std::string& text) {
     return CLockRegistry::AccountFits(CString(text.data(), text.size()));
@@ -161,6 +145,36 @@ bool Combination(const Report& r) {
 
 }  // namespace
 
+// A computer's name as Windows allows it: 1 to 15 bytes, no control character, no separator of
+// the report's, nothing a file name can't hold.
+bool IsComputerName(const std::string& text) {
+    if (text.empty() || text.size() > 15) return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        // A double-byte character (ソ, 表...) is a letter of the name, whatever its second byte.
+        if (sys::LeadByte(c)) {
+            if (++i == text.size()) return false;
+            continue;
+        }
+        if (c < 0x20 || c == 0x7F || std::strchr(";\\/:*?\"<>|", c)) return false;
+    }
+    return true;
+}
+
+bool SameComputerName(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (sys::LeadByte(x)) {
+            if (x != y || i + 1 >= a.size() || a[i + 1] != b[i + 1]) return false;
+            ++i;
+            continue;
+        }
+        if ((x >= 'a' && x <= 'z' ? x - 32 : x) != (y >= 'a' && y <= 'z' ? y - 32 : y)) return false;
+    }
+    return true;
+}
+
 std::string Format(const Report& r) {
     auto orNone = [](const std::string& text) { return text.empty() ? std::string("-") : text; };
     return r.name + ";" + r.time + ";" + kStates[static_cast<int>(r.state)] + ";" + Status(r.lock) + ";" +
@@ -200,7 +214,7 @@ bool Parse(const std::string& fileName, const std::string& bytes, Report* report
     }
     const std::string suffix = ".txt";
     if (fileName.size() <= suffix.size() || fileName.compare(fileName.size() - suffix.size(), suffix.size(), suffix) != 0 ||
-        fields[0] != fileName.substr(0, fileName.size() - suffix.size()) || !NameOf(fields[0]))
+        fields[0] != fileName.substr(0, fileName.size() - suffix.size()) || !IsComputerName(fields[0]))
         return *reason = "name", false;
     r.name = fields[0];
     // The earlier kit wrote the date as Windows' %DATE% %TIME% give it: any text without a
@@ -253,6 +267,15 @@ const int64_t kDays1601To1970 = 134774;
 const uint64_t kTicksPerSecond = 10000000;
 
 }  // namespace
+
+bool IsTimeText(const std::string& text) { return TimeOf(text); }
+
+std::string LocalTimeText(const sys::LocalTime& t, bool seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%04u/%02u/%02u %02u:%02u:%02u", t.year % 10000, t.month % 100, t.day % 100,
+                  t.hour % 100, t.minute % 100, t.second % 100);
+    return std::string(text, seconds ? 19 : 16);
+}
 
 std::string UtcText(uint64_t fileTime) {
     if (fileTime >= CLockRegistry::kRecordTimeEnd) return std::string();

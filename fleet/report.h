@@ -2,6 +2,8 @@
 #pragma once
 #include <string>
 
+#include "platform/system.h"
+
 // Words, as the kit and its guides use them: a "report" is only this file, one per PC. Kovalith's
 // /I: is the "state check"; what a lock or unlock leaves in the Application log is an "event";
 // the administrator's overview of the reports is the "summary".
@@ -87,6 +89,13 @@ bool MayAnswer(KovalithRun run, int status);
 
 std::string Format(const Report& report);
 
+// A computer's name as Windows allows it (1 to 15 bytes, no control character, nothing a file
+// name can't hold): what a report's name, and a name of the expected list, must be.
+bool IsComputerName(const std::string& text);
+// Two computer names compared as Windows compares them: ASCII letters in either case; a
+// double-byte character as it is, whatever its second byte.
+bool SameComputerName(const std::string& a, const std::string& b);
+
 // The largest report the kit writes (an account of 255 bytes included), with room to spare: a
 // larger file is no report of the kit's.
 const size_t kMaxReportBytes = 640;
@@ -95,6 +104,10 @@ const size_t kMaxReportBytes = 640;
 // the year 9999, and for a text that is no such time.
 std::string UtcText(uint64_t fileTime);
 bool FileTimeOfUtc(const std::string& text, uint64_t* fileTime);
+// A time of this PC's clock as the kit writes it: YYYY/MM/DD HH:MM:SS, or without the seconds.
+std::string LocalTimeText(const sys::LocalTime& time, bool seconds);
+// Whether a text is a time as the kit writes its times: YYYY/MM/DD HH:MM:SS, one a clock can show.
+bool IsTimeText(const std::string& text);
 
 // Reads the bytes of the file `fileName` (its name in the folder, "NAME.txt"). True and the
 // report where the bytes are exactly what the kit writes: its name that of its file, every

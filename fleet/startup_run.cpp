@@ -25,13 +25,7 @@ namespace {
 
 std::string Text(const CString& text) { return std::string(text.GetString(), text.GetLength()); }
 
-std::string Now() {
-    sys::LocalTime t = sys::LocalTimeNow();
-    char text[32];
-    std::snprintf(text, sizeof text, "%04u/%02u/%02u %02u:%02u:%02u", t.year % 10000, t.month % 100, t.day % 100,
-                  t.hour % 100, t.minute % 100, t.second % 100);
-    return text;
-}
+std::string Now() { return LocalTimeText(sys::LocalTimeNow(), true); }
 
 class Run {
 public:

@@ -3,11 +3,12 @@
 
 #include <algorithm>
 
+
 namespace fleet {
 namespace {
 
 Group GroupOf(const Item& item) {
-    if (!item.readable || item.report.state == State::kNotLocked) return Group::kNotLocked;
+    if (item.noReport || !item.readable || item.report.state == State::kNotLocked) return Group::kNotLocked;
     // A lock whose password no check could tell is looked at with those whose state is unknown.
     if (item.report.state == State::kUnknown || item.report.password == Password::kUnknown) return Group::kUnknown;
     if (item.report.password == Password::kOther || item.report.password == Password::kUnreadable)
@@ -31,15 +32,65 @@ std::string Pad(const std::string& text, size_t width) {
 
 std::string StatusText(int status) { return status == kNoStatus ? std::string("-") : std::to_string(status); }
 
-struct Fields {
-    std::string name, state, lock, check, atStart, password, age, time;
-};
+// The PC a file stands for: the report's name, else the file's name without ".txt" (the
+// listing gives only names that end so).
+std::string PcOf(const Item& item) {
+    if (item.noReport) return item.fileName;
+    if (item.readable) return item.report.name;
+    const size_t n = item.fileName.size();
+    return n > 4 ? item.fileName.substr(0, n - 4) : item.fileName;
+}
+
+}  // namespace
+
+const char* GroupName(Group group) {
+    switch (group) {
+    case Group::kNotLocked: return "not locked";
+    case Group::kUnknown: return "unknown";
+    case Group::kOtherPassword: return "under another password";
+    case Group::kFoundNotLocked: return "found not locked at the start";
+    case Group::kRest: break;
+    }
+    return "locked";
+}
+
+void LocalTimes(Item* item, bool (*toLocal)(uint64_t fileTime, std::string* text)) {
+    auto shown = [toLocal](const std::string& utc) {
+        uint64_t fileTime = 0;
+        std::string text;
+        if (utc.empty()) return std::string();
+        if (FileTimeOfUtc(utc, &fileTime) && toLocal(fileTime, &text)) return text;
+        return utc.substr(0, 16) + " UTC";
+    };
+    if (!item->readable) return;
+    item->unlockedLocal = shown(item->report.unlock.utc);
+    item->lockedLocal = shown(item->report.lockUtc);
+}
+
+std::string LastUnlockText(const Row& row) {
+    const Item& item = row.item;
+    if (item.noReport || !item.readable || item.report.noRecordFields) return std::string();
+    const Report& r = item.report;
+    if (r.state != State::kNotLocked && r.atStart != State::kNotLocked) return std::string();
+    // The UTC texts sort as the times they are.
+    if (r.unlock.way != Way::kNone && (r.lockUtc.empty() || r.unlock.utc >= r.lockUtc))
+        return "unlocked by " + Shown(r.unlock.account) + " " + item.unlockedLocal + ", " + WayWord(r.unlock.way);
+    if (!r.lockUtc.empty()) return "not unlocked by Kovalith since its lock of " + item.lockedLocal;
+    return "no unlock recorded";
+}
 
 Fields FieldsOf(const Row& row) {
     const Item& item = row.item;
     const char* age = row.stale ? "stale" : row.future ? "future" : "-";
-    if (!item.readable) return {Shown(item.fileName), "unreadable", "?", "?", "?", "?", age, "?"};
+    const char* listed = row.listed == Listed::kNoList ? "-" : row.listed == Listed::kListed ? "yes" : "no";
+    std::string note = LastUnlockText(row);
+    if (row.listed == Listed::kNotListed) note += std::string(note.empty() ? "" : "; ") + "not in the list";
+    if (item.noReport) return {Shown(item.fileName), "no report", "-", "-", "-", "-", "-", "-", "?", "?", "?", "?", listed, note};
+    if (!item.readable)
+        return {Shown(item.fileName), "unreadable", "?", "?", "?", "?", age, "?", "?", "?", "?", "?", listed, note};
     const Report& r = item.report;
+    const bool records = !r.noRecordFields, unlocked = r.unlock.way != Way::kNone;
+    auto orDash = [](const std::string& text) { return text.empty() ? std::string("-") : text; };
     return {Shown(r.name),
             StateWord(r.state),
             StatusText(r.lock),
@@ -47,17 +98,47 @@ Fields FieldsOf(const Row& row) {
             r.earlierKit && r.check == kNoStatus ? "?" : StateWord(r.atStart),
             r.earlierKit ? "?" : PasswordWord(r.password, r.mode),
             age,
-            Shown(r.time)};
+            Shown(r.time),
+            !records ? "?" : unlocked ? Shown(r.unlock.account) : "-",
+            !records ? "?" : orDash(item.unlockedLocal),
+            !records ? "?" : WayWord(r.unlock.way),
+            !records ? "?" : orDash(item.lockedLocal),
+            listed,
+            note};
 }
 
-}  // namespace
-
-Summary Summarize(const std::vector<Item>& items, uint64_t now, unsigned staleDays) {
+Summary Summarize(const std::vector<Item>& items, uint64_t now, unsigned staleDays,
+                  const std::vector<std::string>* expected) {
     Summary summary;
+    summary.listGiven = expected != nullptr;
+    std::vector<Item> all(items);
+    if (expected) {
+        for (const std::string& name : *expected) {
+            bool found = false;
+            for (const Item& item : all) found = found || SameComputerName(PcOf(item), name);
+            if (found) continue;
+            Item missing;
+            missing.fileName = name;
+            missing.noReport = true;
+            all.push_back(missing);
+        }
+    }
     const uint64_t limit = staleDays * kTicksPerDay;
-    for (const Item& item : items) {
-        Row row{item, GroupOf(item), now > item.time && now - item.time > limit, item.time > now};
+    for (const Item& item : all) {
+        Listed listed = Listed::kNoList;
+        if (expected) {
+            listed = Listed::kNotListed;
+            for (const std::string& name : *expected)
+                if (SameComputerName(PcOf(item), name)) listed = Listed::kListed;
+        }
+        const bool stale = !item.noReport && now > item.time && now - item.time > limit;
+        Row row{item, GroupOf(item), stale, !item.noReport && item.time > now, listed};
         summary.rows.push_back(row);
+        if (listed == Listed::kNotListed) ++summary.notListed;
+        if (item.noReport) {
+            ++summary.noReport;
+            continue;
+        }
         switch (row.group) {
         case Group::kNotLocked: ++summary.notLocked; break;
         case Group::kUnknown: ++summary.unknown; break;
@@ -78,6 +159,16 @@ Summary Summarize(const std::vector<Item>& items, uint64_t now, unsigned staleDa
     return summary;
 }
 
+std::string CountsLine(const Summary& summary) {
+    std::string line = std::to_string(summary.locked) + " locked, " + std::to_string(summary.notLocked) + " not locked, ";
+    if (summary.listGiven) line += std::to_string(summary.noReport) + " no report, ";
+    line += std::to_string(summary.foundNotLocked) + " found not locked at their start, " + std::to_string(summary.unknown) +
+            " unknown, " + std::to_string(summary.otherPassword) + " under another password, " +
+            std::to_string(summary.stale) + " stale";
+    if (summary.listGiven) line += ", " + std::to_string(summary.notListed) + " not in the list";
+    return line + ".";
+}
+
 std::string Table(const Summary& summary) {
     std::vector<Fields> rows;
     size_t width = 16;
@@ -85,15 +176,13 @@ std::string Table(const Summary& summary) {
         rows.push_back(FieldsOf(row));
         width = std::max(width, rows.back().name.size() + 1);
     }
-    std::string out = Pad("PC", width) + "State       Lock Check At start   Password    Age   Reported\r\n";
-    for (const Fields& f : rows)
-        out += Pad(f.name, width) + Pad(f.state, 12) + Pad(f.lock, 5) + Pad(f.check, 6) + Pad(f.atStart, 11) +
-               Pad(f.password, 12) + Pad(f.age, 6) + f.time + "\r\n";
-    out += std::to_string(summary.locked) + " locked, " + std::to_string(summary.notLocked) + " not locked, " +
-           std::to_string(summary.foundNotLocked) + " found not locked at their start, " + std::to_string(summary.unknown) +
-           " unknown, " + std::to_string(summary.otherPassword) + " under another password, " +
-           std::to_string(summary.stale) + " stale.\r\n";
-    return out;
+    std::string out = Pad("PC", width) + "State       Lock Check At start   Password    Age   Reported             Note\r\n";
+    for (const Fields& f : rows) {
+        std::string line = Pad(f.name, width) + Pad(f.state, 12) + Pad(f.lock, 5) + Pad(f.check, 6) + Pad(f.atStart, 11) +
+                           Pad(f.password, 12) + Pad(f.age, 6) + (f.note.empty() ? f.time : Pad(f.time, 21) + f.note);
+        out += line + "\r\n";
+    }
+    return out + CountsLine(summary) + "\r\n";
 }
 
 std::string Csv(const Summary& summary) {
@@ -102,12 +191,15 @@ std::string Csv(const Summary& summary) {
         for (char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
         return out + "\"";
     };
-    std::string out = "PC,State,Lock,Check,At start,Password,Age,Reported\r\n";
+    std::string out = "PC,State,Lock,Check,At start,Password,Age,Reported,Unlocked by,Unlocked at,Unlocked how,Locked at,"
+                      "Listed\r\n";
     for (const Row& row : summary.rows) {
         Fields f = FieldsOf(row);
         // A field a spreadsheet would take for a formula starts with a quote mark.
-        const std::string* all[] = {&f.name, &f.state, &f.lock, &f.check, &f.atStart, &f.password, &f.age, &f.time};
-        for (size_t i = 0; i < 8; ++i) {
+        const std::string* all[] = {&f.name,       &f.state,      &f.lock,        &f.check,    &f.atStart,
+                                    &f.password,   &f.age,        &f.time,        &f.unlockedBy, &f.unlockedAt,
+                                    &f.unlockedHow, &f.lockedAt, &f.listed};
+        for (size_t i = 0; i < sizeof all / sizeof all[0]; ++i) {
             std::string text = *all[i];
             if (!text.empty() && std::string("=+-@").find(text[0]) != std::string::npos && text != "-") text = "'" + text;
             out += (i ? "," : "") + quoted(text);
@@ -118,7 +210,7 @@ std::string Csv(const Summary& summary) {
 }
 
 int ExitStatus(const Summary& summary) {
-    if (summary.notLocked || summary.unknown) return 1;
+    if (summary.notLocked || summary.unknown || summary.noReport) return 1;
     return summary.stale ? 3 : 0;
 }
 

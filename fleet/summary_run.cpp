@@ -2,15 +2,21 @@
 #include "fleet/summary_run.h"
 
 #include <cctype>
+#include <cstdio>
 
 #include "fleet/arguments.h"
+#include "fleet/expected.h"
+#include "fleet/history.h"
+#include "fleet/page.h"
 #include "fleet/summary.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/system.h"
 
 namespace fleet {
 
-const char kSummaryUsage[] = "usage: usb-report.bat REPORT_FOLDER [/DAYS:N] [/CSV:FILE]\r\n";
+const char kSummaryUsage[] =
+    "usage: usb-report.bat REPORT_FOLDER [/DAYS:N] [/CSV:FILE] [/EXPECT:FILE] [/HTML:FILE] [/HISTORY:FILE]\r\n";
 
 namespace {
 
@@ -28,15 +34,63 @@ bool Days(const std::string& text, unsigned* days) {
     return true;
 }
 
+bool LocalMinutes(uint64_t fileTime, std::string* text) {
+    sys::LocalTime t;
+    if (!sys::LocalTimeOf(fileTime, &t)) return false;
+    *text = LocalTimeText(t, false);
+    return true;
+}
+
+// The PCs that should report; false (and said why) where the list is not read whole.
+bool ReadList(const std::string& file, std::vector<std::string>* names, std::string* output) {
+    std::string bytes;
+    std::vector<size_t> bad;
+    if (files::Read(file, kMaxExpectedBytes + 1, &bytes) != 0 || bytes.size() > kMaxExpectedBytes ||
+        !ReadExpected(bytes, names, &bad)) {
+        *output += "Could not read the list " + file + ": PCs without a report are not shown.\r\n";
+        return false;
+    }
+    if (bad.empty()) return true;
+    std::string lines;
+    for (size_t i = 0; i < bad.size() && i < 10; ++i) lines += (i ? ", " : "") + std::to_string(bad[i]);
+    if (bad.size() > 10) lines += " and " + std::to_string(bad.size() - 10) + " more";
+    *output += "Lines of " + file + " that name no PC, not read: " + lines + ".\r\n";
+    return false;
+}
+
+// Appends this summary to the history and reads it back; false (and said why) where the file
+// was not written. A file that is none of the summary's is left as it is.
+bool KeepHistory(const std::string& file, const HistoryEntry& entry, std::vector<HistoryEntry>* entries,
+                 std::string* output) {
+    std::string bytes;
+    const long read = files::Read(file, kMaxHistoryBytes + 1, &bytes);
+    if (read == errors::kFileNotFound) bytes.clear();
+    else if (read != 0 || bytes.size() > kMaxHistoryBytes || !ReadHistory(bytes).ours)
+        return *output += "The history " + file + " is none of this summary's, or can't be read: left as it is.\r\n", false;
+    const std::string now = HistoryAppended(bytes, entry);
+    if (files::Replace(file, now) != 0) return *output += "Could not write " + file + ".\r\n", false;
+    const History history = ReadHistory(now);
+    if (history.unsound)
+        *output += std::to_string(history.unsound) + " lines of " + file + " are not in the history's form: not read.\r\n";
+    *entries = history.entries;
+    return true;
+}
+
 }  // namespace
 
 int RunSummary(const std::vector<std::string>& args, uint64_t now, std::string* output) {
-    std::string folder, csv, value;
+    std::string folder, csv, list, html, historyFile, value;
     unsigned days = kDefaultStaleDays;
-    bool haveFolder = false, haveDays = false, haveCsv = false;
+    bool haveFolder = false, haveDays = false;
+    // Each file once, resolved as Windows resolves it.
+    auto fileSwitch = [&value](const std::string& arg, const char* name, std::string* file) {
+        return file->empty() && SwitchValue(arg, name, &value) && files::Resolve(value, file);
+    };
     for (const std::string& arg : args) {
         if (!haveDays && SwitchValue(arg, "/DAYS:", &value) && Days(value, &days)) haveDays = true;
-        else if (!haveCsv && SwitchValue(arg, "/CSV:", &value) && files::Resolve(value, &csv)) haveCsv = true;
+        else if (fileSwitch(arg, "/CSV:", &csv) || fileSwitch(arg, "/EXPECT:", &list) || fileSwitch(arg, "/HTML:", &html) ||
+                 fileSwitch(arg, "/HISTORY:", &historyFile))
+            continue;
         else if (!haveFolder && !arg.empty() && arg[0] != '/') folder = arg, haveFolder = true;
         else return *output += kSummaryUsage, 5;
     }
@@ -63,14 +117,24 @@ int RunSummary(const std::vector<std::string>& args, uint64_t now, std::string* 
         if (entry.exact && !entry.folder && entry.size <= kMaxReportBytes &&
             files::Read(files::Join(folder, entry.name), kMaxReportBytes + 1, &bytes) == 0)
             item.readable = Parse(entry.name, bytes, &item.report, &reason);
+        LocalTimes(&item, LocalMinutes);
         items.push_back(item);
     }
-    Summary summary = Summarize(items, now, days);
-    *output += Table(summary);
-    // A scheduled task that reads the CSV must not be told all is well when there is none.
-    if (haveCsv && files::Replace(csv, Csv(summary)) != 0)
-        return *output += "Could not write " + csv + ".\r\n", kSummaryCsvNotWritten;
-    return ExitStatus(summary);
+    std::string said;
+    std::vector<std::string> expected;
+    const bool listRead = list.empty() || ReadList(list, &expected, &said);
+    Summary summary = Summarize(items, now, days, list.empty() ? nullptr : &expected);
+    *output += Table(summary) + said;
+    // A scheduled task that reads a file must not be told all is well when there is none.
+    bool written = true;
+    if (!csv.empty() && files::Replace(csv, Csv(summary)) != 0) *output += "Could not write " + csv + ".\r\n", written = false;
+    sys::LocalTime local;
+    const std::string time = sys::LocalTimeOf(now, &local) ? LocalTimeText(local, true) : UtcText(now);
+    PageInput page{time, folder, days, {}};
+    if (!historyFile.empty() && !KeepHistory(historyFile, EntryOf(summary, time), &page.history, output)) written = false;
+    if (!html.empty() && files::Replace(html, Page(summary, page)) != 0) *output += "Could not write " + html + ".\r\n", written = false;
+    if (!written) return kSummaryFileNotWritten;
+    return listRead ? ExitStatus(summary) : kSummaryListUnread;
 }
 
 }  // namespace fleet

@@ -205,8 +205,8 @@ TEST(Summary, NamesWholeAndWithoutControlCharacters) {
 TEST(Summary, CsvQuotesEveryFieldAndDefusesFormulas) {
     std::vector<Item> items = {Read("=1+1.txt", "x", 100)};
     EXPECT_EQ(Csv(Summarize(items, 100 * kTicksPerDay, 7)),
-              "PC,State,Lock,Check,At start,Password,Age,Reported\r\n"
-              "\"'=1+1.txt\",\"unreadable\",\"?\",\"?\",\"?\",\"?\",\"-\",\"?\"\r\n");
+              "PC,State,Lock,Check,At start,Password,Age,Reported,Unlocked by,Unlocked at,Unlocked how,Locked at,Listed\r\n"
+              "\"'=1+1.txt\",\"unreadable\",\"?\",\"?\",\"?\",\"?\",\"-\",\"?\",\"?\",\"?\",\"?\",\"?\",\"-\"\r\n");
 }
 
 // --- The summary over a folder: read as bytes, a large file not read, device names as files.
@@ -239,9 +239,9 @@ TEST_F(SummaryFolder, ArgumentsAndFolders) {
     };
     files::native::MakeFolder("C:\\empty");
     const Row rows[] = {
-        {{}, 5, "usage: usb-report.bat REPORT_FOLDER [/DAYS:N] [/CSV:FILE]\r\n"},
-        {{"C:\\empty", "extra"}, 5, "usage: usb-report.bat REPORT_FOLDER [/DAYS:N] [/CSV:FILE]\r\n"},
-        {{"C:\\empty", "/DAYS:x"}, 5, "usage: usb-report.bat REPORT_FOLDER [/DAYS:N] [/CSV:FILE]\r\n"},
+        {{}, 5, "usage: usb-report.bat REPORT_FOLDER [/DAYS:N] [/CSV:FILE] [/EXPECT:FILE] [/HTML:FILE] [/HISTORY:FILE]\r\n"},
+        {{"C:\\empty", "extra"}, 5, "usage: usb-report.bat REPORT_FOLDER [/DAYS:N] [/CSV:FILE] [/EXPECT:FILE] [/HTML:FILE] [/HISTORY:FILE]\r\n"},
+        {{"C:\\empty", "/DAYS:x"}, 5, "usage: usb-report.bat REPORT_FOLDER [/DAYS:N] [/CSV:FILE] [/EXPECT:FILE] [/HTML:FILE] [/HISTORY:FILE]\r\n"},
         {{"C:\\nowhere"}, 2, "No report folder C:\\nowhere.\r\n"},
         {{"C:\\empty"}, 2, "No report in C:\\empty.\r\n"},
     };
@@ -271,8 +271,8 @@ TEST_F(SummaryFolder, WritesTheCsvOnRequest) {
     std::string out;
     EXPECT_EQ(RunSummary({"C:\\reports", "/DAYS:3", "/csv:C:\\out\\fleet.csv"}, 102 * kTicksPerDay, &out), 0);
     EXPECT_EQ(files::native::Get("C:\\out\\fleet.csv"),
-              "PC,State,Lock,Check,At start,Password,Age,Reported\r\n"
-              "\"PC01\",\"locked\",\"0\",\"4\",\"locked\",\"given\",\"-\",\"2026/12/13 08:05:09\"\r\n");
+              "PC,State,Lock,Check,At start,Password,Age,Reported,Unlocked by,Unlocked at,Unlocked how,Locked at,Listed\r\n"
+              "\"PC01\",\"locked\",\"0\",\"4\",\"locked\",\"given\",\"-\",\"2026/12/13 08:05:09\",\"?\",\"?\",\"?\",\"?\",\"-\"\r\n");
 }
 
 // --- The command line built for Kovalith: the C runtime gives back exactly the password.

@@ -203,8 +203,8 @@ TEST(SummaryRows, CsvDefusesEveryFormulaStart) {
         item.fileName = row.first;
         item.time = kNow;
         EXPECT_EQ(Csv(Summarize({item}, kNow, kStaleDays)),
-                  "PC,State,Lock,Check,At start,Password,Age,Reported\r\n\"" + row.second +
-                      "\",\"unreadable\",\"?\",\"?\",\"?\",\"?\",\"-\",\"?\"\r\n");
+                  "PC,State,Lock,Check,At start,Password,Age,Reported,Unlocked by,Unlocked at,Unlocked how,Locked at,Listed\r\n\"" + row.second +
+                      "\",\"unreadable\",\"?\",\"?\",\"?\",\"?\",\"-\",\"?\",\"?\",\"?\",\"?\",\"?\",\"-\"\r\n");
     }
 }
 

@@ -1,0 +1,22 @@
+// The list of PCs that should report (/EXPECT:FILE), as an administrator gets it from the directory: read as bytes, nothing in it run.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace fleet {
+
+// The largest list read: tens of thousands of PCs, with room to spare.
+const size_t kMaxExpectedBytes = 4 * 1024 * 1024;
+
+// Reads a list in either form Windows' tools write it:
+//  - one name a line, as "dsquery computer -o rdn" (or -o samid) gives it: blanks around it, a
+//    pair of double quotes around it and a "$" at its end are no part of the name;
+//  - the output of "net view": where any line starts with "\\", only those lines name PCs, each
+//    its first word after the "\\" (the header, the dashes and the closing line are not read).
+// Blank lines are none. In the code page, or Unicode with its byte order mark (UTF-16, as
+// PowerShell writes a file, or UTF-8). The names, each once, in the list's order; in *bad the
+// numbers (from 1) of the lines that name no computer as Windows allows one. False where the
+// bytes are no text of the code page (nothing is read then).
+bool ReadExpected(const std::string& bytes, std::vector<std::string>* names, std::vector<size_t>* bad);
+
+}  // namespace fleet

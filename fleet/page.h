@@ -1,0 +1,28 @@
+// The summary as one self-contained HTML 4.01 page (/HTML:FILE): no script, nothing beside it, shown alike by Internet Explorer 6 and a current browser.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "fleet/history.h"
+#include "fleet/summary.h"
+
+namespace fleet {
+
+struct PageInput {
+    std::string time;    // the summary's local time, YYYY/MM/DD HH:MM:SS
+    std::string folder;  // the report folder
+    unsigned staleDays = 7;
+    std::vector<HistoryEntry> history;  // the summaries to draw as bars, oldest first
+};
+
+// The most summaries the page draws.
+const size_t kHistoryBars = 30;
+
+// The page, in code page 932 (declared Shift_JIS). Every text from a report, a file name or
+// the list is escaped: none becomes markup.
+std::string Page(const Summary& summary, const PageInput& input);
+
+// Text as HTML shows it literally: & < > " ' as entities, control characters as '?'.
+std::string Escaped(const std::string& text);
+
+}  // namespace fleet
