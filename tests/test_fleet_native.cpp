@@ -115,6 +115,28 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"earlier_kit_locked_check_3", "PC01.txt", "PC01;2026/12/12 21:35:09.88;locked;0;3;locked\r\n", "combination"}),
     [](const ::testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
 
+// The records' UTC times, every fifth day a record can hold (1601 to 9999: every date of every
+// month, 29 February of leap years and not of others), at a time of day that moves through the
+// day: as the C library's calendar has them, and back.
+TEST(Report, UtcTimesOfEveryDay) {
+    sys::native::Reset();
+    sys::native::TheSystem().utcOffsetMinutes = 0;
+    const uint64_t kTicksPerSecond = 10000000, kDay = 86400 * kTicksPerSecond;
+    size_t days = 0;
+    for (uint64_t t = 0; t < CLockRegistry::kRecordTimeEnd; t += 5 * kDay + 997 * kTicksPerSecond + 1234567, ++days) {
+        sys::LocalTime c;
+        ASSERT_TRUE(sys::LocalTimeOf(t, &c));
+        const std::string text = fleet::UtcText(t);
+        ASSERT_EQ(text, fleet::LocalTimeText(c, true)) << t;
+        uint64_t back = 0;
+        ASSERT_TRUE(fleet::FileTimeOfUtc(text, &back)) << text;
+        ASSERT_EQ(back, t - t % kTicksPerSecond) << text;
+    }
+    EXPECT_GT(days, 600000u);
+    EXPECT_EQ(fleet::UtcText(CLockRegistry::kRecordTimeEnd - 1), "9999/12/31 23:59:59");
+    EXPECT_EQ(fleet::UtcText(CLockRegistry::kRecordTimeEnd), "");
+}
+
 TEST(Report, FormatIsReadBackAsWritten) {
     Report r;
     r.name = "PC01";

@@ -7,6 +7,7 @@
 #include "fleet/summary.h"
 #include "fleet/summary_run.h"
 #include "platform/testing/files.h"
+#include "platform/testing/system.h"
 
 namespace {
 
@@ -205,6 +206,98 @@ TEST(SummaryRows, CsvDefusesEveryFormulaStart) {
         EXPECT_EQ(Csv(Summarize({item}, kNow, kStaleDays)),
                   "PC,State,Lock,Check,At start,Password,Age,Reported,Unlocked by,Unlocked at,Unlocked how,Locked at,Listed\r\n\"" + row.second +
                       "\",\"unreadable\",\"?\",\"?\",\"?\",\"?\",\"-\",\"?\",\"?\",\"?\",\"?\",\"?\",\"-\"\r\n");
+    }
+}
+
+// The list of PCs that should report: each without a report is a row "no report", first of all,
+// counted apart and in the status; a report of a PC not on it is marked. Names match in either
+// case, as Windows' do.
+TEST(SummaryRows, PcsOfTheListWithoutAReport) {
+    std::vector<Item> items{Rest()};
+    std::vector<std::string> expected{"rest", "GHOST1", "ghost2"};
+    for (const Kind& k : kKinds) {
+        items.push_back(ItemOf(k));
+        const std::string file = k.file;
+        if (file != "FOUND.txt") expected.push_back(file.substr(0, file.size() - 4));
+    }
+    const Summary s = Summarize(items, kNow, kStaleDays, &expected);
+    ASSERT_EQ(s.rows.size(), items.size() + 2);
+    EXPECT_EQ(s.rows[0].item.fileName, "GHOST1");
+    EXPECT_EQ(s.rows[1].item.fileName, "ghost2");
+    EXPECT_EQ(CountsOf(s), (Counts{12, 4, 2, 3, 4, 3})) << "the reports count as they did";
+    EXPECT_EQ(s.noReport, 2);
+    EXPECT_EQ(s.notListed, 1);
+    const std::string table = Table(s);
+    EXPECT_EQ(table.substr(table.rfind("\r\n", table.size() - 3) + 2),
+              "12 locked, 4 not locked, 2 no report, 2 found not locked at their start, 3 unknown, 4 under another "
+              "password, 3 stale, 1 not in the list.\r\n");
+    EXPECT_NE(table.find("GHOST1          no report   -    -     -          -           -     -"), std::string::npos) << table;
+    EXPECT_NE(table.find("not in the list\r\n"), std::string::npos) << table;
+    for (const Row& row : s.rows)
+        EXPECT_EQ(row.listed, row.item.fileName == "FOUND.txt" ? Listed::kNotListed : Listed::kListed) << row.item.fileName;
+
+    // Only a missing PC, beside locked ones: not all locked.
+    const std::vector<std::string> one{"REST", "GHOST1"};
+    EXPECT_EQ(ExitStatus(Summarize({Rest()}, kNow, kStaleDays, &one)), 1);
+    const std::vector<std::string> all{"REST"};
+    EXPECT_EQ(ExitStatus(Summarize({Rest()}, kNow, kStaleDays, &all)), 0);
+}
+
+// Who unlocked a PC not locked, or found not locked at its start: from its report's records,
+// in this PC's local time (UTC+9 here), the unlock only where no lock came after it.
+TEST(SummaryRows, WhoUnlockedEachPcNotLocked) {
+    const std::string open = ";2026/12/13 08:05:09;not locked;0;3;not locked;-;unlock;local;";
+    const std::string found = ";2026/12/13 08:05:09;locked;0;4;not locked;given;lock;local;";
+    const std::string locked = ";2026/12/13 08:05:09;locked;0;4;locked;given;lock;local;";
+    struct Case {
+        const char* name;
+        std::string rest;  // after the name
+        const char* note;
+        const char* csv;   // the record's columns and Listed
+    } cases[] = {
+        {"A", open + "OFFICE\\tanaka;2026/12/12 05:03:00;dialog;2026/12/11 23:00:00;1.0.0.8\r\n",
+         "unlocked by OFFICE\\tanaka 2026/12/12 14:03, dialog",
+         "\"OFFICE\\tanaka\",\"2026/12/12 14:03\",\"dialog\",\"2026/12/12 08:00\",\"-\""},
+        {"B", found + "\x83\x5c\x95\x5c\\\x93\x63\x92\x86;2026/12/12 05:03:00;command line;-;1.0.0.8\r\n",
+         "unlocked by \x83\x5c\x95\x5c\\\x93\x63\x92\x86 2026/12/12 14:03, command line",
+         "\"\x83\x5c\x95\x5c\\\x93\x63\x92\x86\",\"2026/12/12 14:03\",\"command line\",\"-\",\"-\""},
+        // Locked by Kovalith after that unlock, and yet found not locked: something else opened it.
+        {"C", open + "OFFICE\\tanaka;2026/12/12 05:03:00;dialog;2026/12/12 06:00:00;1.0.0.8\r\n",
+         "not unlocked by Kovalith since its lock of 2026/12/12 15:00",
+         "\"OFFICE\\tanaka\",\"2026/12/12 14:03\",\"dialog\",\"2026/12/12 15:00\",\"-\""},
+        {"D", open + "-;-;-;-;1.0.0.8\r\n", "no unlock recorded", "\"-\",\"-\",\"-\",\"-\",\"-\""},
+        {"E", locked + "OFFICE\\tanaka;2026/12/12 05:03:00;dialog;-;1.0.0.8\r\n", "",
+         "\"OFFICE\\tanaka\",\"2026/12/12 14:03\",\"dialog\",\"-\",\"-\""},
+        // The kit of 1.0.0.7 read no records: nothing is said of them.
+        {"F", open + "1.0.0.7\r\n", "", "\"?\",\"?\",\"?\",\"?\",\"-\""},
+        // An account a spreadsheet would take for a formula.
+        {"G", open + "=cmd|' /c calc'!A0;2026/12/12 05:03:00;dialog;-;1.0.0.8\r\n",
+         "unlocked by =cmd|' /c calc'!A0 2026/12/12 14:03, dialog",
+         "\"'=cmd|' /c calc'!A0\",\"2026/12/12 14:03\",\"dialog\",\"-\",\"-\""},
+    };
+    sys::native::Reset();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Item item;
+        item.fileName = std::string(c.name) + ".txt";
+        item.time = kNow;
+        std::string reason;
+        ASSERT_TRUE(Parse(item.fileName, c.name + c.rest, &item.report, &reason)) << reason;
+        item.readable = true;
+        LocalTimes(&item, [](uint64_t fileTime, std::string* text) {
+            sys::LocalTime t;
+            if (!sys::LocalTimeOf(fileTime, &t)) return false;
+            *text = LocalTimeText(t, false);
+            return true;
+        });
+        const Summary s = Summarize({item}, kNow, kStaleDays);
+        EXPECT_EQ(LastUnlockText(s.rows[0]), c.note);
+        const std::string table = Table(s);
+        const std::string row = table.substr(table.find("\r\n") + 2, table.find("\r\n", table.find("\r\n") + 2) - table.find("\r\n") - 2);
+        if (*c.note) EXPECT_EQ(row.substr(row.size() - std::string(c.note).size()), c.note);
+        else EXPECT_EQ(row.substr(row.size() - 19), "2026/12/13 08:05:09");
+        const std::string csv = Csv(s);
+        EXPECT_EQ(csv.substr(csv.size() - std::string(c.csv).size() - 2), std::string(c.csv) + "\r\n");
     }
 }
 

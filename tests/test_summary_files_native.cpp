@@ -1,0 +1,211 @@
+// The summary's other files: the list of PCs that should report as dsquery and net view write it, the history as the summary writes and reads it, the page's escaping, and the three through RunSummary.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fleet/expected.h"
+#include "fleet/history.h"
+#include "fleet/page.h"
+#include "fleet/summary.h"
+#include "fleet/summary_run.h"
+#include "platform/testing/files.h"
+#include "platform/testing/system.h"
+
+namespace {
+
+using namespace fleet;
+
+struct ListCase {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> names;
+    std::vector<size_t> bad;
+};
+
+TEST(ExpectedList, BothFormsAsTheToolsWriteThem) {
+    const ListCase cases[] = {
+        {"dsquery_rdn", "\"PC01\"\r\n\"PC02\"\r\n", {"PC01", "PC02"}, {}},
+        {"dsquery_samid", "\"PC01$\"\r\n\"PC02$\"\r\n", {"PC01", "PC02"}, {}},
+        {"plain_with_blanks_and_blank_lines", "  PC01 \r\n\r\n\tPC02\t\r\n\r\n", {"PC01", "PC02"}, {}},
+        {"lf_only_no_last_end", "PC01\nPC02", {"PC01", "PC02"}, {}},
+        {"each_once_in_any_case", "PC01\r\npc01\r\n\"Pc01$\"\r\n", {"PC01"}, {}},
+        // ソ and 表 end in the byte of '\': a name, not a path, and not the same as ソ表 in another case.
+        {"kanji", "\"\x83\x5c\x95\x5c\"\r\n", {"\x83\x5c\x95\x5c"}, {}},
+        {"net_view",
+         "Server Name            Remark\r\n\r\n-------------------------------------------------------------------------------\r\n"
+         "\\\\PC01                  Tanaka's PC\r\n\\\\PC02\r\n\\\\\x83\x5c\x95\x5c\t\r\nThe command completed successfully.\r\n\r\n",
+         {"PC01", "PC02", "\x83\x5c\x95\x5c"}, {}},
+        {"net_view_japanese",
+         "\x83\x54\x81\x5b\x83\x6f\x81\x5b\x96\xbc            \x92\x8d\x8e\xdf\r\n\r\n---------\r\n\\\\PC01\r\n"
+         "\x83\x52\x83\x7d\x83\x93\x83\x68\x82\xcd\x90\xb3\x8f\xed\x82\xc9\x8f\x49\x97\xb9\x82\xb5\x82\xdc\x82\xb5\x82\xbd\x81\x42\r\n",
+         {"PC01"}, {}},
+        // Lines that name no computer Windows allows: said by number, never read as one.
+        {"not_names", "PC01\r\nCN=PC02,OU=Tokyo,DC=example,DC=jp\r\n\"PC03\r\nA-NAME-OF-SIXTEEN\r\nPC|04\r\n",
+         {"PC01"}, {2, 3, 4, 5}},
+        {"utf16_as_powershell_writes", std::string("\xFF\xFE" "P\0C\0" "0\0" "1\0\r\0\n\0" "\xBD\x30\r\0\n\0", 20),
+         {"PC01", "\x83\x5c"}, {}},
+        {"utf8_with_its_mark", "\xEF\xBB\xBFPC01\r\n\xE3\x82\xBD\r\n", {"PC01", "\x83\x5c"}, {}},
+        {"empty", "", {}, {}},
+    };
+    for (const ListCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> names;
+        std::vector<size_t> bad;
+        ASSERT_TRUE(ReadExpected(c.bytes, &names, &bad));
+        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(bad, c.bad);
+    }
+    std::vector<std::string> names;
+    std::vector<size_t> bad;
+    EXPECT_FALSE(ReadExpected("PC01\r\n\x83\r\n", &names, &bad)) << "a lead byte alone: no text of the code page";
+    EXPECT_FALSE(ReadExpected(std::string("\xFF\xFE\x00\xD8", 4), &names, &bad)) << "a lone surrogate";
+}
+
+// Every history the summary can write reads back whole, line for line.
+TEST(History, ReadsBackEveryLineItWrites) {
+    std::string bytes;
+    std::vector<HistoryEntry> written;
+    for (int i = 0; i < 40; ++i) {
+        HistoryEntry e;
+        e.time = "2026/12/" + std::string(i % 28 < 9 ? "0" : "") + std::to_string(i % 28 + 1) + " 07:00:00";
+        int* counts[] = {&e.pcs, &e.locked, &e.notLocked, &e.noReport, &e.foundNotLocked, &e.unknown, &e.otherPassword, &e.stale};
+        for (int k = 0; k < 8; ++k) *counts[k] = (i * 7 + k * 13) % 50 + (i == 39 && k == 0 ? 9999999 - 50 : 0);
+        bytes = HistoryAppended(bytes, e);
+        written.push_back(e);
+    }
+    EXPECT_EQ(bytes.compare(0, 80, std::string(kHistoryHeader) + "\r\n" + "2026/12/01 07:00:00,0,13,26,39,2,15,28,41\r\n", 0, 80), 0);
+    const History h = ReadHistory(bytes);
+    EXPECT_TRUE(h.ours);
+    EXPECT_EQ(h.unsound, 0u);
+    ASSERT_EQ(h.entries.size(), written.size());
+    for (size_t i = 0; i < written.size(); ++i) {
+        EXPECT_EQ(h.entries[i].time, written[i].time);
+        EXPECT_EQ(h.entries[i].pcs, written[i].pcs);
+        EXPECT_EQ(h.entries[i].stale, written[i].stale);
+        EXPECT_EQ(h.entries[i].noReport, written[i].noReport);
+    }
+}
+
+// A damaged history is read as far as each line is sound; a foreign file not at all.
+TEST(History, DamageIsPassedOverAndAForeignFileLeftAlone) {
+    const std::string header = std::string(kHistoryHeader) + "\r\n";
+    const std::string good = "2026/12/13 07:00:00,5,4,1,0,0,0,0,0\r\n";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool ours;
+        size_t entries, unsound;
+    } cases[] = {
+        {"sound", header + good + good, true, 2, 0},
+        {"cut_in_its_last_line", header + good + "2026/12/14 07:00:00,5,4", true, 1, 1},
+        {"a_line_of_other_fields", header + good + "2026/12/14 07:00:00,5,4,1,0,0,0,0,0,9\r\n" + good, true, 2, 1},
+        {"counts_not_numbers", header + "2026/12/14 07:00:00,5,-4,1,0,0,0,0,0\r\n" + "2026/12/14 07:00:00,05,4,1,0,0,0,0,0\r\n" +
+                                   "2026/12/14 07:00:00,12345678,4,1,0,0,0,0,0\r\n" + good, true, 1, 3},
+        {"a_time_no_clock_shows", header + "2026/02/30 07:00:00,5,4,1,0,0,0,0,0\r\n" + good, true, 1, 1},
+        {"lone_lf", header + "2026/12/14 07:00:00,5,4,1,0,0,0,0,0\n" + good, true, 0, 1},
+        {"bytes_of_nothing", header + std::string("\0\0\0\r\n", 5) + good, true, 1, 1},
+        {"foreign", "Date,Locked\r\n" + good, false, 0, 0},
+        {"ours_with_a_byte_order_mark", "\xEF\xBB\xBF" + header + good, false, 0, 0},
+        {"empty", "", true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const History h = ReadHistory(c.bytes);
+        EXPECT_EQ(h.ours, c.ours);
+        EXPECT_EQ(h.entries.size(), c.entries);
+        EXPECT_EQ(h.unsound, c.unsound);
+        if (!c.ours) continue;
+        // The next summary's line stands alone after any damage, and reads back.
+        HistoryEntry e;
+        e.time = "2026/12/15 07:00:00";
+        e.pcs = 3;
+        const History after = ReadHistory(HistoryAppended(c.bytes, e));
+        ASSERT_EQ(after.entries.size(), c.entries + 1);
+        EXPECT_EQ(after.entries.back().time, "2026/12/15 07:00:00");
+        EXPECT_EQ(after.unsound, c.unsound);
+    }
+}
+
+TEST(Page, EveryMarkupCharacterIsEscaped) {
+    EXPECT_EQ(Escaped("<script>a&b\"c'd</script>"), "&lt;script&gt;a&amp;b&quot;c&#39;d&lt;/script&gt;");
+    EXPECT_EQ(Escaped("\x83\x5c\x95\x5c\x94\x5c"), "\x83\x5c\x95\x5c\x94\x5c") << "ソ表能 pass whole";
+    EXPECT_EQ(Escaped(std::string("a\r\n\x1b\x7f\0b", 7)), "a?????b");
+    // Every byte from 0x40 up is left as it is: any may be a character's second byte.
+    for (int b = 0x40; b < 0x100; ++b)
+        if (b != 0x7F) EXPECT_EQ(Escaped(std::string("\x83") + static_cast<char>(b)), std::string("\x83") + static_cast<char>(b));
+}
+
+// The whole run with every file asked: a hostile folder's names reach the page only escaped.
+class SummaryFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        files::native::Reset();
+        sys::native::Reset();
+        files::native::MakeFolder("C:\\reports");
+        files::native::MakeFolder("C:\\out");
+        Put("PC01", "locked;0;4;locked;given;lock;local;-;-;-;-;1.0.0.8");
+        Put("PC&02", "");  // unreadable: a file name a report can't have
+        Put("PC03", "not locked;0;3;not locked;-;unlock;local;<b>OFFICE\\\"tanaka\"&co;2026/12/12 05:03:00;dialog;-;1.0.0.8");
+        files::native::Put("C:\\out\\expected.txt", "\"PC01\"\r\n\"PC03\"\r\n\"GHOST\"\r\n");
+    }
+    void Put(const std::string& name, const std::string& rest) {
+        files::native::Put("C:\\reports\\" + name + ".txt",
+                           rest.empty() ? "garbage" : name + ";2026/12/13 08:05:09;" + rest + "\r\n", kNow - 1000);
+    }
+    int Run(const std::vector<std::string>& args) {
+        output.clear();
+        return RunSummary(args, kNow, &output);
+    }
+    static const uint64_t kNow = 134415903090000000ull;  // 2026/12/13 08:05:09 here (UTC+9)
+    std::string output;
+};
+
+TEST_F(SummaryFiles, PageHistoryAndList) {
+    const std::vector<std::string> args{"C:\\reports", "/EXPECT:C:\\out\\expected.txt", "/HTML:C:\\out\\usb.html",
+                                        "/HISTORY:C:\\out\\history.csv"};
+    EXPECT_EQ(Run(args), 1);
+    EXPECT_NE(output.find("GHOST           no report"), std::string::npos) << output;
+    EXPECT_NE(output.find("1 no report,"), std::string::npos) << output;
+    const std::string page = files::native::Get("C:\\out\\usb.html");
+    EXPECT_EQ(page.find("<b>"), std::string::npos);
+    EXPECT_EQ(page.find("\"tanaka"), std::string::npos);
+    EXPECT_NE(page.find("unlocked by &lt;b&gt;OFFICE\\&quot;tanaka&quot;&amp;co 2026/12/12 14:03, dialog"), std::string::npos);
+    EXPECT_NE(page.find("<td>PC&amp;02.txt</td>"), std::string::npos);
+    EXPECT_NE(page.find("charset=Shift_JIS"), std::string::npos);
+    EXPECT_EQ(page.find("<script"), std::string::npos);
+    EXPECT_EQ(files::native::Get("C:\\out\\history.csv"),
+              std::string(kHistoryHeader) + "\r\n2026/12/13 08:05:09,4,1,2,1,0,0,0,0\r\n");
+    // The next summary appends, and the page draws both.
+    EXPECT_EQ(Run(args), 1);
+    const History h = ReadHistory(files::native::Get("C:\\out\\history.csv"));
+    EXPECT_EQ(h.entries.size(), 2u);
+    EXPECT_EQ(h.unsound, 0u);
+    const std::string again = files::native::Get("C:\\out\\usb.html");
+    size_t bars = 0;
+    for (size_t at = again.find("<td title=\""); at != std::string::npos; at = again.find("<td title=\"", at + 1)) ++bars;
+    EXPECT_EQ(bars, 2u);
+}
+
+TEST_F(SummaryFiles, EachFileThatFailsSaysSoInItsStatus) {
+    const std::string table = "C:\\reports";
+    // A foreign history is left byte for byte; the page is still written.
+    files::native::Put("C:\\out\\history.csv", "Date,Locked\r\n");
+    EXPECT_EQ(Run({table, "/HISTORY:C:\\out\\history.csv", "/HTML:C:\\out\\usb.html"}), kSummaryFileNotWritten);
+    EXPECT_EQ(files::native::Get("C:\\out\\history.csv"), "Date,Locked\r\n");
+    EXPECT_NE(output.find("is none of this summary's"), std::string::npos) << output;
+    EXPECT_FALSE(files::native::Get("C:\\out\\usb.html").empty());
+    // A page into a folder that isn't there.
+    EXPECT_EQ(Run({table, "/HTML:C:\\nowhere\\usb.html"}), kSummaryFileNotWritten);
+    EXPECT_NE(output.find("Could not write C:\\nowhere\\usb.html."), std::string::npos) << output;
+    // A list that isn't there, or names no PC on a line: the blind spot stays, and the status says so.
+    EXPECT_EQ(Run({table, "/EXPECT:C:\\out\\none.txt"}), kSummaryListUnread);
+    EXPECT_NE(output.find("Could not read the list C:\\out\\none.txt"), std::string::npos) << output;
+    files::native::Put("C:\\out\\bad.txt", "PC01\r\nPC03\r\nA-NAME-OF-SIXTEEN\r\n");
+    EXPECT_EQ(Run({table, "/EXPECT:C:\\out\\bad.txt"}), kSummaryListUnread);
+    EXPECT_NE(output.find("Lines of C:\\out\\bad.txt that name no PC, not read: 3."), std::string::npos) << output;
+    // Each switch once.
+    EXPECT_EQ(Run({table, "/HTML:C:\\out\\a.html", "/HTML:C:\\out\\b.html"}), 5);
+}
+
+}  // namespace
