@@ -1,4 +1,4 @@
-// The event log's path and account texts on Windows, apart so that the Windows tests can reach them.
+// The event log's path texts on Windows, apart so that the Windows tests can reach them.
 #pragma once
 #include <windows.h>
 
@@ -10,7 +10,5 @@ namespace evlog {
 bool SubstitutedPath(const WCHAR* path, const WCHAR* device, WCHAR* out, size_t size);
 // True when EventMessageFile can't hold the path as it is: it holds ';' or expands to another.
 bool PathUnfit(const WCHAR* path);
-// "DOMAIN\user"; the SID's text form where the name can't be looked up here; "?" without a SID.
-void AccountName(PSID sid, WCHAR (&out)[2 * 256 + 2]);
 
 }  // namespace evlog

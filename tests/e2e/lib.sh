@@ -150,6 +150,7 @@ account() { wine_run cmd /c 'echo %USERDOMAIN%\%USERNAME%' | tr -d '\r' | sed 's
 W_DIALOG=ダイアログ W_COMMAND_LINE=コマンドライン W_LOCK=ブロック W_UNLOCK=ブロック解除
 W_OWN=このアカウントのパスワード W_COMPUTER='コンピュータのパスワード（SYSTEM が保存）' W_NONE='なし（空のパスワード）'
 W_MACHINE='ロックのパスワード（HKLM に保存）' W_MACHINE_UNREADABLE='読み取れない値（HKLM のロックのパスワード）'
+W_RECORDED='HKLM に保存しました'
 # Where every lock of this version keeps its password: the machine's.
 MACHINE_KEY='HKLM\SOFTWARE\Tolvane\Kovalith' MACHINE_KEY_PATH='SOFTWARE\Tolvane\Kovalith'
 # Where a lock run as SYSTEM (a computer startup script) leaves the password: Wine has no

@@ -10,7 +10,7 @@ cp "$KOVALITH" "$KOVALITH_BUILD/KovalithFleet.exe" "$KOVALITH_ROOT/examples/lock
 # A server's shares as Wine reaches UNC paths: \\server\usb-report is a share's root.
 mkdir -p "$WINEPREFIX/dosdevices/unc/server"
 ln -sfn "$reports" "$WINEPREFIX/dosdevices/unc/server/usb-report"
-KIT=1.0.0.7
+KIT=1.0.0.8
 
 # as_pc NAME COMMAND-LINE: runs one line of a batch file on the "PC" of that name (the name
 # Windows gives GetComputerName, set in the registry as Windows keeps it); the batch is run by
@@ -29,11 +29,18 @@ lock_usb() { as_pc "${PC:-PC-A}" "C:\\share\\lock-usb.bat $*"; }
 summary() { as_pc ADMIN "C:\\share\\usb-report.bat $*"; }
 # A report, and the summary's lines, with the time of the run as TIME: it is the PC's clock.
 TIME_RE='[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}'
-report_of() { tr -d '\r' <"$reports/$1.txt" | sed -E "s#;$TIME_RE;#;TIME;#"; }
-summary_lines() { tr -d '\r' <"$TMP/out" | sed -E "s#$TIME_RE\$#TIME#"; }
+# A report without the four fields of the PC's records (records_of gives those, its times as TIME).
+report_of() {
+  tr -d '\r' <"$reports/$1.txt" | LC_ALL=C awk -F';' -v OFS=';' 'NF == 14 { print $1,$2,$3,$4,$5,$6,$7,$8,$9,$14; next } { print }' |
+    sed -E "s#;$TIME_RE;#;TIME;#"
+}
+records_of() { tr -d '\r' <"$reports/$1.txt" | LC_ALL=C cut -d';' -f10-13 | sed -E "s#$TIME_RE#TIME#g"; }
+# The summary's lines without the rows' notes (who unlocked; notes gives those).
+summary_lines() { tr -d '\r' <"$TMP/out" | sed -E "s#($TIME_RE) +[a-z].*\$#\1#; s#$TIME_RE\$#TIME#"; }
+notes() { tr -d '\r' <"$TMP/out" | sed -nE "s#^.*$TIME_RE +([a-z].*)\$#\1#p" | sed -E 's#[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}#MINUTE#g'; }
 # row NAME STATE LOCK CHECK AT-START PASSWORD AGE REPORTED [WIDTH]: a row as the summary prints it.
 row() { printf "%-${9:-16}s%-12s%-5s%-6s%-11s%-12s%-6s%s" "$1" "$2" "$3" "$4" "$5" "$6" "$7" "$8"; }
-header() { printf "%-${1:-16}sState       Lock Check At start   Password    Age   Reported" PC; }
+header() { printf "%-${1:-16}sState       Lock Check At start   Password    Age   Reported             Note" PC; }
 counts() { echo "$1 locked, $2 not locked, $3 found not locked at their start, $4 unknown, $5 under another password, $6 stale."; }
 fresh_reports() { rm -rf "$reports" && mkdir -p "$reports"; }
 USAGE='usage: lock-usb.bat [/UNLOCK] PASSWORD [REPORT_FOLDER]|       lock-usb.bat /CHANGE OLD_PASSWORD NEW_PASSWORD [REPORT_FOLDER]|A password may be /PASSFILE:FILE, a file that holds it on one line, kept off the policy.|A password holding blanks or any of & ^ ! ( ) < > | goes in double quotes; none can hold a double quote.|REPORT_FOLDER is a full path, for instance \\server\usb-report.'
@@ -142,8 +149,9 @@ reports_and_summary() {
   check "summary: stale reports" "$RC $(summary_lines | sed -n 2p | cut -c63-67) $(summary_lines | tail -n 1)" \
     "3 stale $(counts 3 0 0 0 0 1)"
   summary 'C:\reports /DAYS:3650 /CSV:C:\fleet.csv'
-  check "the CSV for a spreadsheet" "$(sed -E "s#$TIME_RE#TIME#" "$WINEPREFIX/drive_c/fleet.csv" | head -n 2 | tr -d '\r' | paste -sd '|')" \
-    'PC,State,Lock,Check,At start,Password,Age,Reported|"PC-B","locked","0","4","locked","given","-","TIME"'
+  check "the CSV for a spreadsheet" "$(sed -E "s#$TIME_RE#TIME#" "$WINEPREFIX/drive_c/fleet.csv" | head -n 2 | tr -d '\r' |
+    sed '2s/^\(\([^,]*,\)\{7\}[^,]*\),.*/\1/' | paste -sd '|')" \
+    'PC,State,Lock,Check,At start,Password,Age,Reported,Unlocked by,Unlocked at,Unlocked how,Locked at,Listed|"PC-B","locked","0","4","locked","given","-","TIME"'
 }
 
 # A report is data: what does not stand exactly as the kit writes it shows as unreadable under
@@ -441,6 +449,59 @@ quotes_and_password_files() {
     "4 Could not write C:\nowhere\fleet.csv."
 }
 
+# Who unlocked a PC: Kovalith's record of it, read by the next start before its own lock, carried
+# by the report to the summary. The PCs of a list that never reported; the page and the history.
+who_unlocked_and_the_pages() {
+  fresh_reports
+  wine_run reg delete "$MACHINE_KEY" /v LastUnlock /f >/dev/null 2>&1
+  wine_run reg delete "$MACHINE_KEY" /v LastLock /f >/dev/null 2>&1
+  reg_set_start 3
+  PC=PC-A lock_usb secret 'C:\reports'
+  check "no record before: none in the report" "$RC $(records_of PC-A)" "0 -;-;-;-"
+  local lock_record account
+  lock_record=$(reg_bytes HKLM "$MACHINE_KEY_PATH" LastLock)
+  account=$(printf '%s' "${lock_record:18}" | xxd -r -p)
+  check "the start's lock is recorded: from the command line, as the account that ran it" \
+    "${lock_record:16:2} $account" "02 $(wine_run cmd /c 'echo %USERDOMAIN%\%USERNAME%' | tr -d '\r')"
+  check "no unlock recorded by a lock" "$(reg_bytes HKLM "$MACHINE_KEY_PATH" LastUnlock)" ""
+  # An administrator unlocks; the next start finds it so, reports who, and locks.
+  run_k /U:secret
+  check "an unlock is recorded" "$RC ${#account} $(reg_bytes HKLM "$MACHINE_KEY_PATH" LastUnlock | cut -c17-18)" "0 ${#account} 02"
+  local unlock_record
+  unlock_record=$(reg_bytes HKLM "$MACHINE_KEY_PATH" LastUnlock)
+  sleep 1
+  run_k /U:secret
+  check "an unlock of a PC not locked records nothing" "$(reg_bytes HKLM "$MACHINE_KEY_PATH" LastUnlock)" "$unlock_record"
+  PC=PC-A lock_usb secret 'C:\reports'
+  check "the report carries the unlock" "$RC $(records_of PC-A)" "0 $account;TIME;command line;TIME"
+  check "...found before this start's lock" "$(tr -d '\r' <"$reports/PC-A.txt" | LC_ALL=C awk -F';' '{ print ($11 > $13) }')" 1
+  # A PC that never reported, in the list as dsquery writes it, and as PowerShell saves it (UTF-16).
+  printf '"PC-A"\r\n"PC-GONE$"\r\n\r\n' >"$WINEPREFIX/drive_c/expected.txt"
+  printf '\\\\PC-A                  \r\n\\\\PC-GONE\r\n' | iconv -f UTF-8 -t UTF-16 >"$WINEPREFIX/drive_c/netview.txt"
+  local list
+  for list in expected netview; do
+    summary "C:\\reports /EXPECT:C:\\$list.txt /HTML:C:\\pages\\usb.html /HISTORY:C:\\pages\\history.csv"
+    check "[$list]: a PC without a report: not all locked" "$RC" 1
+    check "[$list]: its row, first" "$(summary_lines | sed -n 2p)" "$(row PC-GONE 'no report' - - - - - -)"
+    check "[$list]: who unlocked the PC found not locked" "$(notes)" "unlocked by $account MINUTE, command line"
+    check "[$list]: the count" "$(summary_lines | tail -n 1)" \
+      "1 locked, 0 not locked, 1 no report, 1 found not locked at their start, 0 unknown, 0 under another password, 0 stale, 0 not in the list."
+  done
+  mkdir -p "$WINEPREFIX/drive_c/pages"
+  summary "C:\\reports /EXPECT:C:\\expected.txt /HTML:C:\\pages\\usb.html /HISTORY:C:\\pages\\history.csv"
+  check "the page and the history, no file beside them" "$(ls "$WINEPREFIX/drive_c/pages" | paste -sd ' ')" "history.csv usb.html"
+  check "the history: one line a summary" "$(tr -d '\r' <"$WINEPREFIX/drive_c/pages/history.csv" | sed -E "s#^$TIME_RE#TIME#" | paste -sd '|')" \
+    "Time,PCs,Locked,Not locked,No report,Found not locked,Unknown,Other password,Stale|TIME,2,1,0,1,1,0,0,0"
+  check "the page: the row of the PC without a report" \
+    "$(grep -c '<tr class="notlocked"><td>PC-GONE</td><td>not locked</td><td>no report</td>' "$WINEPREFIX/drive_c/pages/usb.html")" 1
+  summary "C:\\reports /HISTORY:C:\\pages\\history.csv /HTML:C:\\pages\\usb.html"
+  check "the history grows" "$RC $(grep -c . "$WINEPREFIX/drive_c/pages/history.csv")" "0 3"
+  check "the page draws each summary" "$(grep -o '<td title="' "$WINEPREFIX/drive_c/pages/usb.html" | wc -l)" 2
+  printf 'Date;Count\r\n' >"$WINEPREFIX/drive_c/pages/other.csv"
+  summary "C:\\reports /HISTORY:C:\\pages\\other.csv"
+  check "a file of another's: left as it is, and said" "$RC $(cat "$WINEPREFIX/drive_c/pages/other.csv" | tr -d '\r')" "4 Date;Count"
+}
+
 block locks_from_a_local_copy
 block usage
 block special_characters
@@ -455,6 +516,7 @@ block unlock_every_pc
 block change_password
 block a_lock_the_check_does_not_confirm
 block quotes_and_password_files
+block who_unlocked_and_the_pages
 block japanese_names_and_folders
 block japanese_passwords
 e2e_finish

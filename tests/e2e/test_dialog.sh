@@ -242,7 +242,7 @@ event_log_dialog() {
   ui settext "$MAIN_CAPTION" $IDC_PASSWORD secret
   ui click "$MAIN_CAPTION" $IDC_LOCK
   check "lock: L3" "$(box)" "$L3"
-  check "lock: event" "$(events)" "0x0004 0x400003e8 sid 0x0003|$me|$W_DIALOG|3"
+  check "lock: event" "$(events)" "0x0004 0x400003e8 sid 0x0004|$me|$W_DIALOG|3|$W_RECORDED"
   events_mark
   ui settext "$MAIN_CAPTION" $IDC_PASSWORD secret
   ui click "$MAIN_CAPTION" $IDC_LOCK
@@ -259,7 +259,7 @@ event_log_dialog() {
   ui settext "$MAIN_CAPTION" $IDC_PASSWORD secret
   ui click "$MAIN_CAPTION" $IDC_UNLOCK
   check "unlock: U4" "$(box)" "$U4"
-  check "unlock: event" "$(events)" "0x0004 0x400003e9 sid 0x0004|$me|$W_DIALOG|4|$W_MACHINE"
+  check "unlock: event" "$(events)" "0x0004 0x400003e9 sid 0x0005|$me|$W_DIALOG|4|$W_MACHINE|$W_RECORDED"
   events_mark
   ui settext "$MAIN_CAPTION" $IDC_PASSWORD secret
   ui click "$MAIN_CAPTION" $IDC_UNLOCK

@@ -211,7 +211,7 @@ event_log_command_line() {
   [ -n "$me" ] || fail "no account from cmd" || return
   events_mark
   run_k /S:pw
-  check "/S: event" "$(events)" "0x0004 0x400003e8 sid 0x0003|$me|$W_COMMAND_LINE|3"
+  check "/S: event" "$(events)" "0x0004 0x400003e8 sid 0x0004|$me|$W_COMMAND_LINE|3|$W_RECORDED"
   check "registered: the program's own file" "$(reg_value "$EVENT_SOURCE_KEY" EventMessageFile)" \
     "REG_EXPAND_SZ Z:${KOVALITH//\//\\}"
   check "registered: the types" "$(reg_value "$EVENT_SOURCE_KEY" TypesSupported)" "REG_DWORD 0x7"
@@ -232,7 +232,7 @@ event_log_command_line() {
     "0x0002 0x800003eb sid 0x0005|$me|$W_COMMAND_LINE|$W_UNLOCK|6|127バイトを超えています;0x0002 0x800003eb sid 0x0005|$me|$W_COMMAND_LINE|$W_UNLOCK|12|シフトJISで表せない文字が含まれています"
   events_mark
   run_k /U:pw
-  check "/U: event" "$RC $(events)" "0 0x0004 0x400003e9 sid 0x0004|$me|$W_COMMAND_LINE|4|$W_MACHINE"
+  check "/U: event" "$RC $(events)" "0 0x0004 0x400003e9 sid 0x0005|$me|$W_COMMAND_LINE|4|$W_MACHINE|$W_RECORDED"
   events_mark
   run_k /U:pw
   check "already unlocked: no event" "$RC $(events)" "0 "
@@ -270,8 +270,8 @@ PY
 event_source_registration() {
   local row file type after expected
   local ours="Z:${KOVALITH//\//\\}"
-  copy_with_version older 6
-  copy_with_version same 7
+  copy_with_version older 7
+  copy_with_version same 8
   copy_with_version newer 99
   reg_set_start 4
   run_k /S:pw  # locked already: the same runs below change nothing
@@ -348,7 +348,7 @@ locks_password() {
   run_k /U:A-only
   check "B, A's password: unlocks" "$RC $(reg_value "$USBSTOR" start)" "0 REG_DWORD 0x3"
   check "the events name the lock's password" "$(events)" \
-    "0x0002 0x800003ea sid 0x0004|$me|$W_COMMAND_LINE|4|$W_MACHINE;0x0002 0x800003ea sid 0x0004|$me|$W_COMMAND_LINE|4|$W_MACHINE;0x0004 0x400003e9 sid 0x0004|$me|$W_COMMAND_LINE|4|$W_MACHINE"
+    "0x0002 0x800003ea sid 0x0004|$me|$W_COMMAND_LINE|4|$W_MACHINE;0x0002 0x800003ea sid 0x0004|$me|$W_COMMAND_LINE|4|$W_MACHINE;0x0004 0x400003e9 sid 0x0005|$me|$W_COMMAND_LINE|4|$W_MACHINE|$W_RECORDED"
 
   # A changes the password as SYSTEM (the startup script): A's own old one loses its force.
   run_k /S:old
@@ -424,7 +424,7 @@ earlier_versions_fleet_password() {
   run_k /U:fleet
   check "the fleet's password: unlocks" "$RC $(reg_value "$USBSTOR" start)" "0 REG_DWORD 0x3"
   check "the events say whose password was checked" "$(events)" \
-    "0x0002 0x800003ea sid 0x0004|$me|$W_COMMAND_LINE|4|$W_COMPUTER;0x0004 0x400003e9 sid 0x0004|$me|$W_COMMAND_LINE|4|$W_COMPUTER"
+    "0x0002 0x800003ea sid 0x0004|$me|$W_COMMAND_LINE|4|$W_COMPUTER;0x0004 0x400003e9 sid 0x0005|$me|$W_COMMAND_LINE|4|$W_COMPUTER|$W_RECORDED"
   check "nothing stored by the unlock" "$(pass_bytes || echo missing)" missing
 }
 

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "platform/win32/account.h"
 #include "platform/win32/event_log_paths.h"
 
 namespace {
@@ -61,12 +62,12 @@ TEST(EventLogPaths, PathsTheValueCantHoldAsTheyAre) {
 TEST(EventLogAccount, AnAccountWithoutANameIsItsSid) {
     PSID sid = nullptr;
     ASSERT_TRUE(ConvertStringSidToSidW(L"S-1-5-21-1111-2222-3333-4242", &sid));
-    WCHAR name[2 * 256 + 2];
-    evlog::AccountName(sid, name);
+    WCHAR name[win::kAccountChars];
+    win::AccountName(sid, name);
     LocalFree(sid);
     EXPECT_EQ(std::wstring(name), L"S-1-5-21-1111-2222-3333-4242");
 
-    evlog::AccountName(nullptr, name);
+    win::AccountName(nullptr, name);
     EXPECT_EQ(std::wstring(name), L"?");
 }
 

@@ -465,9 +465,9 @@ void CheckProgramResources(HMODULE module) {
     std::string copy(reinterpret_cast<const char*>(block), SizeofResource(module, version));
     ASSERT_TRUE(VerQueryValueA(&copy[0], "\\", reinterpret_cast<void**>(&fixed), &size));
     EXPECT_EQ(fixed->dwFileVersionMS, 0x00010000u);
-    EXPECT_EQ(fixed->dwFileVersionLS, 0x00000007u);
+    EXPECT_EQ(fixed->dwFileVersionLS, 0x00000008u);
     EXPECT_EQ(fixed->dwProductVersionMS, 0x00010000u);
-    EXPECT_EQ(fixed->dwProductVersionLS, 0x00000007u);
+    EXPECT_EQ(fixed->dwProductVersionLS, 0x00000008u);
     EXPECT_EQ(fixed->dwFileOS, static_cast<DWORD>(VOS__WINDOWS32));
     EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_APP));
     EXPECT_EQ(fixed->dwFileFlags, 0u);
@@ -477,9 +477,9 @@ void CheckProgramResources(HMODULE module) {
     EXPECT_EQ(translation[1], 1200);
     char* text = nullptr;
     ASSERT_TRUE(VerQueryValueA(&copy[0], "\\StringFileInfo\\041104b0\\FileVersion", reinterpret_cast<void**>(&text), &size));
-    EXPECT_STREQ(text, "1, 0, 0, 7");
+    EXPECT_STREQ(text, "1, 0, 0, 8");
     ASSERT_TRUE(VerQueryValueA(&copy[0], "\\StringFileInfo\\041104b0\\ProductVersion", reinterpret_cast<void**>(&text), &size));
-    EXPECT_STREQ(text, "1, 0, 0, 7");
+    EXPECT_STREQ(text, "1, 0, 0, 8");
 
     // The manifest names this build's processor twice: for the program and for common controls 6.
     HRSRC manifest = FindResourceA(module, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24));
@@ -527,14 +527,14 @@ void CheckMessageTable(HMODULE module) {
     const Message kMessages[] = {
         {0x400003E8,
          "USB大容量記憶装置デバイスをブロックしました（start を 4 にしました）。\r\nユーザー: PC\\user\r\n"
-         "実行方法: S2\r\n変更前の start: S3",
+         "実行方法: S2\r\n変更前の start: S3\r\n操作の記録: S4",
          "USB mass-storage devices were locked (start is now 4).\r\nUser: PC\\user\r\nWay in: S2\r\n"
-         "start before: S3"},
+         "start before: S3\r\nRecord of the change: S4"},
         {0x400003E9,
          "USB大容量記憶装置デバイスを使用できるようにしました（start を 3 にしました）。\r\nユーザー: PC\\user\r\n"
-         "実行方法: S2\r\n変更前の start: S3\r\n照合したパスワード: S4",
+         "実行方法: S2\r\n変更前の start: S3\r\n照合したパスワード: S4\r\n操作の記録: S5",
          "USB mass-storage devices can be used (start is now 3).\r\nUser: PC\\user\r\nWay in: S2\r\n"
-         "start before: S3\r\nPassword checked: S4"},
+         "start before: S3\r\nPassword checked: S4\r\nRecord of the change: S5"},
         {0x800003EA,
          "パスワードが一致しないため、ブロック解除を中止しました。何も変更していません。\r\nユーザー: PC\\user\r\n"
          "実行方法: S2\r\n現在の start: S3\r\n照合したパスワード: S4",

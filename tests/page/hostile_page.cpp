@@ -1,0 +1,62 @@
+// Writes the page the summary makes of a hostile report folder (names and accounts holding markup, every group, a damaged history), for the browser's test.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "fleet/history.h"
+#include "fleet/summary_run.h"
+#include "platform/testing/files.h"
+#include "platform/testing/system.h"
+
+namespace {
+
+const uint64_t kNow = 134415903090000000ull;  // 2026/12/13 08:05:09 in Japan
+const uint64_t kDay = 864000000000ull;
+
+void Report(const std::string& name, const std::string& fields, uint64_t age = 0) {
+    files::native::Put("C:\\reports\\" + name + ".txt", name + ";2026/12/13 08:05:09;" + fields + "\r\n", kNow - age - 1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: hostile_page OUT.html\n");
+        return 2;
+    }
+    sys::native::Reset();
+    files::native::Reset();
+    files::native::MakeFolder("C:\\reports");
+    const std::string records = ";-;-;-;-;1.0.0.8";
+    Report("PC-LOCKED", "locked;0;4;locked;given;lock;local" + records);
+    Report("PC-STALE", "locked;0;4;locked;given;lock;local" + records, 30 * kDay);
+    // ソ表能: second bytes of '\' and '|'... and an account that is markup and a script.
+    Report("\x83\x5c\x95\x5c\x94\x5c", "not locked;0;3;not locked;-;unlock;local;<script>document.title='owned'</script>;"
+                                       "2026/12/12 05:03:00;dialog;-;1.0.0.8");
+    Report("PC-FOUND", "locked;0;4;not locked;given;lock;local;OFFICE\\\"tanaka\"&<b>co</b>;2026/12/12 05:03:00;"
+                       "command line;2026/12/11 23:00:00;1.0.0.8");
+    Report("PC-UNKNOWN", "unknown;20;-;unknown;-;lock;-" + records);
+    Report("PC-OTHER", "locked;0;4;locked;other;lock;local" + records);
+    files::native::Put("C:\\reports\\PC&<i>1.txt", "<img src=x onerror=alert(1)>", kNow - 1);
+    files::native::Put("C:\\reports\\PC'2.txt", "garbage", kNow - 1);
+    files::native::Put("C:\\lists\\expected.txt", "\"PC-LOCKED\"\r\n\"PC-GONE&CO$\"\r\n\"PC-FOUND\"\r\n");
+    // 34 summaries before, one line damaged, so that the page draws its last 30.
+    std::string history = std::string(fleet::kHistoryHeader) + "\r\n";
+    for (int i = 0; i < 34; ++i) {
+        char line[96];
+        std::snprintf(line, sizeof line, "2026/11/%02d 07:00:00,%d,%d,%d,0,%d,1,0,0\r\n", i % 30 + 1, 10 + i % 3, 9 - i % 4,
+                      i % 4, i % 2);
+        history += line;
+        if (i == 20) history += "2026/11/21 07:00:00,<script>,1\r\n";
+    }
+    files::native::Put("C:\\out\\history.csv", history);
+    std::string output;
+    const int status = fleet::RunSummary({"C:\\reports", "/EXPECT:C:\\lists\\expected.txt", "/HTML:C:\\out\\usb.html",
+                                          "/HISTORY:C:\\out\\history.csv"},
+                                         kNow, &output);
+    std::fputs(output.c_str(), stderr);
+    const std::string page = files::native::Get("C:\\out\\usb.html");
+    FILE* out = std::fopen(argv[1], "wb");
+    if (!out || std::fwrite(page.data(), 1, page.size(), out) != page.size() || std::fclose(out) != 0) return 2;
+    return status == 1 ? 0 : 1;  // some not locked: the summary's own status for this folder
+}
