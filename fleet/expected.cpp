@@ -1,6 +1,8 @@
 // The list of PCs that should report: dsquery's lines or net view's table, taken apart line by line, never run.
 #include "fleet/expected.h"
 
+#include <unordered_set>
+
 #include "fleet/report.h"
 #include "platform/system.h"
 
@@ -38,6 +40,7 @@ bool ReadExpected(const std::string& bytes, std::vector<std::string>* names, std
     for (const std::string& line : lines) netView = netView || line.compare(0, 2, "\\\\") == 0;
     names->clear();
     bad->clear();
+    std::unordered_set<std::string> seen;
     for (size_t i = 0; i < lines.size(); ++i) {
         std::string name;
         if (netView) {
@@ -56,9 +59,7 @@ bool ReadExpected(const std::string& bytes, std::vector<std::string>* names, std
             bad->push_back(i + 1);
             continue;
         }
-        bool seen = false;
-        for (const std::string& other : *names) seen = seen || SameComputerName(other, name);
-        if (!seen) names->push_back(name);
+        if (seen.insert(ComputerNameKey(name)).second) names->push_back(name);
     }
     return true;
 }

@@ -10,13 +10,14 @@ namespace {
 struct GroupLook {
     const char* cssClass;
     const char* colour;
+    const char* legend;
 };
 const GroupLook kLooks[] = {
-    {"notlocked", "#e8a09a"},  // not locked, unreadable, no report
-    {"unknown", "#f3c67a"},
-    {"other", "#c4b2e0"},
-    {"found", "#f7e48c"},
-    {"locked", "#b7dba5"},
+    {"notlocked", "#e8a09a", "not locked, unreadable or no report"},
+    {"unknown", "#f3c67a", "unknown"},
+    {"other", "#c4b2e0", "under another password"},
+    {"found", "#f7e48c", "found not locked at the start"},
+    {"locked", "#b7dba5", "locked"},
 };
 const GroupLook& LookOf(Group group) { return kLooks[static_cast<int>(group)]; }
 
@@ -66,7 +67,7 @@ std::string Legend(const std::vector<int>& counts) {
     std::string legend = "<table class=\"legend\" summary=\"legend\">";
     for (size_t g = 0; g < counts.size(); ++g)
         legend += std::string("<tr><td class=\"swatch ") + kLooks[g].cssClass + "\">&nbsp;</td><td>" +
-                  GroupName(static_cast<Group>(g)) + "</td><td>" + std::to_string(counts[g]) + "</td></tr>";
+                  kLooks[g].legend + "</td><td>" + std::to_string(counts[g]) + "</td></tr>";
     return legend + "</table>\n";
 }
 

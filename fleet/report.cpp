@@ -161,18 +161,14 @@ bool IsComputerName(const std::string& text) {
     return true;
 }
 
-bool SameComputerName(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        const unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-        if (sys::LeadByte(x)) {
-            if (x != y || i + 1 >= a.size() || a[i + 1] != b[i + 1]) return false;
-            ++i;
-            continue;
-        }
-        if ((x >= 'a' && x <= 'z' ? x - 32 : x) != (y >= 'a' && y <= 'z' ? y - 32 : y)) return false;
+std::string ComputerNameKey(const std::string& name) {
+    std::string key(name);
+    for (size_t i = 0; i < key.size(); ++i) {
+        // A double-byte character stays as it is, whatever its second byte.
+        if (sys::LeadByte(static_cast<unsigned char>(key[i]))) ++i;
+        else if (key[i] >= 'a' && key[i] <= 'z') key[i] = static_cast<char>(key[i] - 'a' + 'A');
     }
-    return true;
+    return key;
 }
 
 std::string Format(const Report& r) {

@@ -92,9 +92,9 @@ std::string Format(const Report& report);
 // A computer's name as Windows allows it (1 to 15 bytes, no control character, nothing a file
 // name can't hold): what a report's name, and a name of the expected list, must be.
 bool IsComputerName(const std::string& text);
-// Two computer names compared as Windows compares them: ASCII letters in either case; a
-// double-byte character as it is, whatever its second byte.
-bool SameComputerName(const std::string& a, const std::string& b);
+// A computer name as Windows compares it, so that two names are the same PC where their keys
+// are equal: ASCII letters in upper case; a double-byte character as it is, whatever its second byte.
+std::string ComputerNameKey(const std::string& name);
 
 // The largest report the kit writes (an account of 255 bytes included), with room to spare: a
 // larger file is no report of the kit's.

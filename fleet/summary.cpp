@@ -2,6 +2,7 @@
 #include "fleet/summary.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 
 namespace fleet {
@@ -112,11 +113,13 @@ Summary Summarize(const std::vector<Item>& items, uint64_t now, unsigned staleDa
     Summary summary;
     summary.listGiven = expected != nullptr;
     std::vector<Item> all(items);
+    std::unordered_set<std::string> listed, reported;
+    for (const Item& item : all) reported.insert(ComputerNameKey(PcOf(item)));
     if (expected) {
         for (const std::string& name : *expected) {
-            bool found = false;
-            for (const Item& item : all) found = found || SameComputerName(PcOf(item), name);
-            if (found) continue;
+            const std::string key = ComputerNameKey(name);
+            listed.insert(key);
+            if (!reported.insert(key).second) continue;
             Item missing;
             missing.fileName = name;
             missing.noReport = true;
@@ -125,16 +128,12 @@ Summary Summarize(const std::vector<Item>& items, uint64_t now, unsigned staleDa
     }
     const uint64_t limit = staleDays * kTicksPerDay;
     for (const Item& item : all) {
-        Listed listed = Listed::kNoList;
-        if (expected) {
-            listed = Listed::kNotListed;
-            for (const std::string& name : *expected)
-                if (SameComputerName(PcOf(item), name)) listed = Listed::kListed;
-        }
+        Listed listedAs = Listed::kNoList;
+        if (expected) listedAs = listed.count(ComputerNameKey(PcOf(item))) ? Listed::kListed : Listed::kNotListed;
         const bool stale = !item.noReport && now > item.time && now - item.time > limit;
-        Row row{item, GroupOf(item), stale, !item.noReport && item.time > now, listed};
+        Row row{item, GroupOf(item), stale, !item.noReport && item.time > now, listedAs};
         summary.rows.push_back(row);
-        if (listed == Listed::kNotListed) ++summary.notListed;
+        if (listedAs == Listed::kNotListed) ++summary.notListed;
         if (item.noReport) {
             ++summary.noReport;
             continue;

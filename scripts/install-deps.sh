@@ -8,7 +8,9 @@ export DEBIAN_FRONTEND=noninteractive
 pkgs=(cmake g++ make googletest clang libclang-rt-14-dev
       g++-mingw-w64-x86-64 g++-mingw-w64-i686 mingw-w64-tools
       wine wine64 fonts-wine xvfb xauth x11-apps imagemagick fonts-ipafont-gothic fonts-horai-umefont
-      locales python3 xxd xdotool x11-utils zip unzip)
+      locales python3 xxd xdotool x11-utils zip unzip
+      chromium tidy)
+# (chromium and tidy: the summary's page is rendered by a real browser and read by an HTML checker.)
 
 # The 32-bit Wine runs the x86 program, the one most of its users have; it needs a kernel
 # that runs 32-bit code. Where this one does not, the x86 program is built but not run.

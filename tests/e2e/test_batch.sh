@@ -30,8 +30,9 @@ summary() { as_pc ADMIN "C:\\share\\usb-report.bat $*"; }
 # A report, and the summary's lines, with the time of the run as TIME: it is the PC's clock.
 TIME_RE='[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}'
 # A report without the four fields of the PC's records (records_of gives those, its times as TIME).
-report_of() {
-  tr -d '\r' <"$reports/$1.txt" | LC_ALL=C awk -F';' -v OFS=';' 'NF == 14 { print $1,$2,$3,$4,$5,$6,$7,$8,$9,$14; next } { print }' |
+report_of() { report_file "$reports/$1.txt"; }
+report_file() {
+  tr -d '\r' <"$1" | LC_ALL=C awk -F';' -v OFS=';' 'NF == 14 { print $1,$2,$3,$4,$5,$6,$7,$8,$9,$14; next } { print }' |
     sed -E "s#;$TIME_RE;#;TIME;#"
 }
 records_of() { tr -d '\r' <"$reports/$1.txt" | LC_ALL=C cut -d';' -f10-13 | sed -E "s#$TIME_RE#TIME#g"; }
@@ -236,7 +237,7 @@ names_and_paths() {
     reg_set_start 3
     PC=$name lock_usb secret "\"$folder\""
     check "[$name]: status" "$RC $OUT" "0 USB mass storage is locked."
-    check "[$name]: its report" "$(tr -d '\r' <"$dir/$name.txt" 2>/dev/null | sed -E "s#;$TIME_RE;#;TIME;#")" \
+    check "[$name]: its report" "$(report_file "$dir/$name.txt" 2>/dev/null)" \
       "$name;TIME;locked;0;4;not locked;given;lock;local;$KIT"
   done
   summary "\"$folder\""
@@ -254,7 +255,7 @@ names_and_paths() {
 
 # No summary without reports; a report folder that can't be written leaves the lock's status.
 report_faults() {
-  local summary_usage='usage: usb-report.bat REPORT_FOLDER [/DAYS:N] [/CSV:FILE]'
+  local summary_usage='usage: usb-report.bat REPORT_FOLDER [/DAYS:N] [/CSV:FILE] [/EXPECT:FILE] [/HTML:FILE] [/HISTORY:FILE]'
   summary 'C:\nowhere'
   check "summary: no folder" "$RC $OUT" '2 No report folder C:\nowhere.'
   mkdir -p "$WINEPREFIX/drive_c/empty"
@@ -404,7 +405,7 @@ japanese_names_and_folders() {
   PC=$name lock_usb secret "$folder"
   check "status" "$RC $OUT" "0 USB mass storage is locked."
   check "the report, in the folder, under the name" \
-    "$(tr -d '\r' <"$WINEPREFIX/drive_c/USB一覧表/$name.txt" | iconv -f CP932 -t UTF-8 | sed -E "s#;$TIME_RE;#;TIME;#")" \
+    "$(report_file "$WINEPREFIX/drive_c/USB一覧表/$name.txt" | iconv -f CP932 -t UTF-8)" \
     "$name;TIME;locked;0;4;not locked;given;lock;local;$KIT"
   check "nothing beside the folder" "$(ls "$WINEPREFIX/drive_c" | grep -c 'USB一覧表.')" 0
   # A name outside code page 932 is no look-alike of a PC's: PC0¹ is shown as PC0?, unreadable.
@@ -462,7 +463,7 @@ who_unlocked_and_the_pages() {
   lock_record=$(reg_bytes HKLM "$MACHINE_KEY_PATH" LastLock)
   account=$(printf '%s' "${lock_record:18}" | xxd -r -p)
   check "the start's lock is recorded: from the command line, as the account that ran it" \
-    "${lock_record:16:2} $account" "02 $(wine_run cmd /c 'echo %USERDOMAIN%\%USERNAME%' | tr -d '\r')"
+    "${lock_record:16:2} $account" "02 PC-A\\$(wine_run cmd /c 'echo %USERNAME%' | tr -d '\r')"
   check "no unlock recorded by a lock" "$(reg_bytes HKLM "$MACHINE_KEY_PATH" LastUnlock)" ""
   # An administrator unlocks; the next start finds it so, reports who, and locks.
   run_k /U:secret
@@ -479,6 +480,7 @@ who_unlocked_and_the_pages() {
   printf '"PC-A"\r\n"PC-GONE$"\r\n\r\n' >"$WINEPREFIX/drive_c/expected.txt"
   printf '\\\\PC-A                  \r\n\\\\PC-GONE\r\n' | iconv -f UTF-8 -t UTF-16 >"$WINEPREFIX/drive_c/netview.txt"
   local list
+  mkdir -p "$WINEPREFIX/drive_c/pages"
   for list in expected netview; do
     summary "C:\\reports /EXPECT:C:\\$list.txt /HTML:C:\\pages\\usb.html /HISTORY:C:\\pages\\history.csv"
     check "[$list]: a PC without a report: not all locked" "$RC" 1
@@ -487,7 +489,7 @@ who_unlocked_and_the_pages() {
     check "[$list]: the count" "$(summary_lines | tail -n 1)" \
       "1 locked, 0 not locked, 1 no report, 1 found not locked at their start, 0 unknown, 0 under another password, 0 stale, 0 not in the list."
   done
-  mkdir -p "$WINEPREFIX/drive_c/pages"
+  rm -f "$WINEPREFIX/drive_c/pages/"*
   summary "C:\\reports /EXPECT:C:\\expected.txt /HTML:C:\\pages\\usb.html /HISTORY:C:\\pages\\history.csv"
   check "the page and the history, no file beside them" "$(ls "$WINEPREFIX/drive_c/pages" | paste -sd ' ')" "history.csv usb.html"
   check "the history: one line a summary" "$(tr -d '\r' <"$WINEPREFIX/drive_c/pages/history.csv" | sed -E "s#^$TIME_RE#TIME#" | paste -sd '|')" \
