@@ -260,6 +260,10 @@ event_log_dialog() {
   ui click "$MAIN_CAPTION" $IDC_UNLOCK
   check "unlock: U4" "$(box)" "$U4"
   check "unlock: event" "$(events)" "0x0004 0x400003e9 sid 0x0005|$me|$W_DIALOG|4|$W_MACHINE|$W_RECORDED"
+  # The record of the unlock: the dialog's way (1), the account the event names.
+  local record
+  record=$(reg_bytes HKLM "$MACHINE_KEY_PATH" LastUnlock)
+  check "unlock: its record" "${record:16:2} $(printf '%s' "${record:18}" | xxd -r -p | sed 's/\\/\\\\/')" "01 $me"
   events_mark
   ui settext "$MAIN_CAPTION" $IDC_PASSWORD secret
   ui click "$MAIN_CAPTION" $IDC_UNLOCK
