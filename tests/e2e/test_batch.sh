@@ -465,7 +465,9 @@ who_unlocked_and_the_pages() {
   check "the start's lock is recorded: from the command line, as the account that ran it" \
     "${lock_record:16:2} $account" "02 PC-A\\$(wine_run cmd /c 'echo %USERNAME%' | tr -d '\r')"
   check "no unlock recorded by a lock" "$(reg_bytes HKLM "$MACHINE_KEY_PATH" LastUnlock)" ""
-  # An administrator unlocks; the next start finds it so, reports who, and locks.
+  # An administrator unlocks (a second later: the records hold whole seconds); the next start
+  # finds it so, reports who, and locks.
+  sleep 1
   run_k /U:secret
   check "an unlock is recorded" "$RC ${#account} $(reg_bytes HKLM "$MACHINE_KEY_PATH" LastUnlock | cut -c17-18)" "0 ${#account} 02"
   local unlock_record
