@@ -41,12 +41,14 @@ bool LocalMinutes(uint64_t fileTime, std::string* text) {
     return true;
 }
 
-// The PCs that should report; false (and said why) where the list is not read whole.
-bool ReadList(const std::string& file, std::vector<std::string>* names, std::string* output) {
+// The PCs that should report; false (and said why) where the list is not read whole. *read is
+// false where nothing of it could be read: then no report is marked as off the list either.
+bool ReadList(const std::string& file, std::vector<std::string>* names, bool* read, std::string* output) {
     std::string bytes;
     std::vector<size_t> bad;
-    if (files::Read(file, kMaxExpectedBytes + 1, &bytes) != 0 || bytes.size() > kMaxExpectedBytes ||
-        !ReadExpected(bytes, names, &bad)) {
+    *read = files::Read(file, kMaxExpectedBytes + 1, &bytes) == 0 && bytes.size() <= kMaxExpectedBytes &&
+            ReadExpected(bytes, names, &bad);
+    if (!*read) {
         *output += "Could not read the list " + file + ": PCs without a report are not shown.\r\n";
         return false;
     }
@@ -122,8 +124,9 @@ int RunSummary(const std::vector<std::string>& args, uint64_t now, std::string* 
     }
     std::string said;
     std::vector<std::string> expected;
-    const bool listRead = list.empty() || ReadList(list, &expected, &said);
-    Summary summary = Summarize(items, now, days, list.empty() ? nullptr : &expected);
+    bool anyOfTheList = false;
+    const bool listRead = list.empty() || ReadList(list, &expected, &anyOfTheList, &said);
+    Summary summary = Summarize(items, now, days, anyOfTheList ? &expected : nullptr);
     *output += Table(summary) + said;
     // A scheduled task that reads a file must not be told all is well when there is none.
     bool written = true;

@@ -201,6 +201,7 @@ TEST_F(SummaryFiles, EachFileThatFailsSaysSoInItsStatus) {
     // A list that isn't there, or names no PC on a line: the blind spot stays, and the status says so.
     EXPECT_EQ(Run({table, "/EXPECT:C:\\out\\none.txt"}), kSummaryListUnread);
     EXPECT_NE(output.find("Could not read the list C:\\out\\none.txt"), std::string::npos) << output;
+    EXPECT_EQ(output.find("not in the list"), std::string::npos) << "no list read, none marked off it: " << output;
     files::native::Put("C:\\out\\bad.txt", "PC01\r\nPC03\r\nA-NAME-OF-SIXTEEN\r\n");
     EXPECT_EQ(Run({table, "/EXPECT:C:\\out\\bad.txt"}), kSummaryListUnread);
     EXPECT_NE(output.find("Lines of C:\\out\\bad.txt that name no PC, not read: 3."), std::string::npos) << output;
