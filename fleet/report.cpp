@@ -83,7 +83,7 @@ bool TimeOf(const std::string& text) {
            Number(text, 14, 2) <= 59 && Number(text, 17, 2) <= 59;
 }
 
-// An account as a record holds it (the store's own rule), or "-" for none.
+// An account as a record holds it: the store's own rule.
 bool AccountOf(const std::string& text) {
     return CLockRegistry::AccountFits(CString(text.data(), text.size()));
 }

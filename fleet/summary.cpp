@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "platform/system.h"
 
 namespace fleet {
 namespace {
@@ -55,12 +56,12 @@ const char* GroupName(Group group) {
     return "locked";
 }
 
-void LocalTimes(Item* item, bool (*toLocal)(uint64_t fileTime, std::string* text)) {
-    auto shown = [toLocal](const std::string& utc) {
+void LocalTimes(Item* item) {
+    auto shown = [](const std::string& utc) {
         uint64_t fileTime = 0;
-        std::string text;
+        sys::LocalTime local;
         if (utc.empty()) return std::string();
-        if (FileTimeOfUtc(utc, &fileTime) && toLocal(fileTime, &text)) return text;
+        if (FileTimeOfUtc(utc, &fileTime) && sys::LocalTimeOf(fileTime, &local)) return LocalTimeText(local, false);
         return utc.substr(0, 16) + " UTC";
     };
     if (!item->readable) return;

@@ -55,9 +55,9 @@ const uint64_t kTicksPerDay = 864000000000ull;
 Summary Summarize(const std::vector<Item>& items, uint64_t now, unsigned staleDays,
                   const std::vector<std::string>* expected = nullptr);
 
-// Fills the item's local times from its report's UTC fields, with `toLocal` (a FILETIME count
-// to this PC's clock; false where it can't tell): in UTC, so marked, where it can't.
-void LocalTimes(Item* item, bool (*toLocal)(uint64_t fileTime, std::string* text));
+// Fills the item's local times from its report's UTC fields, as this PC's clock shows them: in
+// UTC, so marked, where it can't tell.
+void LocalTimes(Item* item);
 
 // Who unlocked the PC, for a PC not locked or found not locked at its start: "unlocked by
 // OFFICE\tanaka 2026/12/12 14:03, dialog", or what the records say instead; empty for any other

@@ -34,13 +34,6 @@ bool Days(const std::string& text, unsigned* days) {
     return true;
 }
 
-bool LocalMinutes(uint64_t fileTime, std::string* text) {
-    sys::LocalTime t;
-    if (!sys::LocalTimeOf(fileTime, &t)) return false;
-    *text = LocalTimeText(t, false);
-    return true;
-}
-
 // The PCs that should report; false (and said why) where the list is not read whole. *read is
 // false where nothing of it could be read: then no report is marked as off the list either.
 bool ReadList(const std::string& file, std::vector<std::string>* names, bool* read, std::string* output) {
@@ -119,7 +112,7 @@ int RunSummary(const std::vector<std::string>& args, uint64_t now, std::string* 
         if (entry.exact && !entry.folder && entry.size <= kMaxReportBytes &&
             files::Read(files::Join(folder, entry.name), kMaxReportBytes + 1, &bytes) == 0)
             item.readable = Parse(entry.name, bytes, &item.report, &reason);
-        LocalTimes(&item, LocalMinutes);
+        LocalTimes(&item);
         items.push_back(item);
     }
     std::string said;

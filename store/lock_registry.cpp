@@ -44,6 +44,11 @@ int64_t SecondsSince1970(uint64_t fileTime) {
     return static_cast<int64_t>(fileTime / kTicksPerSecond) - kSeconds1601To1970;
 }
 
+// A 64-bit value's bytes, least significant first, as Date and the records keep it.
+void LittleEndian64(uint64_t value, unsigned char* bytes) {
+    for (int i = 0; i < 8; ++i) bytes[i] = static_cast<unsigned char>(value >> (8 * i));
+}
+
 int WriteDword(reg::Key key, const char* name, uint32_t value, long* error = nullptr) {
     const unsigned char bytes[4] = {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
                                     static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24)};
@@ -90,7 +95,7 @@ int CLockRegistry::WritePass(reg::Key key, reg::Type type, const CString& passwo
     if (error != 0) return -1;
     int64_t now = SecondsSince1970(sys::FileTimeNow());
     unsigned char date[8];
-    for (int i = 0; i < 8; ++i) date[i] = static_cast<unsigned char>(static_cast<uint64_t>(now) >> (8 * i));
+    LittleEndian64(static_cast<uint64_t>(now), date);
     return reg::Set(key, "Date", reg::kBinary, date, sizeof date) == 0 ? 0 : -1;
 }
 
@@ -242,6 +247,13 @@ const char* RecordName(CLockRegistry::Change change) {
 }
 const size_t kRecordHead = 9;  // the time and the way
 
+// What a record may hold: a time a date field shows, one of the two ways, an account that fits.
+bool Holdable(const CLockRegistry::ChangeRecord& record) {
+    return record.time < CLockRegistry::kRecordTimeEnd &&
+           (record.way == CLockRegistry::Way::kDialog || record.way == CLockRegistry::Way::kCommandLine) &&
+           CLockRegistry::AccountFits(record.account);
+}
+
 }  // namespace
 
 bool CLockRegistry::AccountFits(const CString& account) {
@@ -256,11 +268,9 @@ bool CLockRegistry::AccountFits(const CString& account) {
 }
 
 long CLockRegistry::SaveRecord(Change change, const ChangeRecord& record) {
-    if (!AccountFits(record.account) || record.time >= kRecordTimeEnd ||
-        (record.way != Way::kDialog && record.way != Way::kCommandLine))
-        return errors::kInvalidData;
+    if (!Holdable(record)) return errors::kInvalidData;
     unsigned char bytes[kRecordHead + kMaxAccount];
-    for (int i = 0; i < 8; ++i) bytes[i] = static_cast<unsigned char>(record.time >> (8 * i));
+    LittleEndian64(record.time, bytes);
     bytes[8] = static_cast<unsigned char>(record.way);
     for (size_t i = 0; i < record.account.GetLength(); ++i) bytes[kRecordHead + i] = static_cast<unsigned char>(record.account.GetString()[i]);
     reg::ScopedKey key;
@@ -286,9 +296,7 @@ bool CLockRegistry::LoadRecord(Change change, ChangeRecord* record) {
     for (int i = 7; i >= 0; --i) read.time = read.time << 8 | bytes[i];
     read.way = static_cast<Way>(bytes[8]);
     read.account = CString(reinterpret_cast<const char*>(bytes) + kRecordHead, size - kRecordHead);
-    if (read.time >= kRecordTimeEnd || (read.way != Way::kDialog && read.way != Way::kCommandLine) ||
-        !AccountFits(read.account))
-        return false;
+    if (!Holdable(read)) return false;
     *record = read;
     return true;
 }

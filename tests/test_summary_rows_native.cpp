@@ -284,12 +284,7 @@ TEST(SummaryRows, WhoUnlockedEachPcNotLocked) {
         std::string reason;
         ASSERT_TRUE(Parse(item.fileName, c.name + c.rest, &item.report, &reason)) << reason;
         item.readable = true;
-        LocalTimes(&item, [](uint64_t fileTime, std::string* text) {
-            sys::LocalTime t;
-            if (!sys::LocalTimeOf(fileTime, &t)) return false;
-            *text = LocalTimeText(t, false);
-            return true;
-        });
+        LocalTimes(&item);
         const Summary s = Summarize({item}, kNow, kStaleDays);
         EXPECT_EQ(LastUnlockText(s.rows[0]), c.note);
         const std::string table = Table(s);
