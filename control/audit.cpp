@@ -41,6 +41,7 @@ struct Words {
     const char* newPasswordStored;
     const char* passwordNotStored;
     const char* passwordNoneStored;
+    const char* passwordLost;
     const char* passwordWrittenOver;
     const char* passwordUnchanged;
     // Whether the change's record (who, when, how) was written; the error follows the latter.
@@ -69,6 +70,7 @@ const Words kJapanese = {
     "新しいパスワードを保存しました（ブロックはしていません）",
     "保存できませんでした（前のパスワードのままです）",
     "保存できませんでした（保存されたパスワードはありません）",
+    "保存できませんでした（前のパスワードも読めなくなりました）",
     "書き込みましたが、読み戻すと別の値でした（ブロックはしていません）",
     "変更していません",
     "HKLM に保存しました",
@@ -96,6 +98,7 @@ const Words kEnglish = {
     "the new one was stored (nothing was locked)",
     "could not be stored (the one before stays)",
     "could not be stored (none is stored)",
+    "could not be stored (the one before can no longer be read)",
     "written, but it reads back as another (nothing was locked)",
     "not changed",
     "stored in HKLM",
@@ -230,6 +233,7 @@ void CLockDlg::AuditWriteFailed(Operation operation, StoredValue value, long err
     const char* note = fate == PasswordFate::kNewStored     ? words.newPasswordStored
                        : fate == PasswordFate::kNotStored   ? words.passwordNotStored
                        : fate == PasswordFate::kNoneStored  ? words.passwordNoneStored
+                       : fate == PasswordFate::kLost        ? words.passwordLost
                        : fate == PasswordFate::kWrittenOver ? words.passwordWrittenOver
                                                             : words.passwordUnchanged;
     // The value's name as the registry spells it, in every language.

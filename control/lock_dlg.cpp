@@ -134,8 +134,8 @@ void CLockDlg::OnLock() {
     // Lock only under a password that an unlock will read back exactly as given: the lock's
     // own, in HKLM. Date is a record of when it was stored, not a condition: a failed Date
     // write alone does not stop the lock.
-    // What stays where the store fails: the password stored before, or none.
-    const bool noneBefore = reg.LoadLockPassword().source == CLockRegistry::PasswordSource::kNone;
+    // Where the store fails, the event says what an unlock reads now, as read after the attempt.
+    const LockPassword readBefore = reg.LoadLockPassword();
     long error = 0;
     reg.SaveMachinePassword(password, &error);
     const LockPassword stored = reg.LoadLockPassword();
@@ -143,8 +143,9 @@ void CLockDlg::OnLock() {
         m_nExitCode = kExitRegistryFailed;
         AuditWriteFailed(Operation::kLock, StoredValue::kPass, error ? error : errors::kInvalidData,
                          !error ? PasswordFate::kWrittenOver
-                         : noneBefore ? PasswordFate::kNoneStored
-                                      : PasswordFate::kNotStored);
+                         : stored.source == CLockRegistry::PasswordSource::kNone ? PasswordFate::kNoneStored
+                         : stored.SameAs(readBefore)                               ? PasswordFate::kNotStored
+                                                                                 : PasswordFate::kLost);
         if (!m_bCommandLine) MessageBox(kStoreFailedText, kCaptionFailed, MB_OK | MB_ICONERROR);
         return;
     }

@@ -72,8 +72,9 @@ private:
     // What became of the password when a lock or unlock was not completed (1004).
     enum class PasswordFate {
         kNewStored,    // a lock whose start failed: the new password is the lock's password now
-        kNotStored,    // a lock whose Pass failed: the one stored before is unchanged
-        kNoneStored,   // a lock whose Pass failed where none was stored before: none is now
+        kNotStored,    // a lock whose Pass failed: the one stored before is unchanged, and read
+        kNoneStored,   // a lock whose Pass failed, and none is stored now
+        kLost,         // a lock whose Pass failed, and what an unlock reads now is not what it read before
         kWrittenOver,  // a lock whose Pass was written but reads back as another
         kUnchanged,    // an unlock: it never writes a password
     };

@@ -61,7 +61,9 @@ void LocalTimes(Item* item) {
         uint64_t fileTime = 0;
         sys::LocalTime local;
         if (utc.empty()) return std::string();
-        if (FileTimeOfUtc(utc, &fileTime) && sys::LocalTimeOf(fileTime, &local)) return LocalTimeText(local, false);
+        // A time at the end of the year 9999 is in the year 10000 east of UTC: it stays in UTC.
+        if (FileTimeOfUtc(utc, &fileTime) && sys::LocalTimeOf(fileTime, &local) && local.year <= 9999)
+            return LocalTimeText(local, false);
         return utc.substr(0, 16) + " UTC";
     };
     if (!item->readable) return;

@@ -11,5 +11,6 @@ const long kAccessDenied = 5;   // ERROR_ACCESS_DENIED
 const long kInvalidData = 13;
 const long kInvalidParameter = 87;  // ERROR_INVALID_PARAMETER
 const long kMoreData = 234;     // ERROR_MORE_DATA: the value is larger than the buffer
+const long kChildMustBeVolatile = 1021;  // ERROR_CHILD_MUST_BE_VOLATILE: a plain key below a volatile one
 
 }  // namespace errors

@@ -15,6 +15,10 @@
 //    any key of it fails with errors::kFileNotFound;
 //  - key paths and value names match regardless of case;
 //  - opening a missing key fails and creates nothing; creating a key makes its whole path;
+//  - a key may be a link to another key: opening it for reading follows the link; opening it for
+//    writing, creating it, inspecting, deleting and taking it back reach the key itself (the last
+//    name of the path; a link above it is followed: see Inspect);
+//  - no plain key is made below a volatile one;
 //  - a value holds a type and a string of bytes; setting one creates or replaces it;
 //  - a query fails when the value is missing or larger than the caller's buffer;
 //  - a REG_SZ value reads back byte for byte as it was written, on every code page, also
@@ -42,29 +46,34 @@ long Query(Key key, const char* name, void* data, uint32_t* size, uint32_t* type
 // terminator): its UTF-16, converted as the narrow call converts it, a byte the code page
 // leaves undefined included. How the first version of the program stored its password.
 CString AnsiStoredForm(const char* text, size_t length);
-// The other way: the ANSI text whose stored form these bytes are. False where no text is
-// stored so.
-bool AnsiOfStoredForm(const char* bytes, size_t size, CString* text);
 long Set(Key key, const char* name, Type type, const void* data, uint32_t size);
 // Removes a value; errors::kFileNotFound where there was none.
 long DeleteValue(Key key, const char* name);
 void Close(Key key);
-// Gives the key a protected DACL: full control for Administrators and SYSTEM, inherited by the
-// keys below it, nothing inherited from above. The key must have been created or opened with
-// all access (Create does).
+// Makes the key the administrators': Administrators its owner, and a protected DACL: full
+// control for Administrators and SYSTEM, inherited by the keys below it, nothing inherited from
+// above. The key must have been created or opened with all access (Create does).
 long ProtectForAdministrators(Key key);
 
 // What a key is besides its values: a plain key; a volatile one (gone, with everything in it,
 // at the next start of Windows); a symbolic link to another key.
 enum KeyKind { kPlainKey, kVolatileKey, kLinkKey };
-// errors::kFileNotFound where there is no such key.
-long Inspect(Root root, const char* path, KeyKind* kind);
-// Deletes the key itself (a link, not what it points to) with its values; it must have no
-// subkeys.
-long DeleteKey(Root root, const char* path);
+struct KeyFacts {
+    KeyKind kind = kPlainKey;
+    // Owned by Administrators or SYSTEM: no other account keeps the owner's right to change
+    // the key's DACL.
+    bool administratorsOwn = false;
+};
+// The key itself, never what a link of that name points to; errors::kFileNotFound where there
+// is no such key. Whether a key is volatile is found by making a plain key below it under a name
+// of this call's own, and removing it: a key of that name found there already proves nothing.
+long Inspect(Root root, const char* path, KeyFacts* facts);
+// Deletes the key itself (a link, not what it points to) with its values and every key below
+// it, each reached as itself: no link is followed.
+long DeleteTree(Root root, const char* path);
 // Makes an existing key the administrators' again, whatever rights it was given: Administrators
 // take ownership (a privilege every administrator holds) and give it the protected DACL of
-// ProtectForAdministrators.
+// ProtectForAdministrators. The key itself: a link is not followed.
 long TakeBack(Root root, const char* path);
 
 // Owns one open key for one store operation, so that every path closes it.

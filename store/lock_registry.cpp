@@ -114,37 +114,104 @@ int CLockRegistry::SaveMachinePassword(const CString& password, long* error) {
     // edit, a policy, another tool): once, then the same steps again.
     if (rc != 0 && reg::TakeBack(reg::kMachine, kProgramKey) == 0) rc = TrySaveMachinePassword(password, dateWritten);
     if (rc != 0) return -1;
-    // The lock's password is now in the view both builds read: one an earlier x86 version left
-    // in the other must never come back as the lock's.
+    RemoveOtherViewsPassword();
+    return dateWritten ? 0 : -1;
+}
+
+long CLockRegistry::TrySaveMachinePassword(const CString& password, bool& dateWritten) {
+    reg::ScopedKey key;
+    long rc = OpenLockKey(key);
+    if (rc != 0) return rc;
+    dateWritten = WritePass(key.get(), reg::kBinary, password, rc) == 0;
+    return rc;
+}
+
+namespace {
+
+// Everything the lock's key holds: what a remade key gets back.
+const char* const kLockKeyValues[] = {"Pass", "Date", "LastUnlock", "LastLock"};
+struct SavedValue {
+    bool present = false;
+    uint32_t type = 0;
+    uint32_t size = 0;
+    unsigned char bytes[2 * CLockRegistry::kMaxPassword + 2 + 1 + CLockRegistry::kMaxAccount];
+};
+
+// The key as it stands, one the administrators could not look at taken back for them first.
+long InspectOrTakeBack(const char* path, reg::KeyFacts* facts) {
+    long rc = reg::Inspect(reg::kMachine, path, facts);
+    if (rc != 0 && rc != errors::kFileNotFound && reg::TakeBack(reg::kMachine, path) == 0)
+        rc = reg::Inspect(reg::kMachine, path, facts);
+    return rc;
+}
+
+bool Trusted(const reg::KeyFacts& facts) { return facts.kind == reg::kPlainKey && facts.administratorsOwn; }
+
+}  // namespace
+
+long CLockRegistry::OpenLockKey(reg::ScopedKey& key) {
+    // Anyone who may create keys under SOFTWARE (Power Users on Windows 2000 and XP) may have made
+    // the lock's key or the one above it before any lock: as a link, which would take what is
+    // written elsewhere; volatile, which would lose it at the next start (Windows makes the keys
+    // it creates on the way volatile with the last one); or as their own, whose owner may always
+    // give itself the key. Such a key is deleted as itself and made anew, from the top.
+    reg::KeyFacts vendor, program;
+    long rc = InspectOrTakeBack(kVendorKey, &vendor);
+    const bool vendorFound = rc == 0;
+    if (rc != 0 && rc != errors::kFileNotFound) return rc;
+    bool programFound = false;
+    if (vendorFound && vendor.kind != reg::kLinkKey) {
+        rc = InspectOrTakeBack(kProgramKey, &program);
+        if (rc != 0 && rc != errors::kFileNotFound) return rc;
+        programFound = rc == 0;
+    }
+    // A sound lock key below an unsound key above goes with it: what it holds is put back.
+    static SavedValue saved[sizeof kLockKeyValues / sizeof *kLockKeyValues];
+    bool keep = vendorFound && !Trusted(vendor) && programFound && Trusted(program);
+    for (size_t i = 0; i < sizeof kLockKeyValues / sizeof *kLockKeyValues; ++i) {
+        SavedValue& value = saved[i];
+        value.present = false;
+        if (!keep) continue;
+        reg::ScopedKey old;
+        if (old.Open(reg::kMachine, kProgramKey, reg::kRead) != 0) break;
+        value.size = sizeof value.bytes;
+        value.present = reg::Query(old.get(), kLockKeyValues[i], value.bytes, &value.size, &value.type) == 0;
+    }
+    if (vendorFound && !Trusted(vendor)) {
+        if ((rc = reg::DeleteTree(reg::kMachine, kVendorKey)) != 0) return rc;
+    } else if (programFound && !Trusted(program)) {
+        if ((rc = reg::DeleteTree(reg::kMachine, kProgramKey)) != 0) return rc;
+    }
+    if ((rc = key.Create(reg::kMachine, kProgramKey)) != 0) return rc;
+    // HKLM\SOFTWARE is readable by every user, and the scramble is no secret: the key is made the
+    // administrators' before anything is written to it, also where it had other rights.
+    if ((rc = reg::ProtectForAdministrators(key.get())) != 0) return rc;
+    for (size_t i = 0; i < sizeof kLockKeyValues / sizeof *kLockKeyValues; ++i)
+        if (saved[i].present &&
+            (rc = reg::Set(key.get(), kLockKeyValues[i], static_cast<reg::Type>(saved[i].type), saved[i].bytes,
+                           saved[i].size)) != 0)
+            return rc;
+    return 0;
+}
+
+void CLockRegistry::RemoveOtherViewsPassword() {
+    // The lock's password is now in the view both builds read: one an earlier x86 version left in
+    // the other must never come back as the lock's. A link on the way there is removed itself,
+    // never followed: it could lead to the lock's own key.
+    const char* const paths[] = {kVendorKey, kProgramKey};
+    for (const char* path : paths) {
+        reg::KeyFacts facts;
+        if (reg::Inspect(reg::kMachineOther, path, &facts) != 0) return;
+        if (facts.kind == reg::kLinkKey) {
+            reg::DeleteTree(reg::kMachineOther, path);
+            return;
+        }
+    }
     reg::ScopedKey other;
     if (other.Open(reg::kMachineOther, kProgramKey, reg::kWrite) == 0) {
         reg::DeleteValue(other.get(), "Pass");
         reg::DeleteValue(other.get(), "Date");
     }
-    return dateWritten ? 0 : -1;
-}
-
-long CLockRegistry::TrySaveMachinePassword(const CString& password, bool& dateWritten) {
-    // A volatile key would lose the password at the next start of Windows, and a link would
-    // store it under another key: either is made anew as a plain key first. The key above is
-    // looked at too: Windows makes the keys it creates on the way volatile with the last one,
-    // and keeps no plain key below a volatile one.
-    const char* const paths[] = {kProgramKey, kVendorKey};
-    for (const char* path : paths) {
-        reg::KeyKind kind = reg::kPlainKey;
-        long rc = reg::Inspect(reg::kMachine, path, &kind);
-        // The key above that can't be looked at is left as it is: only the lock's own decides.
-        if (rc != 0 && rc != errors::kFileNotFound && path == kProgramKey) return rc;
-        if (kind != reg::kPlainKey && (rc = reg::DeleteKey(reg::kMachine, path)) != 0) return rc;
-    }
-    long rc = 0;
-    reg::ScopedKey key;
-    if ((rc = key.Create(reg::kMachine, kProgramKey)) != 0) return rc;
-    // HKLM\SOFTWARE is readable by every user, and the scramble is no secret: the machine's key
-    // is made the administrators' before anything is written to it, also where it had other rights.
-    if ((rc = reg::ProtectForAdministrators(key.get())) != 0) return rc;
-    dateWritten = WritePass(key.get(), reg::kBinary, password, rc) == 0;
-    return rc;
 }
 
 int CLockRegistry::SavePassIn(reg::Root root, reg::Type type, const CString& password, long* error) {
@@ -182,7 +249,7 @@ CLockRegistry::LockPassword CLockRegistry::LoadLockPassword() {
     }
     if (found == Stored::kMissing) lock.source = PasswordSource::kNone;
     lock.readable = found != Stored::kUnreadable;
-    if (!lock.readable) lock = LockPassword{lock.source, false, false, CString(), false, CString()};
+    if (!lock.readable) lock = LockPassword{lock.source, false, false, CString(), false};
     return lock;
 }
 
@@ -199,14 +266,71 @@ bool PasswordFrom(const char* bytes, size_t size, CString& password) {
     return true;
 }
 
-// Whether bytes are what RegSetValueExA stores for a scrambled password given without a
-// terminator: UTF-16 of a text of at most kMaxPassword bytes that holds no zero byte.
-bool StoredThroughAnsiCall(const char* bytes, size_t size) {
-    CString text;
-    if (!reg::AnsiOfStoredForm(bytes, size, &text) || text.GetLength() > CLockRegistry::kMaxPassword) return false;
-    for (size_t i = 0; i < text.GetLength(); ++i)
-        if (text.GetString()[i] == '\0') return false;  // no code page puts a zero byte inside a character
-    return true;
+// Which byte strings of the code page RegSetValueExA turns into each UTF-16 unit: a unit that
+// only one of them gives names that one; a unit that several give (U+30FB, which a lead byte
+// alone, every undefined pair and 0x81 0x45 all become; a character the code page has twice)
+// names none.
+class StoredUnits {
+public:
+    StoredUnits() {
+        for (unsigned first = 0; first < 0x100; ++first) {
+            const char one[1] = {static_cast<char>(first)};
+            Note(one, 1);
+            if (!sys::LeadByte(static_cast<unsigned char>(first))) continue;
+            for (unsigned second = 0; second < 0x100; ++second) {
+                const char two[2] = {static_cast<char>(first), static_cast<char>(second)};
+                Note(two, 2);
+            }
+        }
+    }
+    // The one byte string whose stored form units is, where there is exactly one.
+    bool BytesOf(const char* units, size_t size, CString* text) const {
+        if (size % 2 != 0) return false;
+        char bytes[2 * CLockRegistry::kMaxPassword + 2];
+        size_t length = 0;
+        for (size_t i = 0; i < size; i += 2) {
+            const unsigned unit = static_cast<unsigned char>(units[i]) | static_cast<unsigned char>(units[i + 1]) << 8;
+            if (m_sources[unit] != 1 || length + 2 > sizeof bytes) return false;
+            if (m_code[unit] > 0xFF) bytes[length++] = static_cast<char>(m_code[unit] >> 8);
+            bytes[length++] = static_cast<char>(m_code[unit]);
+        }
+        *text = CString(bytes, length);
+        return reg::AnsiStoredForm(bytes, length) == CString(units, size);
+    }
+
+private:
+    void Note(const char* bytes, size_t length) {
+        const CString units = reg::AnsiStoredForm(bytes, length);
+        if (units.GetLength() < 2) return;
+        const unsigned unit =
+            static_cast<unsigned char>(units.GetString()[0]) | static_cast<unsigned char>(units.GetString()[1]) << 8;
+        // Where one string gives two units (a lead byte, then a second byte read alone), the
+        // first stands for the lead byte alone, which other strings give too.
+        if (units.GetLength() != 2 || m_sources[unit] > 0) {
+            m_sources[unit] = 2;
+            return;
+        }
+        m_sources[unit] = 1;
+        m_code[unit] = static_cast<uint16_t>(length == 1 ? static_cast<unsigned char>(bytes[0])
+                                                         : static_cast<unsigned char>(bytes[0]) << 8 |
+                                                               static_cast<unsigned char>(bytes[1]));
+    }
+    unsigned char m_sources[0x10000] = {};
+    uint16_t m_code[0x10000] = {};
+};
+
+// The password of a Pass the first version stored: it gave RegSetValueExA its scramble, which
+// held no zero byte, from a zero-filled buffer, so Windows kept the UTF-16 of that text and a
+// terminating zero unit. The password is the one whose scramble is the only byte string stored
+// so; where several byte strings are, the first version itself could not read it back, and no
+// password is taken for it.
+bool FirstVersionPassword(const char* units, size_t size, CString& password) {
+    static const StoredUnits* table = new StoredUnits;
+    CString scrambled;
+    if (!table->BytesOf(units, size, &scrambled) || scrambled.GetLength() > CLockRegistry::kMaxPassword) return false;
+    for (size_t i = 0; i < scrambled.GetLength(); ++i)
+        if (scrambled.GetString()[i] == '\0') return false;  // the first version's text ended there
+    return PasswordFrom(scrambled.GetString(), scrambled.GetLength(), password);
 }
 
 }  // namespace
@@ -219,25 +343,29 @@ CLockRegistry::Stored CLockRegistry::ReadPass(reg::Root root, const char* path, 
         bool machine = root == reg::kMachine || root == reg::kMachineOther;
         return machine && rc != errors::kFileNotFound ? Stored::kUnreadable : Stored::kMissing;
     }
-    // Room for the first version's UTF-16 of a 127-byte text, and one byte more.
-    char buffer[2 * kMaxPassword + 1];
+    // Room for the first version's UTF-16 of a 127-byte text and its terminator, and one byte more.
+    char buffer[2 * kMaxPassword + 2 + 1];
     uint32_t size = sizeof buffer, stored = 0;
     rc = reg::Query(key.get(), "Pass", buffer, &size, &stored);
     if (rc == errors::kFileNotFound) return Stored::kMissing;
     if (rc != 0 || stored != type) return Stored::kUnreadable;
-    // The stored size, not a terminator, ends the text: a scrambled byte may be zero.
-    lock.hasText = PasswordFrom(buffer, size, lock.text);
-    lock.firstVersionForm = type == reg::kSz && StoredThroughAnsiCall(buffer, size);
-    if (lock.firstVersionForm) lock.storedText = CString(buffer, size);
-    return lock.hasText || lock.firstVersionForm ? Stored::kFound : Stored::kUnreadable;
+    // A REG_SZ that ends in a zero unit is the first version's. So is one that ends in U+30FB:
+    // RegSetValueExA counts the zero after a text into it, and where the text ends in a lead
+    // byte alone the two became that one unit. Every later version stores the scramble's bytes
+    // as they are, and the stored size, not a terminator, ends them.
+    const unsigned last = size >= 2 && size % 2 == 0
+                              ? static_cast<unsigned char>(buffer[size - 2]) | static_cast<unsigned char>(buffer[size - 1]) << 8
+                              : 0xFFFFFFFFu;
+    const unsigned kLeadByteAlone = 0x30FB;
+    lock.firstVersionForm = type == reg::kSz && (last == 0 || last == kLeadByteAlone);
+    // A lone zero unit is what an export and an import make of a value, no text of the first version's.
+    lock.hasText = !lock.firstVersionForm ? PasswordFrom(buffer, size, lock.text)
+                   : last == 0 && size > 2 && FirstVersionPassword(buffer, size - 2, lock.text);
+    return lock.hasText ? Stored::kFound : Stored::kUnreadable;
 }
 
 bool CLockRegistry::LockPassword::Matches(const CString& given) const {
-    if (!readable) return false;
-    if (hasText && given == text) return true;
-    if (!firstVersionForm) return false;
-    CString scrambled = TransformPassword(given, kScramble);
-    return reg::AnsiStoredForm(scrambled.GetString(), scrambled.GetLength()) == storedText;
+    return readable && hasText && given == text;
 }
 
 namespace {
@@ -273,10 +401,9 @@ long CLockRegistry::SaveRecord(Change change, const ChangeRecord& record) {
     LittleEndian64(record.time, bytes);
     bytes[8] = static_cast<unsigned char>(record.way);
     for (size_t i = 0; i < record.account.GetLength(); ++i) bytes[kRecordHead + i] = static_cast<unsigned char>(record.account.GetString()[i]);
-    reg::ScopedKey key;
-    long rc = key.Create(reg::kMachine, kProgramKey);
     // The record says who may use USB storage now: only administrators may write it.
-    if (rc == 0) rc = reg::ProtectForAdministrators(key.get());
+    reg::ScopedKey key;
+    long rc = OpenLockKey(key);
     if (rc == 0)
         rc = reg::Set(key.get(), RecordName(change), reg::kBinary, bytes,
                       static_cast<uint32_t>(kRecordHead + record.account.GetLength()));

@@ -57,17 +57,20 @@ public:
         // False when the source holds a Pass that no lock writes (another type or size, bytes
         // that are no password): then no password matches, the empty one included.
         bool readable = true;
-        // The password whose scramble the stored bytes are, where they are one (hasText).
+        // The one password the stored bytes stand for, where they stand for one (hasText).
         bool hasText = true;
         CString text;
-        // A REG_SZ in the form the first version stored through RegSetValueExA (UTF-16 code
-        // units, none zero): the bytes Windows keeps for it.
+        // A REG_SZ in the form the first version stored through RegSetValueExA: UTF-16 and a
+        // terminating zero unit.
         bool firstVersionForm = false;
-        CString storedText;
-        // True when an unlock with this password is to go ahead: the stored bytes are its
-        // scramble, or, for the first version's form, what RegSetValueExA stores for its
-        // scramble. One rule for every branch and both ways a REG_SZ was written.
+        // True when an unlock with this password is to go ahead: it is text, exactly. One rule
+        // for every branch and both ways a REG_SZ was written.
         bool Matches(const CString& given) const;
+        // Whether an unlock reads the same password from the same place in both.
+        bool SameAs(const LockPassword& other) const {
+            return source == other.source && readable == other.readable && hasText == other.hasText &&
+                   text == other.text;
+        }
     };
 
     // Who changed the state last, one record for each way: a lock never hides the unlock before it.
@@ -102,12 +105,11 @@ public:
     // place. When Pass could not be written, *error (when given) holds the Windows error code;
     // else it is 0.
     int SavePassword(const CString& password, long* error = nullptr);
-    // The same for the lock's password in HKLM, whose key gets a protected DACL for
-    // Administrators and SYSTEM first (where that fails, nothing is written). Pass is a
-    // REG_BINARY there, so that every byte survives an export and an import. A key found
-    // volatile or a link is made anew as a plain key first; a key the administrators can't
-    // open, protect or write is taken back for them (TakeBack) and tried once more. Then no
-    // password an earlier x86 version left in the other view remains to be read.
+    // The same for the lock's password in HKLM, in the key OpenLockKey makes the administrators'
+    // (where that fails, nothing is written). Pass is a REG_BINARY there, so that every byte
+    // survives an export and an import. A key the administrators can't open, protect or write
+    // is taken back for them (TakeBack) and tried once more. Then no password an earlier x86
+    // version left in the other view remains to be read.
     int SaveMachinePassword(const CString& password, long* error = nullptr);
     // On success replaces password with the one stored in the account's branch; on failure
     // (none, or one no lock writes) leaves it as it was.
@@ -151,4 +153,11 @@ private:
     int SavePassIn(reg::Root root, reg::Type type, const CString& password, long* error);
     // One try at storing the lock's password in HKLM; the error of the step that failed.
     long TrySaveMachinePassword(const CString& password, bool& dateWritten);
+    // Opens the lock's key for writing, a plain key owned by Administrators with their protected
+    // DACL, after making it and the key above it so where another account, a link or a volatile
+    // key had them; what a sound lock's key held is kept. The error of the step that failed:
+    // then nothing has been written.
+    long OpenLockKey(reg::ScopedKey& key);
+    // Removes Pass and Date from the other view of HKLM, following no link.
+    void RemoveOtherViewsPassword();
 };

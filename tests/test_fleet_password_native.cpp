@@ -41,10 +41,15 @@ const Value kLongSz = Raw(reg::kSz, std::string(128, 'q'));
 const Value kLongBin = Raw(reg::kBinary, std::string(128, 'q'));
 // 0x7D unscrambles to 0x80 at position 0: no character of code page 932.
 const Value kNotText = Raw(reg::kBinary, "}");
-// The first version's lock: the scramble given to RegSetValueExA as text, which Windows keeps as
-// UTF-16. "pw" scrambles to 8D 85, one kanji (U+52AB); "fleet" to 9B 90 9A 95 85, two kanji
-// and a lead byte without its trail, which the conversion makes U+30FB.
-const Value kFirstVersionPw = Raw(reg::kSz, "\xAB\x52");
+// The first version's lock: the scramble given to RegSetValueExA as text from a zero-filled
+// buffer, which Windows keeps as UTF-16 with a terminating zero unit. "pw" scrambles to 8D 85, one
+// kanji (U+52AB); "aa" to 9C 9F (U+6084); "Abc1" to BC 9E 98 C9, a half-width kana, a kanji and
+// another kana. "fleet" scrambles to 9B 90 9A 95 85: two kanji and a lead byte alone, which the
+// conversion makes U+30FB, as it does 0x81 0x45 and every undefined pair, and it swallows the
+// terminator: no one password is stored so, and the first version itself could not read it back.
+const Value kFirstVersionPw = Raw(reg::kSz, std::string("\xAB\x52\0\0", 4));
+const Value kFirstVersionAa = Raw(reg::kSz, std::string("\x84\x60\0\0", 4));
+const Value kFirstVersionAbc1 = Raw(reg::kSz, std::string("\x7C\xFF\x08\x69\x89\xFF\0\0", 8));
 const Value kFirstVersionFleet = Raw(reg::kSz, "\xF3\x5B\xCE\x56\xFB\x30");
 
 // The event's "password checked", as a Japanese system reports it.
@@ -112,20 +117,30 @@ const Case kCases[] = {
     {"other_view_stale", Bin("new"), kAbsent, kAbsent, kAbsent, true, "", "old", 1, kMachine, Bin("old")},
     {"other_view_stale_lock_decides", Bin("new"), kAbsent, kAbsent, kAbsent, true, "", "new", 0, kMachine, Bin("old")},
     {"other_view_damaged", kAbsent, Sz("pw"), kAbsent, kAbsent, true, "", "pw", 1, kMachineUnreadable, kNotText},
-    // The first version stored the scramble through RegSetValueExA: a password matches where
-    // that call stores its scramble so, a conversion that loses a byte included.
+    // The first version stored the scramble through RegSetValueExA: the one password whose
+    // scramble alone is stored so matches.
     {"own_first_version", kAbsent, kFirstVersionPw, kAbsent, kAbsent, true, "", "pw", 0, kOwn},
     {"own_first_version_other", kAbsent, kFirstVersionPw, kAbsent, kAbsent, true, "", "px", 1, kOwn},
     {"own_first_version_empty", kAbsent, kFirstVersionPw, kAbsent, kAbsent, true, "", "", 1, kOwn},
-    {"computer_first_version", kAbsent, kAbsent, kFirstVersionFleet, kAbsent, true, "", "fleet", 0, kComputer},
-    {"computer_first_version_other", kAbsent, kAbsent, kFirstVersionFleet, kAbsent, true, "", "flee", 1, kComputer},
-    {"default_first_version", kAbsent, kAbsent, kAbsent, kFirstVersionFleet, false, "", "fleet", 0, kComputer},
-    // Bytes of both forms: "aa" scrambles to 9C 9F, which is also U+9F9C, what RegSetValueExA
-    // stores for EA 9D, the scramble of 0x17 "_". Both unlock until the next lock.
+    {"own_first_version_aa", kAbsent, kFirstVersionAa, kAbsent, kAbsent, true, "", "aa", 0, kOwn},
+    {"own_first_version_abc1", kAbsent, kFirstVersionAbc1, kAbsent, kAbsent, true, "", "Abc1", 0, kOwn},
+    {"computer_first_version_abc1", kAbsent, kAbsent, kFirstVersionAbc1, kAbsent, true, "", "Abc1", 0, kComputer},
+    {"default_first_version", kAbsent, kAbsent, kAbsent, kFirstVersionPw, false, "", "pw", 0, kComputer},
+    // Where several byte strings are stored so, none matches: not the password, not a look-alike.
+    {"computer_first_version_lossy", kAbsent, kAbsent, kFirstVersionFleet, kAbsent, true, "", "fleet", 1,
+     kComputerUnreadable},
+    {"computer_first_version_lossy_lookalike", kAbsent, kAbsent, kFirstVersionFleet, kAbsent, true, "", "fleez", 1,
+     kComputerUnreadable},
+    // Without the terminator the bytes are a later version's, the scramble itself: "aa" scrambles
+    // to 9C 9F, which as UTF-16 (U+9F9C) is also what RegSetValueExA stores for EA 9D, the
+    // scramble of 0x17 "_"; only "aa" matches.
     {"both_forms_as_stored", kAbsent, Sz("aa"), kAbsent, kAbsent, true, "", "aa", 0, kOwn},
-    {"both_forms_first_version", kAbsent, Sz("aa"), kAbsent, kAbsent, true, "", "\x17_", 0, kOwn},
-    // A zero unit is no text of the first version's: these bytes are of neither form.
-    {"own_zero_unit", kAbsent, Raw(reg::kSz, std::string("\0\0\xAB\x52", 4)), Sz("fleet"), kAbsent, true, "", "", 1,
+    {"both_forms_first_version", kAbsent, Sz("aa"), kAbsent, kAbsent, true, "", "\x17_", 1, kOwn},
+    // A zero unit inside is no text of the first version's, which ended at its first zero byte;
+    // nor is a zero unit alone (what reg export and import leave of a value).
+    {"own_zero_unit", kAbsent, Raw(reg::kSz, std::string("\0\0\xAB\x52\0\0", 6)), Sz("fleet"), kAbsent, true, "", "", 1,
+     kOwnUnreadable},
+    {"own_zero_unit_alone", kAbsent, Raw(reg::kSz, std::string("\0\0", 2)), kAbsent, kAbsent, true, "", "", 1,
      kOwnUnreadable},
     // A user's key that can't be opened holds none.
     {"own_key_denied", kAbsent, Sz("pw"), Sz("fleet"), kAbsent, true, "own", "fleet", 0, kComputer},
@@ -334,11 +349,12 @@ TEST_P(LockKey, IsTakenBackBeforeTheLockStores) {
         EXPECT_EQ(events[0].strings[5], "保存できませんでした（前のパスワードのままです）");
         return;
     }
-    reg::KeyKind now = reg::kVolatileKey;
+    reg::KeyFacts now;
     ASSERT_EQ(reg::Inspect(reg::kMachine, kKey, &now), 0);
-    EXPECT_EQ(now, reg::kPlainKey);
+    EXPECT_EQ(now.kind, reg::kPlainKey);
+    EXPECT_TRUE(now.administratorsOwn);
     ASSERT_EQ(reg::Inspect(reg::kMachine, "SOFTWARE\\Tolvane", &now), 0);
-    EXPECT_EQ(now, reg::kPlainKey);
+    EXPECT_EQ(now.kind, reg::kPlainKey);
     EXPECT_TRUE(reg::native::Protected(reg::kMachine, kKey));
     EXPECT_EQ(Now(reg::kMachine, kKey), Bin("fleet").bytes);
 }

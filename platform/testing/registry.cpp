@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -15,7 +16,7 @@ namespace reg {
 
 struct KeyHandle {
     Root root;
-    std::string path;  // folded to lower case
+    std::string path;  // folded to lower case; the key itself, links already followed
 };
 
 namespace {
@@ -27,9 +28,18 @@ struct Value {
 
 const int kRoots = 4;
 
+// One key: its values, and what it is besides them.
+struct Node {
+    std::map<std::string, Value> values;  // folded name -> value
+    KeyKind kind = kPlainKey;
+    bool foreignOwner = false;  // owned by another account than Administrators or SYSTEM
+    bool isProtected = false;
+    Root linkRoot = kMachine;  // where a link points
+    std::string linkPath;
+};
+
 struct Store {
-    std::set<std::string> keys[kRoots];                          // every key's folded path
-    std::map<std::string, std::map<std::string, Value>> values[kRoots];  // folded path -> folded name -> value
+    std::map<std::string, Node> keys[kRoots];  // folded path -> key
     int open = 0;
     std::string failSetOf;
     std::set<std::string> denied[kRoots];  // folded paths whose keys can't be opened
@@ -37,9 +47,8 @@ struct Store {
     bool mangleBinary = false;
     bool failProtect = false;
     bool failTakeBack = false;
+    bool failDelete = false;
     bool oneView = false;
-    std::set<std::string> protectedKeys[kRoots];
-    std::map<std::string, KeyKind> kinds[kRoots];  // volatile keys and links; plain where absent
 };
 
 Store& TheStore() {
@@ -53,6 +62,10 @@ std::string Fold(const char* text) {
     return s;
 }
 
+bool Below(const std::string& path, const std::string& above) {
+    return path.size() > above.size() && path.compare(0, above.size(), above) == 0 && path[above.size()] == '\\';
+}
+
 Key NewHandle(Root root, const std::string& path) {
     ++TheStore().open;
     return new KeyHandle{root, path};
@@ -62,36 +75,74 @@ const long kNotFound = errors::kFileNotFound, kMoreData = errors::kMoreData, kDe
 
 bool Denied(Root root, const std::string& folded) {
     for (const std::string& denied : TheStore().denied[root])
-        if (folded == denied || folded.compare(0, denied.size() + 1, denied + "\\") == 0) return true;
+        if (folded == denied || Below(folded, denied)) return true;
     return false;
 }
 
+// Follows the links in the path, as Windows does: every name of it, or, reaching the key itself,
+// every name but the last. False for a root that holds nothing, or a chain of links with no end.
+bool Resolve(Root* root, std::string* path, bool itself) {
+    if (*root == kMachineOther && TheStore().oneView) return false;
+    for (int hops = 0; hops < 16; ++hops) {
+        bool followed = false;
+        for (size_t end = 0; end != std::string::npos && !followed;) {
+            end = path->find('\\', end + 1);
+            const std::string prefix = path->substr(0, end);
+            if (itself && end == std::string::npos) break;
+            auto it = TheStore().keys[*root].find(prefix);
+            if (it == TheStore().keys[*root].end() || it->second.kind != kLinkKey) continue;
+            const std::string rest = end == std::string::npos ? std::string() : path->substr(end);
+            const Root target = it->second.linkRoot;
+            *path = it->second.linkPath + rest;
+            *root = target;
+            followed = true;
+        }
+        if (!followed) return !(*root == kMachineOther && TheStore().oneView);
+    }
+    return false;
+}
+
+Node* Find(Root root, const std::string& path) {
+    auto it = TheStore().keys[root].find(path);
+    return it == TheStore().keys[root].end() ? nullptr : &it->second;
+}
+
+// A value's home: the key a handle names.
+std::map<std::string, Value>& ValuesOf(Key key) { return TheStore().keys[key->root][key->path].values; }
+
 }  // namespace
 
-long Open(Root root, const char* path, Access, Key* key) {
+long Open(Root root, const char* path, Access access, Key* key) {
     *key = nullptr;
-    if (root == kMachineOther && TheStore().oneView) return kNotFound;
     std::string folded = Fold(path);
+    if (!Resolve(&root, &folded, access == kWrite)) return kNotFound;
     if (Denied(root, folded)) return kDenied;
-    if (!TheStore().keys[root].count(folded)) return kNotFound;
+    if (!Find(root, folded)) return kNotFound;
     *key = NewHandle(root, folded);
     return 0;
 }
 
 long Create(Root root, const char* path, Key* key) {
     *key = nullptr;
-    if (root == kMachineOther && TheStore().oneView) return kNotFound;
     std::string folded = Fold(path);
+    if (!Resolve(&root, &folded, true)) return kNotFound;
     if (Denied(root, folded)) return kDenied;
-    for (size_t at = folded.find('\\'); at != std::string::npos; at = folded.find('\\', at + 1))
-        TheStore().keys[root].insert(folded.substr(0, at));
-    TheStore().keys[root].insert(folded);
+    // Every missing key on the way is made plain: none may be below a volatile one.
+    for (size_t end = 0; end != std::string::npos;) {
+        end = folded.find('\\', end + 1);
+        const std::string prefix = folded.substr(0, end);
+        if (Find(root, prefix)) continue;
+        const size_t parent = prefix.rfind('\\');
+        Node* above = parent == std::string::npos ? nullptr : Find(root, prefix.substr(0, parent));
+        if (above && above->kind == kVolatileKey) return errors::kChildMustBeVolatile;
+        TheStore().keys[root][prefix];
+    }
     *key = NewHandle(root, folded);
     return 0;
 }
 
 long Query(Key key, const char* name, void* data, uint32_t* size, uint32_t* type) {
-    auto& values = TheStore().values[key->root][key->path];
+    auto& values = ValuesOf(key);
     auto it = values.find(Fold(name));
     if (it == values.end()) return kNotFound;
     const std::string& bytes = it->second.bytes;
@@ -127,43 +178,28 @@ CString AnsiStoredForm(const char* text, size_t length) {
     return CString(out.data(), out.size());
 }
 
-bool AnsiOfStoredForm(const char* bytes, size_t size, CString* text) {
-    if (size % 2 != 0) return false;
-    std::string in(bytes, size), out(2 * size + 1, '\0');
-    iconv_t cd = iconv_open("CP932", "UTF-16LE");
-    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-    char* from = &in[0];
-    char* to = &out[0];
-    size_t left = in.size(), room = out.size();
-    bool exact = size == 0 || iconv(cd, &from, &left, &to, &room) != static_cast<size_t>(-1);
-    iconv_close(cd);
-    if (exact) *text = CString(out.data(), out.size() - room);
-    return exact;
-}
+long DeleteValue(Key key, const char* name) { return ValuesOf(key).erase(Fold(name)) ? 0 : kNotFound; }
 
-long DeleteValue(Key key, const char* name) {
-    return TheStore().values[key->root][key->path].erase(Fold(name)) ? 0 : kNotFound;
-}
-
-long Inspect(Root root, const char* path, KeyKind* kind) {
-    *kind = kPlainKey;
-    Key key = nullptr;
-    long rc = Open(root, path, kRead, &key);
-    if (rc != 0) return rc;
-    Close(key);
-    auto it = TheStore().kinds[root].find(Fold(path));
-    if (it != TheStore().kinds[root].end()) *kind = it->second;
+long Inspect(Root root, const char* path, KeyFacts* facts) {
+    *facts = KeyFacts();
+    std::string folded = Fold(path);
+    if (!Resolve(&root, &folded, true)) return kNotFound;
+    if (Denied(root, folded)) return kDenied;
+    const Node* node = Find(root, folded);
+    if (!node) return kNotFound;
+    facts->kind = node->kind;
+    facts->administratorsOwn = !node->foreignOwner;
     return 0;
 }
 
-long DeleteKey(Root root, const char* path) {
+long DeleteTree(Root root, const char* path) {
     std::string folded = Fold(path);
     Store& store = TheStore();
-    if (Denied(root, folded)) return kDenied;
-    if (!store.keys[root].count(folded)) return kNotFound;
-    for (const std::string& other : store.keys[root])
-        if (other.compare(0, folded.size() + 1, folded + "\\") == 0) return kDenied;
-    native::Remove(root, path);
+    if (!Resolve(&root, &folded, true)) return kNotFound;
+    if (store.failDelete || Denied(root, folded)) return kDenied;
+    if (!Find(root, folded)) return kNotFound;
+    for (auto it = store.keys[root].begin(); it != store.keys[root].end();)
+        it = it->first == folded || Below(it->first, folded) ? store.keys[root].erase(it) : std::next(it);
     return 0;
 }
 
@@ -171,9 +207,12 @@ long TakeBack(Root root, const char* path) {
     std::string folded = Fold(path);
     Store& store = TheStore();
     if (store.failTakeBack) return kDenied;
-    if (!store.keys[root].count(folded)) return kNotFound;
+    if (!Resolve(&root, &folded, true)) return kNotFound;
+    Node* node = Find(root, folded);
+    if (!node) return kNotFound;
     store.denied[root].erase(folded);
-    store.protectedKeys[root].insert(folded);
+    node->isProtected = true;
+    node->foreignOwner = false;
     return 0;
 }
 
@@ -185,13 +224,15 @@ long Set(Key key, const char* name, Type type, const void* data, uint32_t size) 
         for (char& c : bytes)
             if (static_cast<unsigned char>(c) >= 0x80) c = '?';
     if (store.mangleBinary && type == kBinary && !bytes.empty()) bytes.back() = static_cast<char>(~bytes.back());
-    store.values[key->root][key->path][Fold(name)] = Value{type, bytes};
+    ValuesOf(key)[Fold(name)] = Value{type, bytes};
     return 0;
 }
 
 long ProtectForAdministrators(Key key) {
     if (TheStore().failProtect) return kDenied;
-    TheStore().protectedKeys[key->root].insert(key->path);
+    Node& node = TheStore().keys[key->root][key->path];
+    node.isProtected = true;
+    node.foreignOwner = false;
     return 0;
 }
 
@@ -203,11 +244,10 @@ void Close(Key key) {
 namespace native {
 
 bool Get(Root root, const char* path, const char* name, uint32_t* type, std::string* bytes) {
-    auto& keys = TheStore().values[root];
-    auto key = keys.find(Fold(path));
-    if (key == keys.end()) return false;
-    auto value = key->second.find(Fold(name));
-    if (value == key->second.end()) return false;
+    const Node* node = Find(root, Fold(path));
+    if (!node) return false;
+    auto value = node->values.find(Fold(name));
+    if (value == node->values.end()) return false;
     *type = value->second.type;
     *bytes = value->second.bytes;
     return true;
@@ -217,23 +257,14 @@ void Remove(Root root, const char* path, const char* name) {
     std::string folded = Fold(path);
     Store& store = TheStore();
     if (name) {
-        store.values[root][folded].erase(Fold(name));
+        if (Node* node = Find(root, folded)) node->values.erase(Fold(name));
         return;
     }
-    for (auto it = store.keys[root].begin(); it != store.keys[root].end();) {
-        bool below = *it == folded || it->compare(0, folded.size() + 1, folded + "\\") == 0;
-        if (below) {
-            store.values[root].erase(*it);
-            store.protectedKeys[root].erase(*it);
-            store.kinds[root].erase(*it);
-            it =  store.keys[root].erase(it);
-        } else {
-            ++it;
-        }
-    }
+    for (auto it = store.keys[root].begin(); it != store.keys[root].end();)
+        it = it->first == folded || Below(it->first, folded) ? store.keys[root].erase(it) : std::next(it);
 }
 
-bool KeyExists(Root root, const char* path) { return TheStore().keys[root].count(Fold(path)) != 0; }
+bool KeyExists(Root root, const char* path) { return Find(root, Fold(path)) != nullptr; }
 
 void Reset() { TheStore() = Store(); }
 int OpenKeys() { return TheStore().open; }
@@ -241,17 +272,37 @@ void FailSetOf(const std::string& name) { TheStore().failSetOf = name; }
 void MangleStrings(bool on) { TheStore().mangle = on; }
 void FailProtect(bool on) { TheStore().failProtect = on; }
 void MangleBinary(bool on) { TheStore().mangleBinary = on; }
-bool Protected(Root root, const char* path) { return TheStore().protectedKeys[root].count(Fold(path)) != 0; }
-void Unprotect(Root root, const char* path) { TheStore().protectedKeys[root].erase(Fold(path)); }
+bool Protected(Root root, const char* path) {
+    const Node* node = Find(root, Fold(path));
+    return node && node->isProtected;
+}
+void Unprotect(Root root, const char* path) {
+    if (Node* node = Find(root, Fold(path))) node->isProtected = false;
+}
 void DenyOpen(Root root, const char* path) { TheStore().denied[root].insert(Fold(path)); }
 void FailTakeBack(bool on) { TheStore().failTakeBack = on; }
+void FailDelete(bool on) { TheStore().failDelete = on; }
 void OneView(bool on) { TheStore().oneView = on; }
-void MakeKind(Root root, const char* path, KeyKind kind) {
-    Key key = nullptr;
-    Create(root, path, &key);
-    if (key) Close(key);
-    TheStore().kinds[root][Fold(path)] = kind;
+
+namespace {
+Node& Made(Root root, const char* path) {
+    std::string folded = Fold(path);
+    for (size_t end = 0; end != std::string::npos;) {
+        end = folded.find('\\', end + 1);
+        TheStore().keys[root][folded.substr(0, end)];
+    }
+    return TheStore().keys[root][folded];
 }
+}  // namespace
+
+void MakeKind(Root root, const char* path, KeyKind kind) { Made(root, path).kind = kind; }
+void MakeLink(Root root, const char* path, Root targetRoot, const char* target) {
+    Node& node = Made(root, path);
+    node.kind = kLinkKey;
+    node.linkRoot = targetRoot;
+    node.linkPath = Fold(target);
+}
+void MakeForeign(Root root, const char* path) { Made(root, path).foreignOwner = true; }
 
 }  // namespace native
 }  // namespace reg

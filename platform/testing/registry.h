@@ -39,8 +39,14 @@ void DenyOpen(Root root, const char* path);
 void FailTakeBack(bool on);
 // A Windows with one view of HKLM (32-bit Windows): kMachineOther holds nothing.
 void OneView(bool on);
-// Creates the key where missing and makes it volatile, or a link (to nothing modelled here).
+// ...and deleting a key fails with access denied.
+void FailDelete(bool on);
+// Creates the key where missing and makes it volatile, or a link to nothing.
 void MakeKind(Root root, const char* path, KeyKind kind);
+// Creates the key where missing and makes it a link to the key at target (which need not exist).
+void MakeLink(Root root, const char* path, Root targetRoot, const char* target);
+// Creates the key where missing and gives it an owner other than Administrators or SYSTEM.
+void MakeForeign(Root root, const char* path);
 
 }  // namespace native
 }  // namespace reg

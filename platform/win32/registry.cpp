@@ -97,7 +97,9 @@ private:
 
 long Open(Root root, const char* path, Access access, Key* key) {
     HKEY hkey = nullptr;
-    LONG rc = OpenWith(root, path, 0, access == kRead ? KEY_READ : KEY_WRITE, &hkey);
+    // What is written reaches the key of that name itself, never the one a link points to.
+    LONG rc = access == kRead ? OpenWith(root, path, 0, KEY_READ, &hkey)
+                              : OpenWith(root, path, REG_OPTION_OPEN_LINK, KEY_WRITE, &hkey);
     *key = rc == ERROR_SUCCESS ? reinterpret_cast<Key>(hkey) : nullptr;
     return rc;
 }
@@ -108,8 +110,8 @@ long Create(Root root, const char* path, Key* key) {
     if (!ViewOf(root, &view)) return errors::kFileNotFound;
     HKEY hkey = nullptr;
     DWORD disposition = 0;
-    LONG rc = RegCreateKeyExA(RootKey(root), path, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS | view,
-                              nullptr, &hkey, &disposition);
+    LONG rc = RegCreateKeyExA(RootKey(root), path, 0, nullptr, REG_OPTION_NON_VOLATILE | REG_OPTION_OPEN_LINK,
+                              KEY_ALL_ACCESS | view, nullptr, &hkey, &disposition);
     *key = rc == ERROR_SUCCESS ? reinterpret_cast<Key>(hkey) : nullptr;
     return rc;
 }
@@ -138,29 +140,6 @@ CString AnsiStoredForm(const char* text, size_t length) {
     return CString(reinterpret_cast<const char*>(wide), units * sizeof(WCHAR));
 }
 
-bool AnsiOfStoredForm(const char* bytes, size_t size, CString* text) {
-    *text = CString();
-    if (size == 0) return true;
-    if (size % sizeof(WCHAR) != 0) return false;
-    const int units = static_cast<int>(size / sizeof(WCHAR));
-    win::ScopedHeap wideMemory(HeapAlloc(GetProcessHeap(), 0, size));
-    if (!wideMemory) return false;
-    CopyMemory(wideMemory.get(), bytes, size);  // aligned for WCHAR, which the stored bytes need not be
-    const WCHAR* wide = static_cast<const WCHAR*>(wideMemory.get());
-    // The narrow call's own conversions, both ways: the bytes are its form of a text exactly
-    // where that text converts back to them.
-    int length = WideCharToMultiByte(CP_ACP, 0, wide, units, nullptr, 0, nullptr, nullptr);
-    if (length <= 0) return false;
-    win::ScopedHeap ansiMemory(HeapAlloc(GetProcessHeap(), 0, static_cast<SIZE_T>(length)));
-    if (!ansiMemory) return false;
-    char* ansi = static_cast<char*>(ansiMemory.get());
-    WideCharToMultiByte(CP_ACP, 0, wide, units, ansi, length, nullptr, nullptr);
-    CString back = AnsiStoredForm(ansi, static_cast<size_t>(length));
-    if (!(back == CString(bytes, size))) return false;
-    *text = CString(ansi, static_cast<size_t>(length));
-    return true;
-}
-
 long Set(Key key, const char* name, Type type, const void* data, uint32_t size) {
     WCHAR wide[256];
     if (!WideName(name, wide)) return ERROR_INVALID_PARAMETER;
@@ -185,50 +164,138 @@ long DeleteValue(Key key, const char* name) {
 }
 
 long ProtectForAdministrators(Key key) {
-    return SetSecurity(reinterpret_cast<HKEY>(key), DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION);
+    return SetSecurity(reinterpret_cast<HKEY>(key),
+                       OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION);
 }
 
 void Close(Key key) { RegCloseKey(reinterpret_cast<HKEY>(key)); }
 
-long Inspect(Root root, const char* path, KeyKind* kind) {
-    *kind = kPlainKey;
-    // A link is opened as itself, not followed: it holds its target in SymbolicLinkValue.
-    win::ScopedKey link;
-    long rc = OpenWith(root, path, REG_OPTION_OPEN_LINK, KEY_QUERY_VALUE, link.receive());
-    if (rc != ERROR_SUCCESS) return rc;
-    DWORD type = REG_NONE, size = 0;
-    if (RegQueryValueExW(link.get(), L"SymbolicLinkValue", nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
-        type == REG_LINK) {
-        *kind = kLinkKey;
-        return ERROR_SUCCESS;
+namespace {
+
+// Whether a key is owned by Administrators or SYSTEM.
+bool AdministratorsOwn(HKEY key) {
+    DWORD size = 0;
+    RegGetKeySecurity(key, OWNER_SECURITY_INFORMATION, nullptr, &size);
+    if (size == 0) return false;
+    win::ScopedHeap memory(HeapAlloc(GetProcessHeap(), 0, size));
+    if (!memory || RegGetKeySecurity(key, OWNER_SECURITY_INFORMATION, memory.get(), &size) != ERROR_SUCCESS)
+        return false;
+    PSID owner = nullptr;
+    BOOL defaulted = FALSE;
+    if (!GetSecurityDescriptorOwner(memory.get(), &owner, &defaulted) || !owner) return false;
+    SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
+    win::ScopedSid administrators, system;
+    if (!AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0,
+                                  administrators.receive()) ||
+        !AllocateAndInitializeSid(&nt, 1, SECURITY_LOCAL_SYSTEM_RID, 0, 0, 0, 0, 0, 0, 0, system.receive()))
+        return false;
+    return EqualSid(owner, administrators.get()) || EqualSid(owner, system.get());
+}
+
+// Appends "-" and the number in decimal.
+void AppendNumber(char (&text)[64], DWORD number) {
+    char digits[16];
+    int n = 0;
+    do digits[n++] = static_cast<char>('0' + number % 10); while ((number /= 10) != 0);
+    size_t at = lstrlenA(text);
+    text[at++] = '-';
+    while (n > 0) text[at++] = digits[--n];
+    text[at] = '\0';
+}
+
+// Windows keeps no plain key below a volatile one: a plain key made below it tells which it is.
+// The trial key must be one this call made: a key of the name found there already, made
+// volatile by anyone who could guess the name, proves nothing.
+long IsVolatile(HKEY key, bool* isVolatile) {
+    *isVolatile = false;
+    for (unsigned attempt = 0; attempt < 8; ++attempt) {
+        char name[64] = "Kovalith-trial";
+        AppendNumber(name, GetCurrentProcessId());
+        AppendNumber(name, GetTickCount());
+        AppendNumber(name, attempt);
+        win::ScopedKey trial;
+        DWORD disposition = 0;
+        LONG rc = RegCreateKeyExA(key, name, 0, nullptr, REG_OPTION_NON_VOLATILE | REG_OPTION_OPEN_LINK, KEY_READ,
+                                  nullptr, trial.receive(), &disposition);
+        if (rc == ERROR_CHILD_MUST_BE_VOLATILE) {
+            *isVolatile = true;
+            return ERROR_SUCCESS;
+        }
+        if (rc != ERROR_SUCCESS) return rc;
+        if (disposition == REG_CREATED_NEW_KEY) {
+            RegDeleteKeyA(key, name);
+            return ERROR_SUCCESS;
+        }
     }
-    // Windows keeps no non-volatile key below a volatile one: a trial key tells which it is.
+    return ERROR_ALREADY_EXISTS;
+}
+
+typedef LONG(WINAPI* NtDeleteKeyFn)(HANDLE);
+typedef ULONG(WINAPI* NtStatusToErrorFn)(LONG);
+
+// NtDeleteKey deletes the key its handle names, a link itself included; RegDeleteKey would
+// follow the link. ntdll is in every process of every Windows the program runs on.
+struct NtCalls {
+    NtDeleteKeyFn deleteKey = nullptr;
+    NtStatusToErrorFn toError = nullptr;
+    NtCalls() {
+        HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+        if (!ntdll) return;
+        deleteKey = reinterpret_cast<NtDeleteKeyFn>(reinterpret_cast<void*>(GetProcAddress(ntdll, "NtDeleteKey")));
+        toError = reinterpret_cast<NtStatusToErrorFn>(
+            reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlNtStatusToDosError")));
+    }
+};
+
+// Deletes every key below key, each opened as itself, and then key itself. A tree deeper than
+// any the program makes is not the program's: it is left, with an error.
+long DeleteAsItself(const NtCalls& nt, HKEY key, int depth) {
+    if (depth > 16) return ERROR_ACCESS_DENIED;
+    for (;;) {
+        WCHAR name[256];
+        DWORD length = 256;
+        LONG rc = RegEnumKeyExW(key, 0, name, &length, nullptr, nullptr, nullptr, nullptr);
+        if (rc == ERROR_NO_MORE_ITEMS) break;
+        if (rc != ERROR_SUCCESS) return rc;
+        win::ScopedKey child;
+        rc = RegOpenKeyExW(key, name, REG_OPTION_OPEN_LINK, DELETE | KEY_ENUMERATE_SUB_KEYS, child.receive());
+        if (rc == ERROR_SUCCESS) rc = DeleteAsItself(nt, child.get(), depth + 1);
+        if (rc != ERROR_SUCCESS) return rc;
+    }
+    const LONG status = nt.deleteKey(key);
+    if (status == 0) return ERROR_SUCCESS;
+    return nt.toError ? static_cast<long>(nt.toError(status)) : ERROR_ACCESS_DENIED;
+}
+
+}  // namespace
+
+long Inspect(Root root, const char* path, KeyFacts* facts) {
+    *facts = KeyFacts();
     win::ScopedKey key;
-    if ((rc = OpenWith(root, path, 0, KEY_CREATE_SUB_KEY, key.receive())) != ERROR_SUCCESS) return rc;
-    const char kTrial[] = "Kovalith-volatile-check";
-    win::ScopedKey trial;
-    DWORD disposition = 0;
-    rc = RegCreateKeyExA(key.get(), kTrial, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ, nullptr, trial.receive(),
-                         &disposition);
-    if (rc == ERROR_CHILD_MUST_BE_VOLATILE) {
-        *kind = kVolatileKey;
+    long rc = OpenWith(root, path, REG_OPTION_OPEN_LINK, KEY_QUERY_VALUE | KEY_CREATE_SUB_KEY | READ_CONTROL,
+                       key.receive());
+    if (rc != ERROR_SUCCESS) return rc;
+    facts->administratorsOwn = AdministratorsOwn(key.get());
+    // A link holds its target in SymbolicLinkValue.
+    DWORD type = REG_NONE, size = 0;
+    if (RegQueryValueExW(key.get(), L"SymbolicLinkValue", nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
+        type == REG_LINK) {
+        facts->kind = kLinkKey;
         return ERROR_SUCCESS;
     }
-    if (rc == ERROR_SUCCESS && disposition == REG_CREATED_NEW_KEY) RegDeleteKeyA(key.get(), kTrial);
+    bool isVolatile = false;
+    if ((rc = IsVolatile(key.get(), &isVolatile)) != ERROR_SUCCESS) return rc;
+    if (isVolatile) facts->kind = kVolatileKey;
     return ERROR_SUCCESS;
 }
 
-long DeleteKey(Root root, const char* path) {
-    // NtDeleteKey deletes the key its handle names, a link itself included; RegDeleteKey would
-    // follow the link. ntdll is in every process of every Windows the program runs on.
-    typedef LONG(WINAPI * NtDeleteKeyFn)(HANDLE);
-    HMODULE ntdll = GetModuleHandleA("ntdll.dll");
-    NtDeleteKeyFn deleteKey = ntdll ? reinterpret_cast<NtDeleteKeyFn>(reinterpret_cast<void*>(GetProcAddress(ntdll, "NtDeleteKey"))) : nullptr;
-    if (!deleteKey) return ERROR_PROC_NOT_FOUND;
+long DeleteTree(Root root, const char* path) {
+    const NtCalls nt;
+    if (!nt.deleteKey) return ERROR_PROC_NOT_FOUND;
     win::ScopedKey key;
     long rc = OpenWith(root, path, REG_OPTION_OPEN_LINK, DELETE | KEY_ENUMERATE_SUB_KEYS, key.receive());
     if (rc != ERROR_SUCCESS) return rc;
-    return deleteKey(key.get()) == 0 ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
+    return DeleteAsItself(nt, key.get(), 0);
 }
 
 long TakeBack(Root root, const char* path) {
@@ -237,13 +304,13 @@ long TakeBack(Root root, const char* path) {
         EnabledPrivilege takeOwnership(SE_TAKE_OWNERSHIP_NAME);
         if (takeOwnership.error()) return takeOwnership.error();
         win::ScopedKey key;
-        long rc = OpenWith(root, path, 0, WRITE_OWNER, key.receive());
+        long rc = OpenWith(root, path, REG_OPTION_OPEN_LINK, WRITE_OWNER, key.receive());
         if (rc == ERROR_SUCCESS) rc = SetSecurity(key.get(), OWNER_SECURITY_INFORMATION);
         if (rc != ERROR_SUCCESS) return rc;
     }
     // The owner may always change the DACL.
     win::ScopedKey key;
-    long rc = OpenWith(root, path, 0, WRITE_DAC, key.receive());
+    long rc = OpenWith(root, path, REG_OPTION_OPEN_LINK, WRITE_DAC, key.receive());
     if (rc != ERROR_SUCCESS) return rc;
     return SetSecurity(key.get(), DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION);
 }

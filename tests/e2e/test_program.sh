@@ -428,25 +428,31 @@ earlier_versions_fleet_password() {
   check "nothing stored by the unlock" "$(pass_bytes || echo missing)" missing
 }
 
-# The first version stored the scramble through RegSetValueExA as text, which Windows keeps as
-# UTF-16, in the account's branch or, run by a startup script, in SYSTEM's. Its password still
-# unlocks, and only it. Both scramble to a lead byte without its trail at the end, which the
-# conversion makes U+30FB; 表ソ能 also to 0xA0, which code page 932 maps to U+F8F0.
+# The first version stored the scramble through RegSetValueExA as text from a zero-filled
+# buffer, which Windows keeps as UTF-16 with a terminating zero unit, in the account's branch or,
+# run by a startup script, in SYSTEM's. Where the conversion kept every byte ("Abc1" and "pw"), its
+# password unlocks, and only it. "fleet" scrambles to a lead byte without its trail at the end,
+# which the conversion makes U+30FB, as it does thousands of other strings: no password is taken
+# for it (not "fleet", not "fleez"), and /C: says it can't be read.
 first_version_passwords() {
-  local row branch path password
-  for row in "HKCU|$USERKEY_PATH|fleet" "HKU|.DEFAULT\\$USERKEY_PATH|表ソ能"; do
-    IFS='|' read -r branch path password <<<"$row"
+  local row branch path password other exact
+  for row in "HKCU|$USERKEY_PATH|Abc1|Abc2|1" "HKU|.DEFAULT\\$USERKEY_PATH|pw|px|1" "HKCU|$USERKEY_PATH|fleet|fleez|0"; do
+    IFS='|' read -r branch path password other exact <<<"$row"
     reset_state
     ui regseta "$branch" "$path" Pass "$(scramble_hex "$password")" || fail "$branch: not written"
     reg_set_start 4
     run_k /C:"$password"
-    check "$branch: /C: its password" "$RC" 0
+    check "$password: /C: its password" "$RC" "$([ "$exact" = 1 ] && echo 0 || echo 13)"
     run_k /U:
-    check "$branch: the empty password refused" "$RC $(reg_value "$USBSTOR" start)" "1 REG_DWORD 0x4"
-    run_k /U:"${password%?}"
-    check "$branch: another refused" "$RC $(reg_value "$USBSTOR" start)" "1 REG_DWORD 0x4"
+    check "$password: the empty password refused" "$RC $(reg_value "$USBSTOR" start)" "1 REG_DWORD 0x4"
+    run_k /U:"$other"
+    check "$password: a look-alike refused" "$RC $(reg_value "$USBSTOR" start)" "1 REG_DWORD 0x4"
     run_k /U:"$password"
-    check "$branch: its password unlocks" "$RC $(reg_value "$USBSTOR" start)" "0 REG_DWORD 0x3"
+    if [ "$exact" = 1 ]; then
+      check "$password: its password unlocks" "$RC $(reg_value "$USBSTOR" start)" "0 REG_DWORD 0x3"
+    else
+      check "$password: not taken for it" "$RC $(reg_value "$USBSTOR" start)" "1 REG_DWORD 0x4"
+    fi
   done
 }
 
@@ -477,6 +483,117 @@ keys_taken_back() {
     check "$kind: unlocks" "$RC $(reg_value "$USBSTOR" start)" "0 REG_DWORD 0x3"
     wine_run reg delete 'HKLM\SOFTWARE\Elsewhere' /f >/dev/null 2>&1
   done
+}
+
+# Keys another account made before any lock, as a Power User may under HKLM\SOFTWARE: links
+# (also in the 32-bit view, also to the lock's own key), a volatile key with a child of the name
+# an earlier version tried, another owner. Nothing is written or deleted through them; the lock's
+# key ends a plain key owned by Administrators, and the password holds across a restart.
+ADMINISTRATORS=S-1-5-32-544
+unplant() {
+  local key
+  for key in 'SOFTWARE\Tolvane' 'SOFTWARE\Wow6432Node\Tolvane' 'SOFTWARE\Elsewhere' 'SOFTWARE\Other' \
+             'SYSTEM\CurrentControlSet\Services\Kovalith'; do
+    ui regdelete HKLM "$key" || fail "$key: not removed"
+  done
+}
+lock_key_is_the_administrators() {
+  check "$1: a plain key" "$(ui regkind HKLM "$MACHINE_KEY_PATH") $(ui regkind HKLM 'SOFTWARE\Tolvane')" "plain plain"
+  check "$1: owned by Administrators" "$(ui regowner HKLM "$MACHINE_KEY_PATH") $(ui regowner HKLM 'SOFTWARE\Tolvane')" \
+    "$ADMINISTRATORS $ADMINISTRATORS"
+  check "$1: for Administrators and SYSTEM" "$(ui regsddl HKLM "$MACHINE_KEY_PATH")" "D:P(A;CI;KA;;;BA)(A;CI;KA;;;SY)"
+  check "$1: nothing left below it" "$(ui regkeys HKLM "$MACHINE_KEY_PATH")" ""
+}
+planted_keys() {
+  local other='\Registry\Machine\Software\Other' usbstor_sddl
+  unplant
+  # A link to another key: that key keeps its values.
+  ui regset HKLM 'SOFTWARE\Other' Pass 3 "$(scramble_hex other)" >/dev/null
+  ui regmake HKLM "$MACHINE_KEY_PATH" link "$other" || fail "link: not made"
+  run_k /S:fleetpw
+  check "link: locks" "$RC $(reg_value "$USBSTOR" start)" "0 REG_DWORD 0x4"
+  check "link: the other key keeps its Pass" "$(reg_bytes HKLM 'SOFTWARE\Other' Pass)" "$(scramble_hex other)"
+  lock_key_is_the_administrators link
+  check "link: stored in the lock's key" "$(reg_bytes HKLM "$MACHINE_KEY_PATH" Pass)" "$(scramble_hex fleetpw)"
+  # Another account's key: made the administrators'.
+  unplant
+  reg_set_start 3
+  ui regset HKLM "$MACHINE_KEY_PATH" Pass 3 "$(scramble_hex planted)" >/dev/null
+  ui regowner HKLM 'SOFTWARE\Tolvane' S-1-5-21-1-2-3-1001 >/dev/null
+  ui regowner HKLM "$MACHINE_KEY_PATH" S-1-5-21-1-2-3-1001 >/dev/null
+  check "owner: planted" "$(ui regowner HKLM "$MACHINE_KEY_PATH")" S-1-5-21-1-2-3-1001
+  run_k /S:fleetpw
+  check "owner: locks" "$RC $(reg_value "$USBSTOR" start)" "0 REG_DWORD 0x4"
+  lock_key_is_the_administrators owner
+  run_k /C:planted
+  check "owner: the planted password is gone" "$RC" 1
+  # A volatile key, with a volatile child of the name an earlier version's check used.
+  unplant
+  reg_set_start 3
+  ui regmake HKLM 'SOFTWARE\Tolvane' volatile && ui regmake HKLM "$MACHINE_KEY_PATH" volatile &&
+    ui regmake HKLM "$MACHINE_KEY_PATH\Kovalith-volatile-check" volatile || fail "volatile: not made"
+  run_k /S:fleetpw
+  check "volatile: locks" "$RC $(reg_value "$USBSTOR" start)" "0 REG_DWORD 0x4"
+  lock_key_is_the_administrators volatile
+  end_instance
+  wine_restart
+  check "volatile: after a restart, still locked" "$(reg_value "$USBSTOR" start)" "REG_DWORD 0x4"
+  run_k /C:fleetpw
+  check "volatile: after a restart, the password is there" "$RC" 0
+  run_k /U:
+  check "volatile: after a restart, the empty password refused" "$RC $(reg_value "$USBSTOR" start)" "1 REG_DWORD 0x4"
+  # An unlock's record through a link to USBSTOR, and through a link above to Services.
+  unplant
+  usbstor_sddl=$(ui regsddl HKLM "$USBSTOR_PATH")
+  ui regset HKLM "$USBSTOR_PATH" Pass 3 "$(scramble_hex pw)" >/dev/null
+  ui regmake HKLM "$MACHINE_KEY_PATH" link '\Registry\Machine\System\CurrentControlSet\Services\USBSTOR' ||
+    fail "record link: not made"
+  run_k /U:pw
+  check "record link: unlocks" "$RC $(reg_value "$USBSTOR" start)" "0 REG_DWORD 0x3"
+  check "record link: nothing written to USBSTOR" "$(reg_value "$USBSTOR" LastUnlock)" missing
+  check "record link: USBSTOR's rights unchanged" "$(ui regsddl HKLM "$USBSTOR_PATH")" "$usbstor_sddl"
+  lock_key_is_the_administrators "record link"
+  wine_run reg delete "$USBSTOR" /v Pass /f >/dev/null 2>&1
+  unplant
+  reg_set_start 4
+  ui regset HKLM 'SYSTEM\CurrentControlSet\Services\Kovalith' Pass 3 "$(scramble_hex pw)" >/dev/null
+  ui regmake HKLM 'SOFTWARE\Tolvane' link '\Registry\Machine\System\CurrentControlSet\Services' ||
+    fail "record link above: not made"
+  run_k /U:pw
+  check "record link above: unlocks" "$RC $(reg_value "$USBSTOR" start)" "0 REG_DWORD 0x3"
+  check "record link above: nothing written under Services" \
+    "$(reg_value 'HKLM\SYSTEM\CurrentControlSet\Services\Kovalith' LastUnlock)" missing
+  check "record link above: USBSTOR's rights unchanged" "$(ui regsddl HKLM "$USBSTOR_PATH")" "$usbstor_sddl"
+  lock_key_is_the_administrators "record link above"
+  # A denied link is taken back as itself: what it points to keeps its rights.
+  unplant
+  reg_set_start 3
+  ui regmake HKLM "$MACHINE_KEY_PATH" link '\Registry\Machine\System\CurrentControlSet\Services\USBSTOR' &&
+    ui regdacl HKLM "$MACHINE_KEY_PATH" 'D:P(D;CI;KA;;;BA)(A;CI;KA;;;SY)' || fail "denied link: not made"
+  check "denied link: USBSTOR's rights unchanged before" "$(ui regsddl HKLM "$USBSTOR_PATH")" "$usbstor_sddl"
+  run_k /S:fleetpw
+  check "denied link: USBSTOR's rights unchanged" "$(ui regsddl HKLM "$USBSTOR_PATH")" "$usbstor_sddl"
+  check "denied link: start" "$(reg_value "$USBSTOR" start)" "REG_DWORD 0x4"
+  # The 32-bit view, where the x64 build has one: a link there, to the lock's own key or to
+  # another, is removed itself; the lock's password stays.
+  if [ "$KOVALITH_ARCH" = x64 ]; then
+    local target
+    for target in '\Registry\Machine\Software\Tolvane\Kovalith' "$other"; do
+      unplant
+      reg_set_start 3
+      ui regset HKLM 'SOFTWARE\Other' Pass 3 "$(scramble_hex other)" >/dev/null
+      ui regset HKLM 'SOFTWARE\Wow6432Node\Tolvane' x 4 01000000 >/dev/null
+      ui regmake HKLM 'SOFTWARE\Wow6432Node\Tolvane\Kovalith' link "$target" || fail "32-bit link: not made"
+      run_k /S:fleetpw
+      check "32-bit link to $target: locks" "$RC $(reg_value "$USBSTOR" start)" "0 REG_DWORD 0x4"
+      check "32-bit link to $target: the link is gone" "$(ui regkeys HKLM 'SOFTWARE\Wow6432Node\Tolvane')" ""
+      check "32-bit link to $target: the lock's Pass" "$(reg_bytes HKLM "$MACHINE_KEY_PATH" Pass)" "$(scramble_hex fleetpw)"
+      check "32-bit link to $target: the other key's" "$(reg_bytes HKLM 'SOFTWARE\Other' Pass)" "$(scramble_hex other)"
+      run_k /C:fleetpw
+      check "32-bit link to $target: /C:" "$RC" 0
+    done
+  fi
+  unplant
 }
 
 # An earlier version's account Pass (raw, odd length) through reg export and import: Wine's
@@ -512,5 +629,6 @@ block check_argument
 block earlier_versions_fleet_password
 block first_version_passwords
 block keys_taken_back
+block planted_keys
 block earlier_account_pass_exported
 e2e_finish

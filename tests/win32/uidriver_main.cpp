@@ -39,6 +39,10 @@
 //   uidriver regset <HKCU|HKLM|HKU> <key> <value> <type> <hex>   sets a value to exactly those
 //                                         bytes (a REG_SZ too, without a terminator), creating the key
 //   uidriver regsddl <HKCU|HKLM|HKU> <key>   prints the key's DACL in SDDL
+//   uidriver regowner <root> <key> [sid]  prints the key's owner (the key itself, a link not
+//                                         followed); with a SID, makes that the owner first
+//   uidriver regkeys <root> <key>         prints the names of the keys below it, one a line
+//   uidriver regdelete <root> <key>       deletes the key and all below it, each as itself
 //   uidriver filesddl <path>              prints the file's or folder's DACL in SDDL
 //   uidriver idle                         waits until it is killed: keeps the prefix's Wine
 //                                         server and system processes up between the steps
@@ -154,9 +158,10 @@ int RegSetAnsi(const char* root, const char* path, const char* name, const char*
     HKEY key;
     if (RegCreateKeyExA(Root(root), path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS)
         return 1;
-    BYTE data[4096];
+    // Zero-filled, as the first version's buffer was: Windows then keeps a terminating zero unit.
+    BYTE data[4096] = {};
     DWORD size = 0;
-    for (const char* p = hex; p[0] && p[1] && size < sizeof data; p += 2) {
+    for (const char* p = hex; p[0] && p[1] && size + 1 < sizeof data; p += 2) {
         char byte[3] = {p[0], p[1], 0};
         data[size++] = static_cast<BYTE>(std::strtoul(byte, nullptr, 16));
     }
@@ -168,7 +173,8 @@ int RegSetAnsi(const char* root, const char* path, const char* name, const char*
 // Gives an existing key the DACL of an SDDL text, as another tool or a hand edit would.
 int RegDacl(const char* root, const char* path, const char* sddl) {
     HKEY key;
-    if (RegOpenKeyExA(Root(root), path, 0, WRITE_DAC, &key) != ERROR_SUCCESS) return 1;
+    if (RegOpenKeyExA(Root(root), path, 8 /* REG_OPTION_OPEN_LINK: the key itself */, WRITE_DAC, &key) != ERROR_SUCCESS)
+        return 1;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     LONG rc = 1;
     if (ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl, SDDL_REVISION_1, &descriptor, nullptr)) {
@@ -225,6 +231,79 @@ int RegKind(const char* root, const char* path) {
     RegCloseKey(key);
     std::printf(rc == ERROR_CHILD_MUST_BE_VOLATILE ? "volatile" : "plain");
     return 0;
+}
+
+// Prints the key's owner as a SID text; with SID, first makes that the owner, as another
+// account's tool would (Wine lets any owner be set).
+int RegOwner(const char* root, const char* path, const char* sid) {
+    const DWORD kOpenLink = 8;  // REG_OPTION_OPEN_LINK
+    HKEY key;
+    if (RegOpenKeyExA(Root(root), path, kOpenLink, READ_CONTROL | WRITE_OWNER, &key) != ERROR_SUCCESS) return 1;
+    LONG rc = ERROR_SUCCESS;
+    if (*sid) {
+        std::string sddl = std::string("O:") + sid;
+        PSECURITY_DESCRIPTOR descriptor = nullptr;
+        rc = ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl.c_str(), SDDL_REVISION_1, &descriptor, nullptr)
+                 ? RegSetKeySecurity(key, OWNER_SECURITY_INFORMATION, descriptor)
+                 : 1;
+        if (descriptor) LocalFree(descriptor);
+    }
+    BYTE descriptor[4096];
+    DWORD size = sizeof descriptor;
+    if (rc == ERROR_SUCCESS) rc = RegGetKeySecurity(key, OWNER_SECURITY_INFORMATION, descriptor, &size);
+    RegCloseKey(key);
+    PSID owner = nullptr;
+    BOOL defaulted = FALSE;
+    char* text = nullptr;
+    if (rc != ERROR_SUCCESS || !GetSecurityDescriptorOwner(descriptor, &owner, &defaulted) || !owner ||
+        !ConvertSidToStringSidA(owner, &text))
+        return 1;
+    std::printf("%s", text);
+    LocalFree(text);
+    return 0;
+}
+
+// Prints the names of the keys right below a key, one a line.
+int RegKeys(const char* root, const char* path) {
+    HKEY key;
+    if (RegOpenKeyExA(Root(root), path, 8 /* REG_OPTION_OPEN_LINK */, KEY_ENUMERATE_SUB_KEYS, &key) != ERROR_SUCCESS)
+        return 1;
+    char name[256];
+    for (DWORD i = 0;; ++i) {
+        DWORD length = sizeof name;
+        if (RegEnumKeyExA(key, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        std::printf("%s\n", name);
+    }
+    RegCloseKey(key);
+    return 0;
+}
+
+// Deletes a key and every key below it, each as itself: a link is removed, never followed (as
+// Wine's reg delete would follow it, and delete what it points to).
+LONG DeleteAsItself(HKEY key) {
+    typedef LONG(WINAPI * NtDeleteKeyFn)(HANDLE);
+    NtDeleteKeyFn deleteKey = reinterpret_cast<NtDeleteKeyFn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtDeleteKey")));
+    char name[256];
+    for (;;) {
+        DWORD length = sizeof name;
+        if (RegEnumKeyExA(key, 0, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        HKEY child;
+        if (RegOpenKeyExA(key, name, 8, DELETE | KEY_ENUMERATE_SUB_KEYS, &child) != ERROR_SUCCESS) return 1;
+        LONG rc = DeleteAsItself(child);
+        RegCloseKey(child);
+        if (rc != ERROR_SUCCESS) return rc;
+    }
+    return deleteKey(key) == 0 ? ERROR_SUCCESS : 1;
+}
+int RegDelete(const char* root, const char* path) {
+    HKEY key;
+    LONG rc = RegOpenKeyExA(Root(root), path, 8, DELETE | KEY_ENUMERATE_SUB_KEYS, &key);
+    if (rc == ERROR_FILE_NOT_FOUND) return 0;
+    if (rc != ERROR_SUCCESS) return 1;
+    rc = DeleteAsItself(key);
+    RegCloseKey(key);
+    return rc == ERROR_SUCCESS ? 0 : 1;
 }
 
 // Prints a security descriptor's DACL in SDDL, as Windows keeps it (protection and inheritance flags included).
@@ -287,6 +366,9 @@ int main(int argc, char** argv) {
     if (verb == "regdacl" && argc == 5) return RegDacl(argv[2], argv[3], argv[4]);
     if (verb == "regmake" && argc >= 5) return RegMake(argv[2], argv[3], argv[4], argc > 5 ? argv[5] : "");
     if (verb == "regkind" && argc == 4) return RegKind(argv[2], argv[3]);
+    if (verb == "regowner" && argc >= 4) return RegOwner(argv[2], argv[3], argc > 4 ? argv[4] : "");
+    if (verb == "regkeys" && argc == 4) return RegKeys(argv[2], argv[3]);
+    if (verb == "regdelete" && argc == 4) return RegDelete(argv[2], argv[3]);
     if (verb == "regset" && argc == 7)
         return RegSet(argv[2], argv[3], argv[4], std::strtoul(argv[5], nullptr, 10), argv[6]);
     if (argc < 3) return 2;
