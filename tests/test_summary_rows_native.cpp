@@ -274,6 +274,11 @@ TEST(SummaryRows, WhoUnlockedEachPcNotLocked) {
         {"G", open + "=cmd|' /c calc'!A0;2026/12/12 05:03:00;dialog;-;1.0.0.8\r\n",
          "unlocked by =cmd|' /c calc'!A0 2026/12/12 14:03, dialog",
          "\"'=cmd|' /c calc'!A0\",\"2026/12/12 14:03\",\"dialog\",\"-\",\"-\""},
+        // The last second a record holds is in the year 10000 nine hours east: it stays in UTC,
+        // and the year keeps four digits.
+        {"H", open + "OFFICE\\tanaka;9999/12/31 23:59:59;dialog;-;1.0.0.8\r\n",
+         "unlocked by OFFICE\\tanaka 9999/12/31 23:59 UTC, dialog",
+         "\"OFFICE\\tanaka\",\"9999/12/31 23:59 UTC\",\"dialog\",\"-\",\"-\""},
     };
     sys::native::Reset();
     for (const Case& c : cases) {

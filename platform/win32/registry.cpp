@@ -192,6 +192,15 @@ bool AdministratorsOwn(HKEY key) {
     return EqualSid(owner, administrators.get()) || EqualSid(owner, system.get());
 }
 
+// Whether two blocks hold the same bytes.
+bool SameBytes(const void* a, const void* b, size_t size) {
+    const unsigned char* x = static_cast<const unsigned char*>(a);
+    const unsigned char* y = static_cast<const unsigned char*>(b);
+    for (size_t i = 0; i < size; ++i)
+        if (x[i] != y[i]) return false;
+    return true;
+}
+
 // Appends "-" and the number in decimal.
 void AppendNumber(char (&text)[64], DWORD number) {
     char digits[16];
@@ -201,33 +210,6 @@ void AppendNumber(char (&text)[64], DWORD number) {
     text[at++] = '-';
     while (n > 0) text[at++] = digits[--n];
     text[at] = '\0';
-}
-
-// Windows keeps no plain key below a volatile one: a plain key made below it tells which it is.
-// The trial key must be one this call made: a key of the name found there already, made
-// volatile by anyone who could guess the name, proves nothing.
-long IsVolatile(HKEY key, bool* isVolatile) {
-    *isVolatile = false;
-    for (unsigned attempt = 0; attempt < 8; ++attempt) {
-        char name[64] = "Kovalith-trial";
-        AppendNumber(name, GetCurrentProcessId());
-        AppendNumber(name, GetTickCount());
-        AppendNumber(name, attempt);
-        win::ScopedKey trial;
-        DWORD disposition = 0;
-        LONG rc = RegCreateKeyExA(key, name, 0, nullptr, REG_OPTION_NON_VOLATILE | REG_OPTION_OPEN_LINK, KEY_READ,
-                                  nullptr, trial.receive(), &disposition);
-        if (rc == ERROR_CHILD_MUST_BE_VOLATILE) {
-            *isVolatile = true;
-            return ERROR_SUCCESS;
-        }
-        if (rc != ERROR_SUCCESS) return rc;
-        if (disposition == REG_CREATED_NEW_KEY) {
-            RegDeleteKeyA(key, name);
-            return ERROR_SUCCESS;
-        }
-    }
-    return ERROR_ALREADY_EXISTS;
 }
 
 typedef LONG(WINAPI* NtDeleteKeyFn)(HANDLE);
@@ -267,13 +249,54 @@ long DeleteAsItself(const NtCalls& nt, HKEY key, int depth) {
     return nt.toError ? static_cast<long>(nt.toError(status)) : ERROR_ACCESS_DENIED;
 }
 
+// Windows keeps no plain key below a volatile one: a plain key made below it tells which it is.
+// The trial key must be one this call made: a key of the name found there already, made
+// volatile by anyone who could guess the name, proves nothing.
+long IsVolatile(HKEY key, bool* isVolatile) {
+    *isVolatile = false;
+    // A trial key a run that was killed left behind goes first: the keys looked at hold none.
+    const WCHAR kTrialPrefix[] = L"Kovalith-trial-";
+    const NtCalls nt;
+    for (DWORD index = 0;;) {
+        WCHAR name[256];
+        DWORD length = 256;
+        if (RegEnumKeyExW(key, index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        win::ScopedKey child;
+        const bool removed = nt.deleteKey && length >= 15 && SameBytes(name, kTrialPrefix, 15 * sizeof(WCHAR)) &&
+                             RegOpenKeyExW(key, name, REG_OPTION_OPEN_LINK, DELETE | KEY_ENUMERATE_SUB_KEYS,
+                                           child.receive()) == ERROR_SUCCESS &&
+                             DeleteAsItself(nt, child.get(), 0) == ERROR_SUCCESS;
+        if (!removed) ++index;
+    }
+    for (unsigned attempt = 0; attempt < 8; ++attempt) {
+        char name[64] = "Kovalith-trial";
+        AppendNumber(name, GetCurrentProcessId());
+        AppendNumber(name, GetTickCount());
+        AppendNumber(name, attempt);
+        win::ScopedKey trial;
+        DWORD disposition = 0;
+        LONG rc = RegCreateKeyExA(key, name, 0, nullptr, REG_OPTION_NON_VOLATILE | REG_OPTION_OPEN_LINK, KEY_READ,
+                                  nullptr, trial.receive(), &disposition);
+        if (rc == ERROR_CHILD_MUST_BE_VOLATILE) {
+            *isVolatile = true;
+            return ERROR_SUCCESS;
+        }
+        if (rc != ERROR_SUCCESS) return rc;
+        if (disposition == REG_CREATED_NEW_KEY) {
+            RegDeleteKeyA(key, name);
+            return ERROR_SUCCESS;
+        }
+    }
+    return ERROR_ALREADY_EXISTS;
+}
+
 }  // namespace
 
 long Inspect(Root root, const char* path, KeyFacts* facts) {
     *facts = KeyFacts();
     win::ScopedKey key;
-    long rc = OpenWith(root, path, REG_OPTION_OPEN_LINK, KEY_QUERY_VALUE | KEY_CREATE_SUB_KEY | READ_CONTROL,
-                       key.receive());
+    long rc = OpenWith(root, path, REG_OPTION_OPEN_LINK,
+                       KEY_QUERY_VALUE | KEY_CREATE_SUB_KEY | KEY_ENUMERATE_SUB_KEYS | READ_CONTROL, key.receive());
     if (rc != ERROR_SUCCESS) return rc;
     facts->administratorsOwn = AdministratorsOwn(key.get());
     // A link holds its target in SymbolicLinkValue.

@@ -542,6 +542,13 @@ planted_keys() {
   check "volatile: after a restart, the password is there" "$RC" 0
   run_k /U:
   check "volatile: after a restart, the empty password refused" "$RC $(reg_value "$USBSTOR" start)" "1 REG_DWORD 0x4"
+  # A trial key a killed lock left below a sound key goes at the next lock.
+  unplant
+  reg_set_start 3
+  ui regmake HKLM "$MACHINE_KEY_PATH\\Kovalith-trial-99-1-0" plain || fail "trial: not made"
+  run_k /S:fleetpw
+  check "trial: locks" "$RC $(reg_value "$USBSTOR" start)" "0 REG_DWORD 0x4"
+  lock_key_is_the_administrators trial
   # An unlock's record through a link to USBSTOR, and through a link above to Services.
   unplant
   usbstor_sddl=$(ui regsddl HKLM "$USBSTOR_PATH")

@@ -190,12 +190,14 @@ int RegDacl(const char* root, const char* path, const char* sddl) {
     return rc == ERROR_SUCCESS ? 0 : 1;
 }
 
-// Makes a volatile key, or a link to TARGET (a path under \Registry\Machine).
+// Makes a volatile key, a plain one, or a link to TARGET (a path under \Registry\Machine).
 int RegMake(const char* root, const char* path, const char* kind, const char* target) {
     const DWORD kCreateLink = 2;  // REG_OPTION_CREATE_LINK
     bool link = std::strcmp(kind, "link") == 0;
     HKEY key;
-    if (RegCreateKeyExA(Root(root), path, 0, nullptr, link ? kCreateLink | REG_OPTION_VOLATILE : REG_OPTION_VOLATILE,
+    const bool plain = std::strcmp(kind, "plain") == 0;
+    if (RegCreateKeyExA(Root(root), path, 0, nullptr,
+                        link ? kCreateLink | REG_OPTION_VOLATILE : plain ? REG_OPTION_NON_VOLATILE : REG_OPTION_VOLATILE,
                         KEY_ALL_ACCESS | KEY_CREATE_LINK, nullptr, &key, nullptr) != ERROR_SUCCESS)
         return 1;
     LONG rc = ERROR_SUCCESS;
