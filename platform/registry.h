@@ -15,9 +15,9 @@
 //    any key of it fails with errors::kFileNotFound;
 //  - key paths and value names match regardless of case;
 //  - opening a missing key fails and creates nothing; creating a key makes its whole path;
-//  - a key may be a link to another key: opening it for reading follows the link; opening it for
-//    writing, creating it, inspecting, deleting and taking it back reach the key itself (the last
-//    name of the path; a link above it is followed: see Inspect);
+//  - a key may be a link to another key: opening it for reading, and creating it, follow the
+//    link; opening it for writing, inspecting, deleting and taking it back reach the key itself
+//    (the last name of the path; a link above it is followed): what is created is inspected first;
 //  - no plain key is made below a volatile one;
 //  - a value holds a type and a string of bytes; setting one creates or replaces it;
 //  - a query fails when the value is missing or larger than the caller's buffer;
@@ -54,6 +54,9 @@ void Close(Key key);
 // control for Administrators and SYSTEM, inherited by the keys below it, nothing inherited from
 // above. The key must have been created or opened with all access (Create does).
 long ProtectForAdministrators(Key key);
+// Makes Administrators the key's owner, its DACL left as it is. The key must have been created
+// or opened with all access.
+long OwnByAdministrators(Key key);
 
 // What a key is besides its values: a plain key; a volatile one (gone, with everything in it,
 // at the next start of Windows); a symbolic link to another key.

@@ -183,6 +183,13 @@ long CLockRegistry::OpenLockKey(reg::ScopedKey& key) {
         if ((rc = reg::DeleteTree(reg::kMachine, kProgramKey)) != 0) return rc;
     }
     if ((rc = key.Create(reg::kMachine, kProgramKey)) != 0) return rc;
+    // The key above, where this run made it, is the administrators' too: whoever made it would
+    // otherwise own it (where a policy gives what administrators create to their creator).
+    if (!vendorFound || !Trusted(vendor)) {
+        reg::ScopedKey above;
+        if ((rc = above.Create(reg::kMachine, kVendorKey)) != 0 || (rc = reg::OwnByAdministrators(above.get())) != 0)
+            return rc;
+    }
     // HKLM\SOFTWARE is readable by every user, and the scramble is no secret: the key is made the
     // administrators' before anything is written to it, also where it had other rights.
     if ((rc = reg::ProtectForAdministrators(key.get())) != 0) return rc;

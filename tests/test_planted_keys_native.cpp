@@ -106,6 +106,9 @@ const Case kCases[] = {
          reg::native::MakeForeign(reg::kMachine, kVendor);
      },
      0, [] { EXPECT_EQ(fixture::Bytes(reg::kMachine, kKey, "LastUnlock"), "record"); }},
+    // Where what an administrator creates is the creator's, the lock's key and the one above it
+    // are made the administrators' all the same.
+    {"lock_where_creators_own_what_they_make", Operation::kLock, [] { reg::native::CreatorOwns(true); }, 0, [] {}},
     // The other view: a link there is removed itself, whatever it points to.
     {"lock_other_view_link_to_the_lock", Operation::kLock,
      [] { reg::native::MakeLink(reg::kMachineOther, kKey, reg::kMachine, kKey); }, 0,

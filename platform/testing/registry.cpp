@@ -49,6 +49,7 @@ struct Store {
     bool failTakeBack = false;
     bool failDelete = false;
     bool oneView = false;
+    bool creatorOwns = false;
 };
 
 Store& TheStore() {
@@ -125,7 +126,7 @@ long Open(Root root, const char* path, Access access, Key* key) {
 long Create(Root root, const char* path, Key* key) {
     *key = nullptr;
     std::string folded = Fold(path);
-    if (!Resolve(&root, &folded, true)) return kNotFound;
+    if (!Resolve(&root, &folded, false)) return kNotFound;
     if (Denied(root, folded)) return kDenied;
     // Every missing key on the way is made plain: none may be below a volatile one.
     for (size_t end = 0; end != std::string::npos;) {
@@ -135,7 +136,7 @@ long Create(Root root, const char* path, Key* key) {
         const size_t parent = prefix.rfind('\\');
         Node* above = parent == std::string::npos ? nullptr : Find(root, prefix.substr(0, parent));
         if (above && above->kind == kVolatileKey) return errors::kChildMustBeVolatile;
-        TheStore().keys[root][prefix];
+        TheStore().keys[root][prefix].foreignOwner = TheStore().creatorOwns;
     }
     *key = NewHandle(root, folded);
     return 0;
@@ -236,6 +237,11 @@ long ProtectForAdministrators(Key key) {
     return 0;
 }
 
+long OwnByAdministrators(Key key) {
+    TheStore().keys[key->root][key->path].foreignOwner = false;
+    return 0;
+}
+
 void Close(Key key) {
     --TheStore().open;
     delete key;
@@ -283,6 +289,7 @@ void DenyOpen(Root root, const char* path) { TheStore().denied[root].insert(Fold
 void FailTakeBack(bool on) { TheStore().failTakeBack = on; }
 void FailDelete(bool on) { TheStore().failDelete = on; }
 void OneView(bool on) { TheStore().oneView = on; }
+void CreatorOwns(bool on) { TheStore().creatorOwns = on; }
 
 namespace {
 Node& Made(Root root, const char* path) {

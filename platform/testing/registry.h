@@ -37,6 +37,9 @@ void MangleBinary(bool on);
 void DenyOpen(Root root, const char* path);
 // ...which fails too, where this is on.
 void FailTakeBack(bool on);
+// Keys created from now on are owned by their creator, not by Administrators (a policy of Windows
+// XP and 2003 can make it so for what administrators create).
+void CreatorOwns(bool on);
 // A Windows with one view of HKLM (32-bit Windows): kMachineOther holds nothing.
 void OneView(bool on);
 // ...and deleting a key fails with access denied.

@@ -110,8 +110,10 @@ long Create(Root root, const char* path, Key* key) {
     if (!ViewOf(root, &view)) return errors::kFileNotFound;
     HKEY hkey = nullptr;
     DWORD disposition = 0;
-    LONG rc = RegCreateKeyExA(RootKey(root), path, 0, nullptr, REG_OPTION_NON_VOLATILE | REG_OPTION_OPEN_LINK,
-                              KEY_ALL_ACCESS | view, nullptr, &hkey, &disposition);
+    // RegCreateKeyEx documents no option that reaches a link itself: the store inspects each key
+    // of the path as itself before it creates (see Inspect).
+    LONG rc = RegCreateKeyExA(RootKey(root), path, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS | view,
+                              nullptr, &hkey, &disposition);
     *key = rc == ERROR_SUCCESS ? reinterpret_cast<Key>(hkey) : nullptr;
     return rc;
 }
@@ -167,6 +169,8 @@ long ProtectForAdministrators(Key key) {
     return SetSecurity(reinterpret_cast<HKEY>(key),
                        OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION);
 }
+
+long OwnByAdministrators(Key key) { return SetSecurity(reinterpret_cast<HKEY>(key), OWNER_SECURITY_INFORMATION); }
 
 void Close(Key key) { RegCloseKey(reinterpret_cast<HKEY>(key)); }
 
@@ -275,8 +279,8 @@ long IsVolatile(HKEY key, bool* isVolatile) {
         AppendNumber(name, attempt);
         win::ScopedKey trial;
         DWORD disposition = 0;
-        LONG rc = RegCreateKeyExA(key, name, 0, nullptr, REG_OPTION_NON_VOLATILE | REG_OPTION_OPEN_LINK, KEY_READ,
-                                  nullptr, trial.receive(), &disposition);
+        LONG rc = RegCreateKeyExA(key, name, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ, nullptr, trial.receive(),
+                                  &disposition);
         if (rc == ERROR_CHILD_MUST_BE_VOLATILE) {
             *isVolatile = true;
             return ERROR_SUCCESS;
