@@ -98,8 +98,25 @@ export_into_the_other_view() {
   check "x86: unlocks" "$RC $(start_is)" "0 REG_DWORD 0x3"
 }
 
+# A link in the 32-bit view to the lock's own key: the x86 build removes the link itself, keeps
+# the password it just stored, and each build's lock holds.
+x86_link_in_its_view() {
+  ui regset HKLM 'SOFTWARE\Wow6432Node\Tolvane' x 4 01000000 >/dev/null
+  ui regmake HKLM "$OTHER_VIEW_PATH" link '\Registry\Machine\Software\Tolvane\Kovalith' || fail "link: not made"
+  k x86 /S:fleetpw
+  check "x86 locks" "$RC $(start_is)" "0 REG_DWORD 0x4"
+  check "x86: the lock's Pass kept" "$(reg_bytes HKLM "$MACHINE_KEY_PATH" Pass)" "$(scramble_hex fleetpw)"
+  check "x86: the link is gone" "$(ui regkeys HKLM 'SOFTWARE\Wow6432Node\Tolvane')" ""
+  k x64 /C:fleetpw
+  check "x64: /C: the lock's" "$RC" 0
+  k x86 /U:fleetpw
+  check "x86: unlocks" "$RC $(start_is)" "0 REG_DWORD 0x3"
+  ui regdelete HKLM 'SOFTWARE\Wow6432Node\Tolvane' || fail "not removed"
+}
+
 block each_unlocks_the_others
 block no_stale_password
 block earlier_x86_lock
 block export_into_the_other_view
+block x86_link_in_its_view
 e2e_finish
