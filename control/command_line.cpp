@@ -1,6 +1,7 @@
 // CLockDlg::RunCommandLine: /S: locks, /U: unlocks, /I: reports the state, /C: checks a password; anything else prints the usage.
 #include <cstring>
 
+#include "contract/kovalith.h"
 #include "control/lock_dlg.h"
 #include "platform/system.h"
 
@@ -8,15 +9,16 @@ namespace {
 
 typedef CLockDlg::Operation Operation;
 
-struct Prefix {
-    const char* text;
-    Operation operation;
-};
-// Compared in this order, exactly: case counts, and the slash and colon must be there. /C: is
-// for scripts (the usage text, which people read, keeps its four lines).
-const Prefix kPrefixes[] = {{"/S:", Operation::kLock},   {"/s:", Operation::kLock},   {"/U:", Operation::kUnlock},
-                            {"/u:", Operation::kUnlock}, {"/I:", Operation::kStateCheck}, {"/i:", Operation::kStateCheck},
-                            {"/C:", Operation::kPasswordCheck},  {"/c:", Operation::kPasswordCheck}};
+// The operation each run of the contract asks of the dialog.
+Operation OperationOf(contract::Run run) {
+    switch (run) {
+    case contract::Run::kLock: return Operation::kLock;
+    case contract::Run::kUnlock: return Operation::kUnlock;
+    case contract::Run::kStateCheck: return Operation::kStateCheck;
+    case contract::Run::kPasswordCheck: return Operation::kPasswordCheck;
+    }
+    return Operation::kUsage;
+}
 
 void Print(const char* text) { sys::ConsoleWrite(text, std::strlen(text)); }
 
@@ -32,20 +34,13 @@ void CLockDlg::RunCommandLine() {
         return;
     }
 
-    char prefix[5] = {0, 0, 0, 0, 0};
-    CopyBounded(prefix, argv[1], 4);
-    Operation operation = Operation::kUsage;
-    for (const Prefix& p : kPrefixes) {
-        if (std::strcmp(prefix, p.text) == 0) {
-            operation = p.operation;
-            break;
-        }
-    }
+    contract::Run run = contract::Run::kStateCheck;
+    const Operation operation = contract::RunOf(argv[1], &run) ? OperationOf(run) : Operation::kUsage;
 
     if (operation == Operation::kLock || operation == Operation::kUnlock || operation == Operation::kPasswordCheck) {
         // What the store can't keep exactly (too long, or a character code page 932 can't
         // hold) is refused by the operation, after its state check, as in the dialog.
-        const char* password = argv[1] + std::strlen(prefix);
+        const char* password = argv[1] + 3;  // past "/S:" and its kind
         std::memset(m_szCmdPassword, 0, sizeof m_szCmdPassword);
         CopyBounded(m_szCmdPassword, password, sizeof m_szCmdPassword);
         m_bCmdPasswordExact = exact[1];

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstddef>
 
-#include "app/exit_codes.h"
+#include "contract/kovalith.h"
 #include "platform/dialog.h"
 #include "platform/event_log.h"
 #include "store/lock_registry.h"
@@ -30,7 +30,7 @@ public:
     // False when the command-line password holds a character code page 932 can't hold exactly.
     bool m_bCmdPasswordExact = true;
 
-    // What the process reports when it ends (app/exit_codes.h). Until the dialog exists,
+    // What the process reports when it ends (contract/kovalith.h). Until the dialog exists,
     // that nothing could be done.
     int m_nExitCode = kExitNoWindow;
 

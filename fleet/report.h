@@ -69,7 +69,7 @@ struct Report {
     bool noRecordFields = false;  // ten fields or fewer: no kit before 1.0.0.8 read the records
 };
 
-// The kit's own exit statuses, beside Kovalith's (app/exit_codes.h), which it passes on.
+// The kit's own exit statuses, beside Kovalith's (contract/kovalith.h), which it passes on.
 enum KitStatus {
     kKitNotConfirmed = 3,     // Kovalith answered 0, but the check did not find the state asked (/UNLOCK: 4)
     kKitNotConfirmedUnlock = 4,

@@ -1,7 +1,7 @@
 // The start-up run's decisions as a pure function of Kovalith's answers: which run comes next, and what the report, the status and the lines say at the end.
 #include "fleet/start_plan.h"
 
-#include "app/exit_codes.h"
+#include "contract/kovalith.h"
 
 namespace fleet {
 namespace {

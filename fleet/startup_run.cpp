@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cstdio>
 
-#include "app/exit_codes.h"
+#include "contract/kovalith.h"
 #include "fleet/arguments.h"
 #include "platform/files.h"
 #include "platform/process.h"

@@ -1,5 +1,7 @@
-// Kovalith.exe's exit status: what a script learns of a run, since silent mode shows nothing; the fleet's programs read it too.
+// Kovalith.exe's command-line contract: the runs a script asks for, the exit status of each, and what an answer means; Kovalith answers by it and the fleet's programs read it.
 #pragma once
+
+// The exit status: what a script learns of a run, since silent mode shows nothing.
 
 enum ExitCode {
     kExitOk = 0,                 // done, or already in the state asked; /C: the lock's password; a dialog run: see below
@@ -19,3 +21,27 @@ enum ExitCode {
 };
 // A dialog run reports the outcome of the last lock or unlock the person asked for, with the
 // same codes as the command line; 0 when none was asked for, or the last one was done.
+
+namespace contract {
+
+// The runs a script asks for, each by its argument: "/S:password" locks, "/U:password" unlocks,
+// "/I:" checks the state, "/C:password" checks a password (for scripts: the usage text, which
+// people read, keeps its four lines).
+enum class Run { kLock, kUnlock, kStateCheck, kPasswordCheck };
+
+// The run an argument asks for, by its first three bytes, either case of the letter: the slash
+// and the colon must be there. False for anything else (the usage text, 5).
+bool RunOf(const char* argument, Run* run);
+// The argument's first three bytes as the fleet's programs give them: "/S:", "/U:", "/I:", "/C:".
+const char* PrefixOf(Run run);
+// Whether a run may end with this status: what Kovalith answers a script, and nothing else.
+bool MayAnswer(Run run, int status);
+
+// What a state check's answer says.
+enum class Found { kLocked, kNotLocked, kNoState };
+Found StateAnswer(int status);
+// What a password check's answer says of the password given.
+enum class Checked { kTheLocks, kAnother, kUnreadable, kNoAnswer };
+Checked PasswordAnswer(int status);
+
+}  // namespace contract

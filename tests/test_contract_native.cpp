@@ -1,0 +1,145 @@
+// The command-line contract against the real program: every run of Kovalith over every state the stand-ins can give ends with a status the contract lets that run answer, and every status the contract names for a run is one the program gives.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/lock_app.h"
+#include "contract/kovalith.h"
+#include "platform/testing/dialog.h"
+#include "platform/testing/event_log.h"
+#include "platform/testing/registry.h"
+#include "platform/testing/system.h"
+#include "store/lock_registry.h"
+#include "tests/registry_fixture.h"
+
+namespace {
+
+const char kKey[] = "SOFTWARE\\Tolvane\\Kovalith";
+
+std::string Scrambled(const std::string& text) {
+    CString s = CLockRegistry::TransformPassword(CString(text.data(), text.size()), CLockRegistry::kScramble);
+    return std::string(s.GetString(), s.GetLength());
+}
+
+// One state of the machine and the start-up, as the stand-ins present it.
+struct State {
+    const char* name;
+    std::function<void()> make;
+};
+
+const State kStates[] = {
+    {"unlocked", [] { fixture::SetStart(3); }},
+    {"locked_with_pw", [] {
+         fixture::SetStart(4);
+         fixture::SetValue(reg::kMachine, kKey, "Pass", reg::kBinary, Scrambled("pw"));
+     }},
+    {"locked_with_another", [] {
+         fixture::SetStart(4);
+         fixture::SetValue(reg::kMachine, kKey, "Pass", reg::kBinary, Scrambled("other"));
+     }},
+    {"locked_unreadable", [] {
+         fixture::SetStart(4);
+         fixture::SetValue(reg::kMachine, kKey, "Pass", reg::kDword, std::string(4, '\0'));
+     }},
+    {"start_missing", [] { fixture::RemoveValue(reg::kMachine, fixture::kUsbStorKey, "start"); }},
+    {"start_other", [] { fixture::SetStart(1); }},
+    {"no_usbstor", [] { fixture::RemoveKey(reg::kMachine, fixture::kUsbStorKey); }},
+    {"start_not_written", [] { reg::native::FailSetOf("start"); }},
+    {"locked_start_not_written", [] {
+         fixture::SetStart(4);
+         reg::native::FailSetOf("start");
+     }},
+    {"pass_not_written", [] { reg::native::FailSetOf("Pass"); }},
+    {"key_not_protected", [] { reg::native::FailProtect(true); }},
+    {"pass_mangled", [] { reg::native::MangleBinary(true); }},
+    {"windows_98", [] { sys::native::TheSystem().version = sys::VersionRecord{1, 4, 10}; }},
+    {"not_an_administrator", [] { sys::native::TheSystem().token.groups.clear(); }},
+    {"another_copy", [] { sys::native::TheSystem().mutexExists = true; }},
+    {"no_sockets", [] { sys::native::TheSystem().socketsFail = true; }},
+    {"no_window", [] { ui_native::TheDesktop().failCreate = true; }},
+};
+
+// The passwords each run is given: the stored one, another, the empty one, one too long, one
+// with a character code page 932 can't hold.
+struct Given {
+    std::string text;
+    bool exact;
+};
+const Given kGiven[] = {{"pw", true}, {"other", true}, {"", true}, {std::string(200, 'a'), true}, {"x?", false}};
+
+class Contract : public ::testing::Test {
+protected:
+    void SetUp() override { Reset(); }
+    static void Reset() {
+        fixture::Reset();
+        ui_native::Reset();
+        sys::native::Reset();
+        sys::native::TheSystem().token.groups = sys::native::AdministratorGroups();
+        evlog::native::Reset();
+    }
+    // The status of one run of the program, as a script sees it.
+    static int Run(const State& state, const std::string& argument, bool exact) {
+        Reset();
+        state.make();
+        sys::native::TheSystem().args = {"Kovalith.exe", argument};
+        if (!exact) sys::native::TheSystem().inexactArgs = {1};
+        // A box a gate shows is answered as a person would; none waits.
+        CLockApp app;
+        app.InitInstance();
+        reg::native::FailSetOf("");
+        reg::native::FailProtect(false);
+        reg::native::MangleBinary(false);
+        return app.m_nExitCode;
+    }
+};
+
+TEST_F(Contract, EveryRunAnswersOnlyWhatTheContractLetsIt) {
+    const contract::Run runs[] = {contract::Run::kLock, contract::Run::kUnlock, contract::Run::kStateCheck,
+                                  contract::Run::kPasswordCheck};
+    std::map<contract::Run, std::set<int>> seen;
+    for (contract::Run run : runs) {
+        for (const State& state : kStates) {
+            for (const Given& given : kGiven) {
+                if (run == contract::Run::kStateCheck && (!given.text.empty() || !given.exact)) continue;
+                const std::string argument = contract::PrefixOf(run) + given.text;
+                const int status = Run(state, argument, given.exact);
+                EXPECT_TRUE(contract::MayAnswer(run, status))
+                    << argument.substr(0, 8) << " in state " << state.name << " answered " << status;
+                seen[run].insert(status);
+            }
+        }
+    }
+    // Each status the contract names for a run is one the program gave it here: the table holds
+    // nothing the program never answers.
+    for (contract::Run run : runs)
+        for (int status = -1; status < 40; ++status)
+            if (contract::MayAnswer(run, status)) EXPECT_TRUE(seen[run].count(status)) << contract::PrefixOf(run) << status;
+}
+
+// The argument's first three bytes, in either case of the letter, name the run; nothing else does.
+TEST(ContractArguments, RunsByTheirArguments) {
+    struct Row {
+        const char* argument;
+        bool known;
+        contract::Run run;
+    };
+    const Row rows[] = {{"/S:pw", true, contract::Run::kLock},        {"/s:", true, contract::Run::kLock},
+                        {"/U:pw", true, contract::Run::kUnlock},      {"/u:x", true, contract::Run::kUnlock},
+                        {"/I:", true, contract::Run::kStateCheck},    {"/i:", true, contract::Run::kStateCheck},
+                        {"/C:pw", true, contract::Run::kPasswordCheck}, {"/c:", true, contract::Run::kPasswordCheck},
+                        {"/S", false, contract::Run::kLock},          {"-S:pw", false, contract::Run::kLock},
+                        {"/X:pw", false, contract::Run::kLock},       {"S:pw", false, contract::Run::kLock},
+                        {"", false, contract::Run::kLock},            {"/", false, contract::Run::kLock},
+                        {"/SS:pw", false, contract::Run::kLock},      {"/\x83\x5C:", false, contract::Run::kLock}};
+    for (const Row& row : rows) {
+        contract::Run run = contract::Run::kLock;
+        EXPECT_EQ(contract::RunOf(row.argument, &run), row.known) << row.argument;
+        if (row.known) EXPECT_EQ(run, row.run) << row.argument;
+    }
+}
+
+}  // namespace
