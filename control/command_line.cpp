@@ -48,31 +48,17 @@ void CLockDlg::RunCommandLine() {
 
     m_bCommandLine = true;
     switch (operation) {
-    case Operation::kLock:
-        OnLock();
-        break;
-    case Operation::kUnlock:
-        OnUnlock();
-        break;
-    case Operation::kPasswordCheck:
-        CheckPassword();
-        break;
-    case Operation::kStateCheck:
-        if (CLockRegistry().GetUsbStorStart() == CLockRegistry::kLocked) {
-            Print("Device is Locked\n");
-            m_nExitCode = kExitLocked;
-        } else {
-            Print("Device is unLocked\n");
-            m_nExitCode = kExitUnlocked;
-        }
-        break;
+    case Operation::kLock: Report(Lock()); break;
+    case Operation::kUnlock: Report(Unlock()); break;
+    case Operation::kPasswordCheck: Report(PasswordCheck()); break;
+    case Operation::kStateCheck: Report(StateCheck()); break;
     case Operation::kUsage:
         Print("Using...\n");
         Print(" /S:xxxx  ---> Lock USB\n");
         Print(" /U:xxxx  ---> Unlock USB\n");
         Print(" /I:      ---> Information Condition\n");
         Print("( xxxx:Password )\n ");
-        m_nExitCode = kExitUsage;
+        Report(kExitUsage);
         break;
     }
     EndDialog(0);

@@ -35,17 +35,22 @@ const int kPasswordBoxCount = 259;
 
 bool CLockDlg::OnCommand(unsigned id, unsigned code) {
     if (code != BN_CLICKED) return false;
-    if (id == IDC_LOCK) OnLock();
-    else if (id == IDC_UNLOCK) OnUnlock();
+    if (id == IDC_LOCK) Report(Lock());
+    else if (id == IDC_UNLOCK) Report(Unlock());
     else return false;
     return true;
+}
+
+void CLockDlg::Report(int outcome) {
+    if (outcome != kNoOutcome) m_nExitCode = outcome;
 }
 
 void CLockDlg::ShowLockStatus(int state) {
     SetDlgItemText(IDC_STATUS, AfxLoadString(state == CLockRegistry::kLocked ? IDS_LOCKED : IDS_UNLOCKED));
 }
 
-bool CLockDlg::TakePassword(CString& password, Operation operation) {
+bool CLockDlg::TakePassword(CString& password, Operation operation, int* outcome) {
+    *outcome = kNoOutcome;
     bool exact = true;
     if (m_bCommandLine) {
         password = CString(m_szCmdPassword);  // always terminated within the array
@@ -62,16 +67,16 @@ bool CLockDlg::TakePassword(CString& password, Operation operation) {
     }
     const char* refusal = nullptr;
     if (!exact) {
-        m_nExitCode = kExitPasswordNotShiftJis;
+        *outcome = kExitPasswordNotShiftJis;
         refusal = kNotShiftJisText;
     } else if (password.GetLength() > CLockRegistry::kMaxPassword) {
-        m_nExitCode = kExitPasswordTooLong;
+        *outcome = kExitPasswordTooLong;
         refusal = kTooLongText;
     } else {
         return true;
     }
     // A check changes nothing and asks nothing of a person: it has no event to report.
-    if (operation != Operation::kPasswordCheck) AuditRefused(operation, m_nExitCode);
+    if (operation != Operation::kPasswordCheck) AuditRefused(operation, *outcome);
     if (!m_bCommandLine) MessageBox(refusal, kPasswordErrorCaption, MB_OK | MB_ICONERROR);
     return false;
 }
@@ -80,19 +85,17 @@ int CLockDlg::WriteLockState(CLockRegistry& reg, CLockRegistry::LockState state,
                              const LockPassword* checked) {
     const bool lock = state == CLockRegistry::kLocked;
     long error = 0;
-    int written = reg.SetUsbStorStart(state, &error);
-    if (written != 0) {
-        m_nExitCode = kExitRegistryFailed;
+    if (reg.SetUsbStorStart(state, &error) != 0) {
         AuditWriteFailed(lock ? Operation::kLock : Operation::kUnlock, StoredValue::kStart, error,
                          lock ? PasswordFate::kNewStored : PasswordFate::kUnchanged);
-    } else {
-        // Who did it, for the fleet's summary: the record follows the change, and its fate
-        // is told in the event, never in the outcome.
-        const long recorded = Record(reg, lock ? CLockRegistry::Change::kLock : CLockRegistry::Change::kUnlock);
-        if (lock) AuditLocked(before, recorded);
-        else AuditUnlocked(before, *checked, recorded);
+        return kExitRegistryFailed;
     }
-    return written;
+    // Who did it, for the fleet's summary: the record follows the change, and its fate is told
+    // in the event, never in the outcome.
+    const long recorded = Record(reg, lock ? CLockRegistry::Change::kLock : CLockRegistry::Change::kUnlock);
+    if (lock) AuditLocked(before, recorded);
+    else AuditUnlocked(before, *checked, recorded);
+    return kExitOk;
 }
 
 long CLockDlg::Record(CLockRegistry& reg, CLockRegistry::Change change) {
@@ -118,18 +121,17 @@ bool Is(const CLockRegistry::StartValue& start, int state) {
 
 }  // namespace
 
-void CLockDlg::OnLock() {
+int CLockDlg::Lock() {
     CLockRegistry reg;
     const StartValue before = reg.ReadUsbStorStart();
     if (Is(before, CLockRegistry::kLocked)) {
-        m_nExitCode = kExitOk;
         EnsureEventSource();
-        return;
+        return kExitOk;
     }
 
     CString password;
-    if (!TakePassword(password, Operation::kLock)) return;
-    m_nExitCode = kExitOk;
+    int outcome = kNoOutcome;
+    if (!TakePassword(password, Operation::kLock, &outcome)) return outcome;
 
     // Lock only under a password that an unlock will read back exactly as given: the lock's
     // own, in HKLM. Date is a record of when it was stored, not a condition: a failed Date
@@ -140,71 +142,76 @@ void CLockDlg::OnLock() {
     reg.SaveMachinePassword(password, &error);
     const LockPassword stored = reg.LoadLockPassword();
     if (error != 0 || stored.source != CLockRegistry::PasswordSource::kMachine || !stored.Matches(password)) {
-        m_nExitCode = kExitRegistryFailed;
         AuditWriteFailed(Operation::kLock, StoredValue::kPass, error ? error : errors::kInvalidData,
                          !error ? PasswordFate::kWrittenOver
                          : stored.source == CLockRegistry::PasswordSource::kNone ? PasswordFate::kNoneStored
-                         : stored.SameAs(readBefore)                               ? PasswordFate::kNotStored
+                         : stored.SameAs(readBefore)                             ? PasswordFate::kNotStored
                                                                                  : PasswordFate::kLost);
         if (!m_bCommandLine) MessageBox(kStoreFailedText, kCaptionFailed, MB_OK | MB_ICONERROR);
-        return;
+        return kExitRegistryFailed;
     }
     // The account's copy, where earlier versions look for it; this version reads the lock's.
     reg.SavePassword(password);
 
-    int written = WriteLockState(reg, CLockRegistry::kLocked, before, nullptr);
-    if (m_bCommandLine) return;
-    if (written != 0) {
+    const int written = WriteLockState(reg, CLockRegistry::kLocked, before, nullptr);
+    if (m_bCommandLine) return written;
+    if (written != kExitOk) {
         MessageBox(kLockFailedText, kCaptionFailed, MB_OK | MB_ICONERROR);
-        return;
+        return written;
     }
     ShowLockStatus(CLockRegistry::kLocked);
     SetDlgItemText(IDC_PASSWORD, "");
     MessageBox(kLockDoneText, kCaptionDone, MB_OK | MB_ICONINFORMATION);
     EndUnlessKeepRunning();
+    return kExitOk;
 }
 
-void CLockDlg::OnUnlock() {
+int CLockDlg::Unlock() {
     CLockRegistry reg;
     const StartValue before = reg.ReadUsbStorStart();
     if (Is(before, CLockRegistry::kUnlocked)) {
-        m_nExitCode = kExitOk;
         EnsureEventSource();
-        return;
+        return kExitOk;
     }
 
     CString password;
-    if (!TakePassword(password, Operation::kUnlock)) return;
-    m_nExitCode = kExitOk;
+    int outcome = kNoOutcome;
+    if (!TakePassword(password, Operation::kUnlock, &outcome)) return outcome;
 
     // The password the PC was locked with, whoever locked it; for a lock of an earlier version,
     // the account's own, else the computer's (see LoadLockPassword).
     const LockPassword lock = reg.LoadLockPassword();
     if (!lock.Matches(password)) {
-        m_nExitCode = kExitWrongPassword;
         AuditWrongPassword(before, lock);
         if (!m_bCommandLine) MessageBox(kUnlockMismatchText, kCaptionFailed, MB_OK | MB_ICONERROR);
         EndDialog(0);
-        return;
+        return kExitWrongPassword;
     }
 
-    int written = WriteLockState(reg, CLockRegistry::kUnlocked, before, &lock);
-    if (m_bCommandLine) return;
-    if (written != 0) {
+    const int written = WriteLockState(reg, CLockRegistry::kUnlocked, before, &lock);
+    if (m_bCommandLine) return written;
+    if (written != kExitOk) {
         MessageBox(kUnlockFailedText, kCaptionFailed, MB_OK | MB_ICONERROR);
-        return;
+        return written;
     }
     SetDlgItemText(IDC_PASSWORD, "");
     ShowLockStatus(CLockRegistry::kUnlocked);
     MessageBox(kUnlockDoneText, kCaptionDone, MB_OK | MB_ICONINFORMATION);
     EndUnlessKeepRunning();
+    return kExitOk;
 }
 
-void CLockDlg::CheckPassword() {
+int CLockDlg::PasswordCheck() {
     CString password;
-    if (!TakePassword(password, Operation::kPasswordCheck)) return;
+    int outcome = kNoOutcome;
+    if (!TakePassword(password, Operation::kPasswordCheck, &outcome)) return outcome;
     const LockPassword lock = CLockRegistry().LoadLockPassword();
-    m_nExitCode = !lock.readable          ? kExitStoredPasswordUnreadable
-                  : lock.Matches(password) ? kExitOk
-                                           : kExitWrongPassword;
+    return !lock.readable ? kExitStoredPasswordUnreadable : lock.Matches(password) ? kExitOk : kExitWrongPassword;
+}
+
+int CLockDlg::StateCheck() {
+    const bool locked = CLockRegistry().GetUsbStorStart() == CLockRegistry::kLocked;
+    const char* text = locked ? "Device is Locked\n" : "Device is unLocked\n";
+    sys::ConsoleWrite(text, std::strlen(text));
+    return locked ? kExitLocked : kExitUnlocked;
 }

@@ -38,11 +38,18 @@ public:
     enum class Operation { kLock, kUnlock, kPasswordCheck, kStateCheck, kUsage };
 
     void ShowLockStatus(int state);
-    void OnLock();
-    void OnUnlock();
+    // The operations, each of which answers its outcome, a status of the contract, which
+    // Report makes the run's: the one place an operation's status is set. kNoOutcome where
+    // nothing was asked (a box left empty): the run keeps the outcome of the one before.
+    static const int kNoOutcome = -1;
+    int Lock();
+    int Unlock();
     // /C: whether the command-line password is the one an unlock would accept now; changes
     // nothing and reports no event (a script may ask at every start).
-    void CheckPassword();
+    int PasswordCheck();
+    // /I: the state, on the console.
+    int StateCheck();
+    void Report(int outcome);
     // With exactly one process argument: one operation in silent mode, or a text on the
     // console, and the end of the dialog. Otherwise nothing.
     void RunCommandLine();
@@ -93,16 +100,16 @@ private:
     // and at a lock or unlock that finds the state asked already, which reports none.
     void EnsureEventSource();
     // Takes the password for an operation. False when it is refused: an empty password box
-    // (its box, the exit status unchanged: nothing was asked), or a password the store can't
-    // keep exactly (too long, or a character code page 932 can't hold: its status, and for a
+    // (its box, and kNoOutcome: nothing was asked), or a password the store can't keep exactly
+    // (too long, or a character code page 932 can't hold: its status as the outcome, and for a
     // lock or unlock its event, and its box in dialog mode).
-    bool TakePassword(CString& password, Operation operation);
+    bool TakePassword(CString& password, Operation operation, int* outcome);
     void EndUnlessKeepRunning();
     // Writes who made this change, when and how (the store's record of it); 0, or the error.
     long Record(CLockRegistry& reg, CLockRegistry::Change change);
-    // Writes start, the last step of a lock or unlock, and reports how it went: its event, and
-    // status 2 when the write failed. `checked` is the password an unlock compared with.
-    // Returns the write's result.
+    // Writes start, the last step of a lock or unlock, and reports how it went in its event.
+    // `checked` is the password an unlock compared with. The outcome: kExitOk, or
+    // kExitRegistryFailed where start could not be written.
     int WriteLockState(CLockRegistry& reg, CLockRegistry::LockState state, const StartValue& before,
                        const LockPassword* checked);
 };

@@ -44,7 +44,7 @@ protected:
         RunMain(dlg, [&](CLockDlg& d) {
             d.m_bCommandLine = true;
             std::strcpy(d.m_szCmdPassword, password);
-            d.OnLock();
+            d.Report(d.Lock());
         });
         return dlg.m_nExitCode;
     }

@@ -449,12 +449,12 @@ TEST_F(LockOps, SilentModeShowsNothingAndChangesNoControl) {
         dlg.SetDlgItemText(IDC_STATUS, "before");
         Type(dlg, "typed");
         Silent(dlg, "cmd");
-        dlg.OnLock();
+        dlg.Report(dlg.Lock());
         EXPECT_EQ(fixture::Start(), 4);
         EXPECT_EQ(StoredPassword(), "cmd") << "the command-line password, not the box's";
 
         Silent(dlg, "cmd");
-        dlg.OnUnlock();
+        dlg.Report(dlg.Unlock());
         EXPECT_EQ(fixture::Start(), 3);
         EXPECT_EQ(Text(dlg, IDC_STATUS), "before");
         EXPECT_EQ(Text(dlg, IDC_PASSWORD), "typed");
@@ -466,7 +466,7 @@ TEST_F(LockOps, SilentModeShowsNothingAndChangesNoControl) {
 TEST_F(LockOps, SilentEmptyPasswordLocksAndOnlyASilentEmptyUnlockMatches) {
     Run([&](CLockDlg& dlg) {
         Silent(dlg, "");
-        dlg.OnLock();
+        dlg.Report(dlg.Lock());
     });
     EXPECT_EQ(fixture::Start(), 4);
     EXPECT_EQ(fixture::RawPass(), "");
@@ -479,7 +479,7 @@ TEST_F(LockOps, SilentEmptyPasswordLocksAndOnlyASilentEmptyUnlockMatches) {
     EXPECT_EQ(fixture::Start(), 4);
     Run([&](CLockDlg& dlg) {
         Silent(dlg, "");
-        dlg.OnUnlock();
+        dlg.Report(dlg.Unlock());
     });
     EXPECT_EQ(fixture::Start(), 3);
 }
@@ -521,15 +521,15 @@ TEST_F(LockOps, RandomPasswordsUnlockWithExactlyThemselves) {
         fixture::SetStart(3);
         Run([&](CLockDlg& dlg) {
             Silent(dlg, password);
-            dlg.OnLock();
+            dlg.Report(dlg.Lock());
             ASSERT_EQ(fixture::Start(), 4);
             if (password.size() > 1) {
                 Silent(dlg, password.substr(0, password.size() - 1));
-                dlg.OnUnlock();
+                dlg.Report(dlg.Unlock());
                 EXPECT_EQ(fixture::Start(), 4) << "a prefix unlocked";
             }
             Silent(dlg, password);
-            dlg.OnUnlock();
+            dlg.Report(dlg.Unlock());
             EXPECT_EQ(fixture::Start(), 3) << "the password itself did not unlock";
         });
     }
