@@ -380,7 +380,7 @@ a_lock_the_check_does_not_confirm() {
 # startup script's cmd.exe, lock-usb.bat, KovalithFleet.exe, Kovalith, the registry; then Kovalith
 # /U: with the same text unlocks. Many end in the byte of "\" (表, ソ, 能) or of "|".
 # The whole domain runs once per build, where KOVALITH_SWEEP is "whole" (CMakeLists.txt sets it
-# for one Windows version of each prefix: x86 on the 32-bit one, x64 on the 64-bit one); the
+# for the build's oldest Windows: x86 on the 32-bit prefix, x64 on the 64-bit one); the
 # other versions take every character whose second byte is 0x40-0x7E (a byte of ASCII: "\", "|",
 # "@", the letters), and of the others each first and each second byte at least once.
 japanese_passwords() {
@@ -413,7 +413,7 @@ for lead in list(range(0x81, 0xA0)) + list(range(0xE0, 0xFD)):
 for i in range(0, len(chars), 63):
     print("".join(chars[i:i + 63]))' "$sweep")
   # 9,206 characters in all; 3,150 of them have a second byte of 0x40-0x7E, and the sample adds
-  # one for each of the 125 other second bytes and the 52 first bytes.
+  # 176 more, till each of the 125 other second bytes and each of the 52 first bytes is met.
   if [ "$sweep" = whole ]; then
     check "every character was tried" "$count $chars" "147 9206"
   else
