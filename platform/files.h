@@ -25,8 +25,8 @@ struct Entry {
     bool folder = false;  // a folder of such a name, not a file
 };
 
-// The files and folders of `folder` whose names end with `suffix`, regardless of case, in no
-// particular order. kPathNotFound or kFileNotFound where the folder is not there; a listing that
+// The files and folders of `folder` whose names end with `suffix` (ASCII), its letters in either
+// case, in no particular order. kPathNotFound or kFileNotFound where the folder is not there; a listing that
 // fails part-way gives its error, not the part.
 long List(const std::string& folder, const char* suffix, std::vector<Entry>* entries);
 // The full path Windows makes of `path`: relative to the current folder, "." and ".." taken

@@ -76,9 +76,25 @@ INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 }  // namespace
 
 CString AfxLoadString(unsigned id) {
-    // With a length of 0, LoadStringW gives the resource's own UTF-16 text, of any length.
+    // The string table's own UTF-16 text, of any length: strings are kept 16 to a block, block
+    // id / 16 + 1, each a WORD count of units and the units. (LoadStringW hands out this text
+    // for a buffer of 0 only as documented from later Windows than 2000.)
+    HMODULE module = GetModuleHandleA(nullptr);
+    HRSRC found = FindResourceW(module, MAKEINTRESOURCEW((id >> 4) + 1), MAKEINTRESOURCEW(6));  // RT_STRING
+    const BYTE* block = found ? static_cast<const BYTE*>(LockResource(LoadResource(module, found))) : nullptr;
+    const DWORD size = found ? SizeofResource(module, found) : 0;
     const WCHAR* text = nullptr;
-    int length = LoadStringW(GetModuleHandleA(nullptr), id, reinterpret_cast<LPWSTR>(&text), 0);
+    int length = 0;
+    for (DWORD at = 0, entry = 0; block && entry <= (id & 15); ++entry) {
+        WORD units;
+        if (at + sizeof units > size) return CString();
+        CopyMemory(&units, block + at, sizeof units);
+        at += sizeof units;
+        if (at + units * sizeof(WCHAR) > size) return CString();
+        text = reinterpret_cast<const WCHAR*>(block + at);
+        length = units;
+        at += units * sizeof(WCHAR);
+    }
     if (length <= 0 || !text) return CString();
     int bytes = WideCharToMultiByte(CP_ACP, 0, text, length, nullptr, 0, nullptr, nullptr);
     if (bytes <= 0) return CString();

@@ -6,6 +6,7 @@
 #include <sddl.h>
 
 #include "platform/win32/account.h"
+#include "platform/win32/ascii.h"
 #include "platform/win32/event_log_paths.h"
 #include "platform/win32/registry_view.h"
 #include "platform/win32/scoped.h"
@@ -101,7 +102,8 @@ bool SubstitutedPath(const WCHAR* path, const WCHAR* device, WCHAR* out, size_t 
     const WCHAR* target = device + 4;
     WCHAR result[2 * MAX_PATH + 2];
     result[0] = 0;
-    if (CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, target, 4, L"UNC\\", 4) == CSTR_EQUAL) {
+    // Unit by unit: Windows 2000's CompareString knows no LOCALE_INVARIANT.
+    if (win::SameAsciiIgnoringCase(target, "UNC\\", 4)) {
         lstrcpyW(result, L"\\");
         target += 3;
     }

@@ -5,7 +5,10 @@
 
 #include <sddl.h>
 
+#include <cstring>
+
 #include "platform/errors.h"
+#include "platform/win32/ascii.h"
 #include "platform/win32/scoped.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/win32.h"
@@ -34,15 +37,12 @@ std::wstring Literal(const std::string& path) {
 
 uint64_t Join(DWORD high, DWORD low) { return static_cast<uint64_t>(high) << 32 | low; }
 
-bool EndsWith(const WCHAR* name, const std::wstring& suffix) {
-    size_t n = static_cast<size_t>(lstrlenW(name));
-    if (n < suffix.size()) return false;
-    return CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, name + n - suffix.size(), static_cast<int>(suffix.size()),
-                          suffix.c_str(), static_cast<int>(suffix.size())) == CSTR_EQUAL;
+// The suffix is ASCII (".txt"): compared unit by unit, as Windows 2000 can (it knows no
+// LOCALE_INVARIANT) and without a locale's rules, which would ignore some characters.
+bool EndsWith(const WCHAR* name, const char* suffix) {
+    const size_t n = static_cast<size_t>(lstrlenW(name)), m = std::strlen(suffix);
+    return n >= m && win::SameAsciiIgnoringCase(name + n - m, suffix, m);
 }
-
-void ReleaseFind(HANDLE find) { FindClose(find); }
-typedef win::Scoped<HANDLE, ReleaseFind> ScopedFind;
 
 // A temporary name beside `target` that is this run's own: another PC's, or a folder someone
 // made, never stands in the way.
@@ -87,17 +87,15 @@ long List(const std::string& folder, const char* suffix, std::vector<Entry>* ent
     std::wstring pattern = Literal(folder);
     if (!pattern.empty() && pattern[pattern.size() - 1] != L'\\') pattern += L'\\';
     pattern += L'*';
-    const std::wstring wanted = WideFromAnsi(suffix);
     WIN32_FIND_DATAW found;
-    ScopedFind find(FindFirstFileW(pattern.c_str(), &found));
-    if (find.get() == INVALID_HANDLE_VALUE) {
-        *find.receive() = nullptr;
+    win::ScopedFind find(FindFirstFileW(pattern.c_str(), &found));
+    if (!find) {
         long error = static_cast<long>(GetLastError());
         return error == ERROR_NO_MORE_FILES ? 0 : error;
     }
     do {
         if (lstrcmpW(found.cFileName, L".") == 0 || lstrcmpW(found.cFileName, L"..") == 0) continue;
-        if (!EndsWith(found.cFileName, wanted)) continue;
+        if (!EndsWith(found.cFileName, suffix)) continue;
         Entry entry{std::string(), Join(found.ftLastWriteTime.dwHighDateTime, found.ftLastWriteTime.dwLowDateTime),
                     Join(found.nFileSizeHigh, found.nFileSizeLow)};
         entry.name = Narrow(found.cFileName, &entry.exact);
@@ -142,10 +140,7 @@ long Read(const std::string& path, size_t limit, std::string* bytes) {
     bytes->clear();
     win::ScopedHandle file(CreateFileW(Literal(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (file.get() == INVALID_HANDLE_VALUE) {
-        *file.receive() = nullptr;
-        return static_cast<long>(GetLastError());
-    }
+    if (!file) return static_cast<long>(GetLastError());
     // One read of up to `limit` bytes: the size is the listing's, and a "\\?\" path is never a device.
     bytes->resize(limit);
     DWORD got = 0;
@@ -163,8 +158,7 @@ long Replace(const std::string& path, const std::string& bytes) {
         // A name of its own: one that is there already (a file, a folder) is never written over.
         for (unsigned attempt = 0; attempt < 8 && !file; ++attempt) {
             temporary = TemporaryFor(target, attempt);
-            *file.receive() = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-            if (file.get() == INVALID_HANDLE_VALUE) *file.receive() = nullptr;
+            file.reset(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
             if (!file && GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS &&
                 GetLastError() != ERROR_ACCESS_DENIED)
                 break;
@@ -173,7 +167,9 @@ long Replace(const std::string& path, const std::string& bytes) {
         DWORD written = 0;
         if (!WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
             written != bytes.size() || !FlushFileBuffers(file.get())) {
-            long error = static_cast<long>(GetLastError());
+            const long error = static_cast<long>(GetLastError());
+            // Closed first: with its own handle open (shared with no one) the file can't be deleted.
+            file.reset();
             DeleteFileW(temporary.c_str());
             return error ? error : errors::kInvalidData;
         }
@@ -211,11 +207,8 @@ long MakeAdministratorsFolder(const std::string& path) {
     // The folder first: whoever made it keeps no right over it, nor over what it holds.
     if (long error = SetAdministrators(folder)) return error;
     WIN32_FIND_DATAW found;
-    ScopedFind find(FindFirstFileW((folder + L"\\*").c_str(), &found));
-    if (find.get() == INVALID_HANDLE_VALUE) {
-        *find.receive() = nullptr;
-        return static_cast<long>(GetLastError());
-    }
+    win::ScopedFind find(FindFirstFileW((folder + L"\\*").c_str(), &found));
+    if (!find) return static_cast<long>(GetLastError());
     do {
         if (lstrcmpW(found.cFileName, L".") == 0 || lstrcmpW(found.cFileName, L"..") == 0) continue;
         if (long error = SetAdministrators(folder + L"\\" + found.cFileName)) return error;

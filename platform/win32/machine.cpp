@@ -76,6 +76,14 @@ bool AnsiFromUnicode(const std::string& bytes, bool utf16, std::string* text) {
         if (n <= 0) return false;
         wide.resize(static_cast<size_t>(n));
         MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), &wide[0], n);
+        // Windows 2000 and XP drop a sequence that is no UTF-8 without a word ("PC\xFF01" would
+        // read as "PC01"; later Windows put U+FFFD there), and 2000 before SP4 refuses
+        // MB_ERR_INVALID_CHARS for UTF-8: only text that converts back to the same bytes is it.
+        const int back = WideCharToMultiByte(CP_UTF8, 0, wide.data(), n, nullptr, 0, nullptr, nullptr);
+        if (back != static_cast<int>(bytes.size())) return false;
+        std::string again(bytes.size(), '\0');
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), n, &again[0], back, nullptr, nullptr);
+        if (again != bytes) return false;
     }
     CString narrow;
     if (!AnsiFromWide(wide.c_str(), static_cast<int>(wide.size()), &narrow)) return false;

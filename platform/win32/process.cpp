@@ -27,10 +27,7 @@ long Run(const std::string& program, const std::vector<std::string>& arguments, 
     SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
     win::ScopedHandle nul(CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                                       OPEN_EXISTING, 0, nullptr));
-    if (nul.get() == INVALID_HANDLE_VALUE) {
-        *nul.receive() = nullptr;
-        return static_cast<long>(GetLastError());
-    }
+    if (!nul) return static_cast<long>(GetLastError());
     STARTUPINFOW startup;
     ZeroMemory(&startup, sizeof startup);
     startup.cb = sizeof startup;

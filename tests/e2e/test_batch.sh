@@ -15,10 +15,16 @@ KIT=1.0.0.8
 # as_pc NAME COMMAND-LINE: runs one line of a batch file on the "PC" of that name (the name
 # Windows gives GetComputerName, set in the registry as Windows keeps it); the batch is run by
 # cmd /c, which keeps its exit status. Sets RC, and OUT: the lines said, joined by "|".
+# The name is set only when it changes: the last one set is kept in a file, so that a call in a
+# subshell counts too.
 as_pc() {
   local key='HKLM\System\CurrentControlSet\Control\ComputerName'
-  wine_run reg add "$key\\ActiveComputerName" /v ComputerName /d "$1" /f >/dev/null
-  wine_run reg add "$key\\ComputerName" /v ComputerName /d "$1" /f >/dev/null
+  if [ "$(cat "$TMP/computer-name" 2>/dev/null)" != "$1" ]; then
+    rm -f "$TMP/computer-name"
+    wine_run reg add "$key\\ActiveComputerName" /v ComputerName /d "$1" /f >/dev/null &&
+      wine_run reg add "$key\\ComputerName" /v ComputerName /d "$1" /f >/dev/null &&
+      printf '%s' "$1" >"$TMP/computer-name"
+  fi
   # A batch file is read in the system's code page, as a startup script's is.
   printf '@echo off\r\ncmd /c %s\r\nexit /b %%errorlevel%%\r\n' "$2" | iconv -f UTF-8 -t CP932 >"$WINEPREFIX/drive_c/callers/run.bat"
   wine_run cmd /c 'C:\callers\run.bat' >"$TMP/out"
@@ -373,16 +379,22 @@ a_lock_the_check_does_not_confirm() {
 # Every double-byte character code page 932 maps, 63 to a password, through the whole chain: the
 # startup script's cmd.exe, lock-usb.bat, KovalithFleet.exe, Kovalith, the registry; then Kovalith
 # /U: with the same text unlocks. Many end in the byte of "\" (表, ソ, 能) or of "|".
+# The whole domain runs once per build, where KOVALITH_SWEEP is "whole" (CMakeLists.txt sets it
+# for the build's oldest Windows: x86 on the 32-bit prefix, x64 on the 64-bit one); the
+# other versions take every character whose second byte is 0x40-0x7E (a byte of ASCII: "\", "|",
+# "@", the letters), and of the others each first and each second byte at least once.
 japanese_passwords() {
-  local password count=0
+  local password count=0 chars=0 sweep=${KOVALITH_SWEEP:-whole}
   while IFS= read -r password; do
     lock_usb "$password"
     check "[$password]: locked" "$RC $OUT" "0 USB mass storage is locked."
     run_k "/U:$password"
     check "[$password]: unlocks with the same text" "$RC $(reg_value "$USBSTOR" start)" "0 REG_DWORD 0x3"
     count=$((count + 1))
+    chars=$((chars + ${#password}))
   done < <(python3 -c 'import sys
-chars = []
+whole = sys.argv[1] == "whole"
+chars, seen, leads, trails = [], set(), set(), set()
 for lead in list(range(0x81, 0xA0)) + list(range(0xE0, 0xFD)):
     for trail in list(range(0x40, 0x7F)) + list(range(0x80, 0xFD)):
         b = bytes([lead, trail])
@@ -390,11 +402,23 @@ for lead in list(range(0x81, 0xA0)) + list(range(0xE0, 0xFD)):
             c = b.decode("cp932")
         except UnicodeDecodeError:
             continue
-        if c.encode("cp932") == b and c not in chars:
+        if c.encode("cp932") != b or c in seen:
+            continue
+        seen.add(c)
+        if whole or trail < 0x7F or lead not in leads or trail not in trails:
             chars.append(c)
+            if trail >= 0x7F:
+                leads.add(lead)
+                trails.add(trail)
 for i in range(0, len(chars), 63):
-    print("".join(chars[i:i + 63]))')
-  check "every character was tried" "$((count > 110))" 1
+    print("".join(chars[i:i + 63]))' "$sweep")
+  # 9,206 characters in all; 3,150 of them have a second byte of 0x40-0x7E, and the sample adds
+  # 176 more, till each of the 125 other second bytes and each of the 52 first bytes is met.
+  if [ "$sweep" = whole ]; then
+    check "every character was tried" "$count $chars" "147 9206"
+  else
+    check "the sample was tried" "$count $chars" "53 3326"
+  fi
 }
 
 # A computer's name and a report folder's whose last character ends in the byte of "\": the report

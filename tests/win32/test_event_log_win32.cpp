@@ -23,6 +23,9 @@ TEST(EventLogPaths, ASubstDrivesPathIsThePathItStandsFor) {
         {L"S:\\bin\\Kovalith.exe", L"\\??\\C:\\Program Files\\x", L"C:\\Program Files\\x\\bin\\Kovalith.exe"},
         {L"S:\\Kovalith.exe", L"\\??\\C:\\", L"C:\\Kovalith.exe"},
         {L"S:\\Kovalith.exe", L"\\??\\UNC\\server\\share\\tools", L"\\\\server\\share\\tools\\Kovalith.exe"},
+        {L"S:\\Kovalith.exe", L"\\??\\unc\\server\\share", L"\\\\server\\share\\Kovalith.exe"},  // either case
+        {L"S:\\Kovalith.exe", L"\\??\\C:", L"C:\\Kovalith.exe"},  // shorter than "UNC\": compared up to its end only
+        {L"S:\\Kovalith.exe", L"\\??\\UN", L"UN\\Kovalith.exe"},
         {L"C:\\Kovalith.exe", L"\\Device\\HarddiskVolume1", nullptr},
         {L"Z:\\Kovalith.exe", L"\\Device\\LanmanRedirector\\;Z:0\\server\\share", nullptr},
     };
