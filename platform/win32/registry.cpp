@@ -30,7 +30,12 @@ long OpenWith(Root root, const char* path, DWORD options, REGSAM access, HKEY* k
     *key = nullptr;
     REGSAM view = 0;
     if (!ViewOf(root, &view)) return errors::kFileNotFound;
-    return RegOpenKeyExA(RootKey(root), path, options, access | view, key);
+    LONG rc = RegOpenKeyExA(RootKey(root), path, options, access | view, key);
+    // A Windows that took the option for the reserved value its early reference named could
+    // only follow a link: the key is opened so, as every version before this one did.
+    if (rc == ERROR_INVALID_PARAMETER && options == REG_OPTION_OPEN_LINK)
+        rc = RegOpenKeyExA(RootKey(root), path, 0, access | view, key);
+    return rc;
 }
 
 // Values are read and written through the wide calls, which pass the bytes through as they
