@@ -70,9 +70,12 @@ struct KeyFacts {
 // The key itself, never what a link of that name points to; errors::kFileNotFound where there
 // is no such key. Whether a key is volatile is found by making a plain key below it under a name
 // of this call's own, and removing it: a key of that name found there already proves nothing.
-long Inspect(Root root, const char* path, KeyFacts* facts);
+// Without `volatility`, that is not asked (and the key is left unchanged): kind is then a link
+// or a plain key.
+long Inspect(Root root, const char* path, KeyFacts* facts, bool volatility = true);
 // Deletes the key itself (a link, not what it points to) with its values and every key below
-// it, each reached as itself: no link is followed.
+// it, each reached as itself: no link is followed. Every key of the tree is opened before any
+// is deleted: where one can't be, nothing is.
 long DeleteTree(Root root, const char* path);
 // Makes an existing key the administrators' again, whatever rights it was given: Administrators
 // take ownership (a privilege every administrator holds) and give it the protected DACL of

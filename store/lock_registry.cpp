@@ -111,8 +111,12 @@ int CLockRegistry::SaveMachinePassword(const CString& password, long* error) {
     bool dateWritten = true;
     rc = TrySaveMachinePassword(password, dateWritten);
     // An administrator can always take the key back from rights that shut them out (a hand
-    // edit, a policy, another tool): once, then the same steps again.
-    if (rc != 0 && reg::TakeBack(reg::kMachine, kProgramKey) == 0) rc = TrySaveMachinePassword(password, dateWritten);
+    // edit, a policy, another tool): once, then the same steps again. Only where the key above
+    // is a plain key: through a link there, the key taken would be another's.
+    reg::KeyFacts above;
+    if (rc != 0 && reg::Inspect(reg::kMachine, kVendorKey, &above) == 0 && above.kind == reg::kPlainKey &&
+        reg::TakeBack(reg::kMachine, kProgramKey) == 0)
+        rc = TrySaveMachinePassword(password, dateWritten);
     if (rc != 0) return -1;
     RemoveOtherViewsPassword();
     return dateWritten ? 0 : -1;
@@ -128,15 +132,6 @@ long CLockRegistry::TrySaveMachinePassword(const CString& password, bool& dateWr
 
 namespace {
 
-// Everything the lock's key holds: what a remade key gets back.
-const char* const kLockKeyValues[] = {"Pass", "Date", "LastUnlock", "LastLock"};
-struct SavedValue {
-    bool present = false;
-    uint32_t type = 0;
-    uint32_t size = 0;
-    unsigned char bytes[2 * CLockRegistry::kMaxPassword + 2 + 1 + CLockRegistry::kMaxAccount];
-};
-
 // The key as it stands, one the administrators could not look at taken back for them first.
 long InspectOrTakeBack(const char* path, reg::KeyFacts* facts) {
     long rc = reg::Inspect(reg::kMachine, path, facts);
@@ -145,8 +140,6 @@ long InspectOrTakeBack(const char* path, reg::KeyFacts* facts) {
     return rc;
 }
 
-bool Trusted(const reg::KeyFacts& facts) { return facts.kind == reg::kPlainKey && facts.administratorsOwn; }
-
 }  // namespace
 
 long CLockRegistry::OpenLockKey(reg::ScopedKey& key) {
@@ -154,51 +147,47 @@ long CLockRegistry::OpenLockKey(reg::ScopedKey& key) {
     // the lock's key or the one above it before any lock: as a link, which would take what is
     // written elsewhere; volatile, which would lose it at the next start (Windows makes the keys
     // it creates on the way volatile with the last one); or as their own, whose owner may always
-    // give itself the key. Such a key is deleted as itself and made anew, from the top.
+    // give itself the key. A link or a volatile key is deleted as itself, with what is below it
+    // (volatile too), and made anew. The key above, a plain one, is the administrators' from here
+    // on whoever made it: taken, not deleted, so that what is below it stays, the lock's key
+    // included. The lock's key made by another account is deleted: what it held was theirs.
     reg::KeyFacts vendor, program;
     long rc = InspectOrTakeBack(kVendorKey, &vendor);
-    const bool vendorFound = rc == 0;
     if (rc != 0 && rc != errors::kFileNotFound) return rc;
-    bool programFound = false;
-    if (vendorFound && vendor.kind != reg::kLinkKey) {
+    const bool vendorSound = rc == 0 && vendor.kind == reg::kPlainKey;
+    if (rc == 0 && !vendorSound) {
+        // A volatile key above holds only volatile keys, the lock's among them: one shut to the
+        // administrators is taken back first, so that it can go with the rest.
+        if (vendor.kind == reg::kVolatileKey) InspectOrTakeBack(kProgramKey, &program);
+        if ((rc = reg::DeleteTree(reg::kMachine, kVendorKey)) != 0) return rc;
+    }
+    {
+        reg::ScopedKey above;
+        if ((rc = above.Create(reg::kMachine, kVendorKey)) != 0 || (rc = reg::ProtectForAdministrators(above.get())) != 0)
+            return rc;
+    }
+    if (vendorSound) {
         rc = InspectOrTakeBack(kProgramKey, &program);
         if (rc != 0 && rc != errors::kFileNotFound) return rc;
-        programFound = rc == 0;
-    }
-    // A sound lock key below an unsound key above goes with it: what it holds is put back.
-    static SavedValue saved[sizeof kLockKeyValues / sizeof *kLockKeyValues];
-    bool keep = vendorFound && !Trusted(vendor) && programFound && Trusted(program);
-    for (size_t i = 0; i < sizeof kLockKeyValues / sizeof *kLockKeyValues; ++i) {
-        SavedValue& value = saved[i];
-        value.present = false;
-        if (!keep) continue;
-        reg::ScopedKey old;
-        if (old.Open(reg::kMachine, kProgramKey, reg::kRead) != 0) break;
-        value.size = sizeof value.bytes;
-        value.present = reg::Query(old.get(), kLockKeyValues[i], value.bytes, &value.size, &value.type) == 0;
-    }
-    if (vendorFound && !Trusted(vendor)) {
-        if ((rc = reg::DeleteTree(reg::kMachine, kVendorKey)) != 0) return rc;
-    } else if (programFound && !Trusted(program)) {
-        if ((rc = reg::DeleteTree(reg::kMachine, kProgramKey)) != 0) return rc;
+        if (rc == 0 && !(program.kind == reg::kPlainKey && program.administratorsOwn) &&
+            (rc = reg::DeleteTree(reg::kMachine, kProgramKey)) != 0)
+            return rc;
     }
     if ((rc = key.Create(reg::kMachine, kProgramKey)) != 0) return rc;
-    // The key above, where this run made it, is the administrators' too: whoever made it would
-    // otherwise own it (where a policy gives what administrators create to their creator).
-    if (!vendorFound || !Trusted(vendor)) {
-        reg::ScopedKey above;
-        if ((rc = above.Create(reg::kMachine, kVendorKey)) != 0 || (rc = reg::OwnByAdministrators(above.get())) != 0)
-            return rc;
-    }
     // HKLM\SOFTWARE is readable by every user, and the scramble is no secret: the key is made the
     // administrators' before anything is written to it, also where it had other rights.
-    if ((rc = reg::ProtectForAdministrators(key.get())) != 0) return rc;
-    for (size_t i = 0; i < sizeof kLockKeyValues / sizeof *kLockKeyValues; ++i)
-        if (saved[i].present &&
-            (rc = reg::Set(key.get(), kLockKeyValues[i], static_cast<reg::Type>(saved[i].type), saved[i].bytes,
-                           saved[i].size)) != 0)
-            return rc;
-    return 0;
+    return reg::ProtectForAdministrators(key.get());
+}
+
+bool CLockRegistry::OtherViewKeySound() {
+    const char* const paths[] = {kVendorKey, kProgramKey};
+    for (const char* path : paths) {
+        reg::KeyFacts facts;
+        if (reg::Inspect(reg::kMachineOther, path, &facts, false) != 0 || facts.kind == reg::kLinkKey ||
+            !facts.administratorsOwn)
+            return false;
+    }
+    return true;
 }
 
 void CLockRegistry::RemoveOtherViewsPassword() {
@@ -242,8 +231,10 @@ CLockRegistry::LockPassword CLockRegistry::LoadLockPassword() {
     LockPassword lock;
     lock.source = PasswordSource::kMachine;
     Stored found = ReadPass(reg::kMachine, kProgramKey, reg::kBinary, lock);
-    // An earlier x86 version's lock on x64 Windows, in the view it saw.
-    if (found == Stored::kMissing) found = ReadPass(reg::kMachineOther, kProgramKey, reg::kBinary, lock);
+    // An earlier x86 version's lock on x64 Windows, in the view it saw: a key an administrator
+    // made there, not a link nor another account's key, which anyone could have planted.
+    if (found == Stored::kMissing && OtherViewKeySound())
+        found = ReadPass(reg::kMachineOther, kProgramKey, reg::kBinary, lock);
     if (found == Stored::kMissing) {
         found = ReadPass(reg::kUser, kProgramKey, reg::kSz, lock);
         lock.source = PasswordSource::kAccount;

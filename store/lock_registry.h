@@ -66,10 +66,9 @@ public:
         // True when an unlock with this password is to go ahead: it is text, exactly. One rule
         // for every branch and both ways a REG_SZ was written.
         bool Matches(const CString& given) const;
-        // Whether an unlock reads the same password from the same place in both.
+        // Whether an unlock takes the same password with both, wherever each was found.
         bool SameAs(const LockPassword& other) const {
-            return source == other.source && readable == other.readable && hasText == other.hasText &&
-                   text == other.text;
+            return readable == other.readable && hasText == other.hasText && text == other.text;
         }
     };
 
@@ -154,10 +153,12 @@ private:
     // One try at storing the lock's password in HKLM; the error of the step that failed.
     long TrySaveMachinePassword(const CString& password, bool& dateWritten);
     // Opens the lock's key for writing, a plain key owned by Administrators with their protected
-    // DACL, after making it and the key above it so where another account, a link or a volatile
-    // key had them; what a sound lock's key held is kept. The error of the step that failed:
-    // then nothing has been written.
+    // DACL, as is the key above it, after making them so where another account, a link or a
+    // volatile key had them. The error of the step that failed: then no value has been written.
     long OpenLockKey(reg::ScopedKey& key);
     // Removes Pass and Date from the other view of HKLM, following no link.
     void RemoveOtherViewsPassword();
+    // Whether the other view's lock key and the key above it are keys an administrator made:
+    // there, not links, owned by Administrators or SYSTEM.
+    bool OtherViewKeySound();
 };

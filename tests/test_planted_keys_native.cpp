@@ -124,31 +124,33 @@ const Case kCases[] = {
      0, OtherUntouched},
     {"lock_other_view_plain", Operation::kLock, [] { PutPass(reg::kMachineOther, kKey, "x86"); }, 0,
      [] { EXPECT_EQ(Pass(reg::kMachineOther, kKey), "<missing>"); }},
-    // Where the unsound key can't be removed, nothing is written, and the password before stays.
-    {"lock_another_accounts_key_above_not_removed", Operation::kLock,
+    // Where the key above can't be made the administrators', or an unsound key can't be removed,
+    // nothing is written, and the password before stays.
+    {"lock_key_above_not_made_the_administrators", Operation::kLock,
      [] {
          PutPass(reg::kMachine, kKey, "old");
          reg::native::MakeForeign(reg::kMachine, kVendor);
-         reg::native::FailDelete(true);
+         reg::native::FailProtect(true);
      },
      2, [] { EXPECT_EQ(Pass(reg::kMachine, kKey), Scrambled("old")); },
      "保存できませんでした（前のパスワードのままです）"},
     {"lock_volatile_not_removed", Operation::kLock,
      [] {
-         PutPass(reg::kMachine, kKey, "old");
+         reg::native::MakeKind(reg::kMachine, kVendor, reg::kVolatileKey);
          reg::native::MakeKind(reg::kMachine, kKey, reg::kVolatileKey);
+         PutPass(reg::kMachine, kKey, "old");
          reg::native::FailDelete(true);
      },
      2, [] { EXPECT_EQ(Pass(reg::kMachine, kKey), Scrambled("old")); },
      "保存できませんでした（前のパスワードのままです）"},
-    // Removed, but the new key can't be made the administrators': the event says the password
-    // before is gone, as it is (the account's copy is what an unlock reads now).
+    // Another account's lock key removed, but the new one can't be made the administrators': the
+    // event says what an unlock takes now: the account's copy, none, or the same password there.
     {"lock_remade_key_not_protected", Operation::kLock,
      [] {
          PutPass(reg::kMachine, kKey, "old");
+         reg::native::MakeForeign(reg::kMachine, kKey);
          fixture::SetValue(reg::kUser, kKey, "Pass", reg::kSz, Scrambled("mine"));
-         reg::native::MakeForeign(reg::kMachine, kVendor);
-         reg::native::FailProtect(true);
+         reg::native::FailProtectOf(kKey);
      },
      2, [] { EXPECT_EQ(Pass(reg::kMachine, kKey), "<missing>"); },
      "保存できませんでした（前のパスワードも読めなくなりました）"},
@@ -156,9 +158,28 @@ const Case kCases[] = {
      [] {
          PutPass(reg::kMachine, kKey, "old");
          reg::native::MakeForeign(reg::kMachine, kKey);
-         reg::native::FailProtect(true);
+         reg::native::FailProtectOf(kKey);
      },
      2, [] {}, "保存できませんでした（保存されたパスワードはありません）"},
+    {"lock_remade_key_not_protected_same_in_the_account", Operation::kLock,
+     [] {
+         PutPass(reg::kMachine, kKey, "old");
+         reg::native::MakeForeign(reg::kMachine, kKey);
+         fixture::SetValue(reg::kUser, kKey, "Pass", reg::kSz, Scrambled("old"));
+         reg::native::FailProtectOf(kKey);
+     },
+     2, [] {}, "保存できませんでした（前のパスワードのままです）"},
+    // A password planted in the 32-bit view by another account is none: it never answers.
+    {"lock_fails_over_a_planted_other_view", Operation::kLock,
+     [] {
+         PutPass(reg::kMachine, kKey, "old");
+         reg::native::MakeForeign(reg::kMachine, kKey);
+         PutPass(reg::kMachineOther, kKey, "attacker");
+         reg::native::MakeForeign(reg::kMachineOther, kKey);
+         reg::native::FailProtectOf(kKey);
+     },
+     2, [] { EXPECT_FALSE(CLockRegistry().LoadLockPassword().Matches("attacker")); },
+     "保存できませんでした（保存されたパスワードはありません）"},
     // An unlock's record: never through a link, never into another account's key.
     {"unlock_record_through_a_link_to_usbstor", Operation::kUnlock,
      [] {
@@ -214,6 +235,7 @@ TEST_P(PlantedKeys, NothingGoesThroughThem) {
     dlg.DoModal();
     reg::native::FailDelete(false);
     reg::native::FailProtect(false);
+    reg::native::FailProtectOf("");
     EXPECT_EQ(dlg.m_nExitCode, c.status);
     EXPECT_EQ(fixture::Start(), (c.status == 0) == lock ? 4 : 3);
     const auto& events = evlog::native::TheLog().events;

@@ -50,6 +50,7 @@ struct Store {
     bool failDelete = false;
     bool oneView = false;
     bool creatorOwns = false;
+    std::string failProtectOf;  // folded path whose protection fails; empty: none
 };
 
 Store& TheStore() {
@@ -181,14 +182,14 @@ CString AnsiStoredForm(const char* text, size_t length) {
 
 long DeleteValue(Key key, const char* name) { return ValuesOf(key).erase(Fold(name)) ? 0 : kNotFound; }
 
-long Inspect(Root root, const char* path, KeyFacts* facts) {
+long Inspect(Root root, const char* path, KeyFacts* facts, bool volatility) {
     *facts = KeyFacts();
     std::string folded = Fold(path);
     if (!Resolve(&root, &folded, true)) return kNotFound;
     if (Denied(root, folded)) return kDenied;
     const Node* node = Find(root, folded);
     if (!node) return kNotFound;
-    facts->kind = node->kind;
+    facts->kind = node->kind == kVolatileKey && !volatility ? kPlainKey : node->kind;
     facts->administratorsOwn = !node->foreignOwner;
     return 0;
 }
@@ -230,7 +231,7 @@ long Set(Key key, const char* name, Type type, const void* data, uint32_t size) 
 }
 
 long ProtectForAdministrators(Key key) {
-    if (TheStore().failProtect) return kDenied;
+    if (TheStore().failProtect || key->path == TheStore().failProtectOf) return kDenied;
     Node& node = TheStore().keys[key->root][key->path];
     node.isProtected = true;
     node.foreignOwner = false;
@@ -277,6 +278,7 @@ int OpenKeys() { return TheStore().open; }
 void FailSetOf(const std::string& name) { TheStore().failSetOf = name; }
 void MangleStrings(bool on) { TheStore().mangle = on; }
 void FailProtect(bool on) { TheStore().failProtect = on; }
+void FailProtectOf(const char* path) { TheStore().failProtectOf = Fold(path); }
 void MangleBinary(bool on) { TheStore().mangleBinary = on; }
 bool Protected(Root root, const char* path) {
     const Node* node = Find(root, Fold(path));

@@ -28,8 +28,9 @@ void Unprotect(Root root, const char* path);
 void FailSetOf(const std::string& name);
 // ...and REG_SZ data is stored changed, as a conversion through an unfit code page would.
 void MangleStrings(bool on);
-// ...and protecting a key fails with access denied...
+// ...and protecting a key fails with access denied (every key, or the one at this path; empty: none)...
 void FailProtect(bool on);
+void FailProtectOf(const char* path);
 // ...and REG_BINARY data is stored changed (its last byte flipped).
 void MangleBinary(bool on);
 // ...and opening or creating the key at this path, or a key below it, fails with access denied,

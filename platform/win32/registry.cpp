@@ -238,24 +238,60 @@ struct NtCalls {
     }
 };
 
-// Deletes every key below key, each opened as itself, and then key itself. A tree deeper than
-// any the program makes is not the program's: it is left, with an error.
-long DeleteAsItself(const NtCalls& nt, HKEY key, int depth) {
-    if (depth > 16) return ERROR_ACCESS_DENIED;
-    for (;;) {
-        WCHAR name[256];
-        DWORD length = 256;
-        LONG rc = RegEnumKeyExW(key, 0, name, &length, nullptr, nullptr, nullptr, nullptr);
-        if (rc == ERROR_NO_MORE_ITEMS) break;
-        if (rc != ERROR_SUCCESS) return rc;
-        win::ScopedKey child;
-        rc = RegOpenKeyExW(key, name, REG_OPTION_OPEN_LINK, DELETE | KEY_ENUMERATE_SUB_KEYS, child.receive());
-        if (rc == ERROR_SUCCESS) rc = DeleteAsItself(nt, child.get(), depth + 1);
-        if (rc != ERROR_SUCCESS) return rc;
+// A tree of keys, each opened as itself, with DELETE, before any is deleted.
+class KeyTree {
+public:
+    ~KeyTree() {
+        for (size_t i = 0; i < m_count; ++i) RegCloseKey(m_keys[i]);
     }
-    const LONG status = nt.deleteKey(key);
-    if (status == 0) return ERROR_SUCCESS;
-    return nt.toError ? static_cast<long>(nt.toError(status)) : ERROR_ACCESS_DENIED;
+    // Opens every key below key (which the caller keeps open), deepest last. A tree deeper or
+    // larger than any the program makes is not the program's: it is left, with an error.
+    long OpenBelow(HKEY key, int depth) {
+        if (depth > kMaxDepth) return ERROR_BADKEY;
+        for (DWORD index = 0;; ++index) {
+            WCHAR name[256];
+            DWORD length = 256;
+            LONG rc = RegEnumKeyExW(key, index, name, &length, nullptr, nullptr, nullptr, nullptr);
+            if (rc == ERROR_NO_MORE_ITEMS) return ERROR_SUCCESS;
+            if (rc != ERROR_SUCCESS) return rc;
+            if (m_count == kMaxKeys) return ERROR_BADKEY;
+            HKEY child = nullptr;
+            rc = RegOpenKeyExW(key, name, REG_OPTION_OPEN_LINK, DELETE | KEY_ENUMERATE_SUB_KEYS, &child);
+            if (rc != ERROR_SUCCESS) return rc;
+            m_keys[m_count++] = child;
+            if ((rc = OpenBelow(child, depth + 1)) != ERROR_SUCCESS) return rc;
+        }
+    }
+    // Deletes them, the deepest first: a key whose keys below are gone.
+    long DeleteAll(const NtCalls& nt) {
+        while (m_count > 0) {
+            const long rc = DeleteOne(nt, m_keys[m_count - 1]);
+            if (rc != ERROR_SUCCESS) return rc;
+            RegCloseKey(m_keys[--m_count]);
+        }
+        return ERROR_SUCCESS;
+    }
+    static long DeleteOne(const NtCalls& nt, HKEY key) {
+        const LONG status = nt.deleteKey(key);
+        if (status == 0) return ERROR_SUCCESS;
+        return nt.toError ? static_cast<long>(nt.toError(status)) : ERROR_ACCESS_DENIED;
+    }
+
+private:
+    static const int kMaxDepth = 32;
+    static const size_t kMaxKeys = 4096;
+    HKEY m_keys[kMaxKeys];
+    size_t m_count = 0;
+};
+
+// Deletes every key below key and then key itself, each opened as itself; nothing where any
+// of them can't be opened for it.
+long DeleteAsItself(const NtCalls& nt, HKEY key) {
+    KeyTree* below = new KeyTree;  // 32 KB of handles: not on the stack
+    long rc = below->OpenBelow(key, 0);
+    if (rc == ERROR_SUCCESS) rc = below->DeleteAll(nt);
+    delete below;
+    return rc == ERROR_SUCCESS ? KeyTree::DeleteOne(nt, key) : rc;
 }
 
 // Windows keeps no plain key below a volatile one: a plain key made below it tells which it is.
@@ -274,7 +310,7 @@ long IsVolatile(HKEY key, bool* isVolatile) {
         const bool removed = nt.deleteKey && length >= 15 && SameBytes(name, kTrialPrefix, 15 * sizeof(WCHAR)) &&
                              RegOpenKeyExW(key, name, REG_OPTION_OPEN_LINK, DELETE | KEY_ENUMERATE_SUB_KEYS,
                                            child.receive()) == ERROR_SUCCESS &&
-                             DeleteAsItself(nt, child.get(), 0) == ERROR_SUCCESS;
+                             DeleteAsItself(nt, child.get()) == ERROR_SUCCESS;
         if (!removed) ++index;
     }
     for (unsigned attempt = 0; attempt < 8; ++attempt) {
@@ -301,11 +337,11 @@ long IsVolatile(HKEY key, bool* isVolatile) {
 
 }  // namespace
 
-long Inspect(Root root, const char* path, KeyFacts* facts) {
+long Inspect(Root root, const char* path, KeyFacts* facts, bool volatility) {
     *facts = KeyFacts();
     win::ScopedKey key;
-    long rc = OpenWith(root, path, REG_OPTION_OPEN_LINK,
-                       KEY_QUERY_VALUE | KEY_CREATE_SUB_KEY | KEY_ENUMERATE_SUB_KEYS | READ_CONTROL, key.receive());
+    const REGSAM access = KEY_QUERY_VALUE | READ_CONTROL | (volatility ? KEY_CREATE_SUB_KEY | KEY_ENUMERATE_SUB_KEYS : 0);
+    long rc = OpenWith(root, path, REG_OPTION_OPEN_LINK, access, key.receive());
     if (rc != ERROR_SUCCESS) return rc;
     facts->administratorsOwn = AdministratorsOwn(key.get());
     // A link holds its target in SymbolicLinkValue.
@@ -316,7 +352,7 @@ long Inspect(Root root, const char* path, KeyFacts* facts) {
         return ERROR_SUCCESS;
     }
     bool isVolatile = false;
-    if ((rc = IsVolatile(key.get(), &isVolatile)) != ERROR_SUCCESS) return rc;
+    if (volatility && (rc = IsVolatile(key.get(), &isVolatile)) != ERROR_SUCCESS) return rc;
     if (isVolatile) facts->kind = kVolatileKey;
     return ERROR_SUCCESS;
 }
@@ -327,7 +363,7 @@ long DeleteTree(Root root, const char* path) {
     win::ScopedKey key;
     long rc = OpenWith(root, path, REG_OPTION_OPEN_LINK, DELETE | KEY_ENUMERATE_SUB_KEYS, key.receive());
     if (rc != ERROR_SUCCESS) return rc;
-    return DeleteAsItself(nt, key.get(), 0);
+    return DeleteAsItself(nt, key.get());
 }
 
 long TakeBack(Root root, const char* path) {

@@ -492,7 +492,7 @@ keys_taken_back() {
 ADMINISTRATORS=S-1-5-32-544
 unplant() {
   local key
-  for key in 'SOFTWARE\Tolvane' 'SOFTWARE\Wow6432Node\Tolvane' 'SOFTWARE\Elsewhere' 'SOFTWARE\Other' \
+  for key in 'SOFTWARE\Tolvane' 'SOFTWARE\Wow6432Node\Tolvane' 'SOFTWARE\Elsewhere' 'SOFTWARE\Other' 'SOFTWARE\Victim' \
              'SYSTEM\CurrentControlSet\Services\Kovalith'; do
     ui regdelete HKLM "$key" || fail "$key: not removed"
   done
@@ -542,6 +542,35 @@ planted_keys() {
   check "volatile: after a restart, the password is there" "$RC" 0
   run_k /U:
   check "volatile: after a restart, the empty password refused" "$RC $(reg_value "$USBSTOR" start)" "1 REG_DWORD 0x4"
+  # The key above made by another account, with a key beside the lock's that can't be deleted:
+  # the key above is taken, not deleted; the lock's key and what is beside it stay.
+  unplant
+  reg_set_start 3
+  run_k /S:old
+  run_k /U:old
+  ui regmake HKLM 'SOFTWARE\Tolvane\Zz' plain && ui regdacl HKLM 'SOFTWARE\Tolvane\Zz' 'D:P(D;CI;KA;;;BA)(A;CI;KA;;;SY)' &&
+    ui regowner HKLM 'SOFTWARE\Tolvane' S-1-5-32-547 >/dev/null || fail "owner above: not made"
+  run_k /S:new
+  check "owner above: locks" "$RC $(reg_value "$USBSTOR" start)" "0 REG_DWORD 0x4"
+  lock_key_is_the_administrators "owner above"
+  check "owner above: the key beside stays" "$(ui regkeys HKLM 'SOFTWARE\Tolvane' | tr -d '\r' | sort | tr '\n' ' ')" "Kovalith Zz "
+  check "owner above: the unlock's record stays" "$(reg_value "$MACHINE_KEY" LastUnlock | cut -d' ' -f1)" REG_BINARY
+  ui regdacl HKLM 'SOFTWARE\Tolvane\Zz' 'D:P(A;CI;KA;;;BA)(A;CI;KA;;;SY)' >/dev/null
+  # A link above that can't be deleted: the lock fails, and what it points to keeps its owner
+  # and rights.
+  unplant
+  reg_set_start 3
+  ui regset HKLM 'SOFTWARE\Victim\Kovalith' x 4 01000000 >/dev/null
+  ui regowner HKLM 'SOFTWARE\Victim\Kovalith' S-1-5-32-547 >/dev/null
+  ui regdacl HKLM 'SOFTWARE\Victim\Kovalith' 'D:(A;CI;KA;;;WD)' || fail "victim: not made"
+  ui regmake HKLM 'SOFTWARE\Tolvane' link '\Registry\Machine\Software\Victim' &&
+    ui regdacl HKLM 'SOFTWARE\Tolvane' 'D:P(D;;SD;;;BA)(A;;KA;;;BA)(A;;KA;;;SY)' || fail "link above: not made"
+  run_k /S:new
+  check "undeletable link above: not locked" "$RC $(reg_value "$USBSTOR" start)" "2 REG_DWORD 0x3"
+  check "undeletable link above: its target's owner" "$(ui regowner HKLM 'SOFTWARE\Victim\Kovalith')" S-1-5-32-547
+  check "undeletable link above: its target's rights" "$(ui regsddl HKLM 'SOFTWARE\Victim\Kovalith')" "D:(A;CI;KA;;;WD)"
+  ui regdacl HKLM 'SOFTWARE\Tolvane' 'D:P(A;;KA;;;BA)(A;;KA;;;SY)' >/dev/null
+  ui regdelete HKLM 'SOFTWARE\Victim' || fail "victim: not removed"
   # A trial key a killed lock left below a sound key goes at the next lock.
   unplant
   reg_set_start 3
