@@ -388,10 +388,10 @@ struct StandInKovalith {
     std::string password;
     bool unreadable = false;
     int refuse = 0;                    // a status every run answers (7, 9...); 0: none
-    std::map<std::string, uint32_t> fail;  // arguments whose runs answer this and change nothing
+    std::map<std::string, int64_t> fail;  // arguments whose runs answer this (or never end) and change nothing
     std::vector<std::string> asked;    // the arguments, in order
 
-    uint32_t operator()(const std::string&, const std::vector<std::string>& arguments) {
+    int64_t operator()(const std::string&, const std::vector<std::string>& arguments) {
         if (arguments.size() != 1) return 5;
         const std::string& arg = arguments[0];
         asked.push_back(arg);
@@ -534,7 +534,7 @@ INSTANTIATE_TEST_SUITE_P(
 // the old password at once, and the report and the status say what the checks answered.
 struct ChangeFailure {
     const char* name;
-    std::map<std::string, uint32_t> fail;
+    std::map<std::string, int64_t> fail;
     std::string newPassword;
     int status;
     std::vector<std::string> asked;
@@ -570,7 +570,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeFailure{"check_of_the_new_crashed", {{"/C:new", kCrash}}, "new", 24, {"/I:", "/C:new", "/I:", "/C:new"},
                       "locked;24;4;locked;unknown;change;local;-;-;-;-;1.0.0.8",
                       "USB mass storage is locked, but NOT under the new password (status 24).\r\n", true},
-        ChangeFailure{"check_of_the_old_timed_out", {{"/C:old", proc::kTimedOutStatus}}, "new", 23,
+        ChangeFailure{"check_of_the_old_timed_out", {{"/C:old", proc::native::kNeverEnds}}, "new", 23,
                       {"/I:", "/C:new", "/C:old", "/I:", "/C:new"}, "locked;23;4;locked;other;change;local;-;-;-;-;1.0.0.8",
                       "USB mass storage is locked, but NOT under the new password (status 23).\r\n", true},
         ChangeFailure{"unlock_refused", {{"/U:old", 1}}, "new", 1, {"/I:", "/C:new", "/C:old", "/U:old", "/I:", "/C:new"},
@@ -586,9 +586,16 @@ INSTANTIATE_TEST_SUITE_P(
                       "not locked;2;3;locked;-;change;local;-;-;-;-;1.0.0.8",
                       "The lock under the new password failed (Kovalith status 2); locking again under the old password "
                       "failed too (Kovalith status 9).\r\nUSB mass storage is NOT locked (Kovalith status 2).\r\n", false},
-        // A new password the lock would refuse is found out before anything runs.
-        ChangeFailure{"new_password_too_long", {}, std::string(128, 'n'), 6, {}, "unknown;6;-;unknown;-;change;-;-;-;-;-;1.0.0.8",
-                      "The new password is longer than 127 bytes: nothing done (status 6).\r\n", true}),
+        // A status no Kovalith gives, -1 among them, is the kit's 24: never taken for a time-out.
+        ChangeFailure{"check_of_the_new_ended_with_minus_1", {{"/C:new", 0xFFFFFFFF}}, "new", 24,
+                      {"/I:", "/C:new", "/I:", "/C:new"}, "locked;24;4;locked;unknown;change;local;-;-;-;-;1.0.0.8",
+                      "USB mass storage is locked, but NOT under the new password (status 24).\r\n", true},
+        // A new password the lock would refuse is found out before anything changes; the state is
+        // still checked and reported, and the lock is not under the new password.
+        ChangeFailure{"new_password_too_long", {}, std::string(128, 'n'), 6, {"/I:", "/C:old"},
+                      "locked;6;4;locked;other;change;local;-;-;-;-;1.0.0.8",
+                      "The new password is longer than 127 bytes: not changed (status 6); USB mass storage is locked.\r\n",
+                      true}),
     [](const ::testing::TestParamInfo<ChangeFailure>& info) { return std::string(info.param.name); });
 
 // A stored password that can't be read: under neither password, as far as anyone can tell.
@@ -670,7 +677,7 @@ TEST_F(StartupRun, WhereNothingIsCheckedTheStateIsUnknown) {
 // A lock that answers 0 but leaves the PC unlocked: the check after it says so, and the run is not done.
 TEST_F(StartupRun, ALockTheCheckDoesNotConfirm) {
     proc::native::TheChildren().program = [this](const std::string& program, const std::vector<std::string>& args) {
-        uint32_t status = pc(program, args);
+        const int64_t status = pc(program, args);
         pc.locked = false;  // whatever was asked, nothing stays locked
         return status;
     };
@@ -684,8 +691,8 @@ TEST_F(StartupRun, ALockTheCheckDoesNotConfirm) {
 // report, with 23 for the lock, is one the summary reads.
 TEST_F(StartupRun, ALockThatDoesNotEnd) {
     proc::native::TheChildren().program = [this](const std::string& program, const std::vector<std::string>& args) {
-        uint32_t status = pc(program, args);
-        return pc.asked.back().compare(0, 3, "/S:") == 0 ? proc::kTimedOutStatus : status;
+        const int64_t status = pc(program, args);
+        return pc.asked.back().compare(0, 3, "/S:") == 0 ? proc::native::kNeverEnds : status;
     };
     EXPECT_EQ(Start({"fleet", "C:\\reports"}), 0);
     EXPECT_EQ(pc.asked, (std::vector<std::string>{"/I:", "/S:fleet", "/I:", "/C:fleet"}));
