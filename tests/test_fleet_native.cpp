@@ -1,6 +1,7 @@
 // The fleet's programs on the stand-ins: the report's strict reading, the summary's groups, the startup run against a stand-in Kovalith.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <ostream>
 #include <string>
@@ -112,7 +113,20 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"locked_without_password_asked", "PC01.txt", "PC01;2026/12/13 08:05:09;locked;0;4;locked;-;lock;1.0.0.6\r\n", "combination"},
         ParseCase{"status_22_outside_change", "PC01.txt", "PC01;2026/12/13 08:05:09;locked;22;4;locked;other;lock;1.0.0.6\r\n", "combination"},
         ParseCase{"no_check_but_a_state", "PC01.txt", "PC01;2026/12/13 08:05:09;locked;0;-;locked;-;lock;1.0.0.6\r\n", "combination"},
-        ParseCase{"earlier_kit_locked_check_3", "PC01.txt", "PC01;2026/12/12 21:35:09.88;locked;0;3;locked\r\n", "combination"}),
+        ParseCase{"earlier_kit_locked_check_3", "PC01.txt", "PC01;2026/12/12 21:35:09.88;locked;0;3;locked\r\n", "combination"},
+        // A file of the PC's under another case: Windows' name for the same file.
+        ParseCase{"file_name_in_lower_case", "pc01.txt", kOk, nullptr},
+        ParseCase{"suffix_in_upper_case", "PC01.TXT", kOk, nullptr},
+        // A start refused: nothing run, nothing read, why in the field before KIT.
+        ParseCase{"refused_arguments", "PC01.txt", "PC01;2026/12/13 08:05:09;unknown;5;-;unknown;-;lock;-;-;-;-;-;arguments;1.0.0.8\r\n", nullptr},
+        ParseCase{"refused_code_page", "PC01.txt", "PC01;2026/12/13 08:05:09;unknown;5;-;unknown;-;unlock;-;-;-;-;-;code page;1.0.0.8\r\n", nullptr},
+        ParseCase{"refused_password_file", "PC01.txt", "PC01;2026/12/13 08:05:09;unknown;5;-;unknown;-;change;-;-;-;-;-;password file;1.0.0.8\r\n", nullptr},
+        ParseCase{"refused_without_why", "PC01.txt", "PC01;2026/12/13 08:05:09;unknown;5;-;unknown;-;lock;-;-;-;-;-;-;1.0.0.8\r\n", "words"},
+        ParseCase{"refused_for_another_why", "PC01.txt", "PC01;2026/12/13 08:05:09;unknown;5;-;unknown;-;lock;-;-;-;-;-;Arguments;1.0.0.8\r\n", "words"},
+        ParseCase{"status_5_not_refused", "PC01.txt", "PC01;2026/12/13 08:05:09;unknown;5;-;unknown;-;lock;-;-;-;-;-;1.0.0.8\r\n", "combination"},
+        ParseCase{"refused_but_a_check", "PC01.txt", "PC01;2026/12/13 08:05:09;locked;5;4;locked;given;lock;local;-;-;-;-;arguments;1.0.0.8\r\n", "combination"},
+        ParseCase{"refused_but_records", "PC01.txt", "PC01;2026/12/13 08:05:09;unknown;5;-;unknown;-;lock;-;-;-;-;2026/12/11 23:00:00;arguments;1.0.0.8\r\n", "combination"},
+        ParseCase{"refused_another_status", "PC01.txt", "PC01;2026/12/13 08:05:09;unknown;20;-;unknown;-;lock;-;-;-;-;-;arguments;1.0.0.8\r\n", "combination"}),
     [](const ::testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
 
 // The records' UTC times, every fifth day a record can hold (1601 to 9999: every date of every
@@ -749,6 +763,104 @@ TEST_F(StartupRun, WhatRunsWhereTheCopyCantBeMade) {
                                     ";-;-;-;-;1.0.0.8\r\n");
         EXPECT_EQ(files::native::Get(local), row.localAfter);
     }
+}
+
+// A report file of this PC's under another case (an earlier kit's, a hand copy) gives way: the
+// report stands under the PC's own name, and no other PC's file is touched.
+TEST_F(StartupRun, TheReportUnderThePcsOwnName) {
+    files::native::Put("C:\\reports\\pc-a.txt", "old");
+    files::native::Put("C:\\reports\\PC-AB.txt", "another PC's");
+    EXPECT_EQ(Start({"fleet", "C:\\reports"}), 0);
+    std::vector<files::Entry> entries;
+    ASSERT_EQ(files::List("C:\\reports", ".txt", &entries), 0);
+    std::vector<std::string> names;
+    for (const files::Entry& e : entries) names.push_back(e.name);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"PC-A.txt", "PC-AB.txt"}));
+    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;0;4;not locked;given;lock;local;-;-;-;-;1.0.0.8\r\n");
+    EXPECT_EQ(files::native::Get("C:\\reports\\PC-AB.txt"), "another PC's");
+}
+
+// The program's folder holds only the copy the run made: a DLL left there would be loaded into
+// Kovalith, run as SYSTEM. What can't be removed keeps the copy from running.
+TEST_F(StartupRun, TheProgramFolderHoldsOnlyTheCopy) {
+    const std::string folder = "C:\\Program Files\\Kovalith\\", share = "\\\\server\\kovalith\\Kovalith.exe";
+    struct Row {
+        const char* name;
+        std::function<void()> setUp;
+        const char* runs;
+        std::string said;
+    };
+    const Row rows[] = {
+        {"foreign_files_removed", [] {}, "C:\\Program Files\\Kovalith\\Kovalith.exe", ""},
+        {"a_file_that_cant_be_removed",
+         [] { files::native::TheDisk().undeletable.insert("c:\\program files\\kovalith\\version.dll"); }, share.c_str(),
+         "Could not remove C:\\Program Files\\Kovalith\\version.dll, which the kit did not put there.\r\n"
+         "Could not copy " + share + " to C:\\Program Files\\Kovalith\\Kovalith.exe: " + share + " runs instead.\r\n"},
+        {"a_folder_in_it", [] { files::native::MakeFolder("C:\\Program Files\\Kovalith\\sub"); }, share.c_str(),
+         "Could not remove C:\\Program Files\\Kovalith\\sub, which the kit did not put there.\r\n"
+         "Could not copy " + share + " to C:\\Program Files\\Kovalith\\Kovalith.exe: " + share + " runs instead.\r\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        pc = StandInKovalith();
+        files::native::Put(folder + "version.dll", "MZ planted");
+        files::native::Put(folder + "Kovalith.exe.1234.tmp", "MZ half");
+        files::native::Put(folder + "KOVALITH.EXE", "MZ earlier");
+        row.setUp();
+        std::vector<std::string> programs;
+        proc::native::TheChildren().program = [&](const std::string& program, const std::vector<std::string>& args) {
+            programs.push_back(program);
+            return pc(program, args);
+        };
+        EXPECT_EQ(Start({"fleet", "C:\\reports"}), 0);
+        EXPECT_EQ(programs, std::vector<std::string>(4, row.runs));
+        EXPECT_EQ(output, row.said + "USB mass storage is locked.\r\n");
+        if (row.said.empty()) {
+            std::vector<files::Entry> entries;
+            ASSERT_EQ(files::List("C:\\Program Files\\Kovalith", "", &entries), 0);
+            ASSERT_EQ(entries.size(), 1u);
+            EXPECT_EQ(files::native::Get(folder + "Kovalith.exe"), "MZ kovalith");
+        }
+    }
+}
+
+// A password file that gives no password: nothing run, the reason said, and a report that the
+// start was refused and why, so the summary never shows yesterday's lock for today's.
+TEST_F(StartupRun, APasswordFileRefusedLeavesAReportThatSaysSo) {
+    struct Row {
+        std::string bytes;
+        const char* said;
+    };
+    const Row rows[] = {
+        {"secret \r\n", "Could not read a password from C:\\pw.txt: the password begins or ends with a blank, which no one sees. "
+                        "Nothing done (status 5).\r\n"},
+        {"pa\"ss\r\n", "Could not read a password from C:\\pw.txt: it holds a double quote, which no command line passes on "
+                       "to Kovalith. Nothing done (status 5).\r\n"},
+        {"\xEF\xBB\xBF\xC3\xA9\r\n", "Could not read a password from C:\\pw.txt: it holds a character outside code page 932. "
+                                     "Nothing done (status 5).\r\n"},
+        {"a\r\nb\r\n", "Could not read a password from C:\\pw.txt: it is empty, or holds more than one line. Nothing done "
+                       "(status 5).\r\n"},
+        {std::string(2000, 'x'), "Could not read a password from C:\\pw.txt: it is larger than any password file. Nothing done "
+                                 "(status 5).\r\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.said);
+        SetUp();
+        pc = StandInKovalith();
+        files::native::Put("C:\\pw.txt", row.bytes);
+        EXPECT_EQ(Start({"/UNLOCK", "/PASSFILE:C:\\pw.txt", "C:\\reports"}), 5);
+        EXPECT_EQ(output, row.said);
+        EXPECT_TRUE(pc.asked.empty());
+        EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;unknown;5;-;unknown;-;unlock;-;-;-;-;-;password file;1.0.0.8\r\n");
+        Report r;
+        std::string reason;
+        EXPECT_TRUE(Parse("PC-A.txt", ReportLine(), &r, &reason)) << reason;
+    }
+    SetUp();
+    EXPECT_EQ(Start({"/PASSFILE:C:\\none.txt", "C:\\reports"}), 5);
+    EXPECT_EQ(output, "Could not read a password from C:\\none.txt: it can't be read. Nothing done (status 5).\r\n");
 }
 
 }  // namespace
