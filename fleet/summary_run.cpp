@@ -114,7 +114,8 @@ int RunSummary(const std::vector<std::string>& args, uint64_t now, std::string* 
         else if (fileSwitch(arg, "/CSV:", &csv) || fileSwitch(arg, "/EXPECT:", &list) || fileSwitch(arg, "/HTML:", &html) ||
                  fileSwitch(arg, "/HISTORY:", &historyFile))
             continue;
-        else if (!haveFolder && !arg.empty() && arg[0] != '/') folder = arg, haveFolder = true;
+        // A word of help (-?, /?, ?) or a switch mistyped is no folder: the usage.
+        else if (!haveFolder && !arg.empty() && arg[0] != '/' && arg[0] != '-' && arg != "?") folder = arg, haveFolder = true;
         else return *output += kSummaryUsage, 5;
     }
     if (!haveFolder) return *output += kSummaryUsage, 5;
