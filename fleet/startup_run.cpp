@@ -219,8 +219,7 @@ namespace {
 // A blank at a password's start or end: a space, a tab, or the ideographic space (0x81 0x40),
 // which no one sees in Notepad either.
 bool Blank(const std::string& text, size_t at) {
-    return text[at] == ' ' || text[at] == '\t' ||
-           (text.compare(at, 2, "\x81\x40") == 0 && at + 2 <= text.size());
+    return text[at] == ' ' || text[at] == '\t' || text.compare(at, 2, "\x81\x40") == 0;
 }
 
 }  // namespace

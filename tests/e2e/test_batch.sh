@@ -477,6 +477,11 @@ quotes_and_password_files() {
     lock_usb "$refused"
     check "[$refused]: usage, nothing locked" "$RC $(reg_value "$USBSTOR" start)" "5 REG_DWORD 0x3"
   done
+  # Of these only the empty password came with a report folder after a password's place: its
+  # report says the start was refused.
+  check "the refused start's report" "$(ls "$reports") $(report_of PC-A)" \
+    "PC-A.txt PC-A;TIME;unknown;5;-;unknown;-;lock;-;-;-;-;-;arguments;$KIT"
+  fresh_reports
   # The summary's switch in any case is the summary, never a password.
   lock_usb '/Summary C:\reports'
   check "/Summary: the summary, nothing locked" "$RC $OUT $(reg_value "$USBSTOR" start)" '2 No report in C:\reports. REG_DWORD 0x3'
