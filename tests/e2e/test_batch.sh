@@ -235,6 +235,7 @@ two_summaries_at_once() {
   # Eight pairs of summaries at once into one history: one at a time, no line lost.
   local history="$WINEPREFIX/drive_c/history.csv" pair pids
   rm -f "$history"
+  for n in 1 2; do rm -f "$WINEPREFIX/drive_c/r$n/"F$n-0[1-9]*.txt "$WINEPREFIX/drive_c/r$n/"F$n-1*.txt; done
   for ((pair = 0; pair < 8; pair++)); do
     pids=""
     for n in 1 2; do
@@ -354,8 +355,9 @@ first_words() {
   fresh_reports
   local help words
   help="KovalithFleet.exe: the startup script's run (lock-usb.bat), or the summary of the reports (usb-report.bat).|$USAGE|usage: usb-report.bat REPORT_FOLDER [/DAYS:N] [/CSV:FILE] [/EXPECT:FILE] [/HTML:FILE] [/HISTORY:FILE]"
-  for words in '' '-?' '/?' '?' 'help' 'HELP' '--help' '-h' '-SUMMARY \\server\usb-report' '/UNLOK secret \\server\usb-report'; do
-    reset_state
+  # The program's own table of first words is tested natively, word by word: here, through
+  # cmd.exe and the launcher, the ones a hand types most.
+  for words in '' '-?' '/?' 'help' '--help' '-SUMMARY \\server\usb-report'; do
     lock_usb "$words"
     check "[$words]: the usage" "$RC $OUT" "5 $help"
     check "[$words]: nothing locked, no report" "$(reg_value "$USBSTOR" start) $(pass_bytes || echo missing) $(ls "$reports" | wc -l)" \
