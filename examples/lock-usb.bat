@@ -8,7 +8,8 @@ rem REPORT_FOLDER is a full path (\\server\usb-report). Each PASSWORD may be /PA
 rem that holds it on one line: the safest way, kept off the policy. A password given here passes
 rem through cmd.exe first: with blanks or any of & ^ ! ( ) < > | it goes in double quotes, a percent
 rem sign is expanded, and none can hold a double quote. A startup script can name KovalithFleet.exe
-rem itself, with no cmd.exe in between.
+rem itself, with no cmd.exe in between. A password given here can't begin with - or / (a file's
+rem can): -?, /?, help and any other such first word print the usage and lock nothing.
 rem Exit status and the report: see README (the roll-out).
 "%~dp0KovalithFleet.exe" %*
 exit /b %errorlevel%

@@ -24,11 +24,10 @@ bool SplitCommandLine(const std::string& line, std::vector<std::string>* args) {
             inArgument = true;
         }
     }
-    if (quoted) return false;
     if (inArgument) out.push_back(current);
     if (!out.empty()) out.erase(out.begin());  // the program's own name
     *args = out;
-    return true;
+    return !quoted;
 }
 
 bool SwitchValue(const std::string& arg, const char* name, std::string* value) {

@@ -9,7 +9,8 @@ namespace fleet {
 // arguments, a double quote only groups and is dropped, and a backslash is only itself, so that
 // "C:\reports\" is C:\reports\ and secret\ is secret\. The first argument, the program's own
 // name, is left out. False where a quote is left open (pa"ss C:\reports): no argument can hold
-// a quote, and a run must never go on with a password cut in two.
+// a quote, and a run must never go on with a password cut in two; *args then holds the split as
+// if the line closed it, to tell which use was meant.
 bool SplitCommandLine(const std::string& line, std::vector<std::string>* args);
 
 // The switch `name` ("/SUMMARY"), regardless of case.

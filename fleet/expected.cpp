@@ -9,8 +9,8 @@
 namespace fleet {
 namespace {
 
-// Blanks, tabs, quotes, '$' and the line ends are bytes below 0x40, never the second byte of a
-// character; "\\" is looked for only at a line's start, where no second byte can stand.
+// Blanks, tabs, quotes, '$', ',' and the line ends are bytes below 0x40, never the second byte of
+// a character; "\\" is looked for only at a line's start, where no second byte can stand.
 bool Blank(char c) { return c == ' ' || c == '\t'; }
 
 std::string Trimmed(const std::string& line) {
@@ -18,6 +18,32 @@ std::string Trimmed(const std::string& line) {
     while (from < to && Blank(line[from])) ++from;
     while (to > from && Blank(line[to - 1])) --to;
     return line.substr(from, to - from);
+}
+
+// The name a line gives by its own form; false where it has none of them.
+//  - "\\NAME" and anything after it (net view);
+//  - a distinguished name, CN=NAME,... (dsquery -o dn), in quotes or not;
+//  - a name alone, in quotes or not, a "$" at its end no part of it (dsquery -o rdn or samid).
+bool NameOfLine(const std::string& line, std::string* name) {
+    if (line.compare(0, 2, "\\\\") == 0) {
+        size_t end = 2;
+        while (end < line.size() && !Blank(line[end])) ++end;
+        *name = line.substr(2, end - 2);
+        return true;
+    }
+    std::string text = Trimmed(line);
+    if (text.empty()) return false;
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
+    // "CN=" and "," are bytes below 0x40 or ASCII letters at the text's start: the first ',' is
+    // the character itself, and ends the name (a computer's name holds none).
+    if (text.size() > 3 && (text[0] == 'C' || text[0] == 'c') && (text[1] == 'N' || text[1] == 'n') && text[2] == '=') {
+        *name = text.substr(3, text.find(',') == std::string::npos ? std::string::npos : text.find(',') - 3);
+        return true;
+    }
+    // A computer's account name ends in '$' (dsquery -o samid).
+    if (!text.empty() && text.back() == '$') text.pop_back();
+    *name = text;
+    return true;
 }
 
 }  // namespace
@@ -36,6 +62,8 @@ bool ReadExpected(const std::string& bytes, std::vector<std::string>* names, std
         lines.push_back(line);
         at = end + 1;
     }
+    // Where net view's lines are in the list, so are its own texts (the header, the dashes, the
+    // closing line, in English or Japanese): any other line that names no computer is one of them.
     bool netView = false;
     for (const std::string& line : lines) netView = netView || line.compare(0, 2, "\\\\") == 0;
     names->clear();
@@ -43,20 +71,11 @@ bool ReadExpected(const std::string& bytes, std::vector<std::string>* names, std
     std::unordered_set<std::string> seen;
     for (size_t i = 0; i < lines.size(); ++i) {
         std::string name;
-        if (netView) {
-            if (lines[i].compare(0, 2, "\\\\") != 0) continue;
-            size_t end = 2;
-            while (end < lines[i].size() && !Blank(lines[i][end])) ++end;
-            name = lines[i].substr(2, end - 2);
-        } else {
-            name = Trimmed(lines[i]);
-            if (name.empty()) continue;
-            if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
-            // A computer's account name ends in '$' (dsquery -o samid).
-            if (!name.empty() && name.back() == '$') name.pop_back();
-        }
+        if (!NameOfLine(lines[i], &name)) continue;
+        // net view's line of dashes, under its header.
+        if (netView && Trimmed(lines[i]).find_first_not_of('-') == std::string::npos) continue;
         if (!IsComputerName(name)) {
-            bad->push_back(i + 1);
+            if (!netView || lines[i].compare(0, 2, "\\\\") == 0) bad->push_back(i + 1);
             continue;
         }
         if (seen.insert(ComputerNameKey(name)).second) names->push_back(name);

@@ -8,11 +8,15 @@ namespace fleet {
 // The largest list read: tens of thousands of PCs, with room to spare.
 const size_t kMaxExpectedBytes = 4 * 1024 * 1024;
 
-// Reads a list in either form Windows' tools write it:
-//  - one name a line, as "dsquery computer -o rdn" (or -o samid) gives it: blanks around it, a
-//    pair of double quotes around it and a "$" at its end are no part of the name;
-//  - the output of "net view": where any line starts with "\\", only those lines name PCs, each
-//    its first word after the "\\" (the header, the dashes and the closing line are not read).
+// Reads a list as Windows' tools write it, each line by its own form, so that lines of several
+// tools, or one added by hand, mix:
+//  - a name alone, as "dsquery computer -o rdn" (or -o samid) gives it: blanks around it, a pair
+//    of double quotes around it and a "$" at its end are no part of the name;
+//  - a distinguished name, as "dsquery computer" (-o dn) gives it: CN=NAME,OU=...,DC=..., in
+//    quotes or not: the name is NAME;
+//  - a line of "net view": "\\NAME" and anything after it (a remark).
+// Where the list holds net view's lines, its other texts (the header, the dashes, the closing
+// line, in any language) are passed over: a line there that names no computer is one of them.
 // Blank lines are none. In the code page, or Unicode with its byte order mark (UTF-16, as
 // PowerShell writes a file, or UTF-8). The names, each once, in the list's order; in *bad the
 // numbers (from 1) of the lines that name no computer as Windows allows one. False where the

@@ -48,20 +48,49 @@ HistoryEntry EntryOf(const Summary& s, const std::string& time) {
     return e;
 }
 
+namespace {
+
+const char kUtf8Mark[] = "\xEF\xBB\xBF";
+
+// Where the lines start: past a UTF-8 byte order mark (an editor's save; the history's own
+// characters are ASCII, the same in UTF-8) and the header with its line end (CR LF or LF).
+// npos where the bytes start otherwise.
+size_t Body(const std::string& bytes) {
+    size_t at = bytes.compare(0, 3, kUtf8Mark) == 0 ? 3 : 0;
+    const std::string header = kHistoryHeader;
+    if (bytes.compare(at, header.size(), header) != 0) return std::string::npos;
+    at += header.size();
+    if (bytes.compare(at, 2, "\r\n") == 0) return at + 2;
+    if (bytes.compare(at, 1, "\n") == 0) return at + 1;
+    return std::string::npos;
+}
+
+// The end of the line that starts at `at` (its line end excluded), and where the next starts;
+// a last line without its end ends at the bytes' end, not ended.
+size_t LineEnd(const std::string& bytes, size_t at, size_t* next, bool* ended) {
+    const size_t lf = bytes.find('\n', at);
+    *ended = lf != std::string::npos;
+    if (!*ended) return *next = bytes.size();
+    *next = lf + 1;
+    return lf > at && bytes[lf - 1] == '\r' ? lf - 1 : lf;
+}
+
+}  // namespace
+
 History ReadHistory(const std::string& bytes) {
     History history;
     if (bytes.empty()) return history;
-    const std::string header = std::string(kHistoryHeader) + "\r\n";
-    if (bytes.compare(0, header.size(), header) != 0) {
+    const size_t body = Body(bytes);
+    if (body == std::string::npos) {
         history.ours = false;
         return history;
     }
     // Commas and line ends are bytes below 0x40, never the second byte of a character.
-    for (size_t at = header.size(); at < bytes.size();) {
-        size_t end = bytes.find("\r\n", at);
-        const bool ended = end != std::string::npos;
-        const std::string line = bytes.substr(at, (ended ? end : bytes.size()) - at);
-        at = ended ? end + 2 : bytes.size();
+    for (size_t at = body; at < bytes.size();) {
+        bool ended = false;
+        size_t next = 0;
+        const std::string line = bytes.substr(at, LineEnd(bytes, at, &next, &ended) - at);
+        at = next;
         std::vector<std::string> fields;
         for (size_t from = 0;;) {
             size_t comma = line.find(',', from);
@@ -83,10 +112,22 @@ History ReadHistory(const std::string& bytes) {
     return history;
 }
 
-std::string HistoryAppended(const std::string& bytes, const HistoryEntry& entry) {
+std::string HistoryAppended(const std::string& bytes, const HistoryEntry& entry, size_t* dropped) {
     std::string out = bytes.empty() ? std::string(kHistoryHeader) + "\r\n" : bytes;
-    if (out.size() < 2 || out.compare(out.size() - 2, 2, "\r\n") != 0) out += "\r\n";
-    return out + Line(entry);
+    if (out.back() != '\n') out += "\r\n";
+    out += Line(entry);
+    *dropped = 0;
+    if (out.size() <= kMaxHistoryBytes) return out;
+    // Too large: the oldest lines go, down to three quarters of the most kept, so that this
+    // happens once in a while, not at every summary. The header and the newest lines stay.
+    const size_t body = Body(out);
+    size_t at = body;
+    while (at < out.size() && out.size() - (at - body) > kMaxHistoryBytes / 4 * 3) {
+        bool ended = false;
+        LineEnd(out, at, &at, &ended);
+        ++*dropped;
+    }
+    return out.substr(0, body) + out.substr(at);
 }
 
 }  // namespace fleet

@@ -14,10 +14,17 @@ struct HistoryEntry {
 };
 HistoryEntry EntryOf(const Summary& summary, const std::string& time);
 
-// The file's first line; a file that starts otherwise is none of ours.
+// The file's first line; a file that starts otherwise is none of ours. A UTF-8 byte order mark
+// before it, and LF alone for the line ends (an editor's save), are read too.
 extern const char kHistoryHeader[];
-// The largest history read: a line a day for more than a century.
+// The most the history keeps: past it, the oldest lines go (a summary every quarter of an hour
+// fills it in about a year and a half).
 const size_t kMaxHistoryBytes = 4 * 1024 * 1024;
+// The largest file read as a history: one kept by an earlier kit, or by hand, may be larger than
+// the history keeps.
+const size_t kMaxHistoryReadBytes = 64 * 1024 * 1024;
+// How long a summary waits for another that is writing the same history.
+const unsigned kHistoryWaitMs = 30000;
 
 struct History {
     bool ours = true;       // empty, or starting with the header
@@ -29,6 +36,8 @@ struct History {
 History ReadHistory(const std::string& bytes);
 // The file's bytes with this summary's line at the end: as they were (a last line without its
 // end ended first, so that the new line stands alone), the header first where it was empty.
-std::string HistoryAppended(const std::string& bytes, const HistoryEntry& entry);
+// Where that is larger than kMaxHistoryBytes, the oldest lines go (their count in *dropped)
+// until it is three quarters of that: the header and the newest lines stay.
+std::string HistoryAppended(const std::string& bytes, const HistoryEntry& entry, size_t* dropped);
 
 }  // namespace fleet

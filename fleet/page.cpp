@@ -13,7 +13,8 @@ struct GroupLook {
     const char* legend;
 };
 const GroupLook kLooks[] = {
-    {"notlocked", "#e8a09a", "not locked, unreadable or no report"},
+    {"notlocked", "#e8a09a", "not locked, unreadable, no report or refused"},
+    {"stilllocked", "#e8a0d0", "still locked after /UNLOCK"},
     {"unknown", "#f3c67a", "unknown"},
     {"other", "#c4b2e0", "under another password"},
     {"found", "#f7e48c", "found not locked at the start"},
@@ -81,10 +82,11 @@ std::string HistoryBars(const std::vector<HistoryEntry>& all) {
         const int parts[] = {e.notLocked + e.noReport, e.unknown, e.otherPassword, e.foundNotLocked,
                              std::max(0, e.pcs - e.notLocked - e.noReport - e.unknown - e.otherPassword - e.foundNotLocked)};
         bars += "<td title=\"" + Escaped(e.time) + "\">";
+        const Group looks[] = {Group::kNotLocked, Group::kUnknown, Group::kOtherPassword, Group::kFoundNotLocked, Group::kRest};
         for (int g = 0; g < 5; ++g) {
             const int height = e.pcs == 0 ? 0 : (parts[g] * kBarHeight + e.pcs - 1) / e.pcs;
             if (height > 0)
-                bars += std::string("<div class=\"bar ") + kLooks[g].cssClass + "\" style=\"height:" +
+                bars += std::string("<div class=\"bar ") + LookOf(looks[g]).cssClass + "\" style=\"height:" +
                         std::to_string(std::min(height, kBarHeight)) + "px\"></div>";
         }
         bars += "</td>";

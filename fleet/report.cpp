@@ -33,6 +33,7 @@ const char* const kPasswords[] = {"given", "other", "unreadable", "-", "unknown"
 const char* const kModes[] = {"lock", "unlock", "change"};
 const char* const kPrograms[] = {"local", "share", "pc", "-"};
 const char* const kWays[] = {"-", "dialog", "command line"};
+const char* const kRefusals[] = {"-", "arguments", "code page", "password file"};
 
 std::string Status(int status) { return status == kNoStatus ? std::string("-") : std::to_string(status); }
 
@@ -112,6 +113,11 @@ bool RecordsCombination(const Report& r) {
 //  - a password is asked only of a locked PC.
 bool Combination(const Report& r) {
     if (!RecordsCombination(r)) return false;
+    // A refused run did nothing: no Kovalith, no record read.
+    if (r.refused != Refusal::kNone)
+        return r.lock == 5 && r.check == kNoStatus && r.state == State::kUnknown && r.atStart == State::kUnknown &&
+               r.password == Password::kNotChecked && r.program == Program::kNone && r.unlock.way == Way::kNone &&
+               r.lockUtc.empty();
     if (r.check == kNoStatus) {
         if (r.atStart != State::kUnknown || r.state != State::kUnknown) return false;
         if (r.earlierKit) return r.lock != kNoStatus && r.lock != 22;
@@ -177,7 +183,8 @@ std::string Format(const Report& r) {
            Status(r.check) + ";" + kStates[static_cast<int>(r.atStart)] + ";" + kPasswords[static_cast<int>(r.password)] +
            ";" + kModes[static_cast<int>(r.mode)] + ";" + kPrograms[static_cast<int>(r.program)] + ";" +
            orNone(r.unlock.account) + ";" + orNone(r.unlock.utc) + ";" + kWays[static_cast<int>(r.unlock.way)] + ";" +
-           orNone(r.lockUtc) + ";" + r.kit + "\r\n";
+           orNone(r.lockUtc) + ";" + (r.refused == Refusal::kNone ? "" : std::string(kRefusals[static_cast<int>(r.refused)]) + ";") +
+           r.kit + "\r\n";
 }
 
 bool Parse(const std::string& fileName, const std::string& bytes, Report* report, std::string* reason) {
@@ -195,8 +202,10 @@ bool Parse(const std::string& fileName, const std::string& bytes, Report* report
         fields.push_back(bytes.substr(at, next - at));
         at = next + 1;
     }
-    if (fields.size() != 14 && fields.size() != 10 && fields.size() != 9 && fields.size() != 6)
+    if (fields.size() != 15 && fields.size() != 14 && fields.size() != 10 && fields.size() != 9 && fields.size() != 6)
         return *reason = "fields", false;
+    if (fields.size() == 15 && (!WordOf(fields[13], kRefusals, &r.refused) || r.refused == Refusal::kNone))
+        return *reason = "words", false;
     r.earlierKit = fields.size() == 6;
     r.noProgramField = fields.size() == 9;
     r.noRecordFields = fields.size() <= 10;
@@ -208,9 +217,12 @@ bool Parse(const std::string& fileName, const std::string& bytes, Report* report
         if (fields[12] != "-" && !TimeOf(fields[12])) return *reason = "words", false;
         if (fields[12] != "-") r.lockUtc = fields[12];
     }
-    const std::string suffix = ".txt";
-    if (fileName.size() <= suffix.size() || fileName.compare(fileName.size() - suffix.size(), suffix.size(), suffix) != 0 ||
-        fields[0] != fileName.substr(0, fileName.size() - suffix.size()) || !IsComputerName(fields[0]))
+    // The file's name as Windows matches it, regardless of case: a report written into an earlier
+    // kit's pc05.txt keeps that name.
+    const std::string suffix = ".TXT";
+    if (fileName.size() <= suffix.size() || ComputerNameKey(fileName.substr(fileName.size() - suffix.size())) != suffix ||
+        ComputerNameKey(fields[0]) != ComputerNameKey(fileName.substr(0, fileName.size() - suffix.size())) ||
+        !IsComputerName(fields[0]))
         return *reason = "name", false;
     r.name = fields[0];
     // The earlier kit wrote the date as Windows' %DATE% %TIME% give it: any text without a
@@ -246,6 +258,16 @@ bool Parse(const std::string& fileName, const std::string& bytes, Report* report
 
 const char* StateWord(State state) { return kStates[static_cast<int>(state)]; }
 const char* WayWord(Way way) { return kWays[static_cast<int>(way)]; }
+
+const char* RefusalText(Refusal refusal) {
+    switch (refusal) {
+    case Refusal::kArguments: return "refused: the parameters were not understood";
+    case Refusal::kCodePage: return "refused: a parameter holds a character outside code page 932";
+    case Refusal::kPasswordFile: return "refused: no password could be read from its file";
+    case Refusal::kNone: break;
+    }
+    return "";
+}
 
 namespace {
 

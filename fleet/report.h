@@ -24,6 +24,10 @@ enum class Mode { kLock, kUnlock, kChange };
 // was beside the kit; none.
 enum class Program { kLocal, kShare, kPc, kNone };
 
+// Why a run did nothing at all: none (it ran); its parameters were not understood; one holds a
+// character outside the code page; a password file gave no password it can pass on.
+enum class Refusal { kNone, kArguments, kCodePage, kPasswordFile };
+
 // How the last unlock was made, as the PC's record says: none recorded, the dialog, the command line.
 enum class Way { kNone, kDialog, kCommandLine };
 // A change of the state as the PC's record had it when the run started (before its own lock).
@@ -48,6 +52,9 @@ const int kNoStatus = -1;
 // Kovalith recorded on the PC before the run (the account, its time in UTC, "dialog" or
 // "command line"), all three "-" where none was recorded; LOCKED AT the time (UTC) of the last
 // lock recorded, or "-"; KIT the kit's version.
+// A run refused before it did anything (status 5) writes one field more, REFUSED, before KIT:
+// "arguments", "code page" or "password file" (see Refusal); STATE and AT START "unknown", LOCK
+// 5, CHECK, PASSWORD, PROGRAM and the records "-".
 // Reports of the kit of 1.0.0.7 hold the same but the four of the records (ten fields); those of
 // 1.0.0.6 not PROGRAM either (nine); those of the earlier kit (lock-usb.bat of version 1.0.0.5)
 // the first six only.
@@ -64,6 +71,7 @@ struct Report {
     LastChange unlock;
     std::string lockUtc;  // empty: no lock recorded
     std::string kit;
+    Refusal refused = Refusal::kNone;  // fifteen fields where not kNone
     bool earlierKit = false;  // six fields: no password, mode or version
     bool noProgramField = false;  // nine fields: the kit of 1.0.0.6
     bool noRecordFields = false;  // ten fields or fewer: no kit before 1.0.0.8 read the records
@@ -118,5 +126,7 @@ bool Parse(const std::string& fileName, const std::string& bytes, Report* report
 const char* StateWord(State state);
 const char* PasswordWord(Password password, Mode mode);
 const char* WayWord(Way way);
+// What a refused run's row says of it: "refused: ...".
+const char* RefusalText(Refusal refusal);
 
 }  // namespace fleet

@@ -2,6 +2,7 @@
 #include "fleet/start_plan.h"
 
 #include "contract/kovalith.h"
+#include "store/lock_registry.h"
 
 namespace fleet {
 namespace {
@@ -25,6 +26,24 @@ public:
         }
         Report& r = m_step.report;
         r.atStart = first == kExitLocked ? State::kLocked : State::kNotLocked;
+        // A new password the lock would refuse is found out before anything is unlocked: the
+        // state found is reported, and a locked PC is said not changed where /C: answers.
+        if (m_in.mode == Mode::kChange && m_in.newPassword.size() > CLockRegistry::kMaxPassword) {
+            r.lock = kExitPasswordTooLong;
+            r.check = first;
+            r.state = r.atStart;
+            if (r.state == State::kLocked) {
+                int answer = 0;
+                if (!Ask("/C:" + m_in.password, &answer)) return m_step;
+                // Locked under the old password or a third: in either case not under the new one.
+                r.password = answer == kExitOk || answer == kExitWrongPassword ? Password::kOther
+                             : answer == kExitStoredPasswordUnreadable         ? Password::kUnreadable
+                                                                                : Password::kUnknown;
+            }
+            return Finished(kExitPasswordTooLong, std::string("The new password is longer than 127 bytes: not changed (status 6); USB "
+                                                              "mass storage is ") +
+                                                      (r.state == State::kLocked ? "locked." : "NOT locked."));
+        }
         // Whether the run asks Kovalith to change the state: from the state found at the start.
         m_changed = m_in.mode == Mode::kUnlock ? r.atStart == State::kLocked : r.atStart == State::kNotLocked;
         bool asked = false;

@@ -19,6 +19,7 @@ const char kStartUsage[] =
     "       lock-usb.bat /CHANGE OLD_PASSWORD NEW_PASSWORD [REPORT_FOLDER]\r\n"
     "A password may be /PASSFILE:FILE, a file that holds it on one line, kept off the policy.\r\n"
     "A password holding blanks or any of & ^ ! ( ) < > | goes in double quotes; none can hold a double quote.\r\n"
+    "A password on the command line can't begin with - or / (one in a /PASSFILE: file can).\r\n"
     "REPORT_FOLDER is a full path, for instance \\\\server\\usb-report.\r\n";
 
 namespace {
@@ -37,6 +38,17 @@ public:
         m_report.kit = kKitVersion;
     }
 
+    // A run refused before anything was done: the report says so and why, so that the summary
+    // never shows an earlier report's state for this start.
+    int Refuse(Refusal why, const std::string& line) {
+        m_report.refused = why;
+        m_report.program = Program::kNone;
+        m_report.lock = kKitUsage;
+        WriteReport();
+        if (!line.empty()) Say(line);
+        return kKitUsage;
+    }
+
     int Go() {
         // Kovalith refuses these with a message box, which nobody at a start would see: the
         // startup script would wait on it until Group Policy ends it. Said here, at once.
@@ -47,11 +59,6 @@ public:
         // Who unlocked last, as the PC recorded it before this run's own lock.
         ReadRecords();
         if (!FindProgram()) return Unknown(kKitNoProgram, "The state of USB mass storage is unknown (status 20: no Kovalith.exe).");
-        // A new password the lock would refuse must not be found out after the unlock.
-        if (m_args.mode == Mode::kChange && m_args.newPassword.size() > CLockRegistry::kMaxPassword) {
-            m_report.program = Program::kNone;  // none is run
-            return Unknown(kExitPasswordTooLong, "The new password is longer than 127 bytes: nothing done (status 6).");
-        }
 
         // The plan decides; this run only asks Kovalith what the plan asks, and tells it the answer.
         const PlanInput& input = m_args;
@@ -92,7 +99,7 @@ private:
         const std::string local = folder.empty() ? std::string() : folder + "\\Kovalith.exe";
         if (!folder.empty() && files::FileExists(source)) {
             long made = files::MakeAdministratorsFolder(folder);
-            if (made == 0 && files::Copy(source, local) == 0) {
+            if (made == 0 && Emptied(folder) && files::Copy(source, local) == 0) {
                 m_program = local;
                 m_report.program = Program::kLocal;
                 return true;
@@ -111,10 +118,28 @@ private:
         return true;
     }
 
+    // The program's folder holds only what this run puts there: Windows loads a DLL from the
+    // program's own folder first, so anything left there by whoever made the folder would run
+    // inside Kovalith as SYSTEM. False where something can't be removed (a folder, a name the
+    // code page can't hold, a file in use): then the copy is not run.
+    bool Emptied(const std::string& folder) {
+        std::vector<files::Entry> entries;
+        if (files::List(folder, "", &entries) != 0) return false;
+        for (const files::Entry& entry : entries) {
+            if (entry.exact && !entry.folder && ComputerNameKey(entry.name) == "KOVALITH.EXE") continue;
+            if (!entry.exact || entry.folder || files::Remove(files::Join(folder, entry.name)) != 0) {
+                Say("Could not remove " + files::Join(folder, entry.name) + ", which the kit did not put there.");
+                return false;
+            }
+        }
+        return true;
+    }
+
     int Kovalith(const std::string& argument) {
         uint32_t status = 0;
-        if (proc::Run(m_program, {argument}, kKovalithTimeoutMs, &status) != 0) return kKitNoProgram;
-        if (status == proc::kTimedOutStatus) return kKitNoAnswer;
+        const long run = proc::Run(m_program, {argument}, kKovalithTimeoutMs, &status);
+        if (run == proc::kTimedOut) return kKitNoAnswer;
+        if (run != 0) return kKitNoProgram;
         // Whatever else it was: the plan reads it against what the run may answer.
         return status > 0x7FFFFFFF ? kKitAbnormalEnd : static_cast<int>(status);
     }
@@ -129,7 +154,17 @@ private:
     void WriteReport() {
         if (m_args.folder.empty()) return;
         const std::string path = files::Join(m_args.folder, m_report.name + ".txt");
-        if (m_report.name.empty() || files::Replace(path, Format(m_report)) != 0) Say("Could not write the report " + path + ".");
+        if (m_report.name.empty()) return Say("Could not write the report " + path + ".");
+        // A file of this PC's under another case (an earlier kit's pc05.txt, a hand copy) would
+        // keep that name when replaced: it goes first, so the report stands under the PC's own.
+        std::vector<files::Entry> entries;
+        const std::string own = m_report.name + ".txt";
+        if (files::List(m_args.folder, own.c_str(), &entries) == 0)
+            for (const files::Entry& entry : entries)
+                if (entry.exact && !entry.folder && entry.name.size() == own.size() && entry.name != own &&
+                    ComputerNameKey(entry.name) == ComputerNameKey(own))
+                    files::Remove(files::Join(m_args.folder, entry.name));
+        if (files::Replace(path, Format(m_report)) != 0) Say("Could not write the report " + path + ".");
     }
 
     void Say(const std::string& line) { m_out += line + "\r\n"; }
@@ -144,14 +179,12 @@ private:
 
 namespace {
 
-// One password's place: the password itself, or /PASSFILE:FILE.
+// One password's place: the password itself, or /PASSFILE:FILE. A password on a command line
+// never begins with "/" or "-": that is a switch, or a mistyped one (-SUMMARY, --help).
 bool PasswordArgument(const std::string& arg, std::string* password, std::string* file) {
     std::string value;
-    if (SwitchValue(arg, "/PASSFILE:", &value)) {
-        if (!files::Resolve(value, file)) return false;
-        return true;
-    }
-    if (arg.empty() || arg[0] == '/' || files::IsFullPath(arg)) return false;
+    if (SwitchValue(arg, "/PASSFILE:", &value)) return files::Resolve(value, file);
+    if (arg.empty() || arg[0] == '/' || arg[0] == '-' || files::IsFullPath(arg)) return false;
     *password = arg;
     return true;
 }
@@ -181,15 +214,43 @@ bool ParseStartArguments(const std::vector<std::string>& args, StartArguments* o
     return true;
 }
 
-bool PasswordFromFile(const std::string& bytes, std::string* password) {
+namespace {
+
+// A blank at a password's start or end: a space, a tab, or the ideographic space (0x81 0x40),
+// which no one sees in Notepad either.
+bool Blank(const std::string& text, size_t at) {
+    return text[at] == ' ' || text[at] == '\t' || text.compare(at, 2, "\x81\x40") == 0;
+}
+
+}  // namespace
+
+bool PasswordFromFile(const std::string& bytes, std::string* password, const char** why) {
+    const char* unused = nullptr;
+    const char*& fault = why ? *why : unused;
     std::string text = bytes;
+    fault = "it holds a character outside code page 932";
     if (bytes.compare(0, 2, "\xFF\xFE") == 0 && !sys::AnsiFromUnicode(bytes.substr(2), true, &text)) return false;
     if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 && !sys::AnsiFromUnicode(bytes.substr(3), false, &text)) return false;
     // CR and LF are bytes below 0x40: never the second byte of a character.
     if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0) text.resize(text.size() - 2);
     else if (!text.empty() && text.back() == '\n') text.resize(text.size() - 1);
+    fault = "it is empty, or holds more than one line";
     if (text.empty() || text.find_first_of("\r\n") != std::string::npos) return false;
+    fault = "it holds a character outside code page 932";
     if (!sys::ExactAnsiText(text.data(), text.size())) return false;
+    // Character by character: a double-byte character's second byte is never a blank or a quote.
+    size_t last = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        last = i;
+        if (sys::LeadByte(static_cast<unsigned char>(text[i]))) {
+            ++i;
+            continue;
+        }
+        if (text[i] == '"') return fault = "it holds a double quote, which no command line passes on to Kovalith", false;
+    }
+    fault = "the password begins or ends with a blank, which no one sees";
+    if (Blank(text, 0) || Blank(text, last)) return false;
+    fault = nullptr;
     *password = text;
     return true;
 }
@@ -198,10 +259,11 @@ namespace {
 
 bool ReadPasswordFile(const std::string& file, std::string* password, std::string* output) {
     std::string bytes;
-    if (files::Read(file, kMaxPasswordFileBytes + 1, &bytes) == 0 && bytes.size() <= kMaxPasswordFileBytes &&
-        PasswordFromFile(bytes, password))
-        return true;
-    *output += "Could not read a password from " + file + " (one line, not empty): nothing done.\r\n";
+    const char* why = "it can't be read";
+    const long read = files::Read(file, kMaxPasswordFileBytes + 1, &bytes);
+    if (read == 0 && bytes.size() > kMaxPasswordFileBytes) why = "it is larger than any password file";
+    if (read == 0 && bytes.size() <= kMaxPasswordFileBytes && PasswordFromFile(bytes, password, &why)) return true;
+    *output += "Could not read a password from " + file + ": " + why + ". Nothing done (status 5).\r\n";
     return false;
 }
 
@@ -209,12 +271,24 @@ bool ReadPasswordFile(const std::string& file, std::string* password, std::strin
 
 int RunAtStart(const StartArguments& given, std::string* output) {
     StartArguments arguments = given;
-    if (!arguments.passwordFile.empty() && !ReadPasswordFile(arguments.passwordFile, &arguments.password, output))
-        return kKitUsage;
-    if (!arguments.newPasswordFile.empty() &&
-        !ReadPasswordFile(arguments.newPasswordFile, &arguments.newPassword, output))
-        return kKitUsage;
+    std::string said;
+    if ((!arguments.passwordFile.empty() && !ReadPasswordFile(arguments.passwordFile, &arguments.password, &said)) ||
+        (!arguments.newPasswordFile.empty() && !ReadPasswordFile(arguments.newPasswordFile, &arguments.newPassword, &said))) {
+        said.resize(said.size() - 2);  // Refuse ends the line
+        return Run(arguments, output).Refuse(Refusal::kPasswordFile, said);
+    }
     return Run(arguments, output).Go();
+}
+
+int RefuseAtStart(const std::vector<std::string>& args, Refusal why, std::string* output) {
+    StartArguments arguments;
+    if (!args.empty() && IsSwitch(args[0], "/UNLOCK")) arguments.mode = Mode::kUnlock;
+    if (!args.empty() && IsSwitch(args[0], "/CHANGE")) arguments.mode = Mode::kChange;
+    // The report folder, where the last parameter is one: nothing else of the line is trusted.
+    std::string folder;
+    if (args.size() >= 2 && files::IsFullPath(args.back()) && files::Resolve(args.back(), &folder))
+        arguments.folder = folder;
+    return Run(arguments, output).Refuse(why, std::string());
 }
 
 }  // namespace fleet

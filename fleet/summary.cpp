@@ -9,8 +9,13 @@
 namespace fleet {
 namespace {
 
+// What the roll-out asked decides: a lock or a change wants the PC locked (under the script's
+// password), an unlock wants it open.
 Group GroupOf(const Item& item) {
-    if (item.noReport || !item.readable || item.report.state == State::kNotLocked) return Group::kNotLocked;
+    if (item.noReport || !item.readable || item.report.state == State::kNotLocked ||
+        item.report.refused != Refusal::kNone)
+        return Group::kNotLocked;
+    if (item.report.mode == Mode::kUnlock && item.report.state == State::kLocked) return Group::kStillLocked;
     // A lock whose password no check could tell is looked at with those whose state is unknown.
     if (item.report.state == State::kUnknown || item.report.password == Password::kUnknown) return Group::kUnknown;
     if (item.report.password == Password::kOther || item.report.password == Password::kUnreadable)
@@ -34,6 +39,11 @@ std::string Pad(const std::string& text, size_t width) {
 
 std::string StatusText(int status) { return status == kNoStatus ? std::string("-") : std::to_string(status); }
 
+// An /UNLOCK run that found the PC locked and left it open made the unlock itself.
+bool OwnUnlock(const Report& r) {
+    return r.mode == Mode::kUnlock && r.atStart == State::kLocked && r.state == State::kNotLocked;
+}
+
 // The PC a file stands for: the report's name, else the file's name without ".txt" (the
 // listing gives only names that end so).
 std::string PcOf(const Item& item) {
@@ -48,6 +58,7 @@ std::string PcOf(const Item& item) {
 const char* GroupName(Group group) {
     switch (group) {
     case Group::kNotLocked: return "not locked";
+    case Group::kStillLocked: return "still locked after /UNLOCK";
     case Group::kUnknown: return "unknown";
     case Group::kOtherPassword: return "under another password";
     case Group::kFoundNotLocked: return "found not locked at the start";
@@ -75,7 +86,10 @@ std::string LastUnlockText(const Row& row) {
     const Item& item = row.item;
     if (item.noReport || !item.readable || item.report.noRecordFields) return std::string();
     const Report& r = item.report;
+    if (r.refused != Refusal::kNone) return RefusalText(r.refused);
     if (r.state != State::kNotLocked && r.atStart != State::kNotLocked) return std::string();
+    // The records were read before the run's own unlock: they tell what came before it.
+    if (OwnUnlock(r)) return "unlocked by this start's /UNLOCK";
     // The UTC texts sort as the times they are.
     if (r.unlock.way != Way::kNone && (r.lockUtc.empty() || r.unlock.utc >= r.lockUtc))
         return "unlocked by " + Shown(r.unlock.account) + " " + item.unlockedLocal + ", " + WayWord(r.unlock.way);
@@ -143,6 +157,7 @@ Summary Summarize(const std::vector<Item>& items, uint64_t now, unsigned staleDa
         }
         switch (row.group) {
         case Group::kNotLocked: ++summary.notLocked; break;
+        case Group::kStillLocked: ++summary.stillLocked; break;
         case Group::kUnknown: ++summary.unknown; break;
         case Group::kOtherPassword: ++summary.otherPassword; break;
         case Group::kFoundNotLocked: ++summary.foundNotLocked; break;
@@ -167,21 +182,32 @@ std::string CountsLine(const Summary& summary) {
     line += std::to_string(summary.foundNotLocked) + " found not locked at their start, " + std::to_string(summary.unknown) +
             " unknown, " + std::to_string(summary.otherPassword) + " under another password, " +
             std::to_string(summary.stale) + " stale";
+    if (summary.stillLocked) line += ", " + std::to_string(summary.stillLocked) + " still locked after /UNLOCK";
     if (summary.listGiven) line += ", " + std::to_string(summary.notListed) + " not in the list";
     return line + ".";
 }
 
 std::string Table(const Summary& summary) {
+    // The columns before the note, each as wide as its usual content and never narrower than
+    // what it holds, plus a blank: no two fields ever run together (an earlier kit's date is
+    // Windows' own, of any length).
+    std::string Fields::*const columns[] = {&Fields::name,     &Fields::state, &Fields::lock, &Fields::check,
+                                            &Fields::atStart,  &Fields::password, &Fields::age, &Fields::time};
+    const char* const headers[] = {"PC", "State", "Lock", "Check", "At start", "Password", "Age", "Reported"};
+    size_t widths[] = {16, 12, 5, 6, 11, 12, 6, 21};
+    const size_t n = sizeof widths / sizeof widths[0];
     std::vector<Fields> rows;
-    size_t width = 16;
     for (const Row& row : summary.rows) {
         rows.push_back(FieldsOf(row));
-        width = std::max(width, rows.back().name.size() + 1);
+        for (size_t c = 0; c < n; ++c) widths[c] = std::max(widths[c], (rows.back().*columns[c]).size() + 1);
     }
-    std::string out = Pad("PC", width) + "State       Lock Check At start   Password    Age   Reported             Note\r\n";
+    std::string out;
+    for (size_t c = 0; c < n; ++c) out += Pad(headers[c], widths[c]);
+    out += "Note\r\n";
     for (const Fields& f : rows) {
-        std::string line = Pad(f.name, width) + Pad(f.state, 12) + Pad(f.lock, 5) + Pad(f.check, 6) + Pad(f.atStart, 11) +
-                           Pad(f.password, 12) + Pad(f.age, 6) + (f.note.empty() ? f.time : Pad(f.time, 21) + f.note);
+        std::string line;
+        for (size_t c = 0; c + 1 < n; ++c) line += Pad(f.*columns[c], widths[c]);
+        line += f.note.empty() ? f.time : Pad(f.time, widths[n - 1]) + f.note;
         out += line + "\r\n";
     }
     return out + CountsLine(summary) + "\r\n";
@@ -212,7 +238,7 @@ std::string Csv(const Summary& summary) {
 }
 
 int ExitStatus(const Summary& summary) {
-    if (summary.notLocked || summary.unknown || summary.noReport) return 1;
+    if (summary.notLocked || summary.unknown || summary.noReport || summary.stillLocked) return 1;
     return summary.stale ? 3 : 0;
 }
 

@@ -25,7 +25,9 @@ enum class Listed { kNoList, kListed, kNotListed };
 
 // The groups, in the order the summary lists them; within each, the oldest report first.
 enum class Group {
-    kNotLocked,      // not locked, or unreadable (counted as not locked), or no report of a listed PC
+    kNotLocked,      // not locked, or unreadable (counted as not locked), or no report of a listed PC, or a
+                     // start refused for its parameters (nothing done: the state is not known to be locked)
+    kStillLocked,    // locked after a run of /UNLOCK: the roll-out asked for the opposite
     kUnknown,        // the state, or a locked PC's password, could not be checked
     kOtherPassword,  // locked, under another password than the startup script's
     kFoundNotLocked, // locked now, found not locked at the start
@@ -43,6 +45,7 @@ struct Row {
 struct Summary {
     std::vector<Row> rows;
     int locked = 0, notLocked = 0, foundNotLocked = 0, unknown = 0, otherPassword = 0, stale = 0;
+    int stillLocked = 0;  // counted among the locked too
     bool listGiven = false;
     int noReport = 0, notListed = 0;
 };
@@ -60,8 +63,9 @@ Summary Summarize(const std::vector<Item>& items, uint64_t now, unsigned staleDa
 void LocalTimes(Item* item);
 
 // Who unlocked the PC, for a PC not locked or found not locked at its start: "unlocked by
-// OFFICE\tanaka 2026/12/12 14:03, dialog", or what the records say instead; empty for any other
-// row, and where the report holds no records.
+// OFFICE\tanaka 2026/12/12 14:03, dialog", or what the records say instead; for a PC an /UNLOCK
+// run found locked and left not locked, that run's own unlock; for a refused start, what was
+// refused; empty for any other row, and where the report holds no records.
 std::string LastUnlockText(const Row& row);
 
 // What a row shows, as every view of the summary shows it (the table, the CSV, the page):
@@ -81,8 +85,8 @@ std::string CountsLine(const Summary& summary);
 // The same rows for a spreadsheet: a header, fields in double quotes, CR LF.
 std::string Csv(const Summary& summary);
 
-// 0 all locked and none stale; 1 some not locked, unreadable, unknown or without a report; 3
-// all locked, some stale.
+// 0 all locked and none stale; 1 some not locked, unreadable, unknown, without a report, refused
+// or still locked after /UNLOCK; 3 all locked, some stale.
 int ExitStatus(const Summary& summary);
 
 }  // namespace fleet

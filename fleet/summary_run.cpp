@@ -45,25 +45,53 @@ bool ReadList(const std::string& file, std::vector<std::string>* names, bool* re
         *output += "Could not read the list " + file + ": PCs without a report are not shown.\r\n";
         return false;
     }
-    if (bad.empty()) return true;
-    std::string lines;
-    for (size_t i = 0; i < bad.size() && i < 10; ++i) lines += (i ? ", " : "") + std::to_string(bad[i]);
-    if (bad.size() > 10) lines += " and " + std::to_string(bad.size() - 10) + " more";
-    *output += "Lines of " + file + " that name no PC, not read: " + lines + ".\r\n";
-    return false;
+    if (!bad.empty()) {
+        std::string lines;
+        for (size_t i = 0; i < bad.size() && i < 10; ++i) lines += (i ? ", " : "") + std::to_string(bad[i]);
+        if (bad.size() > 10) lines += " and " + std::to_string(bad.size() - 10) + " more";
+        *output += "Lines of " + file + " that name no PC, not read: " + lines + ".\r\n";
+    }
+    // An empty list is what a failed "dsquery ... > pcs.txt" leaves (its error goes to the
+    // screen): it says nothing of which PCs should report.
+    if (names->empty()) {
+        *read = false;
+        *output += "The list " + file + " names no PC: no report is marked as off the list.\r\n";
+        return false;
+    }
+    return bad.empty();
 }
 
 // Appends this summary to the history and reads it back; false (and said why) where the file
-// was not written. A file that is none of the summary's is left as it is.
+// was not written. A file that is none of the summary's is left as it is. One summary at a time
+// reads, appends and replaces it: two at once would each write the file without the other's line.
 bool KeepHistory(const std::string& file, const HistoryEntry& entry, std::vector<HistoryEntry>* entries,
                  std::string* output) {
+    files::HeldFile turn;
+    const long held = turn.Open(file + ".lock", kHistoryWaitMs);
+    if (held == errors::kPathNotFound)
+        return *output += "Could not write the history " + file + ": its folder does not exist.\r\n", false;
+    if (held == errors::kSharingViolation)
+        return *output += "Could not write the history " + file + ": another summary kept it busy for " +
+                          std::to_string(kHistoryWaitMs / 1000) + " s.\r\n", false;
+    if (held != 0)
+        return *output += "Could not write the history " + file + " (error " + std::to_string(held) + ").\r\n", false;
     std::string bytes;
-    const long read = files::Read(file, kMaxHistoryBytes + 1, &bytes);
+    const long read = files::Read(file, kMaxHistoryReadBytes + 1, &bytes);
     if (read == errors::kFileNotFound) bytes.clear();
-    else if (read != 0 || bytes.size() > kMaxHistoryBytes || !ReadHistory(bytes).ours)
-        return *output += "The history " + file + " is none of this summary's, or can't be read: left as it is.\r\n", false;
-    const std::string now = HistoryAppended(bytes, entry);
+    else if (read != 0)
+        return *output += "Could not read the history " + file + " (error " + std::to_string(read) + "): left as it is.\r\n",
+               false;
+    else if (bytes.size() > kMaxHistoryReadBytes)
+        return *output += "The history " + file + " is larger than any the summary keeps: left as it is.\r\n", false;
+    else if (!ReadHistory(bytes).ours)
+        return *output += "The history " + file + " does not start with the history's header: none of this summary's, "
+                          "left as it is.\r\n", false;
+    size_t dropped = 0;
+    const std::string now = HistoryAppended(bytes, entry, &dropped);
     if (files::Replace(file, now) != 0) return *output += "Could not write " + file + ".\r\n", false;
+    if (dropped)
+        *output += "The history " + file + " keeps its newest " + std::to_string(kMaxHistoryBytes / 1024 / 1024) +
+                   " MiB at most: its oldest " + std::to_string(dropped) + " lines were dropped.\r\n";
     const History history = ReadHistory(now);
     if (history.unsound)
         *output += std::to_string(history.unsound) + " lines of " + file + " are not in the history's form: not read.\r\n";
@@ -86,7 +114,8 @@ int RunSummary(const std::vector<std::string>& args, uint64_t now, std::string* 
         else if (fileSwitch(arg, "/CSV:", &csv) || fileSwitch(arg, "/EXPECT:", &list) || fileSwitch(arg, "/HTML:", &html) ||
                  fileSwitch(arg, "/HISTORY:", &historyFile))
             continue;
-        else if (!haveFolder && !arg.empty() && arg[0] != '/') folder = arg, haveFolder = true;
+        // A word of help (-?, /?, ?) or a switch mistyped is no folder: the usage.
+        else if (!haveFolder && !arg.empty() && arg[0] != '/' && arg[0] != '-' && arg != "?") folder = arg, haveFolder = true;
         else return *output += kSummaryUsage, 5;
     }
     if (!haveFolder) return *output += kSummaryUsage, 5;

@@ -9,6 +9,7 @@ const long kAccessDenied = 5;   // ERROR_ACCESS_DENIED
 // ERROR_INVALID_DATA: what the program reports where a value was written but reads back as
 // another: no call failed, the stored bytes are not what was given.
 const long kInvalidData = 13;
+const long kSharingViolation = 32;  // ERROR_SHARING_VIOLATION: another holds the file open
 const long kInvalidParameter = 87;  // ERROR_INVALID_PARAMETER
 const long kMoreData = 234;     // ERROR_MORE_DATA: the value is larger than the buffer
 const long kChildMustBeVolatile = 1021;  // ERROR_CHILD_MUST_BE_VOLATILE: a plain key below a volatile one

@@ -51,5 +51,23 @@ bool FolderExists(const std::string& path);
 // DACL: full control for Administrators and SYSTEM, inherited by what it holds, nothing
 // inherited from above; the same for everything in it; set so again where it had others.
 long MakeAdministratorsFolder(const std::string& path);
+// Deletes the file; kFileNotFound where there is none.
+long Remove(const std::string& path);
+
+// A file opened for this process alone (made where missing), held until the object goes, and
+// deleted then: the writers of one file (the summaries' history) take turns through it. Open
+// waits up to `waitMs` for another holder, then gives errors::kSharingViolation.
+class HeldFile {
+public:
+    HeldFile() {}
+    ~HeldFile();
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+    long Open(const std::string& path, unsigned waitMs);
+
+private:
+    void* m_handle = nullptr;
+    std::string m_path;
+};
 
 }  // namespace files

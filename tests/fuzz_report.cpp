@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(reason.empty());
         // A report of the kit's is what the kit would write for it, byte for byte.
         if (!item.report.earlierKit) Check(fleet::Format(item.report) == bytes);
-        Check(item.fileName == item.report.name + ".txt");
+        // Its file's name is the PC's, as Windows matches names: regardless of case.
+        Check(fleet::ComputerNameKey(item.fileName) == fleet::ComputerNameKey(item.report.name + ".txt"));
     } else {
         Check(!reason.empty());
     }

@@ -1,6 +1,7 @@
 // The fleet's programs on the stand-ins: the report's strict reading, the summary's groups, the startup run against a stand-in Kovalith.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <ostream>
 #include <string>
@@ -112,7 +113,20 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"locked_without_password_asked", "PC01.txt", "PC01;2026/12/13 08:05:09;locked;0;4;locked;-;lock;1.0.0.6\r\n", "combination"},
         ParseCase{"status_22_outside_change", "PC01.txt", "PC01;2026/12/13 08:05:09;locked;22;4;locked;other;lock;1.0.0.6\r\n", "combination"},
         ParseCase{"no_check_but_a_state", "PC01.txt", "PC01;2026/12/13 08:05:09;locked;0;-;locked;-;lock;1.0.0.6\r\n", "combination"},
-        ParseCase{"earlier_kit_locked_check_3", "PC01.txt", "PC01;2026/12/12 21:35:09.88;locked;0;3;locked\r\n", "combination"}),
+        ParseCase{"earlier_kit_locked_check_3", "PC01.txt", "PC01;2026/12/12 21:35:09.88;locked;0;3;locked\r\n", "combination"},
+        // A file of the PC's under another case: Windows' name for the same file.
+        ParseCase{"file_name_in_lower_case", "pc01.txt", kOk, nullptr},
+        ParseCase{"suffix_in_upper_case", "PC01.TXT", kOk, nullptr},
+        // A start refused: nothing run, nothing read, why in the field before KIT.
+        ParseCase{"refused_arguments", "PC01.txt", "PC01;2026/12/13 08:05:09;unknown;5;-;unknown;-;lock;-;-;-;-;-;arguments;1.0.0.8\r\n", nullptr},
+        ParseCase{"refused_code_page", "PC01.txt", "PC01;2026/12/13 08:05:09;unknown;5;-;unknown;-;unlock;-;-;-;-;-;code page;1.0.0.8\r\n", nullptr},
+        ParseCase{"refused_password_file", "PC01.txt", "PC01;2026/12/13 08:05:09;unknown;5;-;unknown;-;change;-;-;-;-;-;password file;1.0.0.8\r\n", nullptr},
+        ParseCase{"refused_without_why", "PC01.txt", "PC01;2026/12/13 08:05:09;unknown;5;-;unknown;-;lock;-;-;-;-;-;-;1.0.0.8\r\n", "words"},
+        ParseCase{"refused_for_another_why", "PC01.txt", "PC01;2026/12/13 08:05:09;unknown;5;-;unknown;-;lock;-;-;-;-;-;Arguments;1.0.0.8\r\n", "words"},
+        ParseCase{"status_5_not_refused", "PC01.txt", "PC01;2026/12/13 08:05:09;unknown;5;-;unknown;-;lock;-;-;-;-;-;1.0.0.8\r\n", "combination"},
+        ParseCase{"refused_but_a_check", "PC01.txt", "PC01;2026/12/13 08:05:09;locked;5;4;locked;given;lock;local;-;-;-;-;arguments;1.0.0.8\r\n", "combination"},
+        ParseCase{"refused_but_records", "PC01.txt", "PC01;2026/12/13 08:05:09;unknown;5;-;unknown;-;lock;-;-;-;-;2026/12/11 23:00:00;arguments;1.0.0.8\r\n", "combination"},
+        ParseCase{"refused_another_status", "PC01.txt", "PC01;2026/12/13 08:05:09;unknown;20;-;unknown;-;lock;-;-;-;-;-;arguments;1.0.0.8\r\n", "combination"}),
     [](const ::testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
 
 // The records' UTC times, every fifth day a record can hold (1601 to 9999: every date of every
@@ -264,6 +278,10 @@ TEST_F(SummaryFolder, ArgumentsAndFolders) {
         {{}, 5, "usage: usb-report.bat REPORT_FOLDER [/DAYS:N] [/CSV:FILE] [/EXPECT:FILE] [/HTML:FILE] [/HISTORY:FILE]\r\n"},
         {{"C:\\empty", "extra"}, 5, "usage: usb-report.bat REPORT_FOLDER [/DAYS:N] [/CSV:FILE] [/EXPECT:FILE] [/HTML:FILE] [/HISTORY:FILE]\r\n"},
         {{"C:\\empty", "/DAYS:x"}, 5, "usage: usb-report.bat REPORT_FOLDER [/DAYS:N] [/CSV:FILE] [/EXPECT:FILE] [/HTML:FILE] [/HISTORY:FILE]\r\n"},
+        {{"-?"}, 5, "usage: usb-report.bat REPORT_FOLDER [/DAYS:N] [/CSV:FILE] [/EXPECT:FILE] [/HTML:FILE] [/HISTORY:FILE]\r\n"},
+        {{"/?"}, 5, "usage: usb-report.bat REPORT_FOLDER [/DAYS:N] [/CSV:FILE] [/EXPECT:FILE] [/HTML:FILE] [/HISTORY:FILE]\r\n"},
+        {{"?"}, 5, "usage: usb-report.bat REPORT_FOLDER [/DAYS:N] [/CSV:FILE] [/EXPECT:FILE] [/HTML:FILE] [/HISTORY:FILE]\r\n"},
+        {{"C:\\empty", "--days=3"}, 5, "usage: usb-report.bat REPORT_FOLDER [/DAYS:N] [/CSV:FILE] [/EXPECT:FILE] [/HTML:FILE] [/HISTORY:FILE]\r\n"},
         {{"C:\\nowhere"}, 2, "No report folder C:\\nowhere.\r\n"},
         {{"C:\\empty"}, 2, "No report in C:\\empty.\r\n"},
     };
@@ -388,10 +406,10 @@ struct StandInKovalith {
     std::string password;
     bool unreadable = false;
     int refuse = 0;                    // a status every run answers (7, 9...); 0: none
-    std::map<std::string, uint32_t> fail;  // arguments whose runs answer this and change nothing
+    std::map<std::string, int64_t> fail;  // arguments whose runs answer this (or never end) and change nothing
     std::vector<std::string> asked;    // the arguments, in order
 
-    uint32_t operator()(const std::string&, const std::vector<std::string>& arguments) {
+    int64_t operator()(const std::string&, const std::vector<std::string>& arguments) {
         if (arguments.size() != 1) return 5;
         const std::string& arg = arguments[0];
         asked.push_back(arg);
@@ -534,7 +552,7 @@ INSTANTIATE_TEST_SUITE_P(
 // the old password at once, and the report and the status say what the checks answered.
 struct ChangeFailure {
     const char* name;
-    std::map<std::string, uint32_t> fail;
+    std::map<std::string, int64_t> fail;
     std::string newPassword;
     int status;
     std::vector<std::string> asked;
@@ -570,7 +588,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeFailure{"check_of_the_new_crashed", {{"/C:new", kCrash}}, "new", 24, {"/I:", "/C:new", "/I:", "/C:new"},
                       "locked;24;4;locked;unknown;change;local;-;-;-;-;1.0.0.8",
                       "USB mass storage is locked, but NOT under the new password (status 24).\r\n", true},
-        ChangeFailure{"check_of_the_old_timed_out", {{"/C:old", proc::kTimedOutStatus}}, "new", 23,
+        ChangeFailure{"check_of_the_old_timed_out", {{"/C:old", proc::native::kNeverEnds}}, "new", 23,
                       {"/I:", "/C:new", "/C:old", "/I:", "/C:new"}, "locked;23;4;locked;other;change;local;-;-;-;-;1.0.0.8",
                       "USB mass storage is locked, but NOT under the new password (status 23).\r\n", true},
         ChangeFailure{"unlock_refused", {{"/U:old", 1}}, "new", 1, {"/I:", "/C:new", "/C:old", "/U:old", "/I:", "/C:new"},
@@ -586,9 +604,16 @@ INSTANTIATE_TEST_SUITE_P(
                       "not locked;2;3;locked;-;change;local;-;-;-;-;1.0.0.8",
                       "The lock under the new password failed (Kovalith status 2); locking again under the old password "
                       "failed too (Kovalith status 9).\r\nUSB mass storage is NOT locked (Kovalith status 2).\r\n", false},
-        // A new password the lock would refuse is found out before anything runs.
-        ChangeFailure{"new_password_too_long", {}, std::string(128, 'n'), 6, {}, "unknown;6;-;unknown;-;change;-;-;-;-;-;1.0.0.8",
-                      "The new password is longer than 127 bytes: nothing done (status 6).\r\n", true}),
+        // A status no Kovalith gives, -1 among them, is the kit's 24: never taken for a time-out.
+        ChangeFailure{"check_of_the_new_ended_with_minus_1", {{"/C:new", 0xFFFFFFFF}}, "new", 24,
+                      {"/I:", "/C:new", "/I:", "/C:new"}, "locked;24;4;locked;unknown;change;local;-;-;-;-;1.0.0.8",
+                      "USB mass storage is locked, but NOT under the new password (status 24).\r\n", true},
+        // A new password the lock would refuse is found out before anything changes; the state is
+        // still checked and reported, and the lock is not under the new password.
+        ChangeFailure{"new_password_too_long", {}, std::string(128, 'n'), 6, {"/I:", "/C:old"},
+                      "locked;6;4;locked;other;change;local;-;-;-;-;1.0.0.8",
+                      "The new password is longer than 127 bytes: not changed (status 6); USB mass storage is locked.\r\n",
+                      true}),
     [](const ::testing::TestParamInfo<ChangeFailure>& info) { return std::string(info.param.name); });
 
 // A stored password that can't be read: under neither password, as far as anyone can tell.
@@ -670,7 +695,7 @@ TEST_F(StartupRun, WhereNothingIsCheckedTheStateIsUnknown) {
 // A lock that answers 0 but leaves the PC unlocked: the check after it says so, and the run is not done.
 TEST_F(StartupRun, ALockTheCheckDoesNotConfirm) {
     proc::native::TheChildren().program = [this](const std::string& program, const std::vector<std::string>& args) {
-        uint32_t status = pc(program, args);
+        const int64_t status = pc(program, args);
         pc.locked = false;  // whatever was asked, nothing stays locked
         return status;
     };
@@ -684,8 +709,8 @@ TEST_F(StartupRun, ALockTheCheckDoesNotConfirm) {
 // report, with 23 for the lock, is one the summary reads.
 TEST_F(StartupRun, ALockThatDoesNotEnd) {
     proc::native::TheChildren().program = [this](const std::string& program, const std::vector<std::string>& args) {
-        uint32_t status = pc(program, args);
-        return pc.asked.back().compare(0, 3, "/S:") == 0 ? proc::kTimedOutStatus : status;
+        const int64_t status = pc(program, args);
+        return pc.asked.back().compare(0, 3, "/S:") == 0 ? proc::native::kNeverEnds : status;
     };
     EXPECT_EQ(Start({"fleet", "C:\\reports"}), 0);
     EXPECT_EQ(pc.asked, (std::vector<std::string>{"/I:", "/S:fleet", "/I:", "/C:fleet"}));
@@ -742,6 +767,104 @@ TEST_F(StartupRun, WhatRunsWhereTheCopyCantBeMade) {
                                     ";-;-;-;-;1.0.0.8\r\n");
         EXPECT_EQ(files::native::Get(local), row.localAfter);
     }
+}
+
+// A report file of this PC's under another case (an earlier kit's, a hand copy) gives way: the
+// report stands under the PC's own name, and no other PC's file is touched.
+TEST_F(StartupRun, TheReportUnderThePcsOwnName) {
+    files::native::Put("C:\\reports\\pc-a.txt", "old");
+    files::native::Put("C:\\reports\\PC-AB.txt", "another PC's");
+    EXPECT_EQ(Start({"fleet", "C:\\reports"}), 0);
+    std::vector<files::Entry> entries;
+    ASSERT_EQ(files::List("C:\\reports", ".txt", &entries), 0);
+    std::vector<std::string> names;
+    for (const files::Entry& e : entries) names.push_back(e.name);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"PC-A.txt", "PC-AB.txt"}));
+    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;0;4;not locked;given;lock;local;-;-;-;-;1.0.0.8\r\n");
+    EXPECT_EQ(files::native::Get("C:\\reports\\PC-AB.txt"), "another PC's");
+}
+
+// The program's folder holds only the copy the run made: a DLL left there would be loaded into
+// Kovalith, run as SYSTEM. What can't be removed keeps the copy from running.
+TEST_F(StartupRun, TheProgramFolderHoldsOnlyTheCopy) {
+    const std::string folder = "C:\\Program Files\\Kovalith\\", share = "\\\\server\\kovalith\\Kovalith.exe";
+    struct Row {
+        const char* name;
+        std::function<void()> setUp;
+        const char* runs;
+        std::string said;
+    };
+    const Row rows[] = {
+        {"foreign_files_removed", [] {}, "C:\\Program Files\\Kovalith\\Kovalith.exe", ""},
+        {"a_file_that_cant_be_removed",
+         [] { files::native::TheDisk().undeletable.insert("c:\\program files\\kovalith\\version.dll"); }, share.c_str(),
+         "Could not remove C:\\Program Files\\Kovalith\\version.dll, which the kit did not put there.\r\n"
+         "Could not copy " + share + " to C:\\Program Files\\Kovalith\\Kovalith.exe: " + share + " runs instead.\r\n"},
+        {"a_folder_in_it", [] { files::native::MakeFolder("C:\\Program Files\\Kovalith\\sub"); }, share.c_str(),
+         "Could not remove C:\\Program Files\\Kovalith\\sub, which the kit did not put there.\r\n"
+         "Could not copy " + share + " to C:\\Program Files\\Kovalith\\Kovalith.exe: " + share + " runs instead.\r\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        pc = StandInKovalith();
+        files::native::Put(folder + "version.dll", "MZ planted");
+        files::native::Put(folder + "Kovalith.exe.1234.tmp", "MZ half");
+        files::native::Put(folder + "KOVALITH.EXE", "MZ earlier");
+        row.setUp();
+        std::vector<std::string> programs;
+        proc::native::TheChildren().program = [&](const std::string& program, const std::vector<std::string>& args) {
+            programs.push_back(program);
+            return pc(program, args);
+        };
+        EXPECT_EQ(Start({"fleet", "C:\\reports"}), 0);
+        EXPECT_EQ(programs, std::vector<std::string>(4, row.runs));
+        EXPECT_EQ(output, row.said + "USB mass storage is locked.\r\n");
+        if (row.said.empty()) {
+            std::vector<files::Entry> entries;
+            ASSERT_EQ(files::List("C:\\Program Files\\Kovalith", "", &entries), 0);
+            ASSERT_EQ(entries.size(), 1u);
+            EXPECT_EQ(files::native::Get(folder + "Kovalith.exe"), "MZ kovalith");
+        }
+    }
+}
+
+// A password file that gives no password: nothing run, the reason said, and a report that the
+// start was refused and why, so the summary never shows yesterday's lock for today's.
+TEST_F(StartupRun, APasswordFileRefusedLeavesAReportThatSaysSo) {
+    struct Row {
+        std::string bytes;
+        const char* said;
+    };
+    const Row rows[] = {
+        {"secret \r\n", "Could not read a password from C:\\pw.txt: the password begins or ends with a blank, which no one sees. "
+                        "Nothing done (status 5).\r\n"},
+        {"pa\"ss\r\n", "Could not read a password from C:\\pw.txt: it holds a double quote, which no command line passes on "
+                       "to Kovalith. Nothing done (status 5).\r\n"},
+        {"\xEF\xBB\xBF\xC3\xA9\r\n", "Could not read a password from C:\\pw.txt: it holds a character outside code page 932. "
+                                     "Nothing done (status 5).\r\n"},
+        {"a\r\nb\r\n", "Could not read a password from C:\\pw.txt: it is empty, or holds more than one line. Nothing done "
+                       "(status 5).\r\n"},
+        {std::string(2000, 'x'), "Could not read a password from C:\\pw.txt: it is larger than any password file. Nothing done "
+                                 "(status 5).\r\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.said);
+        SetUp();
+        pc = StandInKovalith();
+        files::native::Put("C:\\pw.txt", row.bytes);
+        EXPECT_EQ(Start({"/UNLOCK", "/PASSFILE:C:\\pw.txt", "C:\\reports"}), 5);
+        EXPECT_EQ(output, row.said);
+        EXPECT_TRUE(pc.asked.empty());
+        EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;unknown;5;-;unknown;-;unlock;-;-;-;-;-;password file;1.0.0.8\r\n");
+        Report r;
+        std::string reason;
+        EXPECT_TRUE(Parse("PC-A.txt", ReportLine(), &r, &reason)) << reason;
+    }
+    SetUp();
+    EXPECT_EQ(Start({"/PASSFILE:C:\\none.txt", "C:\\reports"}), 5);
+    EXPECT_EQ(output, "Could not read a password from C:\\none.txt: it can't be read. Nothing done (status 5).\r\n");
 }
 
 }  // namespace

@@ -67,34 +67,51 @@ TEST(KitCommandLine, SplitByItsOwnRules) {
 }
 
 // A password file as an administrator saves it in Notepad: one line, in the code page or in
-// Unicode with its byte order mark.
+// Unicode with its byte order mark; nothing in it that no one sees, or that no command line can
+// give Kovalith. A refusal names its own reason.
 TEST(PasswordFile, OneLineThatTheCodePageHolds) {
+    const char* const kOk = nullptr;
+    const char* const kCodePage = "it holds a character outside code page 932";
+    const char* const kLines = "it is empty, or holds more than one line";
+    const char* const kBlank = "the password begins or ends with a blank, which no one sees";
+    const char* const kQuote = "it holds a double quote, which no command line passes on to Kovalith";
     struct Row {
         std::string bytes;
-        bool ok;
+        const char* why;
         std::string password;
     };
     const Row rows[] = {
-        {"secret\r\n", true, "secret"},
-        {"secret", true, "secret"},
-        {"secret\n", true, "secret"},
-        {"pa\"ss %OS% ^&|<>\r\n", true, "pa\"ss %OS% ^&|<>"},
-        {"\x95\x5c\x83\x5c\r\n", true, "\x95\x5c\x83\x5c"},                           // 表ソ
-        {std::string("\xFF\xFE" "s\0e\0\r\0\n\0", 10), true, "se"},                      // UTF-16
-        {std::string("\xFF\xFE\x68\x88\xbd\x30", 6), true, "\x95\x5c\x83\x5c"},          // UTF-16 表ソ
-        {"\xEF\xBB\xBF\xE8\xA1\xA8\r\n", true, "\x95\x5c"},                             // UTF-8 表
-        {"\xEF\xBB\xBF\xC3\xA9\r\n", false, ""},                                        // é: not code page 932
-        {"\x80\r\n", false, ""},                                                        // no character of it
-        {"", false, ""},
-        {"\r\n", false, ""},
-        {"first\r\nsecond\r\n", false, ""},
-        {"secret\r\n\r\n", false, ""},
+        {"secret\r\n", kOk, "secret"},
+        {"secret", kOk, "secret"},
+        {"secret\n", kOk, "secret"},
+        {"pa ss %OS% ^&|<>\r\n", kOk, "pa ss %OS% ^&|<>"},
+        {"\x95\x5c\x83\x5c\r\n", kOk, "\x95\x5c\x83\x5c"},                           // 表ソ
+        {std::string("\xFF\xFE" "s\0e\0\r\0\n\0", 10), kOk, "se"},                      // UTF-16
+        {std::string("\xFF\xFE\x68\x88\xbd\x30", 6), kOk, "\x95\x5c\x83\x5c"},          // UTF-16 表ソ
+        {"\xEF\xBB\xBF\xE8\xA1\xA8\r\n", kOk, "\x95\x5c"},                             // UTF-8 表
+        {"\xEF\xBB\xBF\xC3\xA9\r\n", kCodePage, ""},                                        // é: not code page 932
+        {"\x80\r\n", kCodePage, ""},                                                        // no character of it
+        {"", kLines, ""},
+        {"\r\n", kLines, ""},
+        {"first\r\nsecond\r\n", kLines, ""},
+        {"secret\r\n\r\n", kLines, ""},
+        {"secret \r\n", kBlank, ""},
+        {" secret\r\n", kBlank, ""},
+        {"secret\t\r\n", kBlank, ""},
+        {"secret\x81\x40\r\n", kBlank, ""},                                               // the ideographic space
+        {"\x81\x40secret\r\n", kBlank, ""},
+        {std::string("\xFF\xFE" "s\0 \0", 6), kBlank, ""},
+        {"\x83\x40\r\n", kOk, "\x83\x40"},  // ァ: its second byte is that of the ideographic space's, no blank
+        {"pa\"ss\r\n", kQuote, ""},
+        {"\"secret\"\r\n", kQuote, ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(::testing::PrintToString(row.bytes));
         std::string password;
-        ASSERT_EQ(PasswordFromFile(row.bytes, &password), row.ok);
-        if (row.ok) EXPECT_EQ(password, row.password);
+        const char* why = "not set";
+        ASSERT_EQ(PasswordFromFile(row.bytes, &password, &why), row.why == kOk);
+        if (row.why == kOk) EXPECT_EQ(password, row.password);
+        else EXPECT_STREQ(why, row.why);
     }
 }
 

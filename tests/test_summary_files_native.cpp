@@ -23,7 +23,7 @@ struct ListCase {
     std::vector<size_t> bad;
 };
 
-TEST(ExpectedList, BothFormsAsTheToolsWriteThem) {
+TEST(ExpectedList, EveryLineByItsOwnForm) {
     const ListCase cases[] = {
         {"dsquery_rdn", "\"PC01\"\r\n\"PC02\"\r\n", {"PC01", "PC02"}, {}},
         {"dsquery_samid", "\"PC01$\"\r\n\"PC02$\"\r\n", {"PC01", "PC02"}, {}},
@@ -42,7 +42,19 @@ TEST(ExpectedList, BothFormsAsTheToolsWriteThem) {
          {"PC01"}, {}},
         // Lines that name no computer Windows allows: said by number, never read as one.
         {"not_names", "PC01\r\nCN=PC02,OU=Tokyo,DC=example,DC=jp\r\n\"PC03\r\nA-NAME-OF-SIXTEEN\r\nPC|04\r\n",
-         {"PC01"}, {2, 3, 4, 5}},
+         {"PC01", "PC02"}, {3, 4, 5}},
+        // dsquery's default output, a distinguished name, in quotes or not, however short.
+        {"dsquery_dn", "\"CN=PC01,OU=Tokyo,DC=example,DC=jp\"\r\nCN=X,DC=a\r\ncn=\x83\x5c\x95\x5c,CN=Computers,DC=a\r\n",
+         {"PC01", "X", "\x83\x5c\x95\x5c"}, {}},
+        {"a_dn_whose_name_is_none", "CN=A-NAME-OF-SIXTEEN,DC=a\r\nCN=,DC=a\r\nCN=PC01\r\n", {"PC01"}, {1, 2}},
+        // Lines of several tools in one list, or one added by hand: each read by its own form.
+        {"a_net_view_line_added_to_dsquery", "\"PC01\"\r\n\"PC02$\"\r\n\\\\PC03\r\n\"CN=PC04,DC=a\"\r\n",
+         {"PC01", "PC02", "PC03", "PC04"}, {}},
+        {"a_name_added_to_net_view",
+         "Server Name            Remark\r\n-------------\r\n\\\\PC01     remark\r\nThe command completed successfully.\r\n"
+         "PC02\r\n\"PC03$\"\r\n",
+         {"PC01", "PC02", "PC03"}, {}},
+        {"a_net_view_line_that_names_none", "\\\\PC01\r\n\\\\\r\n\\\\A-NAME-OF-SIXTEEN x\r\n", {"PC01"}, {2, 3}},
         {"utf16_as_powershell_writes", std::string("\xFF\xFE" "P\0C\0" "0\0" "1\0\r\0\n\0" "\xBD\x30\r\0\n\0", 20),
          {"PC01", "\x83\x5c"}, {}},
         {"utf8_with_its_mark", "\xEF\xBB\xBFPC01\r\n\xE3\x82\xBD\r\n", {"PC01", "\x83\x5c"}, {}},
@@ -71,7 +83,9 @@ TEST(History, ReadsBackEveryLineItWrites) {
         e.time = "2026/12/" + std::string(i % 28 < 9 ? "0" : "") + std::to_string(i % 28 + 1) + " 07:00:00";
         int* counts[] = {&e.pcs, &e.locked, &e.notLocked, &e.noReport, &e.foundNotLocked, &e.unknown, &e.otherPassword, &e.stale};
         for (int k = 0; k < 8; ++k) *counts[k] = (i * 7 + k * 13) % 50 + (i == 39 && k == 0 ? 9999999 - 50 : 0);
-        bytes = HistoryAppended(bytes, e);
+        size_t dropped = 0;
+        bytes = HistoryAppended(bytes, e, &dropped);
+        EXPECT_EQ(dropped, 0u);
         written.push_back(e);
     }
     EXPECT_EQ(bytes.compare(0, 80, std::string(kHistoryHeader) + "\r\n" + "2026/12/01 07:00:00,0,13,26,39,2,15,28,41\r\n", 0, 80), 0);
@@ -103,10 +117,13 @@ TEST(History, DamageIsPassedOverAndAForeignFileLeftAlone) {
         {"counts_not_numbers", header + "2026/12/14 07:00:00,5,-4,1,0,0,0,0,0\r\n" + "2026/12/14 07:00:00,05,4,1,0,0,0,0,0\r\n" +
                                    "2026/12/14 07:00:00,12345678,4,1,0,0,0,0,0\r\n" + good, true, 1, 3},
         {"a_time_no_clock_shows", header + "2026/02/30 07:00:00,5,4,1,0,0,0,0,0\r\n" + good, true, 1, 1},
-        {"lone_lf", header + "2026/12/14 07:00:00,5,4,1,0,0,0,0,0\n" + good, true, 0, 1},
+        // An editor's save: LF alone, a UTF-8 byte order mark.
+        {"lone_lf", header + "2026/12/14 07:00:00,5,4,1,0,0,0,0,0\n" + good, true, 2, 0},
+        {"lf_only", std::string(kHistoryHeader) + "\n2026/12/14 07:00:00,5,4,1,0,0,0,0,0\n" + "2026/12/14 07:00:00,5,4", true, 1, 1},
+        {"ours_with_a_byte_order_mark", "\xEF\xBB\xBF" + header + good, true, 1, 0},
+        {"a_header_cut", std::string(kHistoryHeader).substr(0, 20) + "\r\n" + good, false, 0, 0},
         {"bytes_of_nothing", header + std::string("\0\0\0\r\n", 5) + good, true, 1, 1},
         {"foreign", "Date,Locked\r\n" + good, false, 0, 0},
-        {"ours_with_a_byte_order_mark", "\xEF\xBB\xBF" + header + good, false, 0, 0},
         {"empty", "", true, 0, 0},
     };
     for (const Case& c : cases) {
@@ -120,11 +137,39 @@ TEST(History, DamageIsPassedOverAndAForeignFileLeftAlone) {
         HistoryEntry e;
         e.time = "2026/12/15 07:00:00";
         e.pcs = 3;
-        const History after = ReadHistory(HistoryAppended(c.bytes, e));
+        size_t dropped = 0;
+        const History after = ReadHistory(HistoryAppended(c.bytes, e, &dropped));
+        EXPECT_EQ(dropped, 0u);
         ASSERT_EQ(after.entries.size(), c.entries + 1);
         EXPECT_EQ(after.entries.back().time, "2026/12/15 07:00:00");
         EXPECT_EQ(after.unsound, c.unsound);
     }
+}
+
+// A history past the most it keeps loses its oldest lines, never its header or the newest: a
+// year of summaries every few minutes stays a history.
+TEST(History, PastItsSizeTheOldestLinesGo) {
+    const std::string header = std::string(kHistoryHeader) + "\r\n";
+    const std::string line = "2026/01/01 07:00:00,5,4,1,0,0,0,0,0\r\n";
+    std::string bytes = header;
+    while (bytes.size() + line.size() <= kMaxHistoryBytes) bytes += line;
+    HistoryEntry e;
+    e.time = "2026/12/15 07:00:00";
+    e.pcs = 7;
+    size_t dropped = 0;
+    const std::string kept = HistoryAppended(bytes, e, &dropped);
+    const size_t lines = (bytes.size() - header.size()) / line.size();
+    EXPECT_GT(dropped, lines / 5);
+    EXPECT_LE(kept.size(), kMaxHistoryBytes / 4 * 3);
+    EXPECT_EQ(kept.compare(0, header.size(), header), 0);
+    const History h = ReadHistory(kept);
+    EXPECT_EQ(h.unsound, 0u);
+    ASSERT_EQ(h.entries.size(), lines + 1 - dropped);
+    EXPECT_EQ(h.entries.back().time, "2026/12/15 07:00:00");
+    EXPECT_EQ(h.entries.back().pcs, 7);
+    // Below the limit nothing goes.
+    HistoryAppended(kept, e, &dropped);
+    EXPECT_EQ(dropped, 0u);
 }
 
 TEST(Page, EveryMarkupCharacterIsEscaped) {
@@ -193,7 +238,8 @@ TEST_F(SummaryFiles, EachFileThatFailsSaysSoInItsStatus) {
     files::native::Put("C:\\out\\history.csv", "Date,Locked\r\n");
     EXPECT_EQ(Run({table, "/HISTORY:C:\\out\\history.csv", "/HTML:C:\\out\\usb.html"}), kSummaryFileNotWritten);
     EXPECT_EQ(files::native::Get("C:\\out\\history.csv"), "Date,Locked\r\n");
-    EXPECT_NE(output.find("is none of this summary's"), std::string::npos) << output;
+    EXPECT_NE(output.find("does not start with the history's header: none of this summary's, left as it is."),
+              std::string::npos) << output;
     EXPECT_FALSE(files::native::Get("C:\\out\\usb.html").empty());
     // A page into a folder that isn't there.
     EXPECT_EQ(Run({table, "/HTML:C:\\nowhere\\usb.html"}), kSummaryFileNotWritten);
@@ -207,6 +253,63 @@ TEST_F(SummaryFiles, EachFileThatFailsSaysSoInItsStatus) {
     EXPECT_NE(output.find("Lines of C:\\out\\bad.txt that name no PC, not read: 3."), std::string::npos) << output;
     // Each switch once.
     EXPECT_EQ(Run({table, "/HTML:C:\\out\\a.html", "/HTML:C:\\out\\b.html"}), 5);
+}
+
+// A list that names no PC (what a failed "dsquery ... > pcs.txt" leaves) marks nothing, says so,
+// and is never status 0.
+TEST_F(SummaryFiles, AListThatNamesNoPc) {
+    files::native::MakeFolder("C:\\fine");
+    files::native::Put("C:\\fine\\PC01.txt", "PC01;2026/12/13 08:05:09;locked;0;4;locked;given;lock;local;-;-;-;-;1.0.0.8\r\n",
+                       kNow - 1000);
+    const std::string lists[] = {"", "\r\n\r\n", "Server Name   Remark\r\n-----\r\n\\\\\r\n"};
+    for (const std::string& list : lists) {
+        SCOPED_TRACE(list);
+        files::native::Put("C:\\out\\pcs.txt", list);
+        EXPECT_EQ(Run({"C:\\fine", "/EXPECT:C:\\out\\pcs.txt"}), kSummaryListUnread);
+        EXPECT_NE(output.find("The list C:\\out\\pcs.txt names no PC: no report is marked as off the list.\r\n"),
+                  std::string::npos) << output;
+        EXPECT_EQ(output.find("not in the list"), std::string::npos) << output;
+        EXPECT_NE(output.find("1 locked, 0 not locked, 0 found not locked"), std::string::npos) << "as without a list: " << output;
+    }
+}
+
+// The history: one summary at a time, a folder that is not there said as such, and a file
+// another summary holds waited for, then said.
+TEST_F(SummaryFiles, TheHistoryOneSummaryAtATime) {
+    EXPECT_EQ(Run({"C:\\reports", "/HISTORY:C:\\out\\history.csv"}), 1);
+    EXPECT_EQ(files::native::TheDisk().heldWhileReplacing, 1) << "the history is replaced while held";
+    EXPECT_TRUE(files::native::TheDisk().ownLocks.empty()) << "and let go after";
+    EXPECT_EQ(files::native::Get("C:\\out\\history.csv.lock"), "<missing>");
+
+    EXPECT_EQ(Run({"C:\\reports", "/HISTORY:C:\\nowhere\\history.csv"}), kSummaryFileNotWritten);
+    EXPECT_NE(output.find("Could not write the history C:\\nowhere\\history.csv: its folder does not exist.\r\n"),
+              std::string::npos) << output;
+    EXPECT_EQ(output.find("none of this summary's"), std::string::npos) << output;
+
+    const std::string before = files::native::Get("C:\\out\\history.csv");
+    files::native::TheDisk().held.insert("c:\\out\\history.csv.lock");
+    EXPECT_EQ(Run({"C:\\reports", "/HISTORY:C:\\out\\history.csv"}), kSummaryFileNotWritten);
+    EXPECT_NE(output.find("Could not write the history C:\\out\\history.csv: another summary kept it busy for 30 s.\r\n"),
+              std::string::npos) << output;
+    EXPECT_EQ(files::native::Get("C:\\out\\history.csv"), before);
+}
+
+// A history of a year's summaries every few minutes, larger than the history keeps: the table
+// is printed, the newest lines kept and the page keeps its bars.
+TEST_F(SummaryFiles, AHistoryLargerThanItKeeps) {
+    std::string history = std::string(kHistoryHeader) + "\r\n";
+    while (history.size() < kMaxHistoryBytes + 100000) history += "2026/01/01 07:00:00,5,4,1,0,0,0,0,0\r\n";
+    files::native::Put("C:\\out\\history.csv", history);
+    EXPECT_EQ(Run({"C:\\reports", "/HISTORY:C:\\out\\history.csv", "/HTML:C:\\out\\usb.html"}), 1);
+    EXPECT_NE(output.find("The history C:\\out\\history.csv keeps its newest 4 MiB at most: its oldest "), std::string::npos)
+        << output.substr(output.size() - 300);
+    const std::string kept = files::native::Get("C:\\out\\history.csv");
+    EXPECT_LE(kept.size(), kMaxHistoryBytes);
+    EXPECT_EQ(ReadHistory(kept).entries.back().time, "2026/12/13 08:05:09");
+    EXPECT_NE(files::native::Get("C:\\out\\usb.html").find("<td title=\"2026/12/13 08:05:09\">"), std::string::npos);
+    // The run after: nothing more to drop, status as the rows say.
+    EXPECT_EQ(Run({"C:\\reports", "/HISTORY:C:\\out\\history.csv"}), 1);
+    EXPECT_EQ(output.find("keeps its newest"), std::string::npos);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The summary decided row by row: every kind of report in its group and place, every count of the last line, the exit status, with and without each kind; the CSV's defused formulas.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,12 @@ const Kind kKinds[] = {
      {0, 1, 0, 0, 0, 1}, 1, "not locked"},
     {"EARLIER-OPEN.txt", "EARLIER-OPEN;2026/12/12 21:35:09.88;not locked;2;3;not locked\r\n", 97, Group::kNotLocked,
      {0, 1, 0, 0, 0, 0}, 1, "not locked"},
+    // A start refused for its parameters did nothing: yesterday's lock is not known to hold.
+    {"REFUSED.txt", "REFUSED;2026/12/13 08:05:09;unknown;5;-;unknown;-;lock;-;-;-;-;-;arguments;1.0.0.8\r\n", 98,
+     Group::kNotLocked, {0, 1, 0, 0, 0, 0}, 1, "unknown"},
+    // An /UNLOCK whose unlock crashed: locked, as the roll-out did not ask.
+    {"NOTUNLOCKED.txt", "NOTUNLOCKED;2026/12/13 08:05:09;locked;24;4;locked;given;unlock;1.0.0.6\r\n", 96,
+     Group::kStillLocked, {1, 0, 0, 0, 0, 0}, 1, "locked"},
     // The earlier kit wrote "not locked" where it found no program: nothing was checked.
     {"EARLIER-NONE.txt", "EARLIER-NONE;2026/12/12 21:35:09.88;not locked;20;-;-\r\n", 94, Group::kUnknown,
      {0, 0, 0, 1, 0, 0}, 1, "unknown"},
@@ -114,6 +121,8 @@ TEST(SummaryRows, EveryKindInItsGroupAndPlace) {
     const Summary s = Summarize(items, kNow, kStaleDays);
     EXPECT_EQ(Order(s), (std::vector<std::string>{
                             "OPENED.txt", "NOTLOCKED.txt", "BROKEN.txt", "EARLIER-OPEN.txt",  // not locked
+                            "REFUSED.txt",
+                            "NOTUNLOCKED.txt",                                                // still locked
                             "EARLIER-NONE.txt", "UNKNOWN.txt", "NOANSWER.txt",                // unknown
                             "OTHER.txt", "UNREADPW.txt", "NOTCHANGED.txt", "UNREAD22.txt",    // another password
                             "STALE-FOUND.txt", "FOUND.txt",                                   // found not locked
@@ -122,17 +131,19 @@ TEST(SummaryRows, EveryKindInItsGroupAndPlace) {
         for (const Kind& k : kKinds)
             if (row.item.fileName == k.file) EXPECT_EQ(row.group, k.group) << k.file;
     }
-    EXPECT_EQ(CountsOf(s), (Counts{12, 4, 2, 3, 4, 3}));
+    EXPECT_EQ(CountsOf(s), (Counts{13, 5, 2, 3, 4, 3}));
+    EXPECT_EQ(s.stillLocked, 1);
     EXPECT_EQ(ExitStatus(s), 1);
     const std::string table = Table(s);
     EXPECT_EQ(table.substr(table.rfind("\r\n", table.size() - 3) + 2),
-              "12 locked, 4 not locked, 2 found not locked at their start, 3 unknown, 4 under another password, 3 stale.\r\n");
+              "13 locked, 5 not locked, 2 found not locked at their start, 3 unknown, 4 under another password, 3 stale, "
+              "1 still locked after /UNLOCK.\r\n");
 }
 
 // Each kind beside one locked PC: its group before or after it, the counts, the status. Then the
 // whole folder without it: every count less exactly what it added.
 TEST(SummaryRows, EachKindAloneAndEachKindLeftOut) {
-    const Counts all{12, 4, 2, 3, 4, 3};
+    const Counts all{13, 5, 2, 3, 4, 3};
     for (const Kind& k : kKinds) {
         SCOPED_TRACE(k.file);
         const Summary pair = Summarize({Rest(), ItemOf(k)}, kNow, kStaleDays);
@@ -224,13 +235,13 @@ TEST(SummaryRows, PcsOfTheListWithoutAReport) {
     ASSERT_EQ(s.rows.size(), items.size() + 2);
     EXPECT_EQ(s.rows[0].item.fileName, "GHOST1");
     EXPECT_EQ(s.rows[1].item.fileName, "ghost2");
-    EXPECT_EQ(CountsOf(s), (Counts{12, 4, 2, 3, 4, 3})) << "the reports count as they did";
+    EXPECT_EQ(CountsOf(s), (Counts{13, 5, 2, 3, 4, 3})) << "the reports count as they did";
     EXPECT_EQ(s.noReport, 2);
     EXPECT_EQ(s.notListed, 1);
     const std::string table = Table(s);
     EXPECT_EQ(table.substr(table.rfind("\r\n", table.size() - 3) + 2),
-              "12 locked, 4 not locked, 2 no report, 2 found not locked at their start, 3 unknown, 4 under another "
-              "password, 3 stale, 1 not in the list.\r\n");
+              "13 locked, 5 not locked, 2 no report, 2 found not locked at their start, 3 unknown, 4 under another "
+              "password, 3 stale, 1 still locked after /UNLOCK, 1 not in the list.\r\n");
     EXPECT_NE(table.find("GHOST1          no report   -    -     -          -           -     -"), std::string::npos) << table;
     EXPECT_NE(table.find("not in the list\r\n"), std::string::npos) << table;
     for (const Row& row : s.rows)
@@ -274,9 +285,23 @@ TEST(SummaryRows, WhoUnlockedEachPcNotLocked) {
         {"G", open + "=cmd|' /c calc'!A0;2026/12/12 05:03:00;dialog;-;1.0.0.8\r\n",
          "unlocked by =cmd|' /c calc'!A0 2026/12/12 14:03, dialog",
          "\"'=cmd|' /c calc'!A0\",\"2026/12/12 14:03\",\"dialog\",\"-\",\"-\""},
+        // An /UNLOCK that found the PC locked and opened it: the roll-out's own unlock, whatever
+        // the records read before it say (here a lock after the last unlock).
+        {"H", ";2026/12/13 08:05:09;not locked;0;3;locked;-;unlock;local;OFFICE\\tanaka;2026/12/12 05:03:00;dialog;"
+              "2026/12/12 06:00:00;1.0.0.8\r\n",
+         "unlocked by this start's /UNLOCK",
+         "\"OFFICE\\tanaka\",\"2026/12/12 14:03\",\"dialog\",\"2026/12/12 15:00\",\"-\""},
+        // An /UNLOCK that found it open already: who opened it before, as for any other.
+        {"I", ";2026/12/13 08:05:09;not locked;0;3;not locked;-;unlock;local;-;-;-;2026/12/12 06:00:00;1.0.0.8\r\n",
+         "not unlocked by Kovalith since its lock of 2026/12/12 15:00", "\"-\",\"-\",\"-\",\"2026/12/12 15:00\",\"-\""},
+        // A start refused: why, in the note.
+        {"J", ";2026/12/13 08:05:09;unknown;5;-;unknown;-;change;-;-;-;-;-;password file;1.0.0.8\r\n",
+         "refused: no password could be read from its file", "\"-\",\"-\",\"-\",\"-\",\"-\""},
+        {"K", ";2026/12/13 08:05:09;unknown;5;-;unknown;-;lock;-;-;-;-;-;code page;1.0.0.8\r\n",
+         "refused: a parameter holds a character outside code page 932", "\"-\",\"-\",\"-\",\"-\",\"-\""},
         // The last second a record holds is in the year 10000 nine hours east: it stays in UTC,
         // and the year keeps four digits.
-        {"H", open + "OFFICE\\tanaka;9999/12/31 23:59:59;dialog;-;1.0.0.8\r\n",
+        {"L", open + "OFFICE\\tanaka;9999/12/31 23:59:59;dialog;-;1.0.0.8\r\n",
          "unlocked by OFFICE\\tanaka 9999/12/31 23:59 UTC, dialog",
          "\"OFFICE\\tanaka\",\"9999/12/31 23:59 UTC\",\"dialog\",\"-\",\"-\""},
     };
@@ -299,6 +324,60 @@ TEST(SummaryRows, WhoUnlockedEachPcNotLocked) {
         const std::string csv = Csv(s);
         EXPECT_EQ(csv.substr(csv.size() - std::string(c.csv).size() - 2), std::string(c.csv) + "\r\n");
     }
+}
+
+// The table's columns as wide as what they hold: an earlier kit's date of any length, "future",
+// a long state never run into the next field.
+TEST(SummaryRows, ColumnsNeverRunTogether) {
+    Item future;
+    future.fileName = "FUTURE.txt";
+    future.time = kNow + kTicksPerDay;
+    std::string reason;
+    ASSERT_TRUE(Parse(future.fileName, "FUTURE;2026/12/13 08:05:09;locked;0;4;locked;given;lock;1.0.0.6\r\n",
+                      &future.report, &reason));
+    future.readable = true;
+    Item earlier;
+    earlier.fileName = "EARLIER.txt";
+    earlier.time = kNow;
+    ASSERT_TRUE(Parse(earlier.fileName, "EARLIER;Sat 12/12/2026 21:35:09.88;not locked;2;3;not locked\r\n",
+                      &earlier.report, &reason));
+    earlier.readable = true;
+    const std::vector<std::string> list{"FUTURE"};
+    const std::string table = Table(Summarize({future, earlier}, kNow, kStaleDays, &list));
+    EXPECT_NE(table.find(" future 2026/12/13 08:05:09"), std::string::npos) << table;
+    EXPECT_NE(table.find(" Sat 12/12/2026 21:35:09.88 not in the list\r\n"), std::string::npos) << table;
+    // Every line's columns start where the header's do.
+    const size_t header = table.find("Reported"), row = table.find("Sat 12/12/2026");
+    EXPECT_EQ(row - (table.rfind("\r\n", row) + 2), header) << table;
+}
+
+// A report whose file name differs in case from the PC's (an earlier kit's pc05.txt, a hand
+// copy's PC06.TXT) is that PC's report, as Windows matches names, and the list finds it.
+TEST(SummaryRows, AReportUnderItsNameInAnyCase) {
+    std::vector<Item> items;
+    for (const char* file : {"pc05.txt", "PC06.TXT", "Pc07.Txt"}) {
+        Item item;
+        item.fileName = file;
+        item.time = kNow;
+        std::string name = file;
+        name = name.substr(0, name.size() - 4);
+        for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        std::string reason;
+        item.readable = Parse(file, name + ";2026/12/13 08:05:09;locked;0;4;locked;given;lock;1.0.0.6\r\n", &item.report, &reason);
+        EXPECT_TRUE(item.readable) << file << ": " << reason;
+        items.push_back(item);
+    }
+    const std::vector<std::string> list{"PC05", "pc06", "PC07"};
+    const Summary s = Summarize(items, kNow, kStaleDays, &list);
+    EXPECT_EQ(s.rows.size(), 3u);
+    EXPECT_EQ(s.locked, 3);
+    EXPECT_EQ(s.noReport, 0);
+    EXPECT_EQ(ExitStatus(s), 0);
+    Report r;
+    std::string reason;
+    EXPECT_FALSE(Parse("PC08.txt", "PC05;2026/12/13 08:05:09;locked;0;4;locked;given;lock;1.0.0.6\r\n", &r, &reason))
+        << "another PC's name is still no report of this file's";
+    EXPECT_FALSE(Parse("PC05.txt.bak", "PC05;2026/12/13 08:05:09;locked;0;4;locked;given;lock;1.0.0.6\r\n", &r, &reason));
 }
 
 }  // namespace

@@ -185,6 +185,7 @@ long Read(const std::string& path, size_t limit, std::string* bytes) {
 }
 
 long Replace(const std::string& path, const std::string& bytes) {
+    if (!native::TheDisk().ownLocks.empty()) ++native::TheDisk().heldWhileReplacing;
     long rc = Write(path + ".tmp", bytes);
     if (rc != 0) return rc;
     native::Disk& disk = native::TheDisk();
@@ -200,6 +201,32 @@ long Copy(const std::string& from, const std::string& to) {
 }
 
 bool FileExists(const std::string& path) { return native::TheDisk().files.count(Fold(path)) != 0; }
+
+long Remove(const std::string& path) {
+    native::Disk& disk = native::TheDisk();
+    const std::string folded = Fold(path);
+    if (!disk.files.count(folded)) return errors::kFileNotFound;
+    if (disk.undeletable.count(folded) || disk.unwritable.count(Parent(folded))) return errors::kAccessDenied;
+    disk.files.erase(folded);
+    return 0;
+}
+
+// The stand-in takes no time: a lock another holds is never let go within the wait.
+long HeldFile::Open(const std::string& path, unsigned) {
+    native::Disk& disk = native::TheDisk();
+    const std::string folded = Fold(path);
+    if (m_handle) return errors::kInvalidParameter;
+    if (!disk.folders.count(Parent(folded))) return kPathNotFound;
+    if (disk.held.count(folded) || disk.ownLocks.count(folded)) return errors::kSharingViolation;
+    disk.ownLocks.insert(folded);
+    m_path = folded;
+    m_handle = &disk;
+    return 0;
+}
+
+HeldFile::~HeldFile() {
+    if (m_handle) native::TheDisk().ownLocks.erase(m_path);
+}
 bool FolderExists(const std::string& path) { return native::TheDisk().folders.count(Fold(path)) != 0; }
 
 long MakeAdministratorsFolder(const std::string& path) {
@@ -231,7 +258,9 @@ long Run(const std::string& program, const std::vector<std::string>& arguments, 
     native::Children& children = native::TheChildren();
     if (!children.program || !files::FileExists(program)) return errors::kFileNotFound;
     children.runs.push_back(native::Run{program, arguments});
-    *status = children.program(program, arguments);
+    const int64_t answer = children.program(program, arguments);
+    if (answer == native::kNeverEnds) return kTimedOut;
+    *status = static_cast<uint32_t>(answer);
     return 0;
 }
 

@@ -30,6 +30,10 @@ struct Disk {
     std::string current = "C:\\work";       // the current folder, for relative paths
     long listingFails = 0;                  // an error every listing gives part-way
     std::set<std::string> inexactNames;     // names the code page can't hold: listed with '?' 
+    std::set<std::string> held;             // files (folded) another process holds exclusively
+    std::set<std::string> ownLocks;         // files (folded) this process holds (HeldFile)
+    std::set<std::string> undeletable;      // files (folded) that can't be removed
+    int heldWhileReplacing = 0;             // Replace calls made while this process held a lock
 };
 
 Disk& TheDisk();
@@ -51,9 +55,14 @@ struct Run {
     std::vector<std::string> arguments;
 };
 
+// What a stand-in answers for a program that does not end: Run ends it and says so (kTimedOut),
+// apart from every exit status (0xFFFFFFFF, -1, is one a program can end with).
+const int64_t kNeverEnds = -1;
+
 struct Children {
-    // Answers a run as the program would: its exit status. Unset: the program is not there (2).
-    std::function<uint32_t(const std::string& program, const std::vector<std::string>& arguments)> program;
+    // Answers a run as the program would: its exit status, or kNeverEnds. Unset: the program is
+    // not there (2).
+    std::function<int64_t(const std::string& program, const std::vector<std::string>& arguments)> program;
     std::vector<Run> runs;
 };
 

@@ -41,10 +41,9 @@ long Run(const std::string& program, const std::vector<std::string>& arguments, 
     win::ScopedHandle process(info.hProcess), thread(info.hThread);
     if (WaitForSingleObject(process.get(), timeoutMs) != WAIT_OBJECT_0) {
         // Nothing the fleet runs may wait for a person: a child that does not end is ended.
-        TerminateProcess(process.get(), kTimedOutStatus);
+        TerminateProcess(process.get(), 1);
         WaitForSingleObject(process.get(), 5000);
-        *status = kTimedOutStatus;
-        return 0;
+        return kTimedOut;
     }
     DWORD code = 0;
     if (!GetExitCodeProcess(process.get(), &code)) return static_cast<long>(GetLastError());

@@ -50,9 +50,14 @@ row() { printf "%-${9:-16}s%-12s%-5s%-6s%-11s%-12s%-6s%s" "$1" "$2" "$3" "$4" "$
 header() { printf "%-${1:-16}sState       Lock Check At start   Password    Age   Reported             Note" PC; }
 counts() { echo "$1 locked, $2 not locked, $3 found not locked at their start, $4 unknown, $5 under another password, $6 stale."; }
 fresh_reports() { rm -rf "$reports" && mkdir -p "$reports"; }
-USAGE='usage: lock-usb.bat [/UNLOCK] PASSWORD [REPORT_FOLDER]|       lock-usb.bat /CHANGE OLD_PASSWORD NEW_PASSWORD [REPORT_FOLDER]|A password may be /PASSFILE:FILE, a file that holds it on one line, kept off the policy.|A password holding blanks or any of & ^ ! ( ) < > | goes in double quotes; none can hold a double quote.|REPORT_FOLDER is a full path, for instance \\server\usb-report.'
+USAGE='usage: lock-usb.bat [/UNLOCK] PASSWORD [REPORT_FOLDER]|       lock-usb.bat /CHANGE OLD_PASSWORD NEW_PASSWORD [REPORT_FOLDER]|A password may be /PASSFILE:FILE, a file that holds it on one line, kept off the policy.|A password holding blanks or any of & ^ ! ( ) < > | goes in double quotes; none can hold a double quote.|A password on the command line can'"'"'t begin with - or / (one in a /PASSFILE: file can).|REPORT_FOLDER is a full path, for instance \\server\usb-report.'
 
 locks_from_a_local_copy() {
+  # Whatever was left in the program's folder (a DLL Windows would load into Kovalith from its own
+  # folder first, a half copy) is gone before the copy runs.
+  mkdir -p "$WINEPREFIX/drive_c/Program Files/Kovalith"
+  cp "$WINEPREFIX/drive_c/windows/system32/version.dll" "$WINEPREFIX/drive_c/Program Files/Kovalith/version.dll"
+  printf 'x' >"$WINEPREFIX/drive_c/Program Files/Kovalith/Kovalith.exe.1.tmp"
   lock_usb secret
   check "locks: status" "$RC" 0
   check "locks: what it says" "$OUT" "USB mass storage is locked."
@@ -87,7 +92,7 @@ locks_from_a_local_copy() {
 # or an equals sign no longer splits: %* passes the line on as it stands, and the program reads it.
 usage() {
   local args
-  for args in '' 'a b c' 'pass word' 'pass C:' '/UNLOCK' '/UNLOCK a b c' '/CHANGE old' '/CHANGE a b c d'; do
+  for args in 'a b c' 'pass word' 'pass C:' '/UNLOCK' '/UNLOCK a b c' '/CHANGE old' '/CHANGE a b c d'; do
     reset_state
     lock_usb "$args"
     check "[$args]: status and usage" "$RC $OUT" "5 $USAGE"
@@ -122,6 +127,8 @@ reports_and_summary() {
   PC=PC-A lock_usb secret '\\server\usb-report'
   check "PC-A: status" "$RC $OUT" "0 USB mass storage is locked."
   check "PC-A's report: found not locked at its start" "$(report_of PC-A)" "PC-A;TIME;locked;0;4;not locked;given;lock;local;$KIT"
+  # A report file of PC-B's under another case (an earlier kit's): it gives way to PC-B's own name.
+  printf 'PC-B;Sat 12/12/2026  9:05:01.23;locked;0;4;locked\r\n' >"$reports/pc-b.txt"
   PC=PC-B lock_usb secret '\\server\usb-report'
   check "PC-B: status" "$RC" 0
   check "PC-B's report" "$(report_of PC-B)" "PC-B;TIME;locked;0;4;locked;given;lock;local;$KIT"
@@ -231,6 +238,19 @@ two_summaries_at_once() {
   wait $first
   check "summary 1: its own rows only" "$(grep -c '^F1-' "$TMP/s1") $(grep -c '^F2-' "$TMP/s1")" "150 0"
   check "summary 2: its own rows only" "$(grep -c '^F2-' "$TMP/s2") $(grep -c '^F1-' "$TMP/s2")" "150 0"
+  # Eight pairs of summaries at once into one history: one at a time, no line lost.
+  local history="$WINEPREFIX/drive_c/history.csv" pair pids
+  rm -f "$history"
+  for n in 1 2; do rm -f "$WINEPREFIX/drive_c/r$n/"F$n-0[1-9]*.txt "$WINEPREFIX/drive_c/r$n/"F$n-1*.txt; done
+  for ((pair = 0; pair < 8; pair++)); do
+    pids=""
+    for n in 1 2; do
+      wine_run "$WINEPREFIX/drive_c/share/KovalithFleet.exe" /SUMMARY "C:\\r$n" '/HISTORY:C:\history.csv' >/dev/null &
+      pids="$pids $!"
+    done
+    wait $pids
+  done
+  check "eight pairs at once: sixteen lines and the header" "$(grep -c . "$history") $(ls "$WINEPREFIX/drive_c" | grep -c 'history.csv.')" "17 0"
 }
 
 # Computer names as NetBIOS allows them, and a report folder whose path holds & ^ ! ( ) ': they
@@ -322,8 +342,37 @@ unlock_every_pc() {
   check "/UNLOCK: status" "$RC $OUT" "0 USB mass storage is not locked."
   check "/UNLOCK: start" "$(reg_value "$USBSTOR" start)" "REG_DWORD 0x3"
   check "/UNLOCK: the report" "$(report_of PC-A)" "PC-A;TIME;not locked;0;3;locked;-;unlock;local;$KIT"
+  summary 'C:\reports /DAYS:3650'
+  check "/UNLOCK: the summary tells the roll-out's own unlock" "$(notes)" "unlocked by this start's /UNLOCK"
   PC=PC-A lock_usb /UNLOCK fleet
   check "/UNLOCK when not locked: status" "$RC $OUT" "0 USB mass storage is not locked."
+  # An /UNLOCK that leaves the PC locked is no PC done as asked.
+  run_k /S:fleet
+  PC=PC-A lock_usb /UNLOCK wrong 'C:\reports'
+  summary 'C:\reports /DAYS:3650'
+  check "/UNLOCK left locked: its own group and count" "$RC $(summary_lines | tail -n 1)" \
+    "1 1 locked, 0 not locked, 0 found not locked at their start, 0 unknown, 0 under another password, 0 stale, 1 still locked after /UNLOCK."
+  run_k /U:fleet
+}
+
+# What a new administrator types first, through the launcher and to the program itself: the
+# usage, 5, nothing locked and no report, never a lock under "-?".
+first_words() {
+  fresh_reports
+  local help words
+  help="KovalithFleet.exe: the startup script's run (lock-usb.bat), or the summary of the reports (usb-report.bat).|$USAGE|usage: usb-report.bat REPORT_FOLDER [/DAYS:N] [/CSV:FILE] [/EXPECT:FILE] [/HTML:FILE] [/HISTORY:FILE]"
+  # The program's own table of first words is tested natively, word by word: here, through
+  # cmd.exe and the launcher, the ones a hand types most.
+  for words in '' '-?' '/?' 'help' '--help' '-SUMMARY \\server\usb-report'; do
+    lock_usb "$words"
+    check "[$words]: the usage" "$RC $OUT" "5 $help"
+    check "[$words]: nothing locked, no report" "$(reg_value "$USBSTOR" start) $(pass_bytes || echo missing) $(ls "$reports" | wc -l)" \
+      "REG_DWORD 0x3 missing 0"
+  done
+  as_pc PC-A 'C:\share\KovalithFleet.exe -?'
+  check "the program itself: -?" "$RC $OUT" "5 $help"
+  summary '-?'
+  check "usb-report.bat -?: the summary's usage" "$RC $OUT" "5 usage: usb-report.bat REPORT_FOLDER [/DAYS:N] [/CSV:FILE] [/EXPECT:FILE] [/HTML:FILE] [/HISTORY:FILE]"
 }
 
 # Changing the fleet's password in one start, on PCs in each state, with the events of each run.
@@ -454,6 +503,11 @@ quotes_and_password_files() {
     lock_usb "$refused"
     check "[$refused]: usage, nothing locked" "$RC $(reg_value "$USBSTOR" start)" "5 REG_DWORD 0x3"
   done
+  # Of these only the empty password came with a report folder after a password's place: its
+  # report says the start was refused.
+  check "the refused start's report" "$(ls "$reports") $(report_of PC-A)" \
+    "PC-A.txt PC-A;TIME;unknown;5;-;unknown;-;lock;-;-;-;-;-;arguments;$KIT"
+  fresh_reports
   # The summary's switch in any case is the summary, never a password.
   lock_usb '/Summary C:\reports'
   check "/Summary: the summary, nothing locked" "$RC $OUT $(reg_value "$USBSTOR" start)" '2 No report in C:\reports. REG_DWORD 0x3'
@@ -462,13 +516,27 @@ quotes_and_password_files() {
   check "its report" "$(report_of PC-A)" "PC-A;TIME;locked;0;4;not locked;given;lock;local;$KIT"
   run_k /U:secret
   # What cmd.exe would change or cut, kept in a file: %, ^, &, >, a quote.
-  printf 'pa"ss %%OS%% ^&>|\r\n' >"$share/fleet.txt"
+  printf 'pa ss %%OS%% ^&>|\r\n' >"$share/fleet.txt"
   lock_usb '/PASSFILE:C:\share\fleet.txt C:\reports'
   check "/PASSFILE: locked" "$RC $OUT" "0 USB mass storage is locked."
-  check "/PASSFILE: stored as the file holds it" "$(reg_bytes HKLM "$MACHINE_KEY_PATH" Pass)" "$(scramble_hex 'pa"ss %OS% ^&>|')"
+  check "/PASSFILE: stored as the file holds it" "$(reg_bytes HKLM "$MACHINE_KEY_PATH" Pass)" "$(scramble_hex 'pa ss %OS% ^&>|')"
+  run_k '/U:pa ss %OS% ^&>|'
   lock_usb '/PASSFILE:C:\share\none.txt C:\reports'
   check "/PASSFILE: no such file" "$RC $OUT" \
-    "5 Could not read a password from C:\share\none.txt (one line, not empty): nothing done."
+    "5 Could not read a password from C:\share\none.txt: it can't be read. Nothing done (status 5)."
+  # A blank nobody sees, or a quote no command line can give Kovalith: refused, said, reported.
+  printf 'secret \r\n' >"$share/blank.txt"
+  lock_usb '/PASSFILE:C:\share\blank.txt C:\reports'
+  check "/PASSFILE: a trailing blank" "$RC $OUT $(reg_value "$USBSTOR" start)" \
+    "5 Could not read a password from C:\share\blank.txt: the password begins or ends with a blank, which no one sees. Nothing done (status 5). REG_DWORD 0x3"
+  check "/PASSFILE: the refused start's report" "$(report_of PC-A)" "PC-A;TIME;unknown;5;-;unknown;-;lock;-;-;-;-;-;password file;$KIT"
+  printf 'pa"ss\r\n' >"$share/quote.txt"
+  lock_usb '/PASSFILE:C:\share\quote.txt C:\reports'
+  check "/PASSFILE: a quote" "$RC $OUT" \
+    "5 Could not read a password from C:\share\quote.txt: it holds a double quote, which no command line passes on to Kovalith. Nothing done (status 5)."
+  summary 'C:\reports /DAYS:3650'
+  check "the summary: a refused start first, and why" "$RC $(summary_lines | sed -n 2p) $(notes)" \
+    "1 $(row PC-A unknown 5 - unknown - - TIME) refused: no password could be read from its file"
   summary 'C:\x\..\reports /CSV:C:\nowhere\fleet.csv'
   check "summary: a folder with .., a CSV that can't be written" "$RC $(summary_lines | tail -n 1)" \
     "4 Could not write C:\nowhere\fleet.csv."
@@ -532,6 +600,7 @@ who_unlocked_and_the_pages() {
 
 block locks_from_a_local_copy
 block usage
+block first_words
 block special_characters
 block reports_and_summary
 block hostile_and_damaged_reports

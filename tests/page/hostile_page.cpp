@@ -37,6 +37,9 @@ int main(int argc, char** argv) {
                        "command line;2026/12/11 23:00:00;1.0.0.8");
     Report("PC-UNKNOWN", "unknown;20;-;unknown;-;lock;-" + records);
     Report("PC-OTHER", "locked;0;4;locked;other;lock;local" + records);
+    // An /UNLOCK whose unlock crashed, and a start refused for its parameters.
+    Report("PC-NOTUNLOCKED", "locked;24;4;locked;given;unlock;local" + records);
+    Report("PC-REFUSED", "unknown;5;-;unknown;-;lock;-;-;-;-;-;arguments;1.0.0.8");
     files::native::Put("C:\\reports\\PC&<i>1.txt", "<img src=x onerror=alert(1)>", kNow - 1);
     files::native::Put("C:\\reports\\PC'2.txt", "garbage", kNow - 1);
     files::native::Put("C:\\lists\\expected.txt", "\"PC-LOCKED\"\r\n\"PC-GONE&CO$\"\r\n\"PC-FOUND\"\r\n");

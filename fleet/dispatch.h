@@ -1,0 +1,26 @@
+// KovalithFleet.exe's whole command line sent to one of its uses: the summary, the start-up run, or the usage text.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace fleet {
+
+// What the program says to a word it takes for a request for help: both uses.
+extern const char kUsage[];
+
+// The uses a command line's first word selects.
+enum class Use { kHelp, kSummary, kStart };
+// The use of a first word: /SUMMARY the summary; /UNLOCK, /CHANGE and /PASSFILE:... the start-up
+// run, as is a word that is no switch (a password); "?", "help", and any other word that begins
+// with "-" or "/" (-?, /?, --help, -SUMMARY, /UNLOK) the usage text, in any case: what a hurried
+// hand types first never locks the PC it is typed on. No word at all is the usage text too.
+Use UseOf(const std::string& firstWord, bool anyWord);
+
+// The whole run of KovalithFleet.exe over its command line (code page 932; `exact` false where
+// it held a character the code page can't represent). The lines said go to *output; returns
+// the exit status. The usage text is 5, with nothing done and no report written; a start-up
+// run refused for its parameters is 5 and writes a report that says so where its last
+// parameter is a report folder.
+int RunFleet(const std::string& line, bool exact, uint64_t now, std::string* output);
+
+}  // namespace fleet

@@ -1,0 +1,193 @@
+// KovalithFleet.exe's whole command line to its use: every switch in every case, help words and mistyped switches, open quotes, characters the code page can't hold, nothing at all.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fleet/dispatch.h"
+#include "platform/testing/files.h"
+#include "platform/testing/system.h"
+#include "store/lock_registry.h"
+#include "tests/registry_fixture.h"
+
+namespace {
+
+using namespace fleet;
+
+const char kStart[] =
+    "usage: lock-usb.bat [/UNLOCK] PASSWORD [REPORT_FOLDER]\r\n"
+    "       lock-usb.bat /CHANGE OLD_PASSWORD NEW_PASSWORD [REPORT_FOLDER]\r\n"
+    "A password may be /PASSFILE:FILE, a file that holds it on one line, kept off the policy.\r\n"
+    "A password holding blanks or any of & ^ ! ( ) < > | goes in double quotes; none can hold a double quote.\r\n"
+    "A password on the command line can't begin with - or / (one in a /PASSFILE: file can).\r\n"
+    "REPORT_FOLDER is a full path, for instance \\\\server\\usb-report.\r\n";
+const char kSummary[] =
+    "usage: usb-report.bat REPORT_FOLDER [/DAYS:N] [/CSV:FILE] [/EXPECT:FILE] [/HTML:FILE] [/HISTORY:FILE]\r\n";
+const std::string kHelp =
+    std::string("KovalithFleet.exe: the startup script's run (lock-usb.bat), or the summary of the reports "
+                "(usb-report.bat).\r\n") + kStart + kSummary;
+
+// What became of a line.
+enum class Outcome {
+    kHelp,          // the whole usage, 5, nothing run, no report
+    kSummaryUsage,  // the summary's usage, 5, nothing run, no report
+    kSummary,       // the summary ran
+    kStarted,       // the start-up run asked Kovalith
+    kRefused,       // the start-up usage, 5, nothing run, a report saying why
+    kRefusedNoReport,  // the same, with no report folder to write to
+};
+
+struct Case {
+    std::string line;
+    bool exact;
+    Outcome outcome;
+    const char* why;  // kRefused: the report's REFUSED field
+};
+
+class Dispatch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        files::native::Reset();
+        proc::native::Reset();
+        sys::native::Reset();
+        fixture::RemoveKey(reg::kMachine, "SOFTWARE\\Tolvane\\Kovalith");
+        files::native::Put("\\\\server\\kovalith\\Kovalith.exe", "MZ kovalith");
+        files::native::MakeFolder("C:\\Program Files");
+        files::native::MakeFolder("C:\\reports");
+        files::native::Put("C:\\pw.txt", "secret\r\n");
+        proc::native::TheChildren().program = [this](const std::string&, const std::vector<std::string>& args) -> int64_t {
+            asked.push_back(args.at(0));
+            const std::string op = args.at(0).substr(0, 3);
+            if (op == "/I:") return locked ? 4 : 3;
+            if (op == "/S:") locked = true;
+            if (op == "/U:") locked = false;
+            return 0;
+        };
+    }
+    std::vector<std::string> asked;
+    bool locked = false;
+};
+
+TEST_F(Dispatch, EveryFormOfTheCommandLine) {
+    const std::string exe = "\"\\\\server\\kovalith\\KovalithFleet.exe\" ";
+    const Case cases[] = {
+        // Nothing at all.
+        {"", true, Outcome::kHelp, nullptr},
+        {"KovalithFleet.exe", true, Outcome::kHelp, nullptr},
+        {exe, true, Outcome::kHelp, nullptr},
+        // What a new administrator types first: never a password, never a lock, never a report.
+        {exe + "-?", true, Outcome::kHelp, nullptr},
+        {exe + "/?", true, Outcome::kHelp, nullptr},
+        {exe + "?", true, Outcome::kHelp, nullptr},
+        {exe + "help", true, Outcome::kHelp, nullptr},
+        {exe + "HELP", true, Outcome::kHelp, nullptr},
+        {exe + "Help C:\\reports", true, Outcome::kHelp, nullptr},
+        {exe + "--help", true, Outcome::kHelp, nullptr},
+        {exe + "-h", true, Outcome::kHelp, nullptr},
+        {exe + "/h", true, Outcome::kHelp, nullptr},
+        {exe + "-", true, Outcome::kHelp, nullptr},
+        {exe + "/", true, Outcome::kHelp, nullptr},
+        {exe + "-SUMMARY C:\\reports", true, Outcome::kHelp, nullptr},
+        {exe + "-summary \\\\server\\usb-report", true, Outcome::kHelp, nullptr},
+        {exe + "--unlock secret C:\\reports", true, Outcome::kHelp, nullptr},
+        {exe + "/UNLOK secret C:\\reports", true, Outcome::kHelp, nullptr},
+        {exe + "/SUMMARYX C:\\reports", true, Outcome::kHelp, nullptr},
+        {exe + "/SUMMARY:C:\\reports", true, Outcome::kHelp, nullptr},
+        {exe + "/PASSFILE C:\\reports", true, Outcome::kHelp, nullptr},
+        {exe + "-secret C:\\reports", true, Outcome::kHelp, nullptr},
+        {exe + "\"-?\"", true, Outcome::kHelp, nullptr},
+        {exe + "-? \"open", true, Outcome::kHelp, nullptr},
+        {exe + "-?\x81\x40", false, Outcome::kHelp, nullptr},
+        // Each switch in each case.
+        {exe + "/SUMMARY C:\\reports", true, Outcome::kSummary, nullptr},
+        {exe + "/summary C:\\reports", true, Outcome::kSummary, nullptr},
+        {exe + "/Summary C:\\reports", true, Outcome::kSummary, nullptr},
+        {exe + "secret C:\\reports", true, Outcome::kStarted, nullptr},
+        {exe + "/UNLOCK secret C:\\reports", true, Outcome::kStarted, nullptr},
+        {exe + "/unlock secret C:\\reports", true, Outcome::kStarted, nullptr},
+        {exe + "/Unlock secret", true, Outcome::kStarted, nullptr},
+        {exe + "/CHANGE old secret C:\\reports", true, Outcome::kStarted, nullptr},
+        {exe + "/change old secret", true, Outcome::kStarted, nullptr},
+        {exe + "/Change old secret C:\\reports", true, Outcome::kStarted, nullptr},
+        {exe + "/PASSFILE:C:\\pw.txt C:\\reports", true, Outcome::kStarted, nullptr},
+        {exe + "/passfile:C:\\pw.txt C:\\reports", true, Outcome::kStarted, nullptr},
+        {exe + "/PassFile:C:\\pw.txt", true, Outcome::kStarted, nullptr},
+        // The summary's line that can't be read: the summary's usage, never the start-up run's.
+        {exe + "/SUMMARY \"C:\\reports", true, Outcome::kSummaryUsage, nullptr},
+        {exe + "/summary C:\\rep\"orts", true, Outcome::kSummaryUsage, nullptr},
+        {exe + "/SUMMARY C:\\reports?", false, Outcome::kSummaryUsage, nullptr},
+        {exe + "/SUMMARY", true, Outcome::kSummaryUsage, nullptr},
+        {exe + "/SUMMARY C:\\reports /DAYS:x", true, Outcome::kSummaryUsage, nullptr},
+        // A start's line that can't be read: refused, and said in the report where there is a folder.
+        {exe + "pa\"ss C:\\reports", true, Outcome::kRefusedNoReport, nullptr},
+        {exe + "secret? C:\\reports", false, Outcome::kRefused, "code page"},
+        {exe + "/UNLOCK secret? C:\\reports", false, Outcome::kRefused, "code page"},
+        {exe + "pass word C:\\reports", true, Outcome::kRefused, "arguments"},
+        {exe + "/CHANGE old -new C:\\reports", true, Outcome::kRefused, "arguments"},
+        {exe + "/UNLOCK /new C:\\reports", true, Outcome::kRefused, "arguments"},
+        {exe + "/UNLOCK C:\\reports", true, Outcome::kRefused, "arguments"},  // the password forgotten
+        {exe + "C:\\reports", true, Outcome::kRefusedNoReport, nullptr},
+        {exe + "secret reports", true, Outcome::kRefusedNoReport, nullptr},
+        {exe + "secret?", false, Outcome::kRefusedNoReport, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        SetUp();
+        asked.clear();
+        locked = false;
+        std::string output;
+        const int status = RunFleet(c.line, c.exact, 100 * 864000000000ull, &output);
+        const std::string report = files::native::Get("C:\\reports\\PC-A.txt");
+        switch (c.outcome) {
+        case Outcome::kHelp:
+        case Outcome::kSummaryUsage:
+            EXPECT_EQ(status, 5);
+            EXPECT_EQ(output, c.outcome == Outcome::kHelp ? kHelp : std::string(kSummary));
+            EXPECT_TRUE(asked.empty());
+            EXPECT_EQ(report, "<missing>");
+            break;
+        case Outcome::kSummary:
+            EXPECT_EQ(status, 2);
+            EXPECT_EQ(output, "No report in C:\\reports.\r\n");
+            EXPECT_TRUE(asked.empty());
+            break;
+        case Outcome::kStarted:
+            EXPECT_EQ(status, 0) << output;
+            EXPECT_FALSE(asked.empty());
+            EXPECT_EQ(asked.at(0), "/I:");
+            break;
+        case Outcome::kRefused:
+        case Outcome::kRefusedNoReport:
+            EXPECT_EQ(status, 5);
+            EXPECT_EQ(output, kStart);
+            EXPECT_TRUE(asked.empty());
+            EXPECT_FALSE(locked);
+            if (c.outcome == Outcome::kRefusedNoReport) EXPECT_EQ(report, "<missing>");
+            else
+                EXPECT_EQ(report, std::string("PC-A;2026/12/13 08:05:09;unknown;5;-;unknown;-;") +
+                                      (c.line.find("/UNLOCK") != std::string::npos ? "unlock" : c.line.find("/CHANGE") != std::string::npos ? "change" : "lock") +
+                                      ";-;-;-;-;-;" + c.why + ";1.0.0.8\r\n");
+            break;
+        }
+    }
+}
+
+// The rule over every word of two characters a hand may type first: a word that begins with "-"
+// or "/" is a known switch or the usage, never a password.
+TEST_F(Dispatch, NoWordThatBeginsWithADashOrSlashIsAPassword) {
+    int known = 0;
+    for (char mark : {'-', '/'})
+        for (int c = 0x21; c < 0x7F; ++c) {
+            const std::string word = std::string(1, mark) + static_cast<char>(c);
+            EXPECT_EQ(UseOf(word, true), Use::kHelp) << word;
+            ++known;
+        }
+    EXPECT_EQ(known, 2 * 94);
+    for (const char* word : {"/SUMMARY", "/summary"}) EXPECT_EQ(UseOf(word, true), Use::kSummary) << word;
+    for (const char* word : {"/UNLOCK", "/change", "/PassFile:x", "/PASSFILE:", "secret", "\x95\x5c", "a-b", "a/b"})
+        EXPECT_EQ(UseOf(word, true), Use::kStart) << word;
+    for (const char* word : {"?", "help", "HELP", "hElP"}) EXPECT_EQ(UseOf(word, true), Use::kHelp) << word;
+    EXPECT_EQ(UseOf("", false), Use::kHelp);
+}
+
+}  // namespace
