@@ -12,18 +12,18 @@ namespace fleet {
 
 const char kKitVersion[] = "1.0.0.8";
 
-bool MayAnswer(KovalithRun run, int status) {
-    // Every run: the refusals of Kovalith's start (7 to 11), and the kit's own.
-    if ((status >= 7 && status <= 11) || status == kKitNoProgram || status == kKitNoAnswer ||
-        status == kKitAbnormalEnd)
-        return true;
-    switch (run) {
-    case KovalithRun::kStateCheck: return status == 3 || status == 4 || status == 0;
-    case KovalithRun::kLock: return status == 0 || status == 2 || status == 6 || status == 12;
-    case KovalithRun::kUnlock: return status == 0 || status == 1 || status == 2 || status == 6 || status == 12;
-    case KovalithRun::kPasswordCheck: return status == 0 || status == 1 || status == 13 || status == 6 || status == 12;
+bool KitTakes(contract::Run run, int status) {
+    return contract::MayAnswer(run, status) || status == kExitOk || status == kKitNoProgram || status == kKitNoAnswer ||
+           status == kKitAbnormalEnd;
+}
+
+State StateFound(int status) {
+    switch (contract::StateAnswer(status)) {
+    case contract::Found::kLocked: return State::kLocked;
+    case contract::Found::kNotLocked: return State::kNotLocked;
+    case contract::Found::kNoState: break;
     }
-    return false;
+    return State::kUnknown;
 }
 
 namespace {
@@ -112,40 +112,46 @@ bool RecordsCombination(const Report& r) {
 //    after it may say anything);
 //  - a password is asked only of a locked PC.
 bool Combination(const Report& r) {
+    typedef contract::Run Run;
     if (!RecordsCombination(r)) return false;
     // A refused run did nothing: no Kovalith, no record read.
     if (r.refused != Refusal::kNone)
-        return r.lock == 5 && r.check == kNoStatus && r.state == State::kUnknown && r.atStart == State::kUnknown &&
-               r.password == Password::kNotChecked && r.program == Program::kNone && r.unlock.way == Way::kNone &&
-               r.lockUtc.empty();
+        return r.lock == kKitUsage && r.check == kNoStatus && r.state == State::kUnknown &&
+               r.atStart == State::kUnknown && r.password == Password::kNotChecked && r.program == Program::kNone &&
+               r.unlock.way == Way::kNone && r.lockUtc.empty();
+    // What the kit starts no Kovalith for: a Windows or an account Kovalith refuses, no program, a
+    // new password too long for the lock.
+    const bool nothingStarted = r.lock == kKitUnsupportedWindows || r.lock == kExitNotAdministrator ||
+                                r.lock == kExitPasswordTooLong;
+    const bool aState = StateFound(r.lock) != State::kUnknown;
     if (r.check == kNoStatus) {
         if (r.atStart != State::kUnknown || r.state != State::kUnknown) return false;
-        if (r.earlierKit) return r.lock != kNoStatus && r.lock != 22;
+        if (r.earlierKit) return r.lock != kNoStatus && r.lock != kKitOtherPassword;
         if (r.password != Password::kNotChecked) return false;
         // No Kovalith run: the kit started none.
-        if (!r.noProgramField && r.program == Program::kNone)
-            return r.lock == 21 || r.lock == 8 || r.lock == kKitNoProgram || r.lock == 6;
-        // The first state check gave no state; or the kit started nothing: a Windows (21) or an
-        // account (8) Kovalith refuses, no program (20), a new password too long (6).
-        return (MayAnswer(KovalithRun::kStateCheck, r.lock) && r.lock != 3 && r.lock != 4) || r.lock == 21 ||
-               r.lock == 8 || r.lock == 6;
+        if (!r.noProgramField && r.program == Program::kNone) return nothingStarted || r.lock == kKitNoProgram;
+        // The first state check gave no state; or the kit started nothing.
+        return (KitTakes(Run::kStateCheck, r.lock) && !aState) || nothingStarted;
     }
     if (r.atStart == State::kUnknown) return false;
-    State fromCheck = r.check == 4 ? State::kLocked : r.check == 3 ? State::kNotLocked : State::kUnknown;
-    if (r.state != fromCheck) return false;
-    if (r.earlierKit) return r.lock != kNoStatus && r.lock != 3 && r.lock != 4 && r.lock != 13 &&
-                             (r.lock <= 13 || r.lock == 20 || r.lock == 22 || r.lock == 23);
-    if (!MayAnswer(KovalithRun::kStateCheck, r.check)) return false;
+    if (r.state != StateFound(r.check)) return false;
+    // The earlier kit's LOCK: any status of Kovalith's but a check's, or the kit's 20, 22, 23.
+    if (r.earlierKit)
+        return r.lock != kNoStatus && !aState && r.lock != kExitStoredPasswordUnreadable &&
+               (r.lock <= kExitStoredPasswordUnreadable || r.lock == kKitNoProgram || r.lock == kKitOtherPassword ||
+                r.lock == kKitNoAnswer);
+    if (!KitTakes(Run::kStateCheck, r.check)) return false;
     if (!r.noProgramField && r.program == Program::kNone) return false;  // a state check ran
     // LOCK: the lock's or the unlock's answer; under /CHANGE also a password check's that gave no
     // answer, or the kit's 22 (under a third password, or one that can't be read).
-    const bool lockAnswer = MayAnswer(r.mode == Mode::kUnlock ? KovalithRun::kUnlock : KovalithRun::kLock, r.lock);
-    const bool changeAnswer = r.mode == Mode::kChange &&
-                              (MayAnswer(KovalithRun::kUnlock, r.lock) ||
-                               (MayAnswer(KovalithRun::kPasswordCheck, r.lock) && r.lock != 0 && r.lock != 1 && r.lock != 13) ||
-                               r.lock == 22);
+    const bool lockAnswer = KitTakes(r.mode == Mode::kUnlock ? Run::kUnlock : Run::kLock, r.lock);
+    const bool changeAnswer =
+        r.mode == Mode::kChange &&
+        (KitTakes(Run::kUnlock, r.lock) ||
+         (KitTakes(Run::kPasswordCheck, r.lock) && contract::PasswordAnswer(r.lock) == contract::Checked::kNoAnswer) ||
+         r.lock == kKitOtherPassword);
     if (!lockAnswer && !changeAnswer) return false;
-    if (r.lock == 22 && r.mode != Mode::kChange) return false;
+    if (r.lock == kKitOtherPassword && r.mode != Mode::kChange) return false;
     return (r.state == State::kLocked) == (r.password != Password::kNotChecked);
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 #include <string>
 
+#include "contract/kovalith.h"
 #include "platform/system.h"
 
 // Words, as the kit and its guides use them: a "report" is only this file, one per PC. Kovalith's
@@ -77,23 +78,14 @@ struct Report {
     bool noRecordFields = false;  // ten fields or fewer: no kit before 1.0.0.8 read the records
 };
 
-// The kit's own exit statuses, beside Kovalith's (contract/kovalith.h), which it passes on.
-enum KitStatus {
-    kKitNotConfirmed = 3,     // Kovalith answered 0, but the check did not find the state asked (/UNLOCK: 4)
-    kKitNotConfirmedUnlock = 4,
-    kKitUsage = 5,            // the arguments were not understood: nothing done
-    kKitNoProgram = 20,       // Kovalith.exe was found neither beside this program nor on the PC
-    kKitUnsupportedWindows = 21,  // a Windows Kovalith refuses: it was not started
-    kKitOtherPassword = 22,   // /CHANGE: locked under neither password; left so
-    kKitNoAnswer = 23,        // Kovalith.exe did not end within its time: it was ended
-    kKitAbnormalEnd = 24,     // Kovalith.exe ended with a status no Kovalith gives (a crash, 0xC0000005...)
-};
-
-// The runs of Kovalith the kit asks for, and what each may answer. The table serves the start-up
-// run, which takes any other status for the kit's 24 (a crash, a program that is no Kovalith),
-// and the summary, which reads no other: one table, so that the two never drift apart.
-enum class KovalithRun { kStateCheck, kLock, kUnlock, kPasswordCheck };
-bool MayAnswer(KovalithRun run, int status);
+// What the kit takes from a run of Kovalith: what the contract lets Kovalith answer (see
+// contract/kovalith.h), the 0 the first version gives to every run (it chooses no status: the PC's
+// own copy may be one), and the kit's own 20, 23 and 24 for a run that could not start, did not
+// end or ended otherwise. The start-up run takes any other status for the kit's 24, and the
+// summary reads no other: one rule, so that the two never drift apart.
+bool KitTakes(contract::Run run, int status);
+// What a state check's answer says: locked, not locked, or unknown (no state).
+State StateFound(int status);
 
 std::string Format(const Report& report);
 

@@ -7,6 +7,8 @@
 namespace fleet {
 namespace {
 
+typedef contract::Run Run;
+
 // Replays the answers given so far; the first question past them is the step asked for.
 class Planner {
 public:
@@ -16,8 +18,9 @@ public:
 
     PlanStep Go() {
         int first = 0;
-        if (!Ask("/I:", &first)) return m_step;
-        if (first != kExitLocked && first != kExitUnlocked) {
+        if (!Ask(Run::kStateCheck, "", &first)) return m_step;
+        const State found = StateFound(first);
+        if (found == State::kUnknown) {
             // No state: nothing else is asked, and nothing is said to have been checked.
             const int status = first == kExitOk ? (m_in.mode == Mode::kUnlock ? kKitNotConfirmedUnlock : kKitNotConfirmed)
                                                 : first;
@@ -25,7 +28,7 @@ public:
             return Finished(status, "The state of USB mass storage is unknown (Kovalith status " + std::to_string(status) + ").");
         }
         Report& r = m_step.report;
-        r.atStart = first == kExitLocked ? State::kLocked : State::kNotLocked;
+        r.atStart = found;
         // A new password the lock would refuse is found out before anything is unlocked: the
         // state found is reported, and a locked PC is said not changed where /C: answers.
         if (m_in.mode == Mode::kChange && m_in.newPassword.size() > CLockRegistry::kMaxPassword) {
@@ -34,7 +37,7 @@ public:
             r.state = r.atStart;
             if (r.state == State::kLocked) {
                 int answer = 0;
-                if (!Ask("/C:" + m_in.password, &answer)) return m_step;
+                if (!Ask(Run::kPasswordCheck, m_in.password, &answer)) return m_step;
                 // Locked under the old password or a third: in either case not under the new one.
                 r.password = answer == kExitOk || answer == kExitWrongPassword ? Password::kOther
                              : answer == kExitStoredPasswordUnreadable         ? Password::kUnreadable
@@ -48,8 +51,8 @@ public:
         m_changed = m_in.mode == Mode::kUnlock ? r.atStart == State::kLocked : r.atStart == State::kNotLocked;
         bool asked = false;
         switch (m_in.mode) {
-        case Mode::kLock: asked = Ask("/S:" + m_in.password, &r.lock); break;
-        case Mode::kUnlock: asked = Ask("/U:" + m_in.password, &r.lock); break;
+        case Mode::kLock: asked = Ask(Run::kLock, m_in.password, &r.lock); break;
+        case Mode::kUnlock: asked = Ask(Run::kUnlock, m_in.password, &r.lock); break;
         case Mode::kChange: asked = Change(&r.lock); break;
         }
         if (!asked) return m_step;
@@ -59,33 +62,31 @@ public:
         const bool unchanged = r.lock == kExitOk && !m_changed &&
                                r.atStart == (m_in.mode == Mode::kUnlock ? State::kNotLocked : State::kLocked);
         if (unchanged) r.check = first;
-        else if (!Ask("/I:", &r.check)) return m_step;
-        r.state = r.check == kExitLocked ? State::kLocked : r.check == kExitUnlocked ? State::kNotLocked : State::kUnknown;
+        else if (!Ask(Run::kStateCheck, "", &r.check)) return m_step;
+        r.state = StateFound(r.check);
         if (r.state == State::kLocked) {
             // "given" only where /C: said so in this run.
             const std::string& given = m_in.mode == Mode::kChange ? m_in.newPassword : m_in.password;
             int answer = kExitOk;
-            if (!m_givenKnown && !Ask("/C:" + given, &answer)) return m_step;
-            r.password = answer == kExitOk                         ? Password::kGiven
-                         : answer == kExitStoredPasswordUnreadable ? Password::kUnreadable
-                         : answer == kExitWrongPassword            ? Password::kOther
-                                                                   : Password::kUnknown;
+            if (!m_givenKnown && !Ask(Run::kPasswordCheck, given, &answer)) return m_step;
+            const contract::Checked checked = contract::PasswordAnswer(answer);
+            r.password = checked == contract::Checked::kTheLocks     ? Password::kGiven
+                         : checked == contract::Checked::kUnreadable ? Password::kUnreadable
+                         : checked == contract::Checked::kAnother    ? Password::kOther
+                                                                     : Password::kUnknown;
         }
         return Finish();
     }
 
 private:
     // A status the run can't give is the kit's 24, whatever it was: nothing unknown is passed on.
-    bool Ask(const std::string& argument, int* answer) {
+    bool Ask(Run run, const std::string& password, int* answer) {
         if (m_next < m_answers.size()) {
-            const KovalithRun run = argument[1] == 'I'   ? KovalithRun::kStateCheck
-                                    : argument[1] == 'S' ? KovalithRun::kLock
-                                    : argument[1] == 'U' ? KovalithRun::kUnlock
-                                                         : KovalithRun::kPasswordCheck;
             const int given = m_answers[m_next++];
-            *answer = MayAnswer(run, given) ? given : kKitAbnormalEnd;
+            *answer = KitTakes(run, given) ? given : kKitAbnormalEnd;
             return true;
         }
+        const std::string argument = contract::PrefixOf(run) + password;
         m_step.argument = argument;
         return false;
     }
@@ -97,23 +98,23 @@ private:
     // there: nothing is unlocked on a guess. Where the lock under the new password fails after
     // the unlock, the PC is locked again under the old one at once: a change never leaves it open.
     bool Change(int* status) {
-        if (m_step.report.atStart == State::kNotLocked) return Ask("/S:" + m_in.newPassword, status);
+        if (m_step.report.atStart == State::kNotLocked) return Ask(Run::kLock, m_in.newPassword, status);
         int underNew = 0, underOld = 0, unlocked = 0, again = 0;
-        if (!Ask("/C:" + m_in.newPassword, &underNew)) return false;
+        if (!Ask(Run::kPasswordCheck, m_in.newPassword, &underNew)) return false;
         if (underNew == kExitOk) {
             m_givenKnown = true;
-            return Ask("/S:" + m_in.newPassword, status);
+            return Ask(Run::kLock, m_in.newPassword, status);
         }
         if (!Answered(underNew)) return *status = underNew, true;
-        if (!Ask("/C:" + m_in.password, &underOld)) return false;
+        if (!Ask(Run::kPasswordCheck, m_in.password, &underOld)) return false;
         if (!Answered(underOld)) return *status = underOld, true;
         if (underOld != kExitOk) return *status = kKitOtherPassword, true;
-        if (!Ask("/U:" + m_in.password, &unlocked)) return false;
+        if (!Ask(Run::kUnlock, m_in.password, &unlocked)) return false;
         if (unlocked != kExitOk) return *status = unlocked, true;
         m_changed = true;
-        if (!Ask("/S:" + m_in.newPassword, status)) return false;
+        if (!Ask(Run::kLock, m_in.newPassword, status)) return false;
         if (*status == kExitOk) return true;
-        if (!Ask("/S:" + m_in.password, &again)) return false;
+        if (!Ask(Run::kLock, m_in.password, &again)) return false;
         Say("The lock under the new password failed (Kovalith status " + std::to_string(*status) + "); " +
             (again == kExitOk ? std::string("locked again under the old password.")
                               : "locking again under the old password failed too (Kovalith status " +

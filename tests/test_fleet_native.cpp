@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "contract/kovalith.h"
 #include "fleet/report.h"
 #include "fleet/startup_run.h"
 #include "fleet/summary.h"
@@ -415,20 +416,28 @@ struct StandInKovalith {
         asked.push_back(arg);
         if (refuse) return static_cast<uint32_t>(refuse);
         if (fail.count(arg)) return fail[arg];
-        std::string op = arg.substr(0, 3), given = arg.substr(3);
-        if (op == "/I:") return locked ? 4 : 3;
-        if (op == "/C:") return unreadable ? 13 : given == password ? 0 : 1;
-        if (op == "/S:") {
+        contract::Run run = contract::Run::kStateCheck;
+        if (!contract::RunOf(arg.c_str(), &run)) return 5;
+        const int status = Answer(run, arg.substr(3));
+        // The stand-in answers only what Kovalith may (the contract, held to the real program).
+        EXPECT_TRUE(contract::MayAnswer(run, status)) << arg << " answered " << status;
+        return status;
+    }
+    int Answer(contract::Run run, const std::string& given) {
+        switch (run) {
+        case contract::Run::kStateCheck: return locked ? kExitLocked : kExitUnlocked;
+        case contract::Run::kPasswordCheck:
+            return unreadable ? kExitStoredPasswordUnreadable : given == password ? kExitOk : kExitWrongPassword;
+        case contract::Run::kLock:
             if (!locked) locked = true, password = given, unreadable = false;
-            return 0;
-        }
-        if (op == "/U:") {
-            if (!locked) return 0;
-            if (unreadable || given != password) return 1;
+            return kExitOk;
+        case contract::Run::kUnlock:
+            if (!locked) return kExitOk;
+            if (unreadable || given != password) return kExitWrongPassword;
             locked = false;
-            return 0;
+            return kExitOk;
         }
-        return 5;
+        return kExitUsage;
     }
 };
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "contract/kovalith.h"
 #include "fleet/arguments.h"
 #include "fleet/report.h"
 #include "fleet/startup_run.h"
@@ -121,10 +122,11 @@ TEST(PasswordFile, OneLineThatTheCodePageHolds) {
 struct AnsweringKovalith {
     bool locked = false;
     uint32_t operator()(const std::string&, const std::vector<std::string>& args) {
-        const std::string op = args.at(0).substr(0, 3);
-        if (op == "/I:") return locked ? 4 : 3;
-        if (op == "/S:") locked = true;
-        return 0;
+        contract::Run run = contract::Run::kStateCheck;
+        EXPECT_TRUE(contract::RunOf(args.at(0).c_str(), &run));
+        if (run == contract::Run::kStateCheck) return locked ? kExitLocked : kExitUnlocked;
+        if (run == contract::Run::kLock) locked = true;
+        return kExitOk;
     }
 };
 

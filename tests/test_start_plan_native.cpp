@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "contract/kovalith.h"
 #include "fleet/report.h"
 #include "fleet/start_plan.h"
 
@@ -16,17 +17,14 @@ using namespace fleet;
 // not end (23) or crashed (24; the raw 0xC0000005 too).
 const int kAnswers[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 20, 23, 24, static_cast<int>(0xC0000005u)};
 
-// What a run may answer, written out: the kit reads anything else as 24.
+// What a run may answer: what the contract lets Kovalith answer (held to the real program by the
+// contract's own test), the first version's 0 and the kit's own 20, 23 and 24. The kit reads
+// anything else as 24.
 int AsTheKitReadsIt(const std::string& argument, int answer) {
-    const std::set<int> every{7, 8, 9, 10, 11, 20, 23, 24};
-    std::set<int> mine;
-    switch (argument[1]) {
-    case 'I': mine = {0, 3, 4}; break;
-    case 'S': mine = {0, 2, 6, 12}; break;
-    case 'U': mine = {0, 1, 2, 6, 12}; break;
-    case 'C': mine = {0, 1, 6, 12, 13}; break;
-    }
-    return every.count(answer) || mine.count(answer) ? answer : 24;
+    contract::Run run = contract::Run::kStateCheck;
+    EXPECT_TRUE(contract::RunOf(argument.c_str(), &run)) << argument;
+    const std::set<int> kits{0, 20, 23, 24};
+    return contract::MayAnswer(run, answer) || kits.count(answer) ? answer : 24;
 }
 
 struct Leaf {
