@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "fleet/report.h"
+#include "fleet/text.h"
 #include "platform/system.h"
 
 namespace fleet {
@@ -49,9 +50,8 @@ bool NameOfLine(const std::string& line, std::string* name) {
 }  // namespace
 
 bool ReadExpected(const std::string& bytes, std::vector<std::string>* names, std::vector<size_t>* bad) {
-    std::string text = bytes;
-    if (bytes.compare(0, 2, "\xFF\xFE") == 0 && !sys::AnsiFromUnicode(bytes.substr(2), true, &text)) return false;
-    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 && !sys::AnsiFromUnicode(bytes.substr(3), false, &text)) return false;
+    std::string text;
+    if (!CodePageText(bytes, &text)) return false;
     if (!sys::ExactAnsiText(text.data(), text.size())) return false;
     std::vector<std::string> lines;
     for (size_t at = 0; at <= text.size();) {

@@ -1,5 +1,6 @@
 // The summaries' history: one table of its columns serves the line written and the line read.
 #include "fleet/history.h"
+#include "fleet/text.h"
 
 namespace fleet {
 
@@ -16,13 +17,9 @@ const size_t kColumns = 1 + sizeof kCounts / sizeof kCounts[0];
 const size_t kMaxDigits = 7;
 
 bool CountOf(const std::string& text, int* out) {
-    if (text.empty() || text.size() > kMaxDigits || (text.size() > 1 && text[0] == '0')) return false;
-    int value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + (c - '0');
-    }
-    *out = value;
+    long value = 0;
+    if (!DecimalOf(text, kMaxDigits, false, &value)) return false;
+    *out = static_cast<int>(value);
     return true;
 }
 
@@ -49,8 +46,6 @@ HistoryEntry EntryOf(const Summary& s, const std::string& time) {
 }
 
 namespace {
-
-const char kUtf8Mark[] = "\xEF\xBB\xBF";
 
 // Where the lines start: past a UTF-8 byte order mark (an editor's save; the history's own
 // characters are ASCII, the same in UTF-8) and the header with its line end (CR LF or LF).

@@ -1,5 +1,6 @@
 // The summary as an HTML page: the groups in colours with a legend, the counts as a bar, the rows, the last summaries as bars; tables and CSS only.
 #include "fleet/page.h"
+#include "fleet/text.h"
 
 #include <algorithm>
 
@@ -109,7 +110,7 @@ std::string Escaped(const std::string& text) {
         case '>': out += "&gt;"; break;
         case '"': out += "&quot;"; break;
         case '\'': out += "&#39;"; break;
-        default: out += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
+        default: out += ControlByte(c) ? '?' : c;
         }
     }
     return out;

@@ -1,5 +1,6 @@
 // A PC's report: written by the startup run, read by the summary as bytes, nothing in it run or expanded.
 #include "fleet/report.h"
+#include "fleet/text.h"
 
 #include <cstdio>
 #include <cstring>
@@ -35,7 +36,6 @@ const char* const kPrograms[] = {"local", "share", "pc", "-"};
 const char* const kWays[] = {"-", "dialog", "command line"};
 const char* const kRefusals[] = {"-", "arguments", "code page", "password file"};
 
-std::string Status(int status) { return status == kNoStatus ? std::string("-") : std::to_string(status); }
 
 template <typename E, size_t N>
 bool WordOf(const std::string& text, const char* const (&words)[N], E* out) {
@@ -53,13 +53,9 @@ bool StatusOf(const std::string& text, int* out) {
         *out = kNoStatus;
         return true;
     }
-    if (text.empty() || text.size() > 2 || (text.size() == 2 && text[0] == '0')) return false;
-    int value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + (c - '0');
-    }
-    *out = value;
+    long value = 0;
+    if (!DecimalOf(text, 2, false, &value)) return false;
+    *out = static_cast<int>(value);
     return true;
 }
 
@@ -69,7 +65,12 @@ bool Digits(const std::string& text, size_t at, size_t count) {
     return true;
 }
 
-int Number(const std::string& text, size_t at, size_t count) { return std::stoi(text.substr(at, count)); }
+// A run of digits already checked (Digits).
+int Number(const std::string& text, size_t at, size_t count) {
+    long value = 0;
+    DecimalOf(text.substr(at, count), count, true, &value);
+    return static_cast<int>(value);
+}
 
 // YYYY/MM/DD HH:MM:SS, a time a PC's clock can show (SYSTEMTIME: from the year 1601 on).
 bool TimeOf(const std::string& text) {
@@ -184,12 +185,11 @@ std::string ComputerNameKey(const std::string& name) {
 }
 
 std::string Format(const Report& r) {
-    auto orNone = [](const std::string& text) { return text.empty() ? std::string("-") : text; };
-    return r.name + ";" + r.time + ";" + kStates[static_cast<int>(r.state)] + ";" + Status(r.lock) + ";" +
-           Status(r.check) + ";" + kStates[static_cast<int>(r.atStart)] + ";" + kPasswords[static_cast<int>(r.password)] +
+    return r.name + ";" + r.time + ";" + kStates[static_cast<int>(r.state)] + ";" + StatusText(r.lock) + ";" +
+           StatusText(r.check) + ";" + kStates[static_cast<int>(r.atStart)] + ";" + kPasswords[static_cast<int>(r.password)] +
            ";" + kModes[static_cast<int>(r.mode)] + ";" + kPrograms[static_cast<int>(r.program)] + ";" +
-           orNone(r.unlock.account) + ";" + orNone(r.unlock.utc) + ";" + kWays[static_cast<int>(r.unlock.way)] + ";" +
-           orNone(r.lockUtc) + ";" + (r.refused == Refusal::kNone ? "" : std::string(kRefusals[static_cast<int>(r.refused)]) + ";") +
+           OrDash(r.unlock.account) + ";" + OrDash(r.unlock.utc) + ";" + kWays[static_cast<int>(r.unlock.way)] + ";" +
+           OrDash(r.lockUtc) + ";" + (r.refused == Refusal::kNone ? "" : std::string(kRefusals[static_cast<int>(r.refused)]) + ";") +
            r.kit + "\r\n";
 }
 

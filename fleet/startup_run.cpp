@@ -6,6 +6,7 @@
 
 #include "contract/kovalith.h"
 #include "fleet/arguments.h"
+#include "fleet/text.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/system.h"
@@ -227,10 +228,9 @@ bool Blank(const std::string& text, size_t at) {
 bool PasswordFromFile(const std::string& bytes, std::string* password, const char** why) {
     const char* unused = nullptr;
     const char*& fault = why ? *why : unused;
-    std::string text = bytes;
+    std::string text;
     fault = "it holds a character outside code page 932";
-    if (bytes.compare(0, 2, "\xFF\xFE") == 0 && !sys::AnsiFromUnicode(bytes.substr(2), true, &text)) return false;
-    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 && !sys::AnsiFromUnicode(bytes.substr(3), false, &text)) return false;
+    if (!CodePageText(bytes, &text)) return false;
     // CR and LF are bytes below 0x40: never the second byte of a character.
     if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0) text.resize(text.size() - 2);
     else if (!text.empty() && text.back() == '\n') text.resize(text.size() - 1);

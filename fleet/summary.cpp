@@ -1,5 +1,6 @@
 // The summary of a report folder: groups, order, counts, and the table and CSV that show them.
 #include "fleet/summary.h"
+#include "fleet/text.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -29,7 +30,7 @@ Group GroupOf(const Item& item) {
 std::string Shown(const std::string& text) {
     std::string shown(text);
     for (char& c : shown)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+        if (ControlByte(c)) c = '?';
     return shown;
 }
 
@@ -37,7 +38,6 @@ std::string Pad(const std::string& text, size_t width) {
     return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
 }
 
-std::string StatusText(int status) { return status == kNoStatus ? std::string("-") : std::to_string(status); }
 
 // An /UNLOCK run that found the PC locked and left it open made the unlock itself.
 bool OwnUnlock(const Report& r) {
@@ -108,7 +108,6 @@ Fields FieldsOf(const Row& row) {
         return {Shown(item.fileName), "unreadable", "?", "?", "?", "?", age, "?", "?", "?", "?", "?", listed, note};
     const Report& r = item.report;
     const bool records = !r.noRecordFields, unlocked = r.unlock.way != Way::kNone;
-    auto orDash = [](const std::string& text) { return text.empty() ? std::string("-") : text; };
     return {Shown(r.name),
             StateWord(r.state),
             StatusText(r.lock),
@@ -118,9 +117,9 @@ Fields FieldsOf(const Row& row) {
             age,
             Shown(r.time),
             !records ? "?" : unlocked ? Shown(r.unlock.account) : "-",
-            !records ? "?" : orDash(item.unlockedLocal),
+            !records ? "?" : OrDash(item.unlockedLocal),
             !records ? "?" : WayWord(r.unlock.way),
-            !records ? "?" : orDash(item.lockedLocal),
+            !records ? "?" : OrDash(item.lockedLocal),
             listed,
             note};
 }

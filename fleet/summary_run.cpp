@@ -9,6 +9,7 @@
 #include "fleet/history.h"
 #include "fleet/page.h"
 #include "fleet/summary.h"
+#include "fleet/text.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/system.h"
@@ -24,13 +25,9 @@ const unsigned kDefaultStaleDays = 7;
 
 
 bool Days(const std::string& text, unsigned* days) {
-    if (text.empty() || text.size() > 4) return false;
-    unsigned value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + static_cast<unsigned>(c - '0');
-    }
-    *days = value;
+    long value = 0;
+    if (!DecimalOf(text, 4, true, &value)) return false;
+    *days = static_cast<unsigned>(value);
     return true;
 }
 
