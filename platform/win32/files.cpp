@@ -25,15 +25,6 @@ std::string Narrow(const WCHAR* text, bool* exact) {
 }
 
 
-// The path as Windows takes it without looking for device names: "\\?\C:\..." or
-// "\\?\UNC\server\share\...". Such a path is used as it stands: no "." or "..", no "/".
-std::wstring Literal(const std::string& path) {
-    std::wstring wide = WideFromAnsi(path);
-    for (WCHAR& c : wide)
-        if (c == L'/') c = L'\\';
-    if (wide.size() >= 2 && wide[0] == L'\\' && wide[1] == L'\\') return L"\\\\?\\UNC\\" + wide.substr(2);
-    return L"\\\\?\\" + wide;
-}
 
 uint64_t Join(DWORD high, DWORD low) { return static_cast<uint64_t>(high) << 32 | low; }
 
@@ -84,7 +75,7 @@ long Put(const std::wstring& temporary, const std::wstring& target) {
 
 long List(const std::string& folder, const char* suffix, std::vector<Entry>* entries) {
     entries->clear();
-    std::wstring pattern = Literal(folder);
+    std::wstring pattern = LiteralPath(folder);
     if (!pattern.empty() && pattern[pattern.size() - 1] != L'\\') pattern += L'\\';
     pattern += L'*';
     WIN32_FIND_DATAW found;
@@ -138,7 +129,7 @@ std::string Join(const std::string& folder, const std::string& name) {
 
 long Read(const std::string& path, size_t limit, std::string* bytes) {
     bytes->clear();
-    win::ScopedHandle file(CreateFileW(Literal(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    win::ScopedHandle file(CreateFileW(LiteralPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return static_cast<long>(GetLastError());
     // One read of up to `limit` bytes: the size is the listing's, and a "\\?\" path is never a device.
@@ -151,7 +142,7 @@ long Read(const std::string& path, size_t limit, std::string* bytes) {
 }
 
 long Replace(const std::string& path, const std::string& bytes) {
-    const std::wstring target = Literal(path);
+    const std::wstring target = LiteralPath(path);
     std::wstring temporary;
     {
         win::ScopedHandle file;
@@ -178,7 +169,7 @@ long Replace(const std::string& path, const std::string& bytes) {
 }
 
 long Copy(const std::string& from, const std::string& to) {
-    const std::wstring target = Literal(to), source = Literal(from);
+    const std::wstring target = LiteralPath(to), source = LiteralPath(from);
     for (unsigned attempt = 0; attempt < 8; ++attempt) {
         const std::wstring temporary = TemporaryFor(target, attempt);
         // Fails where the name is taken: nothing of another's is written over.
@@ -191,17 +182,17 @@ long Copy(const std::string& from, const std::string& to) {
 }
 
 bool FileExists(const std::string& path) {
-    DWORD attributes = GetFileAttributesW(Literal(path).c_str());
+    DWORD attributes = GetFileAttributesW(LiteralPath(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 bool FolderExists(const std::string& path) {
-    DWORD attributes = GetFileAttributesW(Literal(path).c_str());
+    DWORD attributes = GetFileAttributesW(LiteralPath(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 long MakeAdministratorsFolder(const std::string& path) {
-    const std::wstring folder = Literal(path);
+    const std::wstring folder = LiteralPath(path);
     if (!CreateDirectoryW(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
         return static_cast<long>(GetLastError());
     // The folder first: whoever made it keeps no right over it, nor over what it holds.

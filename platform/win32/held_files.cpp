@@ -9,15 +9,6 @@
 namespace files {
 namespace {
 
-// The path as Windows takes it without looking for device names, as the rest of the file
-// operations name it.
-std::wstring Literal(const std::string& path) {
-    std::wstring wide = WideFromAnsi(path);
-    for (WCHAR& c : wide)
-        if (c == L'/') c = L'\\';
-    if (wide.size() >= 2 && wide[0] == L'\\' && wide[1] == L'\\') return L"\\\\?\\UNC\\" + wide.substr(2);
-    return L"\\\\?\\" + wide;
-}
 
 // How long Open sleeps between its tries.
 const DWORD kRetryMs = 50;
@@ -25,13 +16,13 @@ const DWORD kRetryMs = 50;
 }  // namespace
 
 long Remove(const std::string& path) {
-    if (!DeleteFileW(Literal(path).c_str())) return static_cast<long>(GetLastError());
+    if (!DeleteFileW(LiteralPath(path).c_str())) return static_cast<long>(GetLastError());
     return 0;
 }
 
 long HeldFile::Open(const std::string& path, unsigned waitMs) {
     if (m_handle) return errors::kInvalidParameter;
-    const std::wstring literal = Literal(path);
+    const std::wstring literal = LiteralPath(path);
     const DWORD start = GetTickCount();
     for (;;) {
         // Shared with nobody, and deleted with the last handle: a holder that ends in any way

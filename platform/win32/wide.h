@@ -12,3 +12,13 @@ inline std::wstring WideFromAnsi(const std::string& text) {
     if (n > 0) MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &wide[0], n);
     return wide;
 }
+
+// The path as Windows takes it without looking for device names: "\\?\C:\..." or
+// "\\?\UNC\server\share\...". Such a path is used as it stands: no "." or "..", no "/".
+inline std::wstring LiteralPath(const std::string& path) {
+    std::wstring wide = WideFromAnsi(path);
+    for (WCHAR& c : wide)
+        if (c == L'/') c = L'\\';
+    if (wide.size() >= 2 && wide[0] == L'\\' && wide[1] == L'\\') return L"\\\\?\\UNC\\" + wide.substr(2);
+    return L"\\\\?\\" + wide;
+}
