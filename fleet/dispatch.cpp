@@ -6,6 +6,7 @@
 #include "fleet/arguments.h"
 #include "fleet/startup_run.h"
 #include "fleet/summary_run.h"
+#include "platform/system.h"
 
 namespace fleet {
 
@@ -24,18 +25,59 @@ const Form kForms[] = {
     {"/SUMMARY", Use::kSummary}, {"/UNLOCK", Use::kStart}, {"/CHANGE", Use::kStart},
     {"/PASSFILE:", Use::kStart}, {"?", Use::kHelp},        {"HELP", Use::kHelp},
 };
+// "Help" in Japanese (ヘルプ), which has no case.
+const char kHelpInJapanese[] = "\x83\x77\x83\x8B\x83\x76";
+
+// The word as a hurried hand meant it: the full-width forms the Japanese input method gives
+// (Ａ to Ｚ, ａ to ｚ, ０ to ９, ／, －, ー, ‐, ？, ：) as their ASCII letters and marks, read
+// character by character.
+std::string AsTyped(const std::string& word) {
+    std::string typed;
+    for (size_t i = 0; i < word.size();) {
+        const unsigned char lead = static_cast<unsigned char>(word[i]);
+        if (!sys::LeadByte(lead) || i + 1 == word.size()) {
+            typed += word[i++];
+            continue;
+        }
+        const unsigned char second = static_cast<unsigned char>(word[i + 1]);
+        char ascii = 0;
+        if (lead == 0x82 && second >= 0x60 && second <= 0x79) ascii = static_cast<char>('A' + (second - 0x60));
+        else if (lead == 0x82 && second >= 0x81 && second <= 0x9A) ascii = static_cast<char>('a' + (second - 0x81));
+        else if (lead == 0x82 && second >= 0x4F && second <= 0x58) ascii = static_cast<char>('0' + (second - 0x4F));
+        else if (lead == 0x81 && second == 0x5E) ascii = '/';
+        else if (lead == 0x81 && (second == 0x7C || second == 0x5B || second == 0x5D)) ascii = '-';
+        else if (lead == 0x81 && second == 0x48) ascii = '?';
+        else if (lead == 0x81 && second == 0x46) ascii = ':';
+        if (ascii) typed += ascii;
+        else typed.append(word, i, 2);
+        i += 2;
+    }
+    return typed;
+}
+
+// The form a word takes, with or without its mark; false for none.
+bool FormOf(const std::string& word, Use* use) {
+    for (const Form& form : kForms) {
+        std::string value;
+        const size_t n = std::char_traits<char>::length(form.word);
+        const bool known = form.word[n - 1] == ':' ? SwitchValue(word, form.word, &value) : IsSwitch(word, form.word);
+        if (known) return *use = form.use, true;
+    }
+    return false;
+}
 
 }  // namespace
 
 Use UseOf(const std::string& first, bool anyWord) {
-    if (!anyWord) return Use::kHelp;
-    for (const Form& form : kForms) {
-        std::string value;
-        const size_t n = std::char_traits<char>::length(form.word);
-        if (form.word[n - 1] == ':' ? SwitchValue(first, form.word, &value) : IsSwitch(first, form.word)) return form.use;
-    }
-    // Any other switch, with either mark: a mistyped one, or a request for help.
-    if (!first.empty() && (first[0] == '-' || first[0] == '/')) return Use::kHelp;
+    if (!anyWord || first == kHelpInJapanese) return Use::kHelp;
+    const std::string typed = AsTyped(first);
+    Use use = Use::kStart;
+    // Exactly a form the program takes.
+    if (typed == first && FormOf(first, &use)) return use;
+    // Anything else that looks like one is the usage text: a mistyped switch, a request for help,
+    // a switch typed with a dash, without its slash or in full width.
+    const bool marked = !typed.empty() && (typed[0] == '-' || typed[0] == '/');
+    if (marked || FormOf(typed, &use) || FormOf("/" + typed, &use)) return Use::kHelp;
     return Use::kStart;
 }
 

@@ -11,9 +11,11 @@ extern const char kUsage[];
 // The uses a command line's first word selects.
 enum class Use { kHelp, kSummary, kStart };
 // The use of a first word: /SUMMARY the summary; /UNLOCK, /CHANGE and /PASSFILE:... the start-up
-// run, as is a word that is no switch (a password); "?", "help", and any other word that begins
-// with "-" or "/" (-?, /?, --help, -SUMMARY, /UNLOK) the usage text, in any case: what a hurried
-// hand types first never locks the PC it is typed on. No word at all is the usage text too.
+// run, as is a word that is no switch (a password); "?", "help", "ヘルプ", any other word that
+// begins with "-" or "/" (-?, /?, --help, -SUMMARY, /UNLOK), a switch's name without its mark
+// (SUMMARY), and any of these typed in full width (？, ／SUMMARY, ー?) the usage text, in any
+// case: what a hurried hand types first never locks the PC it is typed on. No word at all is the
+// usage text too.
 Use UseOf(const std::string& firstWord, bool anyWord);
 
 // The whole run of KovalithFleet.exe over its command line (code page 932; `exact` false where

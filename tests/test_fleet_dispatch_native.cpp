@@ -98,6 +98,26 @@ TEST_F(Dispatch, EveryFormOfTheCommandLine) {
         {exe + "\"-?\"", true, Outcome::kHelp, nullptr},
         {exe + "-? \"open", true, Outcome::kHelp, nullptr},
         {exe + "-?\x81\x40", false, Outcome::kHelp, nullptr},
+        // The same typed with the Japanese input method on: full-width marks and letters, and
+        // help in Japanese.
+        {exe + "\x81\x48", true, Outcome::kHelp, nullptr},                      // ？
+        {exe + "\x81\x5E\x81\x48", true, Outcome::kHelp, nullptr},            // ／？
+        {exe + "\x81\x7C\x81\x48", true, Outcome::kHelp, nullptr},            // －？
+        {exe + "\x81\x5B\x81\x48", true, Outcome::kHelp, nullptr},            // ー？
+        {exe + "\x83\x77\x83\x8B\x83\x76", true, Outcome::kHelp, nullptr},  // ヘルプ
+        {exe + "\x81\x5ESUMMARY C:\\reports", true, Outcome::kHelp, nullptr},  // ／SUMMARY
+        {exe + "\x81\x5E\x82\x72\x82\x74\x82\x6C\x82\x6C\x82\x60\x82\x71\x82\x78 C:\\reports", true,
+         Outcome::kHelp, nullptr},  // ／ＳＵＭＭＡＲＹ
+        {exe + "\x82\x67\x82\x85\x82\x8C\x82\x90", true, Outcome::kHelp, nullptr},  // Ｈｅｌｐ
+        // A switch's name without its slash.
+        {exe + "SUMMARY C:\\reports", true, Outcome::kHelp, nullptr},
+        {exe + "summary", true, Outcome::kHelp, nullptr},
+        {exe + "unlock secret C:\\reports", true, Outcome::kHelp, nullptr},
+        {exe + "Change old secret", true, Outcome::kHelp, nullptr},
+        {exe + "passfile:C:\\pw.txt C:\\reports", true, Outcome::kHelp, nullptr},
+        // Japanese passwords are passwords.
+        {exe + "\x95\x5C\x83\x5C\x94\x5C C:\\reports", true, Outcome::kStarted, nullptr},  // 表ソ能
+        {exe + "\x82\x60\x82\x61 C:\\reports", true, Outcome::kStarted, nullptr},  // ＡＢ, no switch
         // Each switch in each case.
         {exe + "/SUMMARY C:\\reports", true, Outcome::kSummary, nullptr},
         {exe + "/summary C:\\reports", true, Outcome::kSummary, nullptr},
