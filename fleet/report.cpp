@@ -269,7 +269,7 @@ const char* RefusalText(Refusal refusal) {
     switch (refusal) {
     case Refusal::kArguments: return "refused: the parameters were not understood";
     case Refusal::kCodePage: return "refused: a parameter holds a character outside code page 932";
-    case Refusal::kPasswordFile: return "refused: no password could be read from its file";
+    case Refusal::kPasswordFile: return "refused: the password in its file was not taken (see the start's output)";
     case Refusal::kNone: break;
     }
     return "";

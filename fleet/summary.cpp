@@ -87,6 +87,7 @@ std::string LastUnlockText(const Row& row) {
     if (item.noReport || !item.readable || item.report.noRecordFields) return std::string();
     const Report& r = item.report;
     if (r.refused != Refusal::kNone) return RefusalText(r.refused);
+    if (row.group == Group::kStillLocked) return "still locked: the start's /UNLOCK did not open it";
     if (r.state != State::kNotLocked && r.atStart != State::kNotLocked) return std::string();
     // The records were read before the run's own unlock: they tell what came before it.
     if (OwnUnlock(r)) return "unlocked by this start's /UNLOCK";
@@ -108,6 +109,8 @@ Fields FieldsOf(const Row& row) {
         return {Shown(item.fileName), "unreadable", "?", "?", "?", "?", age, "?", "?", "?", "?", "?", listed, note};
     const Report& r = item.report;
     const bool records = !r.noRecordFields, unlocked = r.unlock.way != Way::kNone;
+    // The start's own unlock came after the records it read: they name what came before it.
+    const bool own = OwnUnlock(r);
     return {Shown(r.name),
             StateWord(r.state),
             StatusText(r.lock),
@@ -116,9 +119,9 @@ Fields FieldsOf(const Row& row) {
             r.earlierKit ? "?" : PasswordWord(r.password, r.mode),
             age,
             Shown(r.time),
-            !records ? "?" : unlocked ? Shown(r.unlock.account) : "-",
-            !records ? "?" : OrDash(item.unlockedLocal),
-            !records ? "?" : WayWord(r.unlock.way),
+            !records ? "?" : own ? "this start's /UNLOCK" : unlocked ? Shown(r.unlock.account) : "-",
+            !records ? "?" : own ? "-" : OrDash(item.unlockedLocal),
+            !records ? "?" : own ? WayWord(Way::kCommandLine) : WayWord(r.unlock.way),
             !records ? "?" : OrDash(item.lockedLocal),
             listed,
             note};
@@ -152,6 +155,13 @@ Summary Summarize(const std::vector<Item>& items, uint64_t now, unsigned staleDa
         if (listedAs == Listed::kNotListed) ++summary.notListed;
         if (item.noReport) {
             ++summary.noReport;
+            continue;
+        }
+        // A start refused for its parameters did nothing: its row is among the first to look at,
+        // and its state is not known.
+        if (item.readable && item.report.refused != Refusal::kNone) {
+            ++summary.unknown;
+            if (row.stale) ++summary.stale;
             continue;
         }
         switch (row.group) {

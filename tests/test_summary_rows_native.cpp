@@ -53,9 +53,10 @@ const Kind kKinds[] = {
      {0, 1, 0, 0, 0, 1}, 1, "not locked"},
     {"EARLIER-OPEN.txt", "EARLIER-OPEN;2026/12/12 21:35:09.88;not locked;2;3;not locked\r\n", 97, Group::kNotLocked,
      {0, 1, 0, 0, 0, 0}, 1, "not locked"},
-    // A start refused for its parameters did nothing: yesterday's lock is not known to hold.
+    // A start refused for its parameters did nothing: yesterday's lock is not known to hold. It is
+    // looked at first, and counted as unknown.
     {"REFUSED.txt", "REFUSED;2026/12/13 08:05:09;unknown;5;-;unknown;-;lock;-;-;-;-;-;arguments;1.0.0.8\r\n", 98,
-     Group::kNotLocked, {0, 1, 0, 0, 0, 0}, 1, "unknown"},
+     Group::kNotLocked, {0, 0, 0, 1, 0, 0}, 1, "unknown"},
     // An /UNLOCK whose unlock crashed: locked, as the roll-out did not ask.
     {"NOTUNLOCKED.txt", "NOTUNLOCKED;2026/12/13 08:05:09;locked;24;4;locked;given;unlock;1.0.0.6\r\n", 96,
      Group::kStillLocked, {1, 0, 0, 0, 0, 0}, 1, "locked"},
@@ -131,19 +132,19 @@ TEST(SummaryRows, EveryKindInItsGroupAndPlace) {
         for (const Kind& k : kKinds)
             if (row.item.fileName == k.file) EXPECT_EQ(row.group, k.group) << k.file;
     }
-    EXPECT_EQ(CountsOf(s), (Counts{13, 5, 2, 3, 4, 3}));
+    EXPECT_EQ(CountsOf(s), (Counts{13, 4, 2, 4, 4, 3}));
     EXPECT_EQ(s.stillLocked, 1);
     EXPECT_EQ(ExitStatus(s), 1);
     const std::string table = Table(s);
     EXPECT_EQ(table.substr(table.rfind("\r\n", table.size() - 3) + 2),
-              "13 locked, 5 not locked, 2 found not locked at their start, 3 unknown, 4 under another password, 3 stale, "
+              "13 locked, 4 not locked, 2 found not locked at their start, 4 unknown, 4 under another password, 3 stale, "
               "1 still locked after /UNLOCK.\r\n");
 }
 
 // Each kind beside one locked PC: its group before or after it, the counts, the status. Then the
 // whole folder without it: every count less exactly what it added.
 TEST(SummaryRows, EachKindAloneAndEachKindLeftOut) {
-    const Counts all{13, 5, 2, 3, 4, 3};
+    const Counts all{13, 4, 2, 4, 4, 3};
     for (const Kind& k : kKinds) {
         SCOPED_TRACE(k.file);
         const Summary pair = Summarize({Rest(), ItemOf(k)}, kNow, kStaleDays);
@@ -235,12 +236,12 @@ TEST(SummaryRows, PcsOfTheListWithoutAReport) {
     ASSERT_EQ(s.rows.size(), items.size() + 2);
     EXPECT_EQ(s.rows[0].item.fileName, "GHOST1");
     EXPECT_EQ(s.rows[1].item.fileName, "ghost2");
-    EXPECT_EQ(CountsOf(s), (Counts{13, 5, 2, 3, 4, 3})) << "the reports count as they did";
+    EXPECT_EQ(CountsOf(s), (Counts{13, 4, 2, 4, 4, 3})) << "the reports count as they did";
     EXPECT_EQ(s.noReport, 2);
     EXPECT_EQ(s.notListed, 1);
     const std::string table = Table(s);
     EXPECT_EQ(table.substr(table.rfind("\r\n", table.size() - 3) + 2),
-              "13 locked, 5 not locked, 2 no report, 2 found not locked at their start, 3 unknown, 4 under another "
+              "13 locked, 4 not locked, 2 no report, 2 found not locked at their start, 4 unknown, 4 under another "
               "password, 3 stale, 1 still locked after /UNLOCK, 1 not in the list.\r\n");
     EXPECT_NE(table.find("GHOST1          no report   -    -     -          -           -     -"), std::string::npos) << table;
     EXPECT_NE(table.find("not in the list\r\n"), std::string::npos) << table;
@@ -290,15 +291,18 @@ TEST(SummaryRows, WhoUnlockedEachPcNotLocked) {
         {"H", ";2026/12/13 08:05:09;not locked;0;3;locked;-;unlock;local;OFFICE\\tanaka;2026/12/12 05:03:00;dialog;"
               "2026/12/12 06:00:00;1.0.0.8\r\n",
          "unlocked by this start's /UNLOCK",
-         "\"OFFICE\\tanaka\",\"2026/12/12 14:03\",\"dialog\",\"2026/12/12 15:00\",\"-\""},
+         "\"this start's /UNLOCK\",\"-\",\"command line\",\"2026/12/12 15:00\",\"-\""},
         // An /UNLOCK that found it open already: who opened it before, as for any other.
         {"I", ";2026/12/13 08:05:09;not locked;0;3;not locked;-;unlock;local;-;-;-;2026/12/12 06:00:00;1.0.0.8\r\n",
          "not unlocked by Kovalith since its lock of 2026/12/12 15:00", "\"-\",\"-\",\"-\",\"2026/12/12 15:00\",\"-\""},
         // A start refused: why, in the note.
         {"J", ";2026/12/13 08:05:09;unknown;5;-;unknown;-;change;-;-;-;-;-;password file;1.0.0.8\r\n",
-         "refused: no password could be read from its file", "\"-\",\"-\",\"-\",\"-\",\"-\""},
+         "refused: the password in its file was not taken (see the start's output)", "\"-\",\"-\",\"-\",\"-\",\"-\""},
         {"K", ";2026/12/13 08:05:09;unknown;5;-;unknown;-;lock;-;-;-;-;-;code page;1.0.0.8\r\n",
          "refused: a parameter holds a character outside code page 932", "\"-\",\"-\",\"-\",\"-\",\"-\""},
+        // An /UNLOCK whose unlock crashed: the note says the roll-out's own asking failed.
+        {"M", ";2026/12/13 08:05:09;locked;24;4;locked;given;unlock;local;-;-;-;-;1.0.0.8\r\n",
+         "still locked: the start's /UNLOCK did not open it", "\"-\",\"-\",\"-\",\"-\",\"-\""},
         // The last second a record holds is in the year 10000 nine hours east: it stays in UTC,
         // and the year keeps four digits.
         {"L", open + "OFFICE\\tanaka;9999/12/31 23:59:59;dialog;-;1.0.0.8\r\n",

@@ -536,7 +536,7 @@ quotes_and_password_files() {
     "5 Could not read a password from C:\share\quote.txt: it holds a double quote, which no command line passes on to Kovalith. Nothing done (status 5)."
   summary 'C:\reports /DAYS:3650'
   check "the summary: a refused start first, and why" "$RC $(summary_lines | sed -n 2p) $(notes)" \
-    "1 $(row PC-A unknown 5 - unknown - - TIME) refused: no password could be read from its file"
+    "1 $(row PC-A unknown 5 - unknown - - TIME) refused: the password in its file was not taken (see the start's output)"
   summary 'C:\x\..\reports /CSV:C:\nowhere\fleet.csv'
   check "summary: a folder with .., a CSV that can't be written" "$RC $(summary_lines | tail -n 1)" \
     "4 Could not write C:\nowhere\fleet.csv."
