@@ -47,6 +47,19 @@ bool NameOfLine(const std::string& line, std::string* name) {
     return true;
 }
 
+// Whether a line that names no computer may be one of net view's own texts: its header and
+// its closing line hold blanks between words, or end a sentence ("." or "。", the closing line
+// of a Japanese Windows). A single word that is none (a name too long, a name with a domain) is a
+// line of the list's that can't be read.
+bool NetViewText(const std::string& line) {
+    const std::string text = Trimmed(line);
+    if (text.find_first_of(" \t") != std::string::npos) return true;
+    // The last character, found character by character: a second byte is never taken for one.
+    size_t last = 0;
+    for (size_t i = 0; i < text.size(); i += sys::LeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1) last = i;
+    return text.compare(last, std::string::npos, ".") == 0 || text.compare(last, std::string::npos, "\x81\x42") == 0;
+}
+
 }  // namespace
 
 bool ReadExpected(const std::string& bytes, std::vector<std::string>* names, std::vector<size_t>* bad) {
@@ -75,7 +88,7 @@ bool ReadExpected(const std::string& bytes, std::vector<std::string>* names, std
         // net view's line of dashes, under its header.
         if (netView && Trimmed(lines[i]).find_first_not_of('-') == std::string::npos) continue;
         if (!IsComputerName(name)) {
-            if (!netView || lines[i].compare(0, 2, "\\\\") == 0) bad->push_back(i + 1);
+            if (!netView || lines[i].compare(0, 2, "\\\\") == 0 || !NetViewText(lines[i])) bad->push_back(i + 1);
             continue;
         }
         if (seen.insert(ComputerNameKey(name)).second) names->push_back(name);

@@ -54,6 +54,12 @@ TEST(ExpectedList, EveryLineByItsOwnForm) {
          "Server Name            Remark\r\n-------------\r\n\\\\PC01     remark\r\nThe command completed successfully.\r\n"
          "PC02\r\n\"PC03$\"\r\n",
          {"PC01", "PC02", "PC03"}, {}},
+        // Beside net view's lines, a word that is no computer's name is said by number: only net
+        // view's own texts (words with blanks, a closing sentence) are passed over.
+        {"names_none_beside_net_view",
+         "\\\\PCWIN\r\nVERYLONGCOMPUTERNAME123\r\nPC;01\r\n<script>\r\nPC01.office.local\r\nPCLONG\r\n"
+         "The command completed successfully.\r\n",
+         {"PCWIN", "PCLONG"}, {2, 3, 4, 5}},
         {"a_net_view_line_that_names_none", "\\\\PC01\r\n\\\\\r\n\\\\A-NAME-OF-SIXTEEN x\r\n", {"PC01"}, {2, 3}},
         {"utf16_as_powershell_writes", std::string("\xFF\xFE" "P\0C\0" "0\0" "1\0\r\0\n\0" "\xBD\x30\r\0\n\0", 20),
          {"PC01", "\x83\x5c"}, {}},
