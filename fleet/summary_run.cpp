@@ -87,8 +87,9 @@ bool KeepHistory(const std::string& file, const HistoryEntry& entry, std::vector
     const std::string now = HistoryAppended(bytes, entry, &dropped);
     if (files::Replace(file, now) != 0) return *output += "Could not write " + file + ".\r\n", false;
     if (dropped)
-        *output += "The history " + file + " keeps its newest " + std::to_string(kMaxHistoryBytes / 1024 / 1024) +
-                   " MiB at most: its oldest " + std::to_string(dropped) + " lines were dropped.\r\n";
+        *output += "The history " + file + " grew past " + std::to_string(kMaxHistoryBytes / 1024 / 1024) +
+                   " MiB: its oldest " + std::to_string(dropped) + " lines were dropped, and " +
+                   std::to_string(now.size() / 1024) + " KiB of the newest kept.\r\n";
     const History history = ReadHistory(now);
     if (history.unsound)
         *output += std::to_string(history.unsound) + " lines of " + file + " are not in the history's form: not read.\r\n";

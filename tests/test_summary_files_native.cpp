@@ -307,15 +307,19 @@ TEST_F(SummaryFiles, AHistoryLargerThanItKeeps) {
     while (history.size() < kMaxHistoryBytes + 100000) history += "2026/01/01 07:00:00,5,4,1,0,0,0,0,0\r\n";
     files::native::Put("C:\\out\\history.csv", history);
     EXPECT_EQ(Run({"C:\\reports", "/HISTORY:C:\\out\\history.csv", "/HTML:C:\\out\\usb.html"}), 1);
-    EXPECT_NE(output.find("The history C:\\out\\history.csv keeps its newest 4 MiB at most: its oldest "), std::string::npos)
-        << output.substr(output.size() - 300);
     const std::string kept = files::native::Get("C:\\out\\history.csv");
+    // It says what it did: how many lines went, and how much was kept.
+    const size_t dropped = (history.size() + 37 - kept.size()) / 37;
+    EXPECT_NE(output.find("The history C:\\out\\history.csv grew past 4 MiB: its oldest " + std::to_string(dropped) +
+                          " lines were dropped, and " + std::to_string(kept.size() / 1024) + " KiB of the newest kept."),
+              std::string::npos)
+        << output.substr(output.size() - 300);
     EXPECT_LE(kept.size(), kMaxHistoryBytes);
     EXPECT_EQ(ReadHistory(kept).entries.back().time, "2026/12/13 08:05:09");
     EXPECT_NE(files::native::Get("C:\\out\\usb.html").find("<td title=\"2026/12/13 08:05:09\">"), std::string::npos);
     // The run after: nothing more to drop, status as the rows say.
     EXPECT_EQ(Run({"C:\\reports", "/HISTORY:C:\\out\\history.csv"}), 1);
-    EXPECT_EQ(output.find("keeps its newest"), std::string::npos);
+    EXPECT_EQ(output.find("grew past"), std::string::npos);
 }
 
 }  // namespace
