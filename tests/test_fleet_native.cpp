@@ -464,9 +464,19 @@ protected:
     }
     std::string ReportLine() { return files::native::Get("C:\\reports\\PC-A.txt"); }
 
+    // Each run of Kovalith asked from now on, by the program it was started from.
+    void RecordPrograms() {
+        programs.clear();
+        proc::native::TheChildren().program = [this](const std::string& program, const std::vector<std::string>& args) {
+            programs.push_back(program);
+            return pc(program, args);
+        };
+    }
+
 public:
     StandInKovalith pc;
     std::string output;
+    std::vector<std::string> programs;
 };
 
 TEST_F(StartupRun, LocksAnUnlockedPcAndReports) {
@@ -764,11 +774,7 @@ TEST_F(StartupRun, WhatRunsWhereTheCopyCantBeMade) {
         pc = StandInKovalith();
         files::native::Put(local, "MZ earlier");
         row.setUp();
-        std::vector<std::string> programs;
-        proc::native::TheChildren().program = [&](const std::string& program, const std::vector<std::string>& args) {
-            programs.push_back(program);
-            return pc(program, args);
-        };
+        RecordPrograms();
         EXPECT_EQ(Start({"fleet", "C:\\reports"}), 0);
         EXPECT_EQ(programs, std::vector<std::string>(4, row.runs));
         EXPECT_EQ(output, row.said + "USB mass storage is locked.\r\n");
@@ -822,11 +828,7 @@ TEST_F(StartupRun, TheProgramFolderHoldsOnlyTheCopy) {
         files::native::Put(folder + "Kovalith.exe.1234.tmp", "MZ half");
         files::native::Put(folder + "KOVALITH.EXE", "MZ earlier");
         row.setUp();
-        std::vector<std::string> programs;
-        proc::native::TheChildren().program = [&](const std::string& program, const std::vector<std::string>& args) {
-            programs.push_back(program);
-            return pc(program, args);
-        };
+        RecordPrograms();
         EXPECT_EQ(Start({"fleet", "C:\\reports"}), 0);
         EXPECT_EQ(programs, std::vector<std::string>(4, row.runs));
         EXPECT_EQ(output, row.said + "USB mass storage is locked.\r\n");
