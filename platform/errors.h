@@ -12,6 +12,7 @@ const long kInvalidData = 13;
 const long kSharingViolation = 32;  // ERROR_SHARING_VIOLATION: another holds the file open
 const long kInvalidParameter = 87;  // ERROR_INVALID_PARAMETER
 const long kMoreData = 234;     // ERROR_MORE_DATA: the value is larger than the buffer
+const long kBadKey = 1010;  // ERROR_BADKEY: a key that is not what it must be (a link, a volatile key)
 const long kChildMustBeVolatile = 1021;  // ERROR_CHILD_MUST_BE_VOLATILE: a plain key below a volatile one
 
 }  // namespace errors

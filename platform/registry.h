@@ -77,6 +77,10 @@ long Inspect(Root root, const char* path, KeyFacts* facts, bool volatility = tru
 // it, each reached as itself: no link is followed. Every key of the tree is opened before any
 // is deleted: where one can't be, nothing is.
 long DeleteTree(Root root, const char* path);
+// Opens a key made or inspected before, as itself, with all access, and checks on that handle
+// that it is a plain key: whatever is put in its place meanwhile (a link, a volatile key) is
+// refused with errors::kBadKey, and what is written through the handle reaches this key alone.
+long OpenPlain(Root root, const char* path, Key* key);
 // Makes an existing key the administrators' again, whatever rights it was given: Administrators
 // take ownership (a privilege every administrator holds) and give it the protected DACL of
 // ProtectForAdministrators. The key itself: a link is not followed.
@@ -93,6 +97,8 @@ public:
     long Open(Root root, const char* path, Access access) { return reg::Open(root, path, access, &m_key); }
     long Create(Root root, const char* path) { return reg::Create(root, path, &m_key); }
     Key get() const { return m_key; }
+    // For the calls that hand a key out through a pointer; the owner must be empty then.
+    Key* receive() { return &m_key; }
 
 private:
     Key m_key = nullptr;

@@ -157,13 +157,21 @@ long CLockRegistry::OpenLockKey(reg::ScopedKey& key) {
     const bool vendorSound = rc == 0 && vendor.kind == reg::kPlainKey;
     if (rc == 0 && !vendorSound) {
         // A volatile key above holds only volatile keys, the lock's among them: one shut to the
-        // administrators is taken back first, so that it can go with the rest.
+        // administrators is taken back first, so that it can go with the rest; so is a link
+        // whose rights forbid its deletion.
         if (vendor.kind == reg::kVolatileKey) InspectOrTakeBack(kProgramKey, &program);
-        if ((rc = reg::DeleteTree(reg::kMachine, kVendorKey)) != 0) return rc;
+        rc = reg::DeleteTree(reg::kMachine, kVendorKey);
+        if (rc == errors::kAccessDenied && reg::TakeBack(reg::kMachine, kVendorKey) == 0)
+            rc = reg::DeleteTree(reg::kMachine, kVendorKey);
+        if (rc != 0) return rc;
     }
+    // Each key is made, then opened as itself and found plain on its own handle, and only that
+    // handle is written: a link or a volatile key put in its place meanwhile is refused.
     {
-        reg::ScopedKey above;
-        if ((rc = above.Create(reg::kMachine, kVendorKey)) != 0 || (rc = reg::ProtectForAdministrators(above.get())) != 0)
+        reg::ScopedKey made, above;
+        if ((rc = made.Create(reg::kMachine, kVendorKey)) != 0) return rc;
+        if ((rc = reg::OpenPlain(reg::kMachine, kVendorKey, above.receive())) != 0 ||
+            (rc = reg::ProtectForAdministrators(above.get())) != 0)
             return rc;
     }
     if (vendorSound) {
@@ -173,21 +181,24 @@ long CLockRegistry::OpenLockKey(reg::ScopedKey& key) {
             (rc = reg::DeleteTree(reg::kMachine, kProgramKey)) != 0)
             return rc;
     }
-    if ((rc = key.Create(reg::kMachine, kProgramKey)) != 0) return rc;
+    {
+        reg::ScopedKey made;
+        if ((rc = made.Create(reg::kMachine, kProgramKey)) != 0) return rc;
+    }
+    if ((rc = reg::OpenPlain(reg::kMachine, kProgramKey, key.receive())) != 0) return rc;
     // HKLM\SOFTWARE is readable by every user, and the scramble is no secret: the key is made the
     // administrators' before anything is written to it, also where it had other rights.
     return reg::ProtectForAdministrators(key.get());
 }
 
-bool CLockRegistry::OtherViewKeySound() {
-    const char* const paths[] = {kVendorKey, kProgramKey};
-    for (const char* path : paths) {
-        reg::KeyFacts facts;
-        if (reg::Inspect(reg::kMachineOther, path, &facts, false) != 0 || facts.kind == reg::kLinkKey ||
-            !facts.administratorsOwn)
-            return false;
-    }
-    return true;
+CLockRegistry::KeySoundness CLockRegistry::MachineKeySound(reg::Root root) {
+    reg::KeyFacts vendor, program;
+    long rc = reg::Inspect(root, kVendorKey, &vendor, false);
+    if (rc == errors::kFileNotFound) return kNoKey;
+    if (rc != 0 || vendor.kind == reg::kLinkKey) return kUnsound;
+    rc = reg::Inspect(root, kProgramKey, &program, false);
+    if (rc == errors::kFileNotFound) return kNoKey;
+    return rc == 0 && program.kind != reg::kLinkKey && program.administratorsOwn ? kSound : kUnsound;
 }
 
 void CLockRegistry::RemoveOtherViewsPassword() {
@@ -230,10 +241,16 @@ int CLockRegistry::LoadPassword(CString& password) {
 CLockRegistry::LockPassword CLockRegistry::LoadLockPassword() {
     LockPassword lock;
     lock.source = PasswordSource::kMachine;
-    Stored found = ReadPass(reg::kMachine, kProgramKey, reg::kBinary, lock);
+    // The lock's key is one a lock made: no link on the way, owned by Administrators or SYSTEM.
+    // One another account made (a Power User may, before any lock) holds no password of the
+    // lock's: nothing matches it, and nothing falls back past it.
+    const KeySoundness machine = MachineKeySound(reg::kMachine);
+    Stored found = machine == kSound   ? ReadPass(reg::kMachine, kProgramKey, reg::kBinary, lock)
+                   : machine == kNoKey ? Stored::kMissing
+                                       : Stored::kUnreadable;
     // An earlier x86 version's lock on x64 Windows, in the view it saw: a key an administrator
     // made there, not a link nor another account's key, which anyone could have planted.
-    if (found == Stored::kMissing && OtherViewKeySound())
+    if (found == Stored::kMissing && MachineKeySound(reg::kMachineOther) == kSound)
         found = ReadPass(reg::kMachineOther, kProgramKey, reg::kBinary, lock);
     if (found == Stored::kMissing) {
         found = ReadPass(reg::kUser, kProgramKey, reg::kSz, lock);

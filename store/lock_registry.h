@@ -158,7 +158,8 @@ private:
     long OpenLockKey(reg::ScopedKey& key);
     // Removes Pass and Date from the other view of HKLM, following no link.
     void RemoveOtherViewsPassword();
-    // Whether the other view's lock key and the key above it are keys an administrator made:
-    // there, not links, owned by Administrators or SYSTEM.
-    bool OtherViewKeySound();
+    // Whether a view's lock key is one an administrator made: no link on the way, owned by
+    // Administrators or SYSTEM; or there is none.
+    enum KeySoundness { kSound, kUnsound, kNoKey };
+    KeySoundness MachineKeySound(reg::Root root);
 };

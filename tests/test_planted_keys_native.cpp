@@ -6,6 +6,7 @@
 #include <string>
 
 #include "control/lock_dlg.h"
+#include "platform/errors.h"
 #include "platform/testing/event_log.h"
 #include "platform/testing/registry.h"
 #include "platform/testing/system.h"
@@ -30,7 +31,7 @@ void PutPass(reg::Root root, const char* path, const std::string& password) {
 }
 std::string Pass(reg::Root root, const char* path) { return fixture::Bytes(root, path, "Pass"); }
 
-const uint32_t kLocked = 0x400003E8, kUnlocked = 0x400003E9, kWriteFailed = 0xC00003EC;
+const uint32_t kLocked = 0x400003E8, kUnlocked = 0x400003E9, kWrongPassword = 0x800003EA, kWriteFailed = 0xC00003EC;
 const std::string kStored = "HKLM に保存しました";
 
 enum class Operation { kLock, kUnlock };
@@ -161,14 +162,6 @@ const Case kCases[] = {
          reg::native::FailProtectOf(kKey);
      },
      2, [] {}, "保存できませんでした（保存されたパスワードはありません）"},
-    {"lock_remade_key_not_protected_same_in_the_account", Operation::kLock,
-     [] {
-         PutPass(reg::kMachine, kKey, "old");
-         reg::native::MakeForeign(reg::kMachine, kKey);
-         fixture::SetValue(reg::kUser, kKey, "Pass", reg::kSz, Scrambled("old"));
-         reg::native::FailProtectOf(kKey);
-     },
-     2, [] {}, "保存できませんでした（前のパスワードのままです）"},
     // A password planted in the 32-bit view by another account is none: it never answers.
     {"lock_fails_over_a_planted_other_view", Operation::kLock,
      [] {
@@ -180,32 +173,41 @@ const Case kCases[] = {
      },
      2, [] { EXPECT_FALSE(CLockRegistry().LoadLockPassword().Matches("attacker")); },
      "保存できませんでした（保存されたパスワードはありません）"},
-    // An unlock's record: never through a link, never into another account's key.
-    {"unlock_record_through_a_link_to_usbstor", Operation::kUnlock,
+    // A password in a key another account made, or reached through a link, is no lock's: the
+    // unlock is refused, and nothing is written.
+    {"unlock_through_a_link_to_usbstor", Operation::kUnlock,
      [] {
          PutPass(reg::kMachine, kUsbStor, "pw");
          reg::native::MakeLink(reg::kMachine, kKey, reg::kMachine, kUsbStor);
      },
-     0,
+     1,
      [] {
          EXPECT_EQ(fixture::Bytes(reg::kMachine, kUsbStor, "LastUnlock"), "<missing>");
          EXPECT_FALSE(reg::native::Protected(reg::kMachine, kUsbStor));
      }},
-    {"unlock_record_through_a_link_above_to_services", Operation::kUnlock,
+    {"unlock_through_a_link_above_to_services", Operation::kUnlock,
      [] {
          PutPass(reg::kMachine, "SYSTEM\\CurrentControlSet\\Services\\Kovalith", "pw");
          reg::native::MakeLink(reg::kMachine, kVendor, reg::kMachine, kServices);
      },
-     0,
+     1,
      [] {
          EXPECT_EQ(fixture::Bytes(reg::kMachine, "SYSTEM\\CurrentControlSet\\Services\\Kovalith", "LastUnlock"),
                    "<missing>");
          UsbStorUntouched();
      }},
-    {"unlock_record_another_accounts_key", Operation::kUnlock,
+    {"unlock_another_accounts_key", Operation::kUnlock,
      [] {
          PutPass(reg::kMachine, kKey, "pw");
          reg::native::MakeForeign(reg::kMachine, kKey);
+     },
+     1, [] { EXPECT_EQ(fixture::Bytes(reg::kMachine, kKey, "LastUnlock"), "<missing>"); }},
+    // The lock's own key under another account's key above, or made volatile: the record is
+    // written into a key of the administrators'.
+    {"unlock_record_under_another_accounts_key_above", Operation::kUnlock,
+     [] {
+         PutPass(reg::kMachine, kKey, "pw");
+         reg::native::MakeForeign(reg::kMachine, kVendor);
      },
      0, [] {}},
     {"unlock_record_volatile", Operation::kUnlock,
@@ -241,6 +243,12 @@ TEST_P(PlantedKeys, NothingGoesThroughThem) {
     const auto& events = evlog::native::TheLog().events;
     ASSERT_EQ(events.size(), 1u);
     c.check();
+    if (!lock && c.status != 0) {
+        EXPECT_EQ(events[0].id, kWrongPassword);
+        ASSERT_EQ(events[0].strings.size(), 4u);
+        EXPECT_EQ(events[0].strings[3], "読み取れない値（HKLM のロックのパスワード）");
+        return;
+    }
     if (c.status != 0) {
         EXPECT_EQ(events[0].id, kWriteFailed);
         ASSERT_EQ(events[0].strings.size(), 6u);
@@ -265,5 +273,26 @@ TEST_P(PlantedKeys, NothingGoesThroughThem) {
 
 INSTANTIATE_TEST_SUITE_P(Table, PlantedKeys, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// What a lock writes goes through a handle of the key itself, found plain on that handle: a key
+// put in its place meanwhile (a link, a volatile key) is refused, never written through.
+TEST(OpenPlain, RefusesWhatIsNoPlainKey) {
+    reg::native::Reset();
+    reg::native::MakeLink(reg::kMachine, kKey, reg::kMachine, kOther);
+    reg::native::MakeKind(reg::kMachine, "SOFTWARE\\Volatile", reg::kVolatileKey);
+    fixture::SetValue(reg::kMachine, kOther, "x", reg::kDword, std::string(4, '\0'));
+    reg::Key key = nullptr;
+    EXPECT_EQ(reg::OpenPlain(reg::kMachine, kKey, &key), errors::kBadKey);
+    EXPECT_EQ(key, nullptr);
+    EXPECT_EQ(reg::OpenPlain(reg::kMachine, "SOFTWARE\\Volatile", &key), errors::kBadKey);
+    ASSERT_EQ(reg::OpenPlain(reg::kMachine, kOther, &key), 0);
+    reg::Close(key);
+    EXPECT_EQ(reg::OpenPlain(reg::kMachine, "SOFTWARE\\None", &key), errors::kFileNotFound);
+    EXPECT_EQ(reg::native::OpenKeys(), 0);
+}
 
 }  // namespace

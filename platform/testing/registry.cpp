@@ -194,6 +194,18 @@ long Inspect(Root root, const char* path, KeyFacts* facts, bool volatility) {
     return 0;
 }
 
+long OpenPlain(Root root, const char* path, Key* key) {
+    *key = nullptr;
+    std::string folded = Fold(path);
+    if (!Resolve(&root, &folded, true)) return kNotFound;
+    if (Denied(root, folded)) return kDenied;
+    const Node* node = Find(root, folded);
+    if (!node) return kNotFound;
+    if (node->kind != kPlainKey) return errors::kBadKey;
+    *key = NewHandle(root, folded);
+    return 0;
+}
+
 long DeleteTree(Root root, const char* path) {
     std::string folded = Fold(path);
     Store& store = TheStore();

@@ -357,6 +357,23 @@ long Inspect(Root root, const char* path, KeyFacts* facts, bool volatility) {
     return ERROR_SUCCESS;
 }
 
+long OpenPlain(Root root, const char* path, Key* key) {
+    *key = nullptr;
+    win::ScopedKey own;
+    long rc = OpenWith(root, path, REG_OPTION_OPEN_LINK, KEY_ALL_ACCESS, own.receive());
+    if (rc != ERROR_SUCCESS) return rc;
+    DWORD type = REG_NONE, size = 0;
+    if (RegQueryValueExW(own.get(), L"SymbolicLinkValue", nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
+        type == REG_LINK)
+        return errors::kBadKey;
+    bool isVolatile = false;
+    if ((rc = IsVolatile(own.get(), &isVolatile)) != ERROR_SUCCESS) return rc;
+    if (isVolatile) return errors::kBadKey;
+    *key = reinterpret_cast<Key>(*own.receive());
+    *own.receive() = nullptr;
+    return ERROR_SUCCESS;
+}
+
 long DeleteTree(Root root, const char* path) {
     const NtCalls nt;
     if (!nt.deleteKey) return ERROR_PROC_NOT_FOUND;

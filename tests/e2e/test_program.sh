@@ -556,8 +556,8 @@ planted_keys() {
   check "owner above: the key beside stays" "$(ui regkeys HKLM 'SOFTWARE\Tolvane' | tr -d '\r' | sort | tr '\n' ' ')" "Kovalith Zz "
   check "owner above: the unlock's record stays" "$(reg_value "$MACHINE_KEY" LastUnlock | cut -d' ' -f1)" REG_BINARY
   ui regdacl HKLM 'SOFTWARE\Tolvane\Zz' 'D:P(A;CI;KA;;;BA)(A;CI;KA;;;SY)' >/dev/null
-  # A link above that can't be deleted: the lock fails, and what it points to keeps its owner
-  # and rights.
+  # A link above whose rights forbid its deletion: taken back as itself, then deleted; what it
+  # points to keeps its owner and rights.
   unplant
   reg_set_start 3
   ui regset HKLM 'SOFTWARE\Victim\Kovalith' x 4 01000000 >/dev/null
@@ -566,10 +566,10 @@ planted_keys() {
   ui regmake HKLM 'SOFTWARE\Tolvane' link '\Registry\Machine\Software\Victim' &&
     ui regdacl HKLM 'SOFTWARE\Tolvane' 'D:P(D;;SD;;;BA)(A;;KA;;;BA)(A;;KA;;;SY)' || fail "link above: not made"
   run_k /S:new
-  check "undeletable link above: not locked" "$RC $(reg_value "$USBSTOR" start)" "2 REG_DWORD 0x3"
+  check "undeletable link above: locks" "$RC $(reg_value "$USBSTOR" start)" "0 REG_DWORD 0x4"
+  lock_key_is_the_administrators "undeletable link above"
   check "undeletable link above: its target's owner" "$(ui regowner HKLM 'SOFTWARE\Victim\Kovalith')" S-1-5-32-547
   check "undeletable link above: its target's rights" "$(ui regsddl HKLM 'SOFTWARE\Victim\Kovalith')" "D:(A;CI;KA;;;WD)"
-  ui regdacl HKLM 'SOFTWARE\Tolvane' 'D:P(A;;KA;;;BA)(A;;KA;;;SY)' >/dev/null
   ui regdelete HKLM 'SOFTWARE\Victim' || fail "victim: not removed"
   # A trial key a killed lock left below a sound key goes at the next lock.
   unplant
@@ -578,17 +578,17 @@ planted_keys() {
   run_k /S:fleetpw
   check "trial: locks" "$RC $(reg_value "$USBSTOR" start)" "0 REG_DWORD 0x4"
   lock_key_is_the_administrators trial
-  # An unlock's record through a link to USBSTOR, and through a link above to Services.
+  # A password reached through a link to USBSTOR, or through a link above to Services, or in a key
+  # another account made, is no lock's: nothing unlocks with it, nothing is written.
   unplant
   usbstor_sddl=$(ui regsddl HKLM "$USBSTOR_PATH")
   ui regset HKLM "$USBSTOR_PATH" Pass 3 "$(scramble_hex pw)" >/dev/null
   ui regmake HKLM "$MACHINE_KEY_PATH" link '\Registry\Machine\System\CurrentControlSet\Services\USBSTOR' ||
     fail "record link: not made"
   run_k /U:pw
-  check "record link: unlocks" "$RC $(reg_value "$USBSTOR" start)" "0 REG_DWORD 0x3"
+  check "record link: refused" "$RC $(reg_value "$USBSTOR" start)" "1 REG_DWORD 0x4"
   check "record link: nothing written to USBSTOR" "$(reg_value "$USBSTOR" LastUnlock)" missing
   check "record link: USBSTOR's rights unchanged" "$(ui regsddl HKLM "$USBSTOR_PATH")" "$usbstor_sddl"
-  lock_key_is_the_administrators "record link"
   wine_run reg delete "$USBSTOR" /v Pass /f >/dev/null 2>&1
   unplant
   reg_set_start 4
@@ -596,11 +596,17 @@ planted_keys() {
   ui regmake HKLM 'SOFTWARE\Tolvane' link '\Registry\Machine\System\CurrentControlSet\Services' ||
     fail "record link above: not made"
   run_k /U:pw
-  check "record link above: unlocks" "$RC $(reg_value "$USBSTOR" start)" "0 REG_DWORD 0x3"
+  check "record link above: refused" "$RC $(reg_value "$USBSTOR" start)" "1 REG_DWORD 0x4"
   check "record link above: nothing written under Services" \
     "$(reg_value 'HKLM\SYSTEM\CurrentControlSet\Services\Kovalith' LastUnlock)" missing
   check "record link above: USBSTOR's rights unchanged" "$(ui regsddl HKLM "$USBSTOR_PATH")" "$usbstor_sddl"
-  lock_key_is_the_administrators "record link above"
+  unplant
+  ui regset HKLM "$MACHINE_KEY_PATH" Pass 3 "$(scramble_hex pw)" >/dev/null
+  ui regowner HKLM "$MACHINE_KEY_PATH" S-1-5-32-547 >/dev/null
+  run_k /C:pw
+  check "another's key: its password can't be the lock's" "$RC" 13
+  run_k /U:pw
+  check "another's key: refused" "$RC $(reg_value "$USBSTOR" start)" "1 REG_DWORD 0x4"
   # A denied link is taken back as itself: what it points to keeps its rights.
   unplant
   reg_set_start 3
