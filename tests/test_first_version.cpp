@@ -110,7 +110,9 @@ TEST_F(FirstVersion, EachStoredValueAdmitsAtMostOnePassword) {
         const Admitted admitted = Admits(Stored(scrambled), row.password, 4000);
         ASSERT_GE(admitted.tried, 1u) << row.password;
         EXPECT_EQ(admitted.matched.size(), row.exact ? 1u : 0u) << row.password;
-        if (row.exact && !admitted.matched.empty()) EXPECT_EQ(admitted.matched[0], row.password);
+        if (row.exact && !admitted.matched.empty()) {
+            EXPECT_EQ(admitted.matched[0], row.password);
+        }
     }
 }
 
@@ -134,7 +136,9 @@ TEST_F(FirstVersion, RandomPasswordsAreMatchedExactlyOrNotAtAll) {
         const Admitted admitted = Admits(value, password, 300);
         EXPECT_LE(admitted.matched.size(), 1u) << password;
         EXPECT_EQ(admitted.matched.size(), unique ? 1u : 0u) << password;
-        if (unique && !admitted.matched.empty()) EXPECT_EQ(admitted.matched[0], password);
+        if (unique && !admitted.matched.empty()) {
+            EXPECT_EQ(admitted.matched[0], password);
+        }
         (unique ? exact : lossy)++;
     }
     // Both kinds were tried.

@@ -62,7 +62,7 @@ want = [  # PC, group, state, age, note
     ("PC'2.txt", "not locked", "unreadable", "-", "not in the list"),
     ("PC-REFUSED", "not locked", "unknown", "-", "refused: the parameters were not understood; not in the list"),
     ("ソ表能", "not locked", "not locked", "-", "unlocked by %s 2026/12/12 14:03, dialog; not in the list" % SCRIPT),
-    ("PC-NOTUNLOCKED", "still locked after /UNLOCK", "locked", "-", "not in the list"),
+    ("PC-NOTUNLOCKED", "still locked after /UNLOCK", "locked", "-", "still locked: the start's /UNLOCK did not open it; not in the list"),
     ("PC-UNKNOWN", "unknown", "unknown", "-", "not in the list"),
     ("PC-OTHER", "under another password", "locked", "-", "not in the list"),
     ("PC-FOUND", "found not locked at the start", "locked", "-",
