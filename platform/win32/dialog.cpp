@@ -186,6 +186,8 @@ int AfxMessageBox(const char* text, unsigned type) {
     char path[MAX_PATH + 1] = "";
     GetModuleFileNameA(nullptr, path, MAX_PATH);
     char* name = path;
+    // CharNextA steps by character in the code page the path is in: *p is always a character's
+    // first byte, never the second byte of a kanji that happens to be '\\'.
     for (char* p = path; *p; p = CharNextA(p))
         if (*p == '\\' || *p == '/' || *p == ':') name = p + 1;
     char* dot = nullptr;
