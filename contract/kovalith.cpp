@@ -23,6 +23,7 @@ const RunRow kRuns[] = {
     {Run::kStateCheck, 'I', 'i', "/I:", {kExitLocked, kExitUnlocked, -1}},
     {Run::kPasswordCheck, 'C', 'c', "/C:",
      {kExitOk, kExitWrongPassword, kExitStoredPasswordUnreadable, kExitPasswordTooLong, kExitPasswordNotShiftJis, -1}},
+    {Run::kEffectiveCheck, 'E', 'e', "/E:", {kExitLocked, kExitUnlocked, kExitLockedDeviceInUse, kExitLockedUseUnknown, -1}},
 };
 
 const RunRow& RowOf(Run run) {

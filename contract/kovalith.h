@@ -18,6 +18,9 @@ enum ExitCode {
     kExitNoWindow = 11,          // the main dialog could not be created: nothing done
     kExitPasswordNotShiftJis = 12,  // a character code page 932 can't hold exactly: nothing written
     kExitStoredPasswordUnreadable = 13,  // /C: the stored password can't be read: no password unlocks
+    // /E: (the lock as it holds now; locked and holding for every device: 4, not locked: 3)
+    kExitLockedDeviceInUse = 14,  // locked, but a USB storage device is in use: usable until it is removed
+    kExitLockedUseUnknown = 15,   // locked; whether a USB storage device is in use could not be found
 };
 // A dialog run reports the outcome of the last lock or unlock the person asked for, with the
 // same codes as the command line; 0 when none was asked for, or the last one was done.
@@ -37,14 +40,15 @@ enum KitStatus {
 namespace contract {
 
 // The runs a script asks for, each by its argument: "/S:password" locks, "/U:password" unlocks,
-// "/I:" checks the state, "/C:password" checks a password (for scripts: the usage text, which
-// people read, keeps its four lines).
-enum class Run { kLock, kUnlock, kStateCheck, kPasswordCheck };
+// "/I:" checks the state, "/C:password" checks a password, "/E:" checks the lock as it holds now
+// (start, and whether the USB storage driver is still loaded for a device plugged in before the
+// lock); for scripts: the usage text, which people read, keeps its four lines.
+enum class Run { kLock, kUnlock, kStateCheck, kPasswordCheck, kEffectiveCheck };
 
 // The run an argument asks for, by its first three bytes, either case of the letter: the slash
 // and the colon must be there. False for anything else (the usage text, 5).
 bool RunOf(const char* argument, Run* run);
-// The argument's first three bytes as the fleet's programs give them: "/S:", "/U:", "/I:", "/C:".
+// The argument's first three bytes as the fleet's programs give them: "/S:", "/U:", "/I:", "/C:", "/E:".
 const char* PrefixOf(Run run);
 // Whether a run may end with this status: what Kovalith answers a script, and nothing else.
 bool MayAnswer(Run run, int status);

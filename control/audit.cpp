@@ -48,6 +48,13 @@ struct Words {
     const char* recordWritten;
     const char* recordNotWritten;
     const char* recordNotWrittenEnd;
+    // The USB storage driver after a lock (1000): loaded for a device plugged in before it, not
+    // loaded, or no answer; the latter with the Windows error, or the state, in brackets.
+    const char* driverInUse;
+    const char* driverNotInUse;
+    const char* driverUnknownError;
+    const char* driverUnknownState;
+    const char* driverUnknownEnd;
 };
 
 const Words kJapanese = {
@@ -76,6 +83,11 @@ const Words kJapanese = {
     "HKLM に保存しました",
     "保存できませんでした（Windows エラー ",
     "）",
+    "使用中（ロック前から接続されているデバイスは、取り外すまで使用できます）",
+    "停止（ロックはすべてのデバイスに有効です）",
+    "確認できません（Windows エラー ",
+    "確認できません（サービスの状態 ",
+    "）",
 };
 
 const Words kEnglish = {
@@ -103,6 +115,11 @@ const Words kEnglish = {
     "not changed",
     "stored in HKLM",
     "could not be stored (Windows error ",
+    ")",
+    "in use (a device connected before the lock stays usable until it is removed)",
+    "stopped (the lock holds for every device)",
+    "unknown (Windows error ",
+    "unknown (service state ",
     ")",
 };
 
@@ -195,12 +212,36 @@ struct RecordText {
 
 }  // namespace
 
-void CLockDlg::AuditLocked(const StartValue& before, long recorded) {
+namespace {
+
+// The driver's use as 1000 gives it: a word, or the word and Windows' answer in brackets.
+struct DriverText {
+    char buffer[96];
+    const char* text;
+    DriverText(const Words& words, const DriverAnswer& answer) {
+        if (answer.use != DriverUse::kUnknown) {
+            text = answer.use == DriverUse::kInUse ? words.driverInUse : words.driverNotInUse;
+            return;
+        }
+        const bool error = answer.status.error != 0;
+        Decimal code(error ? answer.status.error : static_cast<long>(answer.status.state));
+        size_t n = 0;
+        for (const char* part : {error ? words.driverUnknownError : words.driverUnknownState, code.text, words.driverUnknownEnd})
+            for (; *part && n + 1 < sizeof buffer; ++part) buffer[n++] = *part;
+        buffer[n] = 0;
+        text = buffer;
+    }
+};
+
+}  // namespace
+
+void CLockDlg::AuditLocked(const StartValue& before, long recorded, const DriverAnswer& use) {
     const Words& words = TheWords();
     StartText start(words, before);
     RecordText record(words, recorded);
-    const char* strings[] = {m_bCommandLine ? words.commandLine : words.dialog, start.text, record.text};
-    LogEvent(kEventLocked, strings, 3);
+    DriverText driver(words, use);
+    const char* strings[] = {m_bCommandLine ? words.commandLine : words.dialog, start.text, record.text, driver.text};
+    LogEvent(kEventLocked, strings, 4);
 }
 
 void CLockDlg::AuditUnlocked(const StartValue& before, const LockPassword& checked, long recorded) {

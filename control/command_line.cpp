@@ -1,4 +1,4 @@
-// CLockDlg::RunCommandLine: /S: locks, /U: unlocks, /I: reports the state, /C: checks a password; anything else prints the usage.
+// CLockDlg::RunCommandLine: /S: locks, /U: unlocks, /I: reports the state, /C: checks a password, /E: the lock as it holds; anything else prints the usage.
 #include <cstring>
 
 #include "contract/kovalith.h"
@@ -16,6 +16,7 @@ Operation OperationOf(contract::Run run) {
     case contract::Run::kUnlock: return Operation::kUnlock;
     case contract::Run::kStateCheck: return Operation::kStateCheck;
     case contract::Run::kPasswordCheck: return Operation::kPasswordCheck;
+    case contract::Run::kEffectiveCheck: return Operation::kEffectiveCheck;
     }
     return Operation::kUsage;
 }
@@ -52,6 +53,7 @@ void CLockDlg::RunCommandLine() {
     case Operation::kUnlock: Report(Unlock()); break;
     case Operation::kPasswordCheck: Report(PasswordCheck()); break;
     case Operation::kStateCheck: Report(StateCheck()); break;
+    case Operation::kEffectiveCheck: Report(EffectiveCheck()); break;
     case Operation::kUsage:
         Print("Using...\n");
         Print(" /S:xxxx  ---> Lock USB\n");

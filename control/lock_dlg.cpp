@@ -21,6 +21,17 @@ const char kPasswordErrorCaption[] = "パスワードエラー";
 const char kUnlockMismatchText[] = "パスワードが一致しません。\n\r 処理を終了します。";
 const char kUnlockFailedText[] = "デバイスのブロック解除が出来ませんでした。";
 const char kUnlockDoneText[] = "USB大容量記憶装置デバイスのブロックを解除しました。";
+// After L3, where a device plugged in before the lock keeps its loaded driver: Windows applies
+// start only to devices plugged in later.
+const char kLockDoneInUseText[] =
+    "USB大容量記憶装置デバイスのブロックしました。\r\n\r\n"
+    "ロック前から接続されているUSB記憶装置が使用中です。\r\n"
+    "取り外すか、PCを再起動するまで使用できます。\r\n"
+    "これから接続するデバイスはブロックされます。";
+const char kLockDoneUnknownText[] =
+    "USB大容量記憶装置デバイスのブロックしました。\r\n\r\n"
+    "USB記憶装置ドライバーの状態を確認できませんでした。\r\n"
+    "ロック前から接続されているデバイスは、取り外すまで使用できることがあります。";
 // A lock must never go ahead under a password that cannot be given back to unlock it.
 const char kStoreFailedText[] = "パスワードを保存できませんでした。\r\nデバイスはブロックしていません。";
 const char kTooLongText[] = "パスワードが長すぎます。\r\n127バイト（全角63文字）以内で入力して下さい。";
@@ -46,7 +57,14 @@ void CLockDlg::Report(int outcome) {
 }
 
 void CLockDlg::ShowLockStatus(int state) {
-    SetDlgItemText(IDC_STATUS, AfxLoadString(state == CLockRegistry::kLocked ? IDS_LOCKED : IDS_UNLOCKED));
+    ShowStatus(state, state == CLockRegistry::kLocked ? QueryUsbStorUse().use : DriverUse::kNotInUse);
+}
+
+void CLockDlg::ShowStatus(int state, DriverUse use) {
+    unsigned id = IDS_UNLOCKED;
+    if (state == CLockRegistry::kLocked)
+        id = use == DriverUse::kInUse ? IDS_LOCKED_IN_USE : use == DriverUse::kUnknown ? IDS_LOCKED_USE_UNKNOWN : IDS_LOCKED;
+    SetDlgItemText(IDC_STATUS, AfxLoadString(id));
 }
 
 bool CLockDlg::TakePassword(CString& password, Operation operation, int* outcome) {
@@ -93,7 +111,7 @@ int CLockDlg::WriteLockState(CLockRegistry& reg, CLockRegistry::LockState state,
     // Who did it, for the fleet's summary: the record follows the change, and its fate is told
     // in the event, never in the outcome.
     const long recorded = Record(reg, lock ? CLockRegistry::Change::kLock : CLockRegistry::Change::kUnlock);
-    if (lock) AuditLocked(before, recorded);
+    if (lock) AuditLocked(before, recorded, m_driverUse = QueryUsbStorUse());
     else AuditUnlocked(before, *checked, recorded);
     return kExitOk;
 }
@@ -159,9 +177,13 @@ int CLockDlg::Lock() {
         MessageBox(kLockFailedText, kCaptionFailed, MB_OK | MB_ICONERROR);
         return written;
     }
-    ShowLockStatus(CLockRegistry::kLocked);
+    // The driver as the event reports it: the status and the message say the same.
+    ShowStatus(CLockRegistry::kLocked, m_driverUse.use);
     SetDlgItemText(IDC_PASSWORD, "");
-    MessageBox(kLockDoneText, kCaptionDone, MB_OK | MB_ICONINFORMATION);
+    MessageBox(m_driverUse.use == DriverUse::kInUse     ? kLockDoneInUseText
+               : m_driverUse.use == DriverUse::kUnknown ? kLockDoneUnknownText
+                                                        : kLockDoneText,
+               kCaptionDone, MB_OK | MB_ICONINFORMATION);
     EndUnlessKeepRunning();
     return kExitOk;
 }
@@ -207,6 +229,19 @@ int CLockDlg::PasswordCheck() {
     if (!TakePassword(password, Operation::kPasswordCheck, &outcome)) return outcome;
     const LockPassword lock = CLockRegistry().LoadLockPassword();
     return !lock.readable ? kExitStoredPasswordUnreadable : lock.Matches(password) ? kExitOk : kExitWrongPassword;
+}
+
+int CLockDlg::EffectiveCheck() {
+    // /I:'s texts where they say all there is: not locked, or locked for every device.
+    const bool locked = CLockRegistry().GetUsbStorStart() == CLockRegistry::kLocked;
+    const DriverUse use = locked ? QueryUsbStorUse().use : DriverUse::kNotInUse;
+    const char* text = !locked                      ? "Device is unLocked\n"
+                       : use == DriverUse::kInUse   ? "Device is Locked, but a USB storage device in use stays usable until it is removed\n"
+                       : use == DriverUse::kUnknown ? "Device is Locked, whether a USB storage device is in use is unknown\n"
+                                                    : "Device is Locked\n";
+    sys::ConsoleWrite(text, std::strlen(text));
+    if (!locked) return kExitUnlocked;
+    return use == DriverUse::kInUse ? kExitLockedDeviceInUse : use == DriverUse::kUnknown ? kExitLockedUseUnknown : kExitLocked;
 }
 
 int CLockDlg::StateCheck() {

@@ -5,6 +5,7 @@
 #include "contract/kovalith.h"
 #include "platform/dialog.h"
 #include "platform/event_log.h"
+#include "store/driver_use.h"
 #include "store/lock_registry.h"
 
 // Whether a lock or unlock (re)writes the event source's registration: when the source is
@@ -35,8 +36,10 @@ public:
     int m_nExitCode = kExitNoWindow;
 
     // What a run was asked to do: by a button, or by the command line's argument.
-    enum class Operation { kLock, kUnlock, kPasswordCheck, kStateCheck, kUsage };
+    enum class Operation { kLock, kUnlock, kPasswordCheck, kStateCheck, kEffectiveCheck, kUsage };
 
+    // The status box: "ロック中" or "解除中" by start; locked, also whether a USB storage
+    // device is still in use (the driver's service asked anew).
     void ShowLockStatus(int state);
     // The operations, each of which answers its outcome, a status of the contract, which
     // Report makes the run's: the one place an operation's status is set. kNoOutcome where
@@ -49,6 +52,8 @@ public:
     int PasswordCheck();
     // /I: the state, on the console.
     int StateCheck();
+    // /E: the lock as it holds now: the state, and, locked, whether a device is still in use.
+    int EffectiveCheck();
     void Report(int outcome);
     // With exactly one process argument: one operation in silent mode, or a text on the
     // console, and the end of the dialog. Otherwise nothing.
@@ -90,7 +95,8 @@ private:
     // after the registry work. Whatever the log does, the outcome, its boxes and its status
     // stay as they are.
     // `recorded`: 0 where the change's record was written, else the error that kept it out.
-    void AuditLocked(const StartValue& before, long recorded);
+    // `use`: the driver's service as asked after the lock.
+    void AuditLocked(const StartValue& before, long recorded, const DriverAnswer& use);
     void AuditUnlocked(const StartValue& before, const LockPassword& checked, long recorded);
     void AuditWrongPassword(const StartValue& now, const LockPassword& checked);
     void AuditRefused(Operation operation, int exitCode);
@@ -105,6 +111,9 @@ private:
     // lock or unlock its event, and its box in dialog mode).
     bool TakePassword(CString& password, Operation operation, int* outcome);
     void EndUnlessKeepRunning();
+    void ShowStatus(int state, DriverUse use);
+    // The driver's service as the last lock found it, for its event, status and message.
+    DriverAnswer m_driverUse{DriverUse::kNotInUse, {0, 1}};
     // Writes who made this change, when and how (the store's record of it); 0, or the error.
     long Record(CLockRegistry& reg, CLockRegistry::Change change);
     // Writes start, the last step of a lock or unlock, and reports how it went in its event.

@@ -90,6 +90,16 @@ void GetArgs(int* argc, char*** argv, const bool** exact);
 // without an error.
 void ConsoleWrite(const char* bytes, size_t length);
 
+// A service's state as the Service Control Manager gives it: `state` the current state
+// (SERVICE_STOPPED 1, SERVICE_START_PENDING 2, ... SERVICE_RUNNING 4, ... SERVICE_PAUSED 7) where
+// `error` is 0; else the Windows error of the call that failed (1060: no such service; 5: access
+// refused), and `state` 0. Asks for no more than the right to query the state.
+struct ServiceStatus {
+    long error;
+    uint32_t state;
+};
+ServiceStatus QueryServiceState(const char* name);
+
 // Starts Windows Sockets asking for version 1.1; true only when exactly 1.1 was granted.
 // A started layer is left to the system to release when the process ends.
 bool StartSockets();

@@ -1,6 +1,7 @@
 // The audit trail as a table: each outcome of a lock or unlock, from the dialog and the command line, and the event it reports.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <ostream>
 #include <string>
@@ -70,6 +71,7 @@ const std::map<std::string, std::string> kJapaneseWords = {
     {"@unchanged", "変更していません"},
     {"@recorded", "HKLM に保存しました"},
     {"@record denied", "保存できませんでした（Windows エラー 5）"},
+    {"@driver stopped", "停止（ロックはすべてのデバイスに有効です）"},
 };
 const std::map<std::string, std::string> kEnglishWords = {
     {"@dialog", "dialog"},
@@ -88,6 +90,7 @@ const std::map<std::string, std::string> kEnglishWords = {
     {"@unchanged", "not changed"},
     {"@recorded", "stored in HKLM"},
     {"@record denied", "could not be stored (Windows error 5)"},
+    {"@driver stopped", "stopped (the lock holds for every device)"},
 };
 
 // What a person or a script could tell of a run: boxes, status, console, registry.
@@ -175,7 +178,8 @@ TEST_P(AuditTrail, ReportsTheOutcome) {
     for (CLockRegistry::Change change : {CLockRegistry::Change::kLock, CLockRegistry::Change::kUnlock}) {
         const uint32_t made = change == CLockRegistry::Change::kLock ? 0x400003E8u : 0x400003E9u;
         bool recorded = false;
-        for (const auto& e : c.events) recorded |= e.id == made && e.strings.back() == "@recorded";
+        for (const auto& e : c.events)
+            recorded |= e.id == made && std::find(e.strings.begin(), e.strings.end(), "@recorded") != e.strings.end();
         CLockRegistry::ChangeRecord record;
         ASSERT_EQ(CLockRegistry().LoadRecord(change, &record), recorded);
         if (!recorded) continue;
@@ -202,16 +206,16 @@ const std::string kLong(128, 'k');
 const std::string kDlg = "@dialog", kCmd = "@command line", kLock = "@lock", kUnlock = "@unlock", kOwn = "@lock's",
                   kTooLongReason = "@too long", kNotSjisReason = "@not shift_jis", kNewStored = "@new stored",
                   kNotStored = "@not stored", kNoneStored = "@none stored", kWrittenOver = "@written over", kUnchanged = "@unchanged",
-                  kRec = "@recorded", kRecDenied = "@record denied";
+                  kRec = "@recorded", kRecDenied = "@record denied", kStopped = "@driver stopped";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, AuditTrail,
     ::testing::Combine(::testing::Values(
-        Case{"lock_dialog", "", "new", IDC_LOCK, 3, "", false, true, {{kLocked, kInfo, {kDlg, "3", kRec}}}},
-        Case{"lock_command_line", "/S:new", "", 0, 3, "", false, true, {{kLocked, kInfo, {kCmd, "3", kRec}}}},
-        Case{"lock_from_start_0", "/S:new", "", 0, 0, "", false, true, {{kLocked, kInfo, {kCmd, "0", kRec}}}},
+        Case{"lock_dialog", "", "new", IDC_LOCK, 3, "", false, true, {{kLocked, kInfo, {kDlg, "3", kRec, kStopped}}}},
+        Case{"lock_command_line", "/S:new", "", 0, 3, "", false, true, {{kLocked, kInfo, {kCmd, "3", kRec, kStopped}}}},
+        Case{"lock_from_start_0", "/S:new", "", 0, 0, "", false, true, {{kLocked, kInfo, {kCmd, "0", kRec, kStopped}}}},
         Case{"lock_from_start_missing", "/S:new", "", 0, kNoValue, "", false, true,
-             {{kLocked, kInfo, {kCmd, "@missing", kRec}}}},
+             {{kLocked, kInfo, {kCmd, "@missing", kRec, kStopped}}}},
         Case{"unlock_dialog", "", "pw", IDC_UNLOCK, 4, "", false, true, {{kUnlocked, kInfo, {kDlg, "4", kOwn, kRec}}}},
         Case{"unlock_command_line", "/U:pw", "", 0, 4, "", false, true, {{kUnlocked, kInfo, {kCmd, "4", kOwn, kRec}}}},
         // An unlock goes ahead from any state but a REG_DWORD 3, and the event says which it was.
@@ -247,9 +251,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"unlock_record_denied", "/U:pw", "", 0, 4, "LastUnlock", false, true,
              {{kUnlocked, kInfo, {kCmd, "4", kOwn, kRecDenied}}}},
         Case{"lock_record_denied", "", "new", IDC_LOCK, 3, "LastLock", false, true,
-             {{kLocked, kInfo, {kDlg, "3", kRecDenied}}}},
+             {{kLocked, kInfo, {kDlg, "3", kRecDenied, kStopped}}}},
         // A start that is no 4-byte REG_DWORD is told apart from a missing one.
-        Case{"lock_from_start_sz", "/S:new", "", 0, kStartSz, "", false, true, {{kLocked, kInfo, {kCmd, "@other type", kRec}}}},
+        Case{"lock_from_start_sz", "/S:new", "", 0, kStartSz, "", false, true, {{kLocked, kInfo, {kCmd, "@other type", kRec, kStopped}}}},
         // Nothing asked, or nothing changed: no event.
         Case{"lock_when_locked", "/S:new", "", 0, 4, "", false, true, {}, true},
         Case{"lock_when_locked_dialog", "", "new", IDC_LOCK, 4, "", false, true, {}, true},

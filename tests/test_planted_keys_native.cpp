@@ -257,7 +257,9 @@ TEST_P(PlantedKeys, NothingGoesThroughThem) {
         return;
     }
     EXPECT_EQ(events[0].id, lock ? kLocked : kUnlocked);
-    EXPECT_EQ(events[0].strings.back(), kStored);
+    // The record's fate: last of an unlock's strings, before the driver's use in a lock's.
+    ASSERT_EQ(events[0].strings.size(), 5u);
+    EXPECT_EQ(events[0].strings[lock ? 3 : 4], kStored);
     ExpectTheAdministratorsKey();
     CLockRegistry::ChangeRecord record;
     EXPECT_TRUE(CLockRegistry().LoadRecord(lock ? CLockRegistry::Change::kLock : CLockRegistry::Change::kUnlock, &record));

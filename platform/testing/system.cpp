@@ -160,6 +160,12 @@ void GetArgs(int* argc, char*** argv, const bool** exact) {
 
 void ConsoleWrite(const char* bytes, size_t length) { native::TheSystem().console.append(bytes, length); }
 
+ServiceStatus QueryServiceState(const char* name) {
+    native::TheSystem().serviceQueries.push_back(name);
+    const ServiceStatus& answer = native::TheSystem().service;
+    return answer.error ? ServiceStatus{answer.error, 0} : answer;
+}
+
 bool StartSockets() {
     native::TheSystem().calls.push_back("sockets");
     return !native::TheSystem().socketsFail;

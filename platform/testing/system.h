@@ -50,6 +50,10 @@ struct System {
     std::string computerName = "PC-A";
     std::string programFiles = "C:\\Program Files";
     std::string programFolder = "\\\\server\\kovalith\\";
+    // What the Service Control Manager answers for every service: stopped, by default. The
+    // names asked, in order, are in serviceQueries.
+    ServiceStatus service{0, 1};
+    std::vector<std::string> serviceQueries;
     std::string commandLine;    // the fleet program's, in the code page
     bool commandLineExact = true;
 };

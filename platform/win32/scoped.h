@@ -53,6 +53,7 @@ inline void Local(void* memory) { LocalFree(memory); }
 inline void Library(HMODULE module) { FreeLibrary(module); }
 inline void Sid(PSID sid) { FreeSid(sid); }
 inline void Malloc(void* memory) { std::free(memory); }
+inline void Service(SC_HANDLE service) { CloseServiceHandle(service); }
 }  // namespace release
 
 typedef Scoped<HKEY, release::Key> ScopedKey;
@@ -64,5 +65,6 @@ typedef Scoped<void*, release::Local> ScopedLocal;         // LocalAlloc, and wh
 typedef Scoped<HMODULE, release::Library> ScopedLibrary;   // LoadLibraryEx
 typedef Scoped<PSID, release::Sid> ScopedSid;              // AllocateAndInitializeSid
 typedef Scoped<void*, release::Malloc> ScopedMalloc;       // the C runtime's malloc
+typedef Scoped<SC_HANDLE, release::Service> ScopedService; // OpenSCManager, OpenService
 
 }  // namespace win

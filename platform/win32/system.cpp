@@ -169,4 +169,17 @@ void ConsoleWrite(const char* bytes, size_t length) {
     WriteFile(g_console, bytes, static_cast<DWORD>(length), &written, nullptr);
 }
 
+ServiceStatus QueryServiceState(const char* name) {
+    // The least each step needs: a connection to the manager, and the right to query one
+    // service's state; both are an administrator's and SYSTEM's, on Windows 2000 as later.
+    win::ScopedService manager(OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CONNECT));
+    if (!manager) return ServiceStatus{static_cast<long>(GetLastError()), 0};
+    win::ScopedService service(OpenServiceA(manager.get(), name, SERVICE_QUERY_STATUS));
+    if (!service) return ServiceStatus{static_cast<long>(GetLastError()), 0};
+    SERVICE_STATUS status;
+    ZeroMemory(&status, sizeof status);
+    if (!QueryServiceStatus(service.get(), &status)) return ServiceStatus{static_cast<long>(GetLastError()), 0};
+    return ServiceStatus{0, status.dwCurrentState};
+}
+
 }  // namespace sys
