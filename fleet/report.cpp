@@ -11,7 +11,7 @@
 
 namespace fleet {
 
-const char kKitVersion[] = "1.0.0.8";
+const char kKitVersion[] = "1.0.0.9";
 
 bool KitTakes(contract::Run run, int status) {
     return contract::MayAnswer(run, status) || status == kExitOk || status == kKitNoProgram || status == kKitNoAnswer ||
@@ -35,6 +35,7 @@ const char* const kModes[] = {"lock", "unlock", "change"};
 const char* const kPrograms[] = {"local", "share", "pc", "-"};
 const char* const kWays[] = {"-", "dialog", "command line"};
 const char* const kRefusals[] = {"-", "arguments", "code page", "password file"};
+const char* const kDevices[] = {"in use", "not in use", "unknown", "-"};
 
 
 template <typename E, size_t N>
@@ -115,6 +116,8 @@ bool RecordsCombination(const Report& r) {
 bool Combination(const Report& r) {
     typedef contract::Run Run;
     if (!RecordsCombination(r)) return false;
+    // Whether a device is in use is asked of a PC found locked, and only of one.
+    if (!r.noDeviceField && (r.device != Device::kNotAsked) != (r.state == State::kLocked)) return false;
     // A refused run did nothing: no Kovalith, no record read.
     if (r.refused != Refusal::kNone)
         return r.lock == kKitUsage && r.check == kNoStatus && r.state == State::kUnknown &&
@@ -189,8 +192,8 @@ std::string Format(const Report& r) {
            StatusText(r.check) + ";" + kStates[static_cast<int>(r.atStart)] + ";" + kPasswords[static_cast<int>(r.password)] +
            ";" + kModes[static_cast<int>(r.mode)] + ";" + kPrograms[static_cast<int>(r.program)] + ";" +
            OrDash(r.unlock.account) + ";" + OrDash(r.unlock.utc) + ";" + kWays[static_cast<int>(r.unlock.way)] + ";" +
-           OrDash(r.lockUtc) + ";" + (r.refused == Refusal::kNone ? "" : std::string(kRefusals[static_cast<int>(r.refused)]) + ";") +
-           r.kit + "\r\n";
+           OrDash(r.lockUtc) + ";" + (r.noDeviceField ? "" : std::string(kDevices[static_cast<int>(r.device)]) + ";") +
+           (r.refused == Refusal::kNone ? "" : std::string(kRefusals[static_cast<int>(r.refused)]) + ";") + r.kit + "\r\n";
 }
 
 bool Parse(const std::string& fileName, const std::string& bytes, Report* report, std::string* reason) {
@@ -208,9 +211,15 @@ bool Parse(const std::string& fileName, const std::string& bytes, Report* report
         fields.push_back(bytes.substr(at, next - at));
         at = next + 1;
     }
-    if (fields.size() != 15 && fields.size() != 14 && fields.size() != 10 && fields.size() != 9 && fields.size() != 6)
+    const size_t count = fields.size();
+    if (count != 16 && count != 15 && count != 14 && count != 10 && count != 9 && count != 6)
         return *reason = "fields", false;
-    if (fields.size() == 15 && (!WordOf(fields[13], kRefusals, &r.refused) || r.refused == Refusal::kNone))
+    // Fifteen fields: this kit's report, DEVICE before KIT; or the kit of 1.0.0.8's refused run,
+    // REFUSED there. The two fields' words have none in common.
+    r.noDeviceField = !(count == 16 || (count == 15 && WordOf(fields[13], kDevices, &r.device)));
+    if (count == 16 && !WordOf(fields[13], kDevices, &r.device)) return *reason = "words", false;
+    if ((count == 16 || (count == 15 && r.noDeviceField)) &&
+        (!WordOf(fields[count - 2], kRefusals, &r.refused) || r.refused == Refusal::kNone))
         return *reason = "words", false;
     r.earlierKit = fields.size() == 6;
     r.noProgramField = fields.size() == 9;
@@ -264,6 +273,7 @@ bool Parse(const std::string& fileName, const std::string& bytes, Report* report
 
 const char* StateWord(State state) { return kStates[static_cast<int>(state)]; }
 const char* WayWord(Way way) { return kWays[static_cast<int>(way)]; }
+const char* DeviceWord(Device device) { return kDevices[static_cast<int>(device)]; }
 
 const char* RefusalText(Refusal refusal) {
     switch (refusal) {

@@ -38,12 +38,17 @@ struct LastChange {
     Way way = Way::kNone;  // kNone: no record, and the two texts empty
 };
 
+// Whether a USB storage device was still in use when the run ended locked (its driver loaded,
+// so the device stays usable until it is removed or the PC restarts), as the service manager
+// answered: in use, not in use, unknown (no answer); not asked where the PC was not found locked.
+enum class Device { kInUse, kNotInUse, kUnknown, kNotAsked };
+
 // A status field that holds none ("-").
 const int kNoStatus = -1;
 
-// One line, fourteen fields, each separated by ';', ended by CR LF:
+// One line, fifteen fields, each separated by ';', ended by CR LF:
 //   NAME;YYYY/MM/DD HH:MM:SS;STATE;LOCK;CHECK;AT START;PASSWORD;MODE;PROGRAM;
-//   UNLOCKED BY;UNLOCKED AT;UNLOCKED HOW;LOCKED AT;KIT
+//   UNLOCKED BY;UNLOCKED AT;UNLOCKED HOW;LOCKED AT;DEVICE;KIT
 // NAME the computer's name, as the file's ("NAME.txt"); the local time of the run; STATE and AT
 // START "locked", "not locked" or "unknown" (after the run, and as the first state check found
 // it); LOCK the status of the run's last lock or unlock, or the kit's own (20, 21, 8...);
@@ -52,11 +57,13 @@ const int kNoStatus = -1;
 // PROGRAM "local", "share", "pc" or "-" (see Program); UNLOCKED BY, AT and HOW the last unlock
 // Kovalith recorded on the PC before the run (the account, its time in UTC, "dialog" or
 // "command line"), all three "-" where none was recorded; LOCKED AT the time (UTC) of the last
-// lock recorded, or "-"; KIT the kit's version.
+// lock recorded, or "-"; DEVICE "in use", "not in use" or "unknown" where STATE is "locked"
+// (see Device), else "-"; KIT the kit's version.
 // A run refused before it did anything (status 5) writes one field more, REFUSED, before KIT:
 // "arguments", "code page" or "password file" (see Refusal); STATE and AT START "unknown", LOCK
-// 5, CHECK, PASSWORD, PROGRAM and the records "-".
-// Reports of the kit of 1.0.0.7 hold the same but the four of the records (ten fields); those of
+// 5, CHECK, PASSWORD, PROGRAM, the records and DEVICE "-".
+// Reports of the kit of 1.0.0.8 hold the same but DEVICE (fourteen fields, fifteen refused); of
+// 1.0.0.7 hold the same but the four of the records (ten fields); those of
 // 1.0.0.6 not PROGRAM either (nine); those of the earlier kit (lock-usb.bat of version 1.0.0.5)
 // the first six only.
 struct Report {
@@ -71,11 +78,13 @@ struct Report {
     Program program = Program::kLocal;
     LastChange unlock;
     std::string lockUtc;  // empty: no lock recorded
+    Device device = Device::kNotAsked;
     std::string kit;
     Refusal refused = Refusal::kNone;  // fifteen fields where not kNone
     bool earlierKit = false;  // six fields: no password, mode or version
     bool noProgramField = false;  // nine fields: the kit of 1.0.0.6
     bool noRecordFields = false;  // ten fields or fewer: no kit before 1.0.0.8 read the records
+    bool noDeviceField = false;   // no kit before 1.0.0.9 asked whether a device was in use
 };
 
 // What the kit takes from a run of Kovalith: what the contract lets Kovalith answer (see
@@ -118,6 +127,7 @@ bool Parse(const std::string& fileName, const std::string& bytes, Report* report
 const char* StateWord(State state);
 const char* PasswordWord(Password password, Mode mode);
 const char* WayWord(Way way);
+const char* DeviceWord(Device device);
 // What a refused run's row says of it: "refused: ...".
 const char* RefusalText(Refusal refusal);
 

@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/system.h"
+#include "store/driver_use.h"
 #include "store/environment.h"
 #include "store/lock_registry.h"
 
@@ -72,8 +73,25 @@ public:
         m_report.check = decided.check;
         m_report.atStart = decided.atStart;
         m_report.password = decided.password;
+        // Locked: whether the lock holds for every device, or one plugged in before it (before
+        // this start's lock, at the PC's start) is still usable.
+        std::string driverLine;
+        if (m_report.state == State::kLocked) {
+            const DriverAnswer answer = QueryUsbStorUse();
+            m_report.device = answer.use == DriverUse::kInUse     ? Device::kInUse
+                              : answer.use == DriverUse::kNotInUse ? Device::kNotInUse
+                                                                   : Device::kUnknown;
+            if (answer.use == DriverUse::kInUse)
+                driverLine = "A USB storage device is in use: it stays usable until it is removed or the PC restarts.";
+            else if (answer.use == DriverUse::kUnknown)
+                driverLine = "Whether a USB storage device is in use could not be found (" +
+                             (answer.status.error ? "Windows error " + std::to_string(answer.status.error)
+                                                  : "service state " + std::to_string(answer.status.state)) +
+                             "): one plugged in before the lock stays usable until it is removed.";
+        }
         WriteReport();
         for (const std::string& line : step.lines) Say(line);
+        if (!driverLine.empty()) Say(driverLine);
         return step.status;
     }
 

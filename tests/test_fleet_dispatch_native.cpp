@@ -186,7 +186,7 @@ TEST_F(Dispatch, EveryFormOfTheCommandLine) {
             else
                 EXPECT_EQ(report, std::string("PC-A;2026/12/13 08:05:09;unknown;5;-;unknown;-;") +
                                       (c.line.find("/UNLOCK") != std::string::npos ? "unlock" : c.line.find("/CHANGE") != std::string::npos ? "change" : "lock") +
-                                      ";-;-;-;-;-;" + c.why + ";1.0.0.8\r\n");
+                                      ";-;-;-;-;-;-;" + c.why + ";1.0.0.9\r\n");
             break;
         }
     }

@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"refused_arguments", "PC01.txt", "PC01;2026/12/13 08:05:09;unknown;5;-;unknown;-;lock;-;-;-;-;-;arguments;1.0.0.8\r\n", nullptr},
         ParseCase{"refused_code_page", "PC01.txt", "PC01;2026/12/13 08:05:09;unknown;5;-;unknown;-;unlock;-;-;-;-;-;code page;1.0.0.8\r\n", nullptr},
         ParseCase{"refused_password_file", "PC01.txt", "PC01;2026/12/13 08:05:09;unknown;5;-;unknown;-;change;-;-;-;-;-;password file;1.0.0.8\r\n", nullptr},
-        ParseCase{"refused_without_why", "PC01.txt", "PC01;2026/12/13 08:05:09;unknown;5;-;unknown;-;lock;-;-;-;-;-;-;1.0.0.8\r\n", "words"},
+        ParseCase{"refused_without_why", "PC01.txt", "PC01;2026/12/13 08:05:09;unknown;5;-;unknown;-;lock;-;-;-;-;-;-;1.0.0.8\r\n", "combination"},
         ParseCase{"refused_for_another_why", "PC01.txt", "PC01;2026/12/13 08:05:09;unknown;5;-;unknown;-;lock;-;-;-;-;-;Arguments;1.0.0.8\r\n", "words"},
         ParseCase{"status_5_not_refused", "PC01.txt", "PC01;2026/12/13 08:05:09;unknown;5;-;unknown;-;lock;-;-;-;-;-;1.0.0.8\r\n", "combination"},
         ParseCase{"refused_but_a_check", "PC01.txt", "PC01;2026/12/13 08:05:09;locked;5;4;locked;given;lock;local;-;-;-;-;arguments;1.0.0.8\r\n", "combination"},
@@ -162,9 +162,10 @@ TEST(Report, FormatIsReadBackAsWritten) {
     r.atStart = State::kNotLocked;
     r.password = Password::kGiven;
     r.mode = Mode::kChange;
+    r.device = Device::kNotInUse;
     r.kit = kKitVersion;
     const std::string line = Format(r);
-    EXPECT_EQ(line, "PC01;2026/12/13 08:05:09;locked;0;4;not locked;given;change;local;-;-;-;-;1.0.0.8\r\n");
+    EXPECT_EQ(line, "PC01;2026/12/13 08:05:09;locked;0;4;not locked;given;change;local;-;-;-;-;not in use;1.0.0.9\r\n");
     Report back;
     std::string reason;
     ASSERT_TRUE(Parse("PC01.txt", line, &back, &reason)) << reason;
@@ -485,7 +486,7 @@ TEST_F(StartupRun, LocksAnUnlockedPcAndReports) {
     // "given" is what /C: answered in this run, also for a lock this run made.
     EXPECT_EQ(pc.asked, (std::vector<std::string>{"/I:", "/S:fleet", "/I:", "/C:fleet"}));
     EXPECT_EQ(output, "USB mass storage is locked.\r\n");
-    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;0;4;not locked;given;lock;local;-;-;-;-;1.0.0.8\r\n");
+    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;0;4;not locked;given;lock;local;-;-;-;-;not in use;1.0.0.9\r\n");
     EXPECT_EQ(files::native::Get("C:\\Program Files\\Kovalith\\Kovalith.exe"), "MZ kovalith");
     EXPECT_TRUE(files::native::TheDisk().adminFolders.count("c:\\program files\\kovalith"));
 }
@@ -498,7 +499,7 @@ TEST_F(StartupRun, ReportsTheRecordsFoundAtTheStart) {
     CLockRegistry().SaveRecord(CLockRegistry::Change::kLock, {locked, CLockRegistry::Way::kCommandLine, "NT AUTHORITY\\SYSTEM"});
     EXPECT_EQ(Start({"fleet", "C:\\reports"}), 0);
     EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;0;4;not locked;given;lock;local;OFFICE\\\x83\x5c;"
-                            "2026/12/12 05:03:00;dialog;2026/12/11 23:03:00;1.0.0.8\r\n");
+                            "2026/12/12 05:03:00;dialog;2026/12/11 23:03:00;not in use;1.0.0.9\r\n");
     fleet::Report read;
     std::string reason;
     EXPECT_TRUE(fleet::Parse("PC-A.txt", ReportLine(), &read, &reason)) << reason;
@@ -506,7 +507,7 @@ TEST_F(StartupRun, ReportsTheRecordsFoundAtTheStart) {
     fixture::SetValue(reg::kMachine, "SOFTWARE\\Tolvane\\Kovalith", "LastUnlock", reg::kSz, "OFFICE\\tanaka");
     pc = StandInKovalith();
     EXPECT_EQ(Start({"fleet", "C:\\reports"}), 0);
-    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;0;4;not locked;given;lock;local;-;-;-;2026/12/11 23:03:00;1.0.0.8\r\n");
+    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;0;4;not locked;given;lock;local;-;-;-;2026/12/11 23:03:00;not in use;1.0.0.9\r\n");
 }
 
 // The password reaches Kovalith exactly as given: a trailing backslash, blanks, specials.
@@ -525,7 +526,7 @@ TEST_F(StartupRun, ALockUnderAnotherPasswordIsSaid) {
     EXPECT_EQ(Start({"fleet", "C:\\reports"}), 0);
     EXPECT_EQ(pc.asked, (std::vector<std::string>{"/I:", "/S:fleet", "/C:fleet"}));
     EXPECT_EQ(output, "USB mass storage is locked.\r\nIt is locked under another password than the one given.\r\n");
-    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;0;4;locked;other;lock;local;-;-;-;-;1.0.0.8\r\n");
+    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;0;4;locked;other;lock;local;-;-;-;-;not in use;1.0.0.9\r\n");
 }
 
 struct ChangeCase {
@@ -554,15 +555,15 @@ INSTANTIATE_TEST_SUITE_P(
     Table, Change,
     ::testing::Values(
         ChangeCase{"under_the_old", true, "old", 0, {"/I:", "/C:new", "/C:old", "/U:old", "/S:new", "/I:", "/C:new"},
-                   "locked;0;4;locked;given;change;local;-;-;-;-;1.0.0.8", "USB mass storage is locked under the new password."},
+                   "locked;0;4;locked;given;change;local;-;-;-;-;not in use;1.0.0.9", "USB mass storage is locked under the new password."},
         // Changed already: a lock that changes nothing (Kovalith's 0 is its own check), no
         // unlock and no refusal.
         ChangeCase{"under_the_new", true, "new", 0, {"/I:", "/C:new", "/S:new"},
-                   "locked;0;4;locked;given;change;local;-;-;-;-;1.0.0.8", "USB mass storage is locked under the new password."},
+                   "locked;0;4;locked;given;change;local;-;-;-;-;not in use;1.0.0.9", "USB mass storage is locked under the new password."},
         ChangeCase{"not_locked", false, "", 0, {"/I:", "/S:new", "/I:", "/C:new"},
-                   "locked;0;4;not locked;given;change;local;-;-;-;-;1.0.0.8", "USB mass storage is locked under the new password."},
+                   "locked;0;4;not locked;given;change;local;-;-;-;-;not in use;1.0.0.9", "USB mass storage is locked under the new password."},
         ChangeCase{"under_a_third", true, "third", 22, {"/I:", "/C:new", "/C:old", "/I:", "/C:new"},
-                   "locked;22;4;locked;other;change;local;-;-;-;-;1.0.0.8",
+                   "locked;22;4;locked;other;change;local;-;-;-;-;not in use;1.0.0.9",
                    "USB mass storage is locked under another password: not changed (status 22)."}),
     [](const ::testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
 
@@ -602,35 +603,35 @@ INSTANTIATE_TEST_SUITE_P(
     Table, ChangeFails,
     ::testing::Values(
         ChangeFailure{"check_of_the_new_no_answer", {{"/C:new", 9}}, "new", 9, {"/I:", "/C:new", "/I:", "/C:new"},
-                      "locked;9;4;locked;unknown;change;local;-;-;-;-;1.0.0.8",
+                      "locked;9;4;locked;unknown;change;local;-;-;-;-;not in use;1.0.0.9",
                       "USB mass storage is locked, but NOT under the new password (status 9).\r\n", true},
         ChangeFailure{"check_of_the_new_crashed", {{"/C:new", kCrash}}, "new", 24, {"/I:", "/C:new", "/I:", "/C:new"},
-                      "locked;24;4;locked;unknown;change;local;-;-;-;-;1.0.0.8",
+                      "locked;24;4;locked;unknown;change;local;-;-;-;-;not in use;1.0.0.9",
                       "USB mass storage is locked, but NOT under the new password (status 24).\r\n", true},
         ChangeFailure{"check_of_the_old_timed_out", {{"/C:old", proc::native::kNeverEnds}}, "new", 23,
-                      {"/I:", "/C:new", "/C:old", "/I:", "/C:new"}, "locked;23;4;locked;other;change;local;-;-;-;-;1.0.0.8",
+                      {"/I:", "/C:new", "/C:old", "/I:", "/C:new"}, "locked;23;4;locked;other;change;local;-;-;-;-;not in use;1.0.0.9",
                       "USB mass storage is locked, but NOT under the new password (status 23).\r\n", true},
         ChangeFailure{"unlock_refused", {{"/U:old", 1}}, "new", 1, {"/I:", "/C:new", "/C:old", "/U:old", "/I:", "/C:new"},
-                      "locked;1;4;locked;other;change;local;-;-;-;-;1.0.0.8",
+                      "locked;1;4;locked;other;change;local;-;-;-;-;not in use;1.0.0.9",
                       "USB mass storage is locked, but NOT under the new password (status 1).\r\n", true},
         ChangeFailure{"lock_under_the_new_fails", {{"/S:new", 2}}, "new", 2,
                       {"/I:", "/C:new", "/C:old", "/U:old", "/S:new", "/S:old", "/I:", "/C:new"},
-                      "locked;2;4;locked;other;change;local;-;-;-;-;1.0.0.8",
+                      "locked;2;4;locked;other;change;local;-;-;-;-;not in use;1.0.0.9",
                       "The lock under the new password failed (Kovalith status 2); locked again under the old password.\r\n"
                       "USB mass storage is locked, but NOT under the new password (status 2).\r\n", true},
         ChangeFailure{"lock_again_fails_too", {{"/S:new", 2}, {"/S:old", 9}}, "new", 2,
                       {"/I:", "/C:new", "/C:old", "/U:old", "/S:new", "/S:old", "/I:"},
-                      "not locked;2;3;locked;-;change;local;-;-;-;-;1.0.0.8",
+                      "not locked;2;3;locked;-;change;local;-;-;-;-;-;1.0.0.9",
                       "The lock under the new password failed (Kovalith status 2); locking again under the old password "
                       "failed too (Kovalith status 9).\r\nUSB mass storage is NOT locked (Kovalith status 2).\r\n", false},
         // A status no Kovalith gives, -1 among them, is the kit's 24: never taken for a time-out.
         ChangeFailure{"check_of_the_new_ended_with_minus_1", {{"/C:new", 0xFFFFFFFF}}, "new", 24,
-                      {"/I:", "/C:new", "/I:", "/C:new"}, "locked;24;4;locked;unknown;change;local;-;-;-;-;1.0.0.8",
+                      {"/I:", "/C:new", "/I:", "/C:new"}, "locked;24;4;locked;unknown;change;local;-;-;-;-;not in use;1.0.0.9",
                       "USB mass storage is locked, but NOT under the new password (status 24).\r\n", true},
         // A new password the lock would refuse is found out before anything changes; the state is
         // still checked and reported, and the lock is not under the new password.
         ChangeFailure{"new_password_too_long", {}, std::string(128, 'n'), 6, {"/I:", "/C:old"},
-                      "locked;6;4;locked;other;change;local;-;-;-;-;1.0.0.8",
+                      "locked;6;4;locked;other;change;local;-;-;-;-;not in use;1.0.0.9",
                       "The new password is longer than 127 bytes: not changed (status 6); USB mass storage is locked.\r\n",
                       true}),
     [](const ::testing::TestParamInfo<ChangeFailure>& info) { return std::string(info.param.name); });
@@ -642,7 +643,7 @@ TEST_F(StartupRun, AChangeOnAnUnreadablePassword) {
     pc.unreadable = true;
     EXPECT_EQ(Start({"/CHANGE", "old", "new", "C:\\reports"}), 22);
     EXPECT_EQ(pc.asked, (std::vector<std::string>{"/I:", "/C:new", "/C:old", "/I:", "/C:new"}));
-    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;22;4;locked;unreadable;change;local;-;-;-;-;1.0.0.8\r\n");
+    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;22;4;locked;unreadable;change;local;-;-;-;-;not in use;1.0.0.9\r\n");
     EXPECT_EQ(output, "USB mass storage is locked, its stored password can't be read: not changed (status 22).\r\n");
     Report r;
     std::string reason;
@@ -655,7 +656,7 @@ TEST_F(StartupRun, APasswordCheckWithoutAnAnswer) {
     pc.password = "earlier";
     pc.fail = {{"/C:fleet", 9}};
     EXPECT_EQ(Start({"fleet", "C:\\reports"}), 0);
-    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;0;4;locked;unknown;lock;local;-;-;-;-;1.0.0.8\r\n");
+    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;0;4;locked;unknown;lock;local;-;-;-;-;not in use;1.0.0.9\r\n");
     EXPECT_EQ(output, "USB mass storage is locked.\r\nWhether it is locked under the password given could not be checked.\r\n");
 }
 
@@ -665,10 +666,10 @@ TEST_F(StartupRun, UnlockReportsTheStateFound) {
     EXPECT_EQ(Start({"/UNLOCK", "wrong", "C:\\reports"}), 1);
     EXPECT_EQ(pc.asked, (std::vector<std::string>{"/I:", "/U:wrong", "/I:", "/C:wrong"}));
     EXPECT_EQ(output, "USB mass storage is NOT found unlocked (Kovalith status 1).\r\n");
-    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;1;4;locked;other;unlock;local;-;-;-;-;1.0.0.8\r\n");
+    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;1;4;locked;other;unlock;local;-;-;-;-;not in use;1.0.0.9\r\n");
     EXPECT_EQ(Start({"/UNLOCK", "fleet", "C:\\reports"}), 0);
     EXPECT_EQ(output, "USB mass storage is not locked.\r\n");
-    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;not locked;0;3;locked;-;unlock;local;-;-;-;-;1.0.0.8\r\n");
+    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;not locked;0;3;locked;-;unlock;local;-;-;-;-;-;1.0.0.9\r\n");
 }
 
 // Where nothing could be checked the state is unknown, never "not locked", and nothing waits
@@ -684,17 +685,17 @@ TEST_F(StartupRun, WhereNothingIsCheckedTheStateIsUnknown) {
     };
     const Row rows[] = {
         {"windows_7", [](StartupRun&) { sys::native::TheSystem().version = {2, 6, 1}; }, 21,
-         "unknown;21;-;unknown;-;lock;-;-;-;-;-;1.0.0.8", "Kovalith does not run on this version of Windows: nothing done (status 21).", 0},
+         "unknown;21;-;unknown;-;lock;-;-;-;-;-;-;1.0.0.9", "Kovalith does not run on this version of Windows: nothing done (status 21).", 0},
         {"not_an_administrator", [](StartupRun&) { sys::native::TheSystem().token.groups = {{"S-1-5-32-545", 7}}; }, 8,
-         "unknown;8;-;unknown;-;lock;-;-;-;-;-;1.0.0.8", "Kovalith runs for administrators only: nothing done (status 8).", 0},
+         "unknown;8;-;unknown;-;lock;-;-;-;-;-;-;1.0.0.9", "Kovalith runs for administrators only: nothing done (status 8).", 0},
         {"no_program", [](StartupRun&) { files::native::Reset(); files::native::MakeFolder("C:\\reports"); files::native::MakeFolder("C:\\Program Files"); }, 20,
-         "unknown;20;-;unknown;-;lock;-;-;-;-;-;1.0.0.8",
+         "unknown;20;-;unknown;-;lock;-;-;-;-;-;-;1.0.0.9",
          "Kovalith.exe was found neither in \\\\server\\kovalith\\ nor in C:\\Program Files\\Kovalith.\r\nThe state of USB mass storage is unknown (status 20: no Kovalith.exe).", 0},
-        {"another_instance", [](StartupRun& t) { t.pc.refuse = 9; }, 9, "unknown;9;-;unknown;-;lock;local;-;-;-;-;1.0.0.8",
+        {"another_instance", [](StartupRun& t) { t.pc.refuse = 9; }, 9, "unknown;9;-;unknown;-;lock;local;-;-;-;-;-;1.0.0.9",
          "The state of USB mass storage is unknown (Kovalith status 9).", 1},
         {"a_program_that_answers_0", [](StartupRun& t) { t.pc.refuse = 0; t.pc.locked = false;
              proc::native::TheChildren().program = [](const std::string&, const std::vector<std::string>&) { return 0u; }; }, 3,
-         "unknown;0;-;unknown;-;lock;local;-;-;-;-;1.0.0.8", "The state of USB mass storage is unknown (Kovalith status 3).", 0},
+         "unknown;0;-;unknown;-;lock;local;-;-;-;-;-;1.0.0.9", "The state of USB mass storage is unknown (Kovalith status 3).", 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -721,7 +722,7 @@ TEST_F(StartupRun, ALockTheCheckDoesNotConfirm) {
     EXPECT_EQ(Start({"fleet", "C:\\reports"}), 3);
     EXPECT_EQ(pc.asked, (std::vector<std::string>{"/I:", "/S:fleet", "/I:"}));
     EXPECT_EQ(output, "USB mass storage is NOT locked (Kovalith status 3).\r\n");
-    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;not locked;0;3;not locked;-;lock;local;-;-;-;-;1.0.0.8\r\n");
+    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;not locked;0;3;not locked;-;lock;local;-;-;-;-;-;1.0.0.9\r\n");
 }
 
 // A run of Kovalith that does not end is ended (status 23): the check after it decides, and the
@@ -733,7 +734,7 @@ TEST_F(StartupRun, ALockThatDoesNotEnd) {
     };
     EXPECT_EQ(Start({"fleet", "C:\\reports"}), 0);
     EXPECT_EQ(pc.asked, (std::vector<std::string>{"/I:", "/S:fleet", "/I:", "/C:fleet"}));
-    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;23;4;not locked;given;lock;local;-;-;-;-;1.0.0.8\r\n");
+    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;23;4;not locked;given;lock;local;-;-;-;-;not in use;1.0.0.9\r\n");
     Report r;
     std::string reason;
     EXPECT_TRUE(Parse("PC-A.txt", ReportLine(), &r, &reason)) << reason;
@@ -779,7 +780,7 @@ TEST_F(StartupRun, WhatRunsWhereTheCopyCantBeMade) {
         EXPECT_EQ(programs, std::vector<std::string>(4, row.runs));
         EXPECT_EQ(output, row.said + "USB mass storage is locked.\r\n");
         EXPECT_EQ(ReportLine(), std::string("PC-A;2026/12/13 08:05:09;locked;0;4;not locked;given;lock;") + row.program +
-                                    ";-;-;-;-;1.0.0.8\r\n");
+                                    ";-;-;-;-;not in use;1.0.0.9\r\n");
         EXPECT_EQ(files::native::Get(local), row.localAfter);
     }
 }
@@ -796,7 +797,7 @@ TEST_F(StartupRun, TheReportUnderThePcsOwnName) {
     for (const files::Entry& e : entries) names.push_back(e.name);
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"PC-A.txt", "PC-AB.txt"}));
-    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;0;4;not locked;given;lock;local;-;-;-;-;1.0.0.8\r\n");
+    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;0;4;not locked;given;lock;local;-;-;-;-;not in use;1.0.0.9\r\n");
     EXPECT_EQ(files::native::Get("C:\\reports\\PC-AB.txt"), "another PC's");
 }
 
@@ -868,7 +869,7 @@ TEST_F(StartupRun, APasswordFileRefusedLeavesAReportThatSaysSo) {
         EXPECT_EQ(Start({"/UNLOCK", "/PASSFILE:C:\\pw.txt", "C:\\reports"}), 5);
         EXPECT_EQ(output, row.said);
         EXPECT_TRUE(pc.asked.empty());
-        EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;unknown;5;-;unknown;-;unlock;-;-;-;-;-;password file;1.0.0.8\r\n");
+        EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;unknown;5;-;unknown;-;unlock;-;-;-;-;-;-;password file;1.0.0.9\r\n");
         Report r;
         std::string reason;
         EXPECT_TRUE(Parse("PC-A.txt", ReportLine(), &r, &reason)) << reason;

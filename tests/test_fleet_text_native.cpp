@@ -152,7 +152,7 @@ TEST(JapaneseNames, EveryDoubleByteCharacterReportsAndIsSummedUp) {
         std::string said;
         ASSERT_EQ(RunAtStart(a, &said), 0) << said;
         const std::string report = files::native::Get(folder + "\\" + name + ".txt");
-        ASSERT_EQ(report, name + ";2026/12/13 08:05:09;locked;0;4;not locked;given;lock;local;-;-;-;-;1.0.0.8\r\n") << name;
+        ASSERT_EQ(report, name + ";2026/12/13 08:05:09;locked;0;4;not locked;given;lock;local;-;-;-;-;not in use;1.0.0.9\r\n") << name;
         std::string out;
         ASSERT_EQ(RunSummary({folder, "/DAYS:9999"}, 133000000000000000ull, &out), 0) << out;
         ASSERT_NE(out.find("\r\n" + name + std::string(12, ' ') + "locked"), std::string::npos) << out;

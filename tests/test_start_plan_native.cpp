@@ -79,7 +79,16 @@ TEST_P(EveryAnswer, TheReportTheStatusAndTheLinesSayOnlyWhatTheAnswersShowed) {
         r.kit = kKitVersion;
         Report back;
         std::string reason;
-        ASSERT_TRUE(Parse("PC01.txt", Format(r), &back, &reason)) << Format(r) << reason;
+        // The run asks a PC it finds locked whether a device is in use: every answer is read back.
+        if (r.state == State::kLocked)
+            for (Device device : {Device::kInUse, Device::kNotInUse, Device::kUnknown}) {
+                Report asked = r;
+                asked.device = device;
+                ASSERT_TRUE(Parse("PC01.txt", Format(asked), &back, &reason)) << Format(asked) << reason;
+                ASSERT_EQ(Format(back), Format(asked));
+            }
+        ASSERT_EQ(Parse("PC01.txt", Format(r), &back, &reason), r.state != State::kLocked) << Format(r) << reason;
+        if (r.state == State::kLocked) r.device = Device::kInUse;
         ASSERT_FALSE(s.lines.empty());
 
         // The state: the first state check's, then the last's.
