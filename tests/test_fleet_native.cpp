@@ -427,6 +427,7 @@ struct StandInKovalith {
     int Answer(contract::Run run, const std::string& given) {
         switch (run) {
         case contract::Run::kStateCheck: return locked ? kExitLocked : kExitUnlocked;
+        case contract::Run::kEffectiveCheck: return locked ? kExitLocked : kExitUnlocked;
         case contract::Run::kPasswordCheck:
             return unreadable ? kExitStoredPasswordUnreadable : given == password ? kExitOk : kExitWrongPassword;
         case contract::Run::kLock:
