@@ -9,6 +9,8 @@ KOVALITH_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # What the program keeps, and where.
 USBSTOR='HKLM\SYSTEM\CurrentControlSet\Services\USBSTOR'
 USBSTOR_PATH='SYSTEM\CurrentControlSet\Services\USBSTOR'
+# Where the prefixes' USBSTOR service runs from: the tests' stand-in for the driver.
+USBSTOR_STANDIN='C:\usbstor_standin.exe'
 USERKEY='HKCU\SOFTWARE\Tolvane\Kovalith'
 USERKEY_PATH='SOFTWARE\Tolvane\Kovalith'
 
@@ -43,7 +45,7 @@ set_windows_version() { "$WINE" reg add 'HKCU\Software\Wine' /v Version /d "$1" 
 wine_prefix_ready() {
   : "${WINEPREFIX:?set WINEPREFIX to the prefix to use}" "${WINE:?call wine_use first}"
   export WINEPREFIX
-  [ -f "$WINEPREFIX/.kovalith-ready-3" ] && return 0
+  [ -f "$WINEPREFIX/.kovalith-ready-4" ] && return 0
   mkdir -p "$WINEPREFIX"
   "$WINE" wineboot -i >/dev/null 2>&1 || true
   set_windows_version "$WINE_DEFAULT_VERSION"
@@ -54,10 +56,13 @@ wine_prefix_ready() {
     "$WINE" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "${face%%=*}" /d "${face#*=}" /f >/dev/null 2>&1
   done
   cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+  # USBSTOR as Windows knows it on every PC that has the key: a service, stopped while no USB
+  # storage device is plugged in. The tests that plug one in put their stand-in at its path.
+  "$WINE" sc create USBSTOR binpath= "$USBSTOR_STANDIN" type= own start= demand >/dev/null 2>&1
   "$WINE" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\Fonts' /v 'Marlett (TrueType)' \
     /d marlett.ttf /f >/dev/null 2>&1
   "$WINESERVER" -w
-  touch "$WINEPREFIX/.kovalith-ready-3"
+  touch "$WINEPREFIX/.kovalith-ready-4"
 }
 
 # The prefix's own USBSTOR key, unlocked, when it has none: nothing outside the prefix is touched.

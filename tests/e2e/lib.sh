@@ -151,6 +151,10 @@ W_DIALOG=ダイアログ W_COMMAND_LINE=コマンドライン W_LOCK=ブロッ�
 W_OWN=このアカウントのパスワード W_COMPUTER='コンピュータのパスワード（SYSTEM が保存）' W_NONE='なし（空のパスワード）'
 W_MACHINE='ロックのパスワード（HKLM に保存）' W_MACHINE_UNREADABLE='読み取れない値（HKLM のロックのパスワード）'
 W_RECORDED='HKLM に保存しました'
+# The USB storage driver after a lock, as event 1000 names it: stopped (the prefixes' USBSTOR
+# service while nothing is plugged in), in use.
+W_DRIVER_STOPPED='停止（ロックはすべてのデバイスに有効です）'
+W_DRIVER_IN_USE='使用中（ロック前から接続されているデバイスは、取り外すまで使用できます）'
 # Where every lock of this version keeps its password: the machine's.
 MACHINE_KEY='HKLM\SOFTWARE\Tolvane\Kovalith' MACHINE_KEY_PATH='SOFTWARE\Tolvane\Kovalith'
 # Where a lock run as SYSTEM (a computer startup script) leaves the password: Wine has no
@@ -193,7 +197,7 @@ template_ready() {
   TEMPLATE=$KOVALITH_BUILD/wine-template
   (
     flock 9
-    [ -f "$TEMPLATE/.kovalith-ready-3" ] || rm -rf "$TEMPLATE"
+    [ -f "$TEMPLATE/.kovalith-ready-4" ] || rm -rf "$TEMPLATE"
     WINEPREFIX=$TEMPLATE wine_prefix_ready
   ) 9>"$TEMPLATE.lock"
 }

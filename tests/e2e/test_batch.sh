@@ -10,7 +10,7 @@ cp "$KOVALITH" "$KOVALITH_BUILD/KovalithFleet.exe" "$KOVALITH_ROOT/examples/lock
 # A server's shares as Wine reaches UNC paths: \\server\usb-report is a share's root.
 mkdir -p "$WINEPREFIX/dosdevices/unc/server"
 ln -sfn "$reports" "$WINEPREFIX/dosdevices/unc/server/usb-report"
-KIT=1.0.0.8
+KIT=1.0.0.9
 
 # as_pc NAME COMMAND-LINE: runs one line of a batch file on the "PC" of that name (the name
 # Windows gives GetComputerName, set in the registry as Windows keeps it); the batch is run by
@@ -35,10 +35,11 @@ lock_usb() { as_pc "${PC:-PC-A}" "C:\\share\\lock-usb.bat $*"; }
 summary() { as_pc ADMIN "C:\\share\\usb-report.bat $*"; }
 # A report, and the summary's lines, with the time of the run as TIME: it is the PC's clock.
 TIME_RE='[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}'
-# A report without the four fields of the PC's records (records_of gives those, its times as TIME).
+# A report without the four fields of the PC's records (records_of gives those, its times as TIME),
+# nor DEVICE (the prefixes' USBSTOR is stopped: "not in use" where locked).
 report_of() { report_file "$reports/$1.txt"; }
 report_file() {
-  tr -d '\r' <"$1" | LC_ALL=C awk -F';' -v OFS=';' 'NF == 14 { print $1,$2,$3,$4,$5,$6,$7,$8,$9,$14; next } { print }' |
+  tr -d '\r' <"$1" | LC_ALL=C awk -F';' -v OFS=';' 'NF == 15 { print $1,$2,$3,$4,$5,$6,$7,$8,$9,$15; next } { print }' |
     sed -E "s#;$TIME_RE;#;TIME;#"
 }
 records_of() { tr -d '\r' <"$reports/$1.txt" | LC_ALL=C cut -d';' -f10-13 | sed -E "s#$TIME_RE#TIME#g"; }
@@ -506,7 +507,7 @@ quotes_and_password_files() {
   # Of these only the empty password came with a report folder after a password's place: its
   # report says the start was refused.
   check "the refused start's report" "$(ls "$reports") $(report_of PC-A)" \
-    "PC-A.txt PC-A;TIME;unknown;5;-;unknown;-;lock;-;-;-;-;-;arguments;$KIT"
+    "PC-A.txt PC-A;TIME;unknown;5;-;unknown;-;lock;-;-;-;-;-;-;arguments;$KIT"
   fresh_reports
   # The summary's switch in any case is the summary, never a password.
   lock_usb '/Summary C:\reports'
@@ -529,7 +530,7 @@ quotes_and_password_files() {
   lock_usb '/PASSFILE:C:\share\blank.txt C:\reports'
   check "/PASSFILE: a trailing blank" "$RC $OUT $(reg_value "$USBSTOR" start)" \
     "5 Could not read a password from C:\share\blank.txt: the password begins or ends with a blank, which no one sees. Nothing done (status 5). REG_DWORD 0x3"
-  check "/PASSFILE: the refused start's report" "$(report_of PC-A)" "PC-A;TIME;unknown;5;-;unknown;-;lock;-;-;-;-;-;password file;$KIT"
+  check "/PASSFILE: the refused start's report" "$(report_of PC-A)" "PC-A;TIME;unknown;5;-;unknown;-;lock;-;-;-;-;-;-;password file;$KIT"
   printf 'pa"ss\r\n' >"$share/quote.txt"
   lock_usb '/PASSFILE:C:\share\quote.txt C:\reports'
   check "/PASSFILE: a quote" "$RC $OUT" \

@@ -242,7 +242,7 @@ event_log_dialog() {
   ui settext "$MAIN_CAPTION" $IDC_PASSWORD secret
   ui click "$MAIN_CAPTION" $IDC_LOCK
   check "lock: L3" "$(box)" "$L3"
-  check "lock: event" "$(events)" "0x0004 0x400003e8 sid 0x0004|$me|$W_DIALOG|3|$W_RECORDED"
+  check "lock: event" "$(events)" "0x0004 0x400003e8 sid 0x0005|$me|$W_DIALOG|3|$W_RECORDED|$W_DRIVER_STOPPED"
   events_mark
   ui settext "$MAIN_CAPTION" $IDC_PASSWORD secret
   ui click "$MAIN_CAPTION" $IDC_LOCK

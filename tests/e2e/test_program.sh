@@ -211,7 +211,7 @@ event_log_command_line() {
   [ -n "$me" ] || fail "no account from cmd" || return
   events_mark
   run_k /S:pw
-  check "/S: event" "$(events)" "0x0004 0x400003e8 sid 0x0004|$me|$W_COMMAND_LINE|3|$W_RECORDED"
+  check "/S: event" "$(events)" "0x0004 0x400003e8 sid 0x0005|$me|$W_COMMAND_LINE|3|$W_RECORDED|$W_DRIVER_STOPPED"
   check "registered: the program's own file" "$(reg_value "$EVENT_SOURCE_KEY" EventMessageFile)" \
     "REG_EXPAND_SZ Z:${KOVALITH//\//\\}"
   check "registered: the types" "$(reg_value "$EVENT_SOURCE_KEY" TypesSupported)" "REG_DWORD 0x7"
