@@ -16,6 +16,7 @@ struct GroupLook {
 const GroupLook kLooks[] = {
     {"notlocked", "#e8a09a", "not locked, unreadable, no report or refused"},
     {"stilllocked", "#e8a0d0", "still locked after /UNLOCK"},
+    {"inuse", "#f0b27a", "locked, a USB storage device still in use"},
     {"unknown", "#f3c67a", "unknown"},
     {"other", "#c4b2e0", "under another password"},
     {"found", "#f7e48c", "found not locked at the start"},

@@ -17,6 +17,8 @@ Group GroupOf(const Item& item) {
         item.report.refused != Refusal::kNone)
         return Group::kNotLocked;
     if (item.report.mode == Mode::kUnlock && item.report.state == State::kLocked) return Group::kStillLocked;
+    // Locked, but not for a device in use since before the lock: USB storage works on that PC.
+    if (item.report.state == State::kLocked && item.report.device == Device::kInUse) return Group::kDeviceInUse;
     // A lock whose password no check could tell is looked at with those whose state is unknown.
     if (item.report.state == State::kUnknown || item.report.password == Password::kUnknown) return Group::kUnknown;
     if (item.report.password == Password::kOther || item.report.password == Password::kUnreadable)
@@ -59,6 +61,7 @@ const char* GroupName(Group group) {
     switch (group) {
     case Group::kNotLocked: return "not locked";
     case Group::kStillLocked: return "still locked after /UNLOCK";
+    case Group::kDeviceInUse: return "locked, a USB storage device in use";
     case Group::kUnknown: return "unknown";
     case Group::kOtherPassword: return "under another password";
     case Group::kFoundNotLocked: return "found not locked at the start";
@@ -103,6 +106,12 @@ Fields FieldsOf(const Row& row) {
     const char* age = row.stale ? "stale" : row.future ? "future" : "-";
     const char* listed = row.listed == Listed::kNoList ? "-" : row.listed == Listed::kListed ? "yes" : "no";
     std::string note = LastUnlockText(row);
+    const bool readable = !item.noReport && item.readable;
+    const Device device = readable ? item.report.device : Device::kNotAsked;
+    if (device == Device::kInUse || device == Device::kUnknown)
+        note += std::string(note.empty() ? "" : "; ") +
+                (device == Device::kInUse ? "a USB storage device in use: usable until it is removed or the PC restarts"
+                                          : "whether a USB storage device is in use is unknown");
     if (row.listed == Listed::kNotListed) note += std::string(note.empty() ? "" : "; ") + "not in the list";
     if (item.noReport) return {Shown(item.fileName), "no report", "-", "-", "-", "-", "-", "-", "?", "?", "?", "?", listed, note};
     if (!item.readable)
@@ -112,7 +121,7 @@ Fields FieldsOf(const Row& row) {
     // The start's own unlock came after the records it read: they name what came before it.
     const bool own = OwnUnlock(r);
     return {Shown(r.name),
-            StateWord(r.state),
+            device == Device::kInUse ? "locked, in use" : StateWord(r.state),
             StatusText(r.lock),
             StatusText(r.check),
             r.earlierKit && r.check == kNoStatus ? "?" : StateWord(r.atStart),
@@ -167,6 +176,7 @@ Summary Summarize(const std::vector<Item>& items, uint64_t now, unsigned staleDa
         switch (row.group) {
         case Group::kNotLocked: ++summary.notLocked; break;
         case Group::kStillLocked: ++summary.stillLocked; break;
+        case Group::kDeviceInUse: ++summary.deviceInUse; break;
         case Group::kUnknown: ++summary.unknown; break;
         case Group::kOtherPassword: ++summary.otherPassword; break;
         case Group::kFoundNotLocked: ++summary.foundNotLocked; break;
@@ -192,6 +202,7 @@ std::string CountsLine(const Summary& summary) {
             " unknown, " + std::to_string(summary.otherPassword) + " under another password, " +
             std::to_string(summary.stale) + " stale";
     if (summary.stillLocked) line += ", " + std::to_string(summary.stillLocked) + " still locked after /UNLOCK";
+    if (summary.deviceInUse) line += ", " + std::to_string(summary.deviceInUse) + " with a USB storage device in use";
     if (summary.listGiven) line += ", " + std::to_string(summary.notListed) + " not in the list";
     return line + ".";
 }
@@ -247,7 +258,7 @@ std::string Csv(const Summary& summary) {
 }
 
 int ExitStatus(const Summary& summary) {
-    if (summary.notLocked || summary.unknown || summary.noReport || summary.stillLocked) return 1;
+    if (summary.notLocked || summary.unknown || summary.noReport || summary.stillLocked || summary.deviceInUse) return 1;
     return summary.stale ? 3 : 0;
 }
 

@@ -28,6 +28,7 @@ enum class Group {
     kNotLocked,      // not locked, or unreadable (counted as not locked), or no report of a listed PC, or a
                      // start refused for its parameters (nothing done: the state is not known to be locked)
     kStillLocked,    // locked after a run of /UNLOCK: the roll-out asked for the opposite
+    kDeviceInUse,    // locked, but a USB storage device plugged in before the lock is still in use
     kUnknown,        // the state, or a locked PC's password, could not be checked
     kOtherPassword,  // locked, under another password than the startup script's
     kFoundNotLocked, // locked now, found not locked at the start
@@ -46,6 +47,7 @@ struct Summary {
     std::vector<Row> rows;
     int locked = 0, notLocked = 0, foundNotLocked = 0, unknown = 0, otherPassword = 0, stale = 0;
     int stillLocked = 0;  // counted among the locked too
+    int deviceInUse = 0;  // counted among the locked too
     bool listGiven = false;
     int noReport = 0, notListed = 0;
 };
@@ -85,8 +87,8 @@ std::string CountsLine(const Summary& summary);
 // The same rows for a spreadsheet: a header, fields in double quotes, CR LF.
 std::string Csv(const Summary& summary);
 
-// 0 all locked and none stale; 1 some not locked, unreadable, unknown, without a report, refused
-// or still locked after /UNLOCK; 3 all locked, some stale.
+// 0 all locked and none stale; 1 some not locked, unreadable, unknown, without a report, refused,
+// still locked after /UNLOCK, or locked with a USB storage device in use; 3 all locked, some stale.
 int ExitStatus(const Summary& summary);
 
 }  // namespace fleet

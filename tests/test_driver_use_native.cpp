@@ -8,8 +8,10 @@
 
 #include "contract/kovalith.h"
 #include "control/lock_dlg.h"
+#include "fleet/page.h"
 #include "fleet/report.h"
 #include "fleet/startup_run.h"
+#include "fleet/summary.h"
 #include "platform/testing/event_log.h"
 #include "platform/testing/files.h"
 #include "platform/testing/system.h"
@@ -194,6 +196,58 @@ TEST_P(DriverUse, TheStartupRunsReport) {
         EXPECT_EQ(output, "USB mass storage is locked.\r\n" + (GetParam().line.empty() ? "" : GetParam().line + "\r\n"));
         EXPECT_EQ(sys::native::TheSystem().serviceQueries, std::vector<std::string>{"USBSTOR"});
     }
+}
+
+// The summary: a PC locked with a device in use apart from those truly locked, in its own group,
+// counted, carried by the table, the CSV and the page with its report's time; one whose answer
+// is unknown stays with the locked, its note saying so.
+TEST_P(DriverUse, TheSummary) {
+    using namespace fleet;
+    auto item = [](const std::string& name, const std::string& device, uint64_t day) {
+        Item i;
+        i.fileName = name + ".txt";
+        i.time = day * kTicksPerDay;
+        std::string reason;
+        i.readable = Parse(i.fileName, name + ";2026/12/13 08:05:09;locked;0;4;locked;given;lock;local;-;-;-;-;" + device +
+                                           ";1.0.0.9\r\n", &i.report, &reason);
+        EXPECT_TRUE(i.readable) << reason;
+        return i;
+    };
+    const std::string device = GetParam().device;
+    const Summary s = Summarize({item("PC-REST", "not in use", 98), item("PC-A", device, 99)}, 100 * kTicksPerDay, 7);
+    ASSERT_EQ(s.rows.size(), 2u);
+    const bool inUse = device == "in use";
+    const Row& a = s.rows[0].item.report.name == "PC-A" ? s.rows[0] : s.rows[1];
+    EXPECT_EQ(a.group, inUse ? Group::kDeviceInUse : Group::kRest);
+    // Its own group comes before the PCs truly locked, whatever the reports' times; among them
+    // the oldest report comes first.
+    EXPECT_EQ(s.rows[0].item.report.name, inUse ? "PC-A" : "PC-REST");
+    EXPECT_EQ(s.locked, 2);
+    EXPECT_EQ(s.deviceInUse, inUse ? 1 : 0);
+    EXPECT_EQ(ExitStatus(s), inUse ? 1 : 0);
+    const std::string counts = "2 locked, 0 not locked, 0 found not locked at their start, 0 unknown, 0 under another password, 0 stale";
+    EXPECT_EQ(CountsLine(s), counts + (inUse ? ", 1 with a USB storage device in use." : "."));
+    const Fields f = FieldsOf(a);
+    EXPECT_EQ(f.state, inUse ? "locked, in use" : "locked");
+    EXPECT_EQ(f.time, "2026/12/13 08:05:09");
+    EXPECT_EQ(f.note, inUse                    ? "a USB storage device in use: usable until it is removed or the PC restarts"
+                      : device == "unknown" ? "whether a USB storage device is in use is unknown"
+                                            : "");
+    const std::string csv = Csv(s);
+    EXPECT_NE(csv.find("\"PC-A\",\"" + f.state + "\",\"0\",\"4\""), std::string::npos) << csv;
+    const std::string table = Table(s);
+    EXPECT_NE(table.find(f.state), std::string::npos) << table;
+    const std::string page = Page(s, PageInput{"2026/12/13 09:00:00", "C:\\reports", 7, {}});
+    EXPECT_EQ(page.find("<td>locked, a USB storage device in use</td>") != std::string::npos, inUse);
+    // A report of the kit before it says nothing of a device: locked, as it always was.
+    Item earlier;
+    earlier.fileName = "PC-B.txt";
+    std::string reason;
+    ASSERT_TRUE(Parse("PC-B.txt", "PC-B;2026/12/13 08:05:09;locked;0;4;locked;given;lock;local;-;-;-;-;1.0.0.8\r\n",
+                      &earlier.report, &reason))
+        << reason;
+    earlier.readable = true;
+    EXPECT_EQ(Summarize({earlier}, 0, 7).rows[0].group, Group::kRest);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryAnswer, DriverUse, ::testing::ValuesIn(kAnswers),
