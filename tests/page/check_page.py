@@ -63,6 +63,8 @@ want = [  # PC, group, state, age, note
     ("PC-REFUSED", "not locked", "unknown", "-", "refused: the parameters were not understood; not in the list"),
     ("ソ表能", "not locked", "not locked", "-", "unlocked by %s 2026/12/12 14:03, dialog; not in the list" % SCRIPT),
     ("PC-NOTUNLOCKED", "still locked after /UNLOCK", "locked", "-", "still locked: the start's /UNLOCK did not open it; not in the list"),
+    ("PC-INUSE", "locked, a USB storage device in use", "locked, in use", "-",
+     "a USB storage device in use: usable until it is removed or the PC restarts; not in the list"),
     ("PC-UNKNOWN", "unknown", "unknown", "-", "not in the list"),
     ("PC-OTHER", "under another password", "locked", "-", "not in the list"),
     ("PC-FOUND", "found not locked at the start", "locked", "-",
@@ -75,7 +77,8 @@ check("the rows as the browser shows them", got, want)
 
 # The screenshot, one column of pixels down the page's left edge (inside the first cell of every
 # table): the runs of the groups' colours, in order.
-COLOURS = {"e8a09a": "not locked", "e8a0d0": "still locked after /UNLOCK", "f3c67a": "unknown", "c4b2e0": "under another password",
+COLOURS = {"e8a09a": "not locked", "e8a0d0": "still locked after /UNLOCK", "f0b27a": "locked, a USB storage device in use",
+           "f3c67a": "unknown", "c4b2e0": "under another password",
            "f7e48c": "found not locked at the start", "b7dba5": "locked"}
 pixels = subprocess.run(["convert", shot_file, "-crop", "1x100000+21+0", "+repage", "-depth", "8", "txt:-"],
                         check=True, capture_output=True, text=True).stdout.splitlines()[1:]
@@ -90,8 +93,8 @@ for line in pixels:
 # Runs of a group's colour at least a few pixels high; any other colour (text, borders) separates them.
 runs = [group for group, height in runs if group and height >= 4]
 groups = [w[1] for w in want]
-check("the bar, then the legend, then one band a row in its group's colour", runs[:7 + len(groups)],
-      [groups[0]] + ["not locked", "still locked after /UNLOCK", "unknown", "under another password", "found not locked at the start", "locked"] + groups)
+check("the bar, then the legend, then one band a row in its group's colour", runs[:8 + len(groups)],
+      [groups[0]] + ["not locked", "still locked after /UNLOCK", "locked, a USB storage device in use", "unknown", "under another password", "found not locked at the start", "locked"] + groups)
 
 for failure in failures:
     print("check_page: " + failure)

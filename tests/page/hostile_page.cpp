@@ -40,6 +40,8 @@ int main(int argc, char** argv) {
     // An /UNLOCK whose unlock crashed, and a start refused for its parameters.
     Report("PC-NOTUNLOCKED", "locked;24;4;locked;given;unlock;local" + records);
     Report("PC-REFUSED", "unknown;5;-;unknown;-;lock;-;-;-;-;-;arguments;1.0.0.8");
+    // Locked at its start with a USB stick in use since before the lock.
+    Report("PC-INUSE", "locked;0;4;locked;given;lock;local;-;-;-;-;in use;1.0.0.9");
     files::native::Put("C:\\reports\\PC&<i>1.txt", "<img src=x onerror=alert(1)>", kNow - 1);
     files::native::Put("C:\\reports\\PC'2.txt", "garbage", kNow - 1);
     files::native::Put("C:\\lists\\expected.txt", "\"PC-LOCKED\"\r\n\"PC-GONE&CO$\"\r\n\"PC-FOUND\"\r\n");
