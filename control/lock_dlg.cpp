@@ -111,8 +111,13 @@ int CLockDlg::WriteLockState(CLockRegistry& reg, CLockRegistry::LockState state,
     // Who did it, for the fleet's summary: the record follows the change, and its fate is told
     // in the event, never in the outcome.
     const long recorded = Record(reg, lock ? CLockRegistry::Change::kLock : CLockRegistry::Change::kUnlock);
-    if (lock) AuditLocked(before, recorded, m_driverUse = QueryUsbStorUse());
-    else AuditUnlocked(before, *checked, recorded);
+    if (lock) {
+        // What the lock leaves usable: a device whose driver is loaded already keeps it.
+        m_driverUse = QueryUsbStorUse();
+        AuditLocked(before, recorded, m_driverUse);
+    } else {
+        AuditUnlocked(before, *checked, recorded);
+    }
     return kExitOk;
 }
 
