@@ -98,12 +98,9 @@ reg_value() {
   printf '%s' "${line:-missing}"
 }
 reg_set_start() { wine_run reg add "$USBSTOR" /v start /t REG_DWORD /d "$1" /f >/dev/null; }
-reset_state() {
-  wine_run reg delete 'HKLM\SOFTWARE\Tolvane' /f >/dev/null 2>&1
-  wine_run reg delete 'HKCU\SOFTWARE\Tolvane' /f >/dev/null 2>&1
-  wine_run reg delete 'HKU\.DEFAULT\SOFTWARE\Tolvane' /f >/dev/null 2>&1
-  reg_set_start 3
-}
+# The program's keys gone (each as itself: a link planted there is removed, never followed),
+# USBSTOR unlocked, the Windows version of this run: one process, as it runs before every block.
+reset_state() { wine_run "$UIDRIVER" reset "$KOVALITH_WINVER" || fail "the state could not be reset"; }
 
 # The raw bytes of a value in hex, read past the program by the tests' helper.
 reg_bytes() { ui regbytes "$@"; }
@@ -189,7 +186,6 @@ block() {
   fi
   end_instance
   reset_state
-  set_windows_version "$KOVALITH_WINVER"
 }
 
 # The prefix every run of this build starts from, made once (the first run makes it, the others wait).
@@ -200,6 +196,21 @@ template_ready() {
     [ -f "$TEMPLATE/.kovalith-ready-4" ] || rm -rf "$TEMPLATE"
     WINEPREFIX=$TEMPLATE wine_prefix_ready
   ) 9>"$TEMPLATE.lock"
+}
+
+# prefix_copy: the template as this run's prefix. Wine's own libraries and programs under
+# C:\windows (1.3 GB of a 64-bit prefix) are only ever read: they are linked, not copied; every
+# other file (the registry, whatever a test may write) is a copy of its own. Where the two
+# folders are on different file systems, all is copied.
+prefix_copy() {
+  if ! cp -al "$TEMPLATE" "$WINEPREFIX" 2>/dev/null; then
+    rm -rf "$WINEPREFIX"
+    cp -a "$TEMPLATE" "$WINEPREFIX"
+    return
+  fi
+  find "$WINEPREFIX" -type f ! \( -path "$WINEPREFIX/drive_c/windows/*" -regextype egrep \
+    -iregex '.*\.(dll|exe|nls|drv|sys|vxd|ocx|cpl|acm|tlb|ds|com|ax)' \) \
+    -exec sh -c 'for f; do cp -p "$f" "$f.copy" && mv -f "$f.copy" "$f"; done' _ {} +
 }
 
 e2e_start() {
@@ -214,7 +225,7 @@ e2e_start() {
   x_start || exit 1
   template_ready
   export WINEPREFIX=$TMP/prefix
-  cp -a "$TEMPLATE" "$WINEPREFIX"
+  prefix_copy
   set_windows_version "${KOVALITH_WINVER:?}"
   # One long-lived process keeps the prefix's Wine server, desktop and services up: without it
   # they stop after each step and start again with the next, and a program started while they

@@ -435,11 +435,13 @@ a_lock_the_check_does_not_confirm() {
 # "@", the letters), and of the others each first and each second byte at least once.
 japanese_passwords() {
   local password count=0 chars=0 sweep=${KOVALITH_SWEEP:-whole}
+  # Each lock finds the PC as the unlock before it left it: one still locked (under the password
+  # before) would not say "locked" with 0, so the registry is read once, after the last.
   while IFS= read -r password; do
     lock_usb "$password"
     check "[$password]: locked" "$RC $OUT" "0 USB mass storage is locked."
     run_k "/U:$password"
-    check "[$password]: unlocks with the same text" "$RC $(reg_value "$USBSTOR" start)" "0 REG_DWORD 0x3"
+    check "[$password]: unlocks with the same text" "$RC" 0
     count=$((count + 1))
     chars=$((chars + ${#password}))
   done < <(python3 -c 'import sys
@@ -464,6 +466,7 @@ for i in range(0, len(chars), 63):
     print("".join(chars[i:i + 63]))' "$sweep")
   # 9,206 characters in all; 3,150 of them have a second byte of 0x40-0x7E, and the sample adds
   # 176 more, till each of the 125 other second bytes and each of the 52 first bytes is met.
+  check "unlocked after the last" "$(reg_value "$USBSTOR" start)" "REG_DWORD 0x3"
   if [ "$sweep" = whole ]; then
     check "every character was tried" "$count $chars" "147 9206"
   else

@@ -23,12 +23,6 @@ k() {
     run_k "$@"
   fi
 }
-# Every block starts with both views clean.
-eval "$(declare -f reset_state | sed '1s/^reset_state/lib_reset_state/')"
-reset_state() {
-  lib_reset_state
-  wine_run reg delete 'HKLM\SOFTWARE\Wow6432Node\Tolvane' /f >/dev/null 2>&1
-}
 start_is() { reg_value "$USBSTOR" start; }
 other_build() { [ "$1" = x86 ] && echo x64 || echo x86; }
 

@@ -43,6 +43,10 @@
 //                                         followed); with a SID, makes that the owner first
 //   uidriver regkeys <root> <key>         prints the names of the keys below it, one a line
 //   uidriver regdelete <root> <key>       deletes the key and all below it, each as itself
+//   uidriver reset <version>              the state every test block starts from, in one run:
+//                                         Kovalith's keys of HKLM (both views), HKCU and
+//                                         HKU\.DEFAULT deleted as themselves, USBSTOR's start 3, Wine's
+//                                         Windows version <version> (winxp, win2k...)
 //   uidriver filesddl <path>              prints the file's or folder's DACL in SDDL
 //   uidriver idle                         waits until it is killed: keeps the prefix's Wine
 //                                         server and system processes up between the steps
@@ -308,6 +312,27 @@ int RegDelete(const char* root, const char* path) {
     return rc == ERROR_SUCCESS ? 0 : 1;
 }
 
+int Reset(const char* version) {
+    static const char kProgramKeys[] = "SOFTWARE\\Tolvane";
+    int failed = RegDelete("HKLM", kProgramKeys) | RegDelete("HKLM", "SOFTWARE\\Wow6432Node\\Tolvane") |
+                 RegDelete("HKCU", kProgramKeys) | RegDelete("HKU", ".DEFAULT\\SOFTWARE\\Tolvane");
+    HKEY key;
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Services\\USBSTOR", 0, nullptr, 0,
+                        KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS)
+        return 1;
+    DWORD unlocked = 3;
+    failed |= RegSetValueExA(key, "start", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&unlocked), sizeof unlocked) !=
+              ERROR_SUCCESS;
+    RegCloseKey(key);
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Wine", 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS)
+        return 1;
+    failed |= RegSetValueExA(key, "Version", 0, REG_SZ, reinterpret_cast<const BYTE*>(version),
+                             static_cast<DWORD>(std::strlen(version) + 1)) != ERROR_SUCCESS;
+    RegCloseKey(key);
+    return failed ? 1 : 0;
+}
+
 // Prints a security descriptor's DACL in SDDL, as Windows keeps it (protection and inheritance flags included).
 int PrintDacl(PSECURITY_DESCRIPTOR descriptor) {
     char* text = nullptr;
@@ -371,6 +396,7 @@ int main(int argc, char** argv) {
     if (verb == "regowner" && argc >= 4) return RegOwner(argv[2], argv[3], argc > 4 ? argv[4] : "");
     if (verb == "regkeys" && argc == 4) return RegKeys(argv[2], argv[3]);
     if (verb == "regdelete" && argc == 4) return RegDelete(argv[2], argv[3]);
+    if (verb == "reset" && argc == 3) return Reset(argv[2]);
     if (verb == "regset" && argc == 7)
         return RegSet(argv[2], argv[3], argv[4], std::strtoul(argv[5], nullptr, 10), argv[6]);
     if (argc < 3) return 2;
