@@ -51,23 +51,23 @@ const std::string kInUseEnglish = "in use (a device connected before the lock st
 const std::string kInUseLine = "A USB storage device is in use: it stays usable until it is removed or the PC restarts.";
 
 const Answer kAnswers[] = {
-    {"running", {0, 4}, "ロック中（使用中の装置あり）", kInUseBox, 14, kInUseConsole, kInUseJapanese, kInUseEnglish, "in use", kInUseLine},
+    {"running", {0, 4}, "ロック中(使用中)", kInUseBox, 14, kInUseConsole, kInUseJapanese, kInUseEnglish, "in use", kInUseLine},
     {"stopped", {0, 1}, "ロック中", kL3, 4, "Device is Locked\n", "停止（ロックはすべてのデバイスに有効です）",
      "stopped (the lock holds for every device)", "not in use", ""},
-    {"start_pending", {0, 2}, "ロック中（使用中の装置あり）", kInUseBox, 14, kInUseConsole, kInUseJapanese, kInUseEnglish, "in use",
+    {"start_pending", {0, 2}, "ロック中(使用中)", kInUseBox, 14, kInUseConsole, kInUseJapanese, kInUseEnglish, "in use",
      kInUseLine},
-    {"stop_pending", {0, 3}, "ロック中（使用中の装置あり）", kInUseBox, 14, kInUseConsole, kInUseJapanese, kInUseEnglish, "in use",
+    {"stop_pending", {0, 3}, "ロック中(使用中)", kInUseBox, 14, kInUseConsole, kInUseJapanese, kInUseEnglish, "in use",
      kInUseLine},
-    {"no_such_service", {1060, 0}, "ロック中（使用状況不明）", kUnknownBox, 15, kUnknownConsole, "確認できません（Windows エラー 1060）",
+    {"no_such_service", {1060, 0}, "ロック中(不明)", kUnknownBox, 15, kUnknownConsole, "確認できません（Windows エラー 1060）",
      "unknown (Windows error 1060)", "unknown",
      "Whether a USB storage device is in use could not be found (Windows error 1060): one plugged in before the lock stays "
      "usable until it is removed."},
-    {"access_denied", {5, 0}, "ロック中（使用状況不明）", kUnknownBox, 15, kUnknownConsole, "確認できません（Windows エラー 5）",
+    {"access_denied", {5, 0}, "ロック中(不明)", kUnknownBox, 15, kUnknownConsole, "確認できません（Windows エラー 5）",
      "unknown (Windows error 5)", "unknown",
      "Whether a USB storage device is in use could not be found (Windows error 5): one plugged in before the lock stays "
      "usable until it is removed."},
     // A state no service takes is no answer either.
-    {"state_unheard_of", {0, 9}, "ロック中（使用状況不明）", kUnknownBox, 15, kUnknownConsole, "確認できません（サービスの状態 9）",
+    {"state_unheard_of", {0, 9}, "ロック中(不明)", kUnknownBox, 15, kUnknownConsole, "確認できません（サービスの状態 9）",
      "unknown (service state 9)", "unknown",
      "Whether a USB storage device is in use could not be found (service state 9): one plugged in before the lock stays "
      "usable until it is removed."},

@@ -54,7 +54,7 @@ in_use_dialog() {
   ui settext "$MAIN_CAPTION" $IDC_PASSWORD secret
   ui click "$MAIN_CAPTION" $IDC_LOCK
   check "lock: the message" "$(box)" "$L3_IN_USE"
-  check "lock: the status" "$(control $IDC_STATUS)" "$(sjis ロック中（使用中の装置あり）)"
+  check "lock: the status" "$(control $IDC_STATUS)" "$(sjis 'ロック中(使用中)')"
   check "lock: event 1000" "$(events | cut -d'|' -f1,3-)" "0x0004 0x400003e8 sid 0x0005|$W_DIALOG|3|$W_RECORDED|$W_DRIVER_IN_USE"
   ui click "$MAIN_CAPTION" $IDOK
   ended
@@ -67,7 +67,7 @@ in_use_dialog() {
   # The dialog opened again on the locked PC shows the same.
   start_k
   ui wait "$MAIN_CAPTION" 30000 || fail "the dialog did not open again" || return
-  check "status at the start" "$(control $IDC_STATUS)" "$(sjis ロック中（使用中の装置あり）)"
+  check "status at the start" "$(control $IDC_STATUS)" "$(sjis 'ロック中(使用中)')"
   ui click "$MAIN_CAPTION" $IDOK
   ended
   # The device removed: the lock holds for every device.
