@@ -18,12 +18,9 @@ KIT=1.0.0.8
 # The name is set only when it changes: the last one set is kept in a file, so that a call in a
 # subshell counts too.
 as_pc() {
-  local key='HKLM\System\CurrentControlSet\Control\ComputerName'
   if [ "$(cat "$TMP/computer-name" 2>/dev/null)" != "$1" ]; then
     rm -f "$TMP/computer-name"
-    wine_run reg add "$key\\ActiveComputerName" /v ComputerName /d "$1" /f >/dev/null &&
-      wine_run reg add "$key\\ComputerName" /v ComputerName /d "$1" /f >/dev/null &&
-      printf '%s' "$1" >"$TMP/computer-name"
+    ui computername "$1" && printf '%s' "$1" >"$TMP/computer-name"
   fi
   # A batch file is read in the system's code page, as a startup script's is.
   printf '@echo off\r\ncmd /c %s\r\nexit /b %%errorlevel%%\r\n' "$2" | iconv -f UTF-8 -t CP932 >"$WINEPREFIX/drive_c/callers/run.bat"
