@@ -12,7 +12,7 @@ namespace {
 int HistoryEntry::*const kCounts[] = {&HistoryEntry::pcs,     &HistoryEntry::locked,         &HistoryEntry::notLocked,
                                       &HistoryEntry::noReport, &HistoryEntry::foundNotLocked, &HistoryEntry::unknown,
                                       &HistoryEntry::otherPassword, &HistoryEntry::stale};
-const size_t kColumns = 1 + sizeof kCounts / sizeof kCounts[0];
+const size_t kHistoryColumns = 1 + sizeof kCounts / sizeof kCounts[0];
 // Counts of up to seven digits: a fleet of millions.
 const size_t kMaxDigits = 7;
 
@@ -94,9 +94,9 @@ History ReadHistory(const std::string& bytes) {
             from = comma + 1;
         }
         HistoryEntry entry;
-        bool sound = ended && fields.size() == kColumns;
+        bool sound = ended && fields.size() == kHistoryColumns;
         sound = sound && IsTimeText(fields[0]);
-        for (size_t i = 1; sound && i < kColumns; ++i) sound = CountOf(fields[i], &(entry.*kCounts[i - 1]));
+        for (size_t i = 1; sound && i < kHistoryColumns; ++i) sound = CountOf(fields[i], &(entry.*kCounts[i - 1]));
         if (!sound) {
             ++history.unsound;
             continue;

@@ -22,6 +22,11 @@ const size_t kHistoryBars = 30;
 // the list is escaped: none becomes markup.
 std::string Page(const Summary& summary, const PageInput& input);
 
+// The heights of a stacked bar's parts, in whole pixels, that add up to `height` exactly (to
+// nothing where every part is 0): each in proportion to its count, the rounding given to the
+// largest remainders.
+std::vector<int> BarHeights(const std::vector<int>& parts, int height);
+
 // Text as HTML shows it literally: & < > " ' as entities, control characters as '?'.
 std::string Escaped(const std::string& text);
 
