@@ -22,7 +22,7 @@ std::string Css() {
         "table{border-collapse:collapse}"
         "table.rows{width:100%}"
         "table.rows th,table.rows td{border:1px solid #999;padding:2px 4px;text-align:left;vertical-align:top}"
-        "table.rows th{background:#ddd}"
+        "table.rows th{background:#ddd;font-weight:normal}"
         "td.nw{white-space:nowrap}"
         "td.note{word-wrap:break-word}"
         "span.mark{font-family:\"Courier New\",monospace;font-weight:bold}"
@@ -203,8 +203,7 @@ std::string Page(const Summary& summary, const PageInput& input) {
             if (column == Column::kGroup)
                 page += std::string("<td class=\"g") + look.cssClass + "\">" + Mark(look) + Escaped(f.group) + "</td>";
             else if (column == Column::kNote) page += Cell(f.note, "note");
-            else if (column == Column::kPc) page += Cell(f.name, "nw");
-            else page += Cell(FieldOf(f, column));
+            else page += Cell(FieldOf(f, column), "nw");
         }
         page += "</tr>\n";
     }

@@ -119,7 +119,7 @@ const char* const kEnglish[kWords] = {
     "Every time is this PC's, %1.",
     "What to do first",
     "All %1 PCs are locked under the startup script's password: nothing to do.",
-    "%1: %2 PCs. %3",
+    "%1 (%2): %3",
     "Groups",
     "PCs",
     "The last summaries",
@@ -191,7 +191,7 @@ const size_t kColumnCount = sizeof kColumns / sizeof kColumns[0];
 
 const GroupSpec kGroups[] = {
     {"notlocked", "#e8a09a", "#b03a2e", "X", Word::kGroupNotLocked, Word::kHoldsNotLocked, Word::kDoNotLocked, true},
-    {"noreport", "#d9d9d9", "#555555", "?", Word::kGroupNoReport, Word::kHoldsNoReport, Word::kDoNoReport, true},
+    {"noreport", "#d9d9d9", "#555555", "-", Word::kGroupNoReport, Word::kHoldsNoReport, Word::kDoNoReport, true},
     {"stilllocked", "#e8a0d0", "#a03080", "!", Word::kGroupStillLocked, Word::kHoldsStillLocked, Word::kDoStillLocked, true},
     {"unknown", "#f3c67a", "#b07010", "?", Word::kGroupUnknown, Word::kHoldsUnknown, Word::kDoUnknown, true},
     {"other", "#c4b2e0", "#6040a0", "*", Word::kGroupOtherPassword, Word::kHoldsOtherPassword, Word::kDoOtherPassword, false},
