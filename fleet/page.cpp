@@ -22,9 +22,9 @@ std::string Css() {
         "table{border-collapse:collapse}"
         "table.rows{width:100%}"
         "table.rows th,table.rows td{border:1px solid #999;padding:2px 4px;text-align:left;vertical-align:top}"
-        "table.rows th{background:#ddd;font-weight:normal}"
-        "td.nw{white-space:nowrap}"
-        "td.note{word-wrap:break-word}"
+        "table.rows th{background:#ddd;font-weight:normal;white-space:nowrap}"
+        "td.nw{white-space:nowrap}td.grp{min-width:9em}"
+        "td.note{word-wrap:break-word;overflow-wrap:anywhere}"
         "span.mark{font-family:\"Courier New\",monospace;font-weight:bold}"
         "ul.first{margin:0 0 8px 0;padding-left:0;list-style:none}ul.first li{margin:2px 0;padding:2px 6px}"
         "table.bar{width:100%}table.bar td{padding:0;font-size:1px;line-height:1px}"
@@ -201,7 +201,7 @@ std::string Page(const Summary& summary, const PageInput& input) {
             if (!kColumns[c].page) continue;
             const Column column = kColumns[c].column;
             if (column == Column::kGroup)
-                page += std::string("<td class=\"g") + look.cssClass + "\">" + Mark(look) + Escaped(f.group) + "</td>";
+                page += std::string("<td class=\"grp g") + look.cssClass + "\">" + Mark(look) + Escaped(f.group) + "</td>";
             else if (column == Column::kNote) page += Cell(f.note, "note");
             else page += Cell(FieldOf(f, column), "nw");
         }

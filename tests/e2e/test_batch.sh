@@ -58,10 +58,10 @@ notes() {
 # row NAME STATE LOCK CHECK AT-START PASSWORD AGE REPORTED [WIDTH]: a row as the summary prints it,
 # the words in UTF-8; the state's column is STATE_WIDTH wide (a row "レポートなし" widens it).
 row() {
-  printf '%s' "$(pad "$1" "${9:-16}")$(pad "$2" "${STATE_WIDTH:-12}")$(pad "$3" 11)$(pad "$4" 9)$(pad "$5" 11)$(pad "$6" 12)$(pad "$7" 6)$(sj "$8")"
+  printf '%s' "$(pad "$1" "${9:-16}")$(pad "$2" "${STATE_WIDTH:-12}")$(pad "$3" 7)$(pad "$4" 6)$(pad "$5" 11)$(pad "$6" 12)$(pad "$7" 6)$(sj "$8")"
 }
 header() {
-  printf '%s' "$(pad PC "${1:-16}")$(pad 状態 12)$(pad ロック結果 11)$(pad 確認結果 9)$(pad 起動時 11)$(pad パスワード 12)$(pad 経過 6)$(pad '報告時刻 (UTC+00:00)' 21)$(sj 備考)"
+  printf '%s' "$(pad PC "${1:-16}")$(pad 状態 12)$(pad ロック 7)$(pad 確認 6)$(pad 起動時 11)$(pad パスワード 12)$(pad 経過 6)$(pad '報告時刻 (UTC+00:00)' 21)$(sj 備考)"
 }
 # counts NOT-LOCKED NO-REPORT STILL-LOCKED UNKNOWN OTHER FOUND LOCKED STALE [NOT-LISTED]: the last line,
 # a count a group.
@@ -188,7 +188,7 @@ reports_and_summary() {
   summary 'C:\reports /DAYS:3650 /CSV:C:\fleet.csv'
   check "the CSV for a spreadsheet, in the summary's words" "$(iconv -f CP932 -t UTF-8 "$WINEPREFIX/drive_c/fleet.csv" |
     sed -E "s#$TIME_RE#TIME#" | head -n 2 | tr -d '\r' | sed '2s/^\(\([^,]*,\)\{8\}[^,]*\),.*/\1/' | paste -sd '|')" \
-    'PC,グループ,状態,ロック結果,確認結果,起動時,パスワード,経過,報告時刻 (UTC+00:00),PCの時計,解除した人,解除時刻 (UTC+00:00),解除方法,ロック時刻 (UTC+00:00),一覧|"PC-B","ロック中","ロック中","0","4","ロック中","指定のもの","-","TIME"'
+    'PC,グループ,状態,ロック,確認,起動時,パスワード,経過,報告時刻 (UTC+00:00),PCの時計,解除した人,解除時刻 (UTC+00:00),解除方法,ロック時刻 (UTC+00:00),一覧|"PC-B","ロック中","ロック中","0","4","ロック中","指定のもの","-","TIME"'
 }
 
 # A report is data: what does not stand exactly as the kit writes it shows as unreadable under
@@ -610,7 +610,7 @@ who_unlocked_and_the_pages() {
   check "the history: one line a summary" "$(tr -d '\r' <"$WINEPREFIX/drive_c/pages/history.csv" | sed -E "s#^$TIME_RE#TIME#" | paste -sd '|')" \
     "Time,PCs,Locked,Not locked,No report,Found not locked,Unknown,Other password,Stale|TIME,2,1,0,1,1,0,0,0"
   check "the page: the row of the PC without a report, in its group's words" \
-    "$(LC_ALL=C grep -c -F "$(sj '<tr class="noreport"><td class="nw">PC-GONE</td><td class="gnoreport"><span class="mark">[-]</span> レポートなし</td><td class="nw">レポートなし</td>')" "$WINEPREFIX/drive_c/pages/usb.html")" 1
+    "$(LC_ALL=C grep -c -F "$(sj '<tr class="noreport"><td class="nw">PC-GONE</td><td class="grp gnoreport"><span class="mark">[-]</span> レポートなし</td><td class="nw">レポートなし</td>')" "$WINEPREFIX/drive_c/pages/usb.html")" 1
   summary "C:\\reports /HISTORY:C:\\pages\\history.csv /HTML:C:\\pages\\usb.html"
   check "the history grows" "$RC $(grep -c . "$WINEPREFIX/drive_c/pages/history.csv")" "0 3"
   check "the page draws each summary" "$(grep -o '<td title="' "$WINEPREFIX/drive_c/pages/usb.html" | wc -l)" 2
