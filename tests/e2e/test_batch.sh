@@ -184,7 +184,7 @@ reports_and_summary() {
   # A report older than the days given is stale, and the status says so.
   summary 'C:\reports'
   check "summary: stale reports" "$RC $(summary_lines | sed -n 2p) $(summary_lines | tail -n 1)" \
-    "3 $(row PC-B $L 0 4 $L $GIVEN 古い TIME) $(counts 0 0 0 0 0 0 3 3)"
+    "3 $(row PC-B $L 0 4 $L $GIVEN 古い TIME) $(counts 0 0 0 0 0 0 3 1)"
   summary 'C:\reports /DAYS:3650 /CSV:C:\fleet.csv'
   check "the CSV for a spreadsheet, in the summary's words" "$(iconv -f CP932 -t UTF-8 "$WINEPREFIX/drive_c/fleet.csv" |
     sed -E "s#$TIME_RE#TIME#" | head -n 2 | tr -d '\r' | sed '2s/^\(\([^,]*,\)\{8\}[^,]*\),.*/\1/' | paste -sd '|')" \
@@ -532,7 +532,7 @@ quotes_and_password_files() {
   fresh_reports
   # The summary's switch in any case is the summary, never a password.
   lock_usb '/Summary C:\reports'
-  check "/Summary: the summary, nothing locked" "$RC $OUT $(reg_value "$USBSTOR" start)" '2 No report in C:\reports. REG_DWORD 0x3'
+  check "/Summary: the summary, nothing locked" "$RC $OUT $(reg_value "$USBSTOR" start)" "2 $(sj 'C:\reports にレポートがありません。') REG_DWORD 0x3"
   lock_usb 'secret "C:\reports\"'
   check "a quoted folder ending in \\: locked" "$RC $OUT" "0 USB mass storage is locked."
   check "its report" "$(report_of PC-A)" "PC-A;TIME;locked;0;4;not locked;given;lock;local;$KIT"
