@@ -44,7 +44,7 @@ a_page_that_cannot_be_written() {
 
   # The same write within the limit: the page, and nothing beside it.
   limited 4096 "$FLEET" /SUMMARY 'C:\reports' '/HTML:C:\pages\usb.html' /DAYS:3650
-  check "within the limit: the page, all rows" "$RC $(grep -o '<td>PC-[0-9]*</td>' "$pages/usb.html" | wc -l)" "0 400"
+  check "within the limit: the page, all rows" "$RC $(grep -o '<td class="nw">PC-[0-9]*</td>' "$pages/usb.html" | wc -l)" "0 400"
   check "within the limit: no file beside it" "$(ls -A "$pages")" "usb.html"
 }
 
