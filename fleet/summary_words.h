@@ -62,7 +62,7 @@ enum class Column {
 struct ColumnSpec {
     Column column;
     Word header;
-    size_t tableWidth;  // 0: not in the console table
+    size_t tableWidth;  // 0: not in the console table; the note, last, is never padded
     bool csv, page;
 };
 extern const ColumnSpec kColumns[];
