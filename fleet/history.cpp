@@ -36,11 +36,14 @@ HistoryEntry EntryOf(const Summary& s, const std::string& time) {
     e.time = time;
     e.pcs = static_cast<int>(s.rows.size());
     e.locked = s.locked;
-    e.notLocked = s.notLocked;
-    e.noReport = s.noReport;
-    e.foundNotLocked = s.foundNotLocked;
-    e.unknown = s.unknown;
-    e.otherPassword = s.otherPassword;
+    // The groups' counts, as the page's legend and the last line give them: a refused start
+    // among the not locked, where the summary's own counts take it for unknown.
+    const std::vector<int> groups = GroupCounts(s);
+    e.notLocked = groups[static_cast<int>(Group::kNotLocked)];
+    e.noReport = groups[static_cast<int>(Group::kNoReport)];
+    e.foundNotLocked = groups[static_cast<int>(Group::kFoundNotLocked)];
+    e.unknown = groups[static_cast<int>(Group::kUnknown)];
+    e.otherPassword = groups[static_cast<int>(Group::kOtherPassword)];
     e.stale = s.stale;
     return e;
 }

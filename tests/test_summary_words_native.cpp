@@ -176,6 +176,27 @@ TEST_F(SummaryWords, TheSummaryInJapanese) {
         << "what to do first, at the top";
 }
 
+// The history keeps each group's count as the legend and the last line give it: a refused start
+// among the not locked, a still locked one among the locked.
+TEST_F(SummaryWords, TheHistoryCountsTheGroups) {
+    std::vector<Item> items(3);
+    const char* const lines[] = {
+        "A;2026/12/13 08:05:09;unknown;5;-;unknown;-;lock;-;-;-;-;-;arguments;1.0.0.8\r\n",
+        "B;2026/12/13 08:05:09;locked;24;4;locked;given;unlock;local;-;-;-;-;1.0.0.8\r\n",
+        "C;2026/12/13 08:05:09;unknown;20;-;unknown;-;lock;local;-;-;-;-;1.0.0.8\r\n"};
+    std::string reason;
+    for (size_t i = 0; i < 3; ++i) {
+        items[i].fileName = std::string(1, static_cast<char>('A' + i)) + ".txt";
+        items[i].readable = Parse(items[i].fileName, lines[i], &items[i].report, &reason);
+        ASSERT_TRUE(items[i].readable) << reason;
+    }
+    const HistoryEntry e = EntryOf(Summarize(items, 0, 7), "2026/12/13 08:05:09");
+    EXPECT_EQ(e.pcs, 3);
+    EXPECT_EQ(e.notLocked, 1);
+    EXPECT_EQ(e.unknown, 1);
+    EXPECT_EQ(e.locked, 1);
+}
+
 // A time in another zone than the summary's (summer time begun or ended since) says its own.
 TEST_F(SummaryWords, ATimeInAnotherZoneSaysIt) {
     sys::native::TheSystem().japanese = false;
