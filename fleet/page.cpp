@@ -39,7 +39,8 @@ std::string Css() {
         css += "tr." + c + " td,td." + c + ",li." + c + "{background:" + look.colour + "}";
         css += "td.g" + c + ",li." + c + "{border-left:6px solid " + look.edge + "}";
         css += "div." + c + "{border-left:14px solid " + look.edge + "}";
-        css += "td.swatch." + c + "{border:3px solid " + look.edge + "}";
+        // One class a selector: Internet Explorer 6 reads td.a.b as td.b.
+        css += "td.s" + c + "{background:" + look.colour + ";border:3px solid " + look.edge + "}";
         css += "div.bar" + c + "{border-top:18px solid " + look.edge + "}";
     }
     return css;
@@ -67,7 +68,7 @@ std::string CountsBar(const std::vector<int>& counts, int total) {
 std::string Legend(const std::vector<int>& counts) {
     std::string legend = "<table class=\"legend\" summary=\"\">";
     for (size_t g = 0; g < counts.size(); ++g)
-        legend += std::string("<tr><td class=\"swatch ") + kGroups[g].cssClass + "\">" + Escaped(kGroups[g].mark) +
+        legend += std::string("<tr><td class=\"swatch s") + kGroups[g].cssClass + "\">" + Escaped(kGroups[g].mark) +
                   "</td><td>" + Escaped(W(kGroups[g].name)) + "</td><td>" + std::to_string(counts[g]) + "</td><td>" +
                   Escaped(W(kGroups[g].holds)) + "</td></tr>";
     return legend + "</table>\n";
@@ -94,7 +95,7 @@ std::string HistoryLegend() {
     for (Group g : kHistoryLooks) {
         std::string name = GroupName(g);
         if (g == Group::kNotLocked) name += " / " + std::string(GroupName(Group::kNoReport));
-        legend += std::string("<td class=\"swatch ") + LookOf(g).cssClass + "\">" + Escaped(LookOf(g).mark) + "</td><td>" +
+        legend += std::string("<td class=\"swatch s") + LookOf(g).cssClass + "\">" + Escaped(LookOf(g).mark) + "</td><td>" +
                   Escaped(name) + "</td>";
     }
     return legend + "</tr></table>\n";
