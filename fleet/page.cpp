@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "platform/system.h"
+
 namespace fleet {
 namespace {
 
@@ -128,6 +130,21 @@ std::string HistoryBars(const std::vector<HistoryEntry>& all) {
     return bars + "</tr></table>\n";
 }
 
+// The name a browser knows the system's code page by, as Internet Explorer 6 does: the bytes of
+// the page's names and accounts are in it. Empty for one it may not know: the browser then takes
+// its own default, which on that Windows is the system's.
+std::string CharsetOf(unsigned codePage) {
+    switch (codePage) {
+    case 932: return "Shift_JIS";
+    case 936: return "GB2312";
+    case 949: return "ks_c_5601-1987";
+    case 950: return "Big5";
+    case 874: return "windows-874";
+    }
+    if (codePage >= 1250 && codePage <= 1258) return "windows-" + std::to_string(codePage);
+    return std::string();
+}
+
 }  // namespace
 
 std::vector<int> BarHeights(const std::vector<int>& parts, int height) {
@@ -174,10 +191,11 @@ std::string Escaped(const std::string& text) {
 std::string Page(const Summary& summary, const PageInput& input) {
     const std::vector<int> counts = GroupCounts(summary);
     const int total = static_cast<int>(summary.rows.size());
+    const std::string charset = CharsetOf(sys::AnsiCodePage());
     std::string page =
         "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\" \"http://www.w3.org/TR/html4/strict.dtd\">\n"
         "<html lang=\"" + std::string(W(Word::kLang)) + "\">\n<head>\n"
-        "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=Shift_JIS\">\n"
+        + (charset.empty() ? std::string() : "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=" + charset + "\">\n") +
         // Nothing on this page runs, whatever a report held: browsers that know the rule enforce it too.
         "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'\">\n"
         "<title>" + Escaped(Said(Word::kTitle, input.time)) + "</title>\n"

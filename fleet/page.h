@@ -18,7 +18,8 @@ struct PageInput {
 // The most summaries the page draws.
 const size_t kHistoryBars = 30;
 
-// The page, in code page 932 (declared Shift_JIS). Every text from a report, a file name or
+// The page, in the system's code page, declared where a browser knows it by name (code page
+// 932: Shift_JIS). Every text from a report, a file name or
 // the list is escaped: none becomes markup.
 std::string Page(const Summary& summary, const PageInput& input);
 

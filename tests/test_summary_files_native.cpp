@@ -225,7 +225,7 @@ TEST_F(SummaryFiles, PageHistoryAndList) {
     EXPECT_EQ(page.find("\"tanaka"), std::string::npos);
     EXPECT_NE(page.find("unlocked by &lt;b&gt;OFFICE\\&quot;tanaka&quot;&amp;co 2026/12/12 14:03:00, dialog"), std::string::npos);
     EXPECT_NE(page.find("<td class=\"nw\">PC&amp;02.txt</td>"), std::string::npos);
-    EXPECT_NE(page.find("charset=Shift_JIS"), std::string::npos);
+    EXPECT_NE(page.find("charset=windows-1252"), std::string::npos) << "the code page of this English system";
     EXPECT_EQ(page.find("<script"), std::string::npos);
     EXPECT_EQ(files::native::Get("C:\\out\\history.csv"),
               std::string(kHistoryHeader) + "\r\n2026/12/13 08:05:09,4,1,2,1,0,0,0,0\r\n");

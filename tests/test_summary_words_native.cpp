@@ -170,6 +170,7 @@ TEST_F(SummaryWords, TheSummaryInJapanese) {
               "起動時に解除されていた 0台、ロック中 1台（計 3台）。古いレポート 0台、一覧にない 0台。\r\n");
     const std::string page = Page(s, PageInput{"2026/12/13 08:05:09", "C:\\reports", 7, {}});
     EXPECT_NE(page.find("<html lang=\"ja\">"), std::string::npos);
+    EXPECT_NE(page.find("content=\"text/html; charset=Shift_JIS\""), std::string::npos);
     EXPECT_NE(page.find("<title>USB大容量記憶装置 2026/12/13 08:05:09</title>"), std::string::npos);
     EXPECT_NE(page.find("時刻はすべてこのPCの時刻（UTC+09:00）です。"), std::string::npos);
     EXPECT_NE(page.find("<li class=\"notlocked\"><span class=\"mark\">[X]</span> ロックされていない: 1台。ロックしてください。"), std::string::npos)

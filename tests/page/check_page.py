@@ -20,6 +20,7 @@ class Cells(html.parser.HTMLParser):
     def __init__(self):
         super().__init__(convert_charrefs=True)
         self.rows, self.title, self.tags, self.first, self.style, self.lang = [], "", set(), [], "", None
+        self.charset = None
         self._in_rows = self._in_cell = self._in_title = self._in_item = self._in_style = False
 
     def handle_starttag(self, tag, attrs):
@@ -27,6 +28,8 @@ class Cells(html.parser.HTMLParser):
         attrs = dict(attrs)
         if tag == "html":
             self.lang = attrs.get("lang")
+        if tag == "meta" and (attrs.get("http-equiv") or "").lower() == "content-type":
+            self.charset = attrs.get("content")
         if tag == "table":
             self._in_rows = attrs.get("class") == "rows"
         elif tag == "tr" and self._in_rows:
@@ -93,6 +96,8 @@ else:
     SJIS = []  # a name only code page 932 holds: none on another system
 
 check("the page's language", cells.lang, lang)
+# The bytes are the system's code page, and the page says which: 932 on the Japanese system, 1252 on the English one.
+check("the page's code page", cells.charset, "text/html; charset=" + ("Shift_JIS" if lang == "ja" else "windows-1252"))
 check("title: the summary's, unchanged by anything on the page", cells.title, title)
 check("no script element, no image, no frame", sorted(cells.tags & {"script", "img", "iframe", "object", "b", "i"}), [])
 check("the header", cells.rows[0] if cells.rows else None, header)

@@ -22,7 +22,9 @@ for lang in ja en; do
   run_browser --screenshot="$tmp/shot-$lang.png" >/dev/null || { echo "test_page: chromium --screenshot failed"; tail "$tmp/browser.log"; exit 1; }
   python3 "$here/check_page.py" "$tmp/dom-$lang.html" "$tmp/shot-$lang.png" $lang || failed=1
   # HTML 4.01 as a checker reads it: not a warning.
-  if ! tidy -q -e --input-encoding shiftjis "$tmp/usb-$lang.html" 2>"$tmp/tidy.txt"; then
+  # Each in its system's code page: 932 for the Japanese, 1252 for the English.
+  encoding=shiftjis; [ $lang = en ] && encoding=win1252
+  if ! tidy -q -e --input-encoding $encoding "$tmp/usb-$lang.html" 2>"$tmp/tidy.txt"; then
     echo "test_page: tidy ($lang):"; cat "$tmp/tidy.txt"; failed=1
   fi
   # Nothing beside the page: no link, no source to fetch.
