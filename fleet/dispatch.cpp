@@ -86,9 +86,9 @@ int RunFleet(const std::string& line, bool exact, uint64_t now, std::string* out
     const bool split = SplitCommandLine(line, &args);
     // A line that can't be read whole still shows which use was meant by its first word.
     const Use use = UseOf(args.empty() ? std::string() : args[0], !args.empty());
-    if (use == Use::kHelp) return *output += std::string(kUsage) + kStartUsage + kSummaryUsage, kKitUsage;
+    if (use == Use::kHelp) return *output += std::string(kUsage) + kStartUsage + SummaryUsage(), kKitUsage;
     if (use == Use::kSummary) {
-        if (!split || !exact) return *output += kSummaryUsage, kKitUsage;
+        if (!split || !exact) return *output += SummaryUsage(), kKitUsage;
         args.erase(args.begin());
         return RunSummary(args, now, output);
     }

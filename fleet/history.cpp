@@ -12,7 +12,7 @@ namespace {
 int HistoryEntry::*const kCounts[] = {&HistoryEntry::pcs,     &HistoryEntry::locked,         &HistoryEntry::notLocked,
                                       &HistoryEntry::noReport, &HistoryEntry::foundNotLocked, &HistoryEntry::unknown,
                                       &HistoryEntry::otherPassword, &HistoryEntry::stale};
-const size_t kColumns = 1 + sizeof kCounts / sizeof kCounts[0];
+const size_t kHistoryColumns = 1 + sizeof kCounts / sizeof kCounts[0];
 // Counts of up to seven digits: a fleet of millions.
 const size_t kMaxDigits = 7;
 
@@ -36,11 +36,14 @@ HistoryEntry EntryOf(const Summary& s, const std::string& time) {
     e.time = time;
     e.pcs = static_cast<int>(s.rows.size());
     e.locked = s.locked;
-    e.notLocked = s.notLocked;
-    e.noReport = s.noReport;
-    e.foundNotLocked = s.foundNotLocked;
-    e.unknown = s.unknown;
-    e.otherPassword = s.otherPassword;
+    // The groups' counts, as the page's legend and the last line give them: a refused start
+    // among the not locked, where the summary's own counts take it for unknown.
+    const std::vector<int> groups = GroupCounts(s);
+    e.notLocked = groups[static_cast<int>(Group::kNotLocked)];
+    e.noReport = groups[static_cast<int>(Group::kNoReport)];
+    e.foundNotLocked = groups[static_cast<int>(Group::kFoundNotLocked)];
+    e.unknown = groups[static_cast<int>(Group::kUnknown)];
+    e.otherPassword = groups[static_cast<int>(Group::kOtherPassword)];
     e.stale = s.stale;
     return e;
 }
@@ -94,9 +97,9 @@ History ReadHistory(const std::string& bytes) {
             from = comma + 1;
         }
         HistoryEntry entry;
-        bool sound = ended && fields.size() == kColumns;
+        bool sound = ended && fields.size() == kHistoryColumns;
         sound = sound && IsTimeText(fields[0]);
-        for (size_t i = 1; sound && i < kColumns; ++i) sound = CountOf(fields[i], &(entry.*kCounts[i - 1]));
+        for (size_t i = 1; sound && i < kHistoryColumns; ++i) sound = CountOf(fields[i], &(entry.*kCounts[i - 1]));
         if (!sound) {
             ++history.unsound;
             continue;

@@ -1,105 +1,176 @@
-// The summary as an HTML page: the groups in colours with a legend, the counts as a bar, the rows, the last summaries as bars; tables and CSS only.
+// The summary as an HTML page: what to do first, the groups with their counts and a legend, the rows, the last summaries as bars; tables and CSS only, each group marked by a word and a border that print where colours do not.
 #include "fleet/page.h"
+#include "fleet/summary_words.h"
 #include "fleet/text.h"
 
 #include <algorithm>
 
+#include "platform/system.h"
+
 namespace fleet {
 namespace {
 
-// Each group's colour and class, in the order of Group; the history's bars use the same.
-struct GroupLook {
-    const char* cssClass;
-    const char* colour;
-    const char* legend;
-};
-const GroupLook kLooks[] = {
-    {"notlocked", "#e8a09a", "not locked, unreadable, no report or refused"},
-    {"stilllocked", "#e8a0d0", "still locked after /UNLOCK"},
-    {"inuse", "#f0b27a", "locked, a USB storage device still in use"},
-    {"unknown", "#f3c67a", "unknown"},
-    {"other", "#c4b2e0", "under another password"},
-    {"found", "#f7e48c", "found not locked at the start"},
-    {"locked", "#b7dba5", "locked"},
-};
-const GroupLook& LookOf(Group group) { return kLooks[static_cast<int>(group)]; }
+const GroupSpec& LookOf(Group group) { return kGroups[static_cast<int>(group)]; }
 
 // The heights of the history's bars, in pixels.
 const int kBarHeight = 80;
 
+// Background colours do not print by default (Internet Explorer 6, and browsers since): each
+// group is also a border of its darker colour, and its mark and name in words.
 std::string Css() {
     std::string css =
         "body{font-family:Arial,\"MS PGothic\",sans-serif;font-size:13px;color:#222;background:#fff;margin:16px}"
-        "h1{font-size:20px;margin:0 0 4px 0}h2{font-size:15px;margin:18px 0 6px 0}"
+        "h1{font-size:20px;margin:0 0 4px 0}h2{font-size:15px;margin:14px 0 6px 0}"
         "table{border-collapse:collapse}"
-        "table.rows th,table.rows td{border:1px solid #999;padding:2px 6px;text-align:left;white-space:nowrap}"
-        "table.rows th{background:#ddd}"
-        "table.bar{width:100%;height:18px}table.bar td{padding:0;font-size:1px;line-height:1px}"
-        "table.legend td{padding:2px 8px 2px 0}td.swatch{width:14px;border:1px solid #999}"
+        "table.rows{width:100%}"
+        "table.rows th,table.rows td{border:1px solid #999;padding:2px 4px;text-align:left;vertical-align:top}"
+        "table.rows th{background:#ddd;font-weight:normal;white-space:nowrap}"
+        "td.nw{white-space:nowrap}td.grp{min-width:9em}"
+        "td.note{word-wrap:break-word;overflow-wrap:anywhere}"
+        "span.mark{font-family:\"Courier New\",monospace;font-weight:bold}"
+        "ul.first{margin:0 0 8px 0;padding-left:0;list-style:none}ul.first li{margin:2px 0;padding:2px 6px}"
+        "table.bar{width:100%}table.bar td{padding:0;font-size:1px;line-height:1px}"
+        "table.legend td{padding:2px 8px 2px 0}td.swatch{width:18px;text-align:center;font-size:11px}"
         "tr.stale td{font-style:italic;color:#555}"
         "table.history td{vertical-align:bottom;padding:0 1px;text-align:center;font-size:10px}"
-        "div.bar{width:14px;font-size:1px;line-height:1px;overflow:hidden}"
+        "div.part{width:0;font-size:1px;line-height:1px;overflow:hidden;margin:0 auto}"
         "p.time{margin:0 0 8px 0}";
-    for (const GroupLook& look : kLooks)
-        css += std::string(".") + look.cssClass + " td," + "td." + look.cssClass + ",div." + look.cssClass +
-               "{background:" + look.colour + "}";
+    for (size_t g = 0; g < kGroupCount; ++g) {
+        const GroupSpec& look = kGroups[g];
+        const std::string c = look.cssClass;
+        css += "tr." + c + " td,td." + c + ",li." + c + "{background:" + look.colour + "}";
+        css += "td.g" + c + ",li." + c + "{border-left:6px solid " + look.edge + "}";
+        css += "div." + c + "{border-left:14px solid " + look.edge + "}";
+        // One class a selector: Internet Explorer 6 reads td.a.b as td.b.
+        css += "td.s" + c + "{background:" + look.colour + ";border:3px solid " + look.edge + "}";
+        css += "div.bar" + c + "{border-top:18px solid " + look.edge + "}";
+    }
     return css;
 }
 
-std::string Cell(const std::string& text) { return "<td>" + Escaped(text) + "</td>"; }
+std::string Cell(const std::string& text, const char* cssClass = nullptr) {
+    return std::string("<td") + (cssClass ? std::string(" class=\"") + cssClass + "\"" : std::string()) + ">" +
+           Escaped(text) + "</td>";
+}
+
+std::string Mark(const GroupSpec& look) { return std::string("<span class=\"mark\">[") + Escaped(look.mark) + "]</span> "; }
 
 int Percent(int part, int whole) { return whole == 0 ? 0 : (part * 100 + whole / 2) / whole; }
 
-// The counts of each group, in the order of Group.
-std::vector<int> GroupCounts(const Summary& s) {
-    std::vector<int> counts(sizeof kLooks / sizeof kLooks[0], 0);
-    for (const Row& row : s.rows) ++counts[static_cast<int>(row.group)];
-    return counts;
-}
-
 std::string CountsBar(const std::vector<int>& counts, int total) {
-    std::string bar = "<table class=\"bar\" summary=\"the groups' shares\"><tr>";
+    std::string bar = "<table class=\"bar\" summary=\"\"><tr>";
     for (size_t g = 0; g < counts.size(); ++g)
         if (counts[g] > 0)
-            bar += std::string("<td class=\"") + kLooks[g].cssClass + "\" style=\"width:" +
-                   std::to_string(std::max(1, Percent(counts[g], total))) + "%\">&nbsp;</td>";
+            bar += std::string("<td class=\"") + kGroups[g].cssClass + "\" style=\"width:" +
+                   std::to_string(std::max(1, Percent(counts[g], total))) + "%\"><div class=\"bar" + kGroups[g].cssClass +
+                   "\"></div></td>";
     return bar + "</tr></table>\n";
 }
 
 std::string Legend(const std::vector<int>& counts) {
-    std::string legend = "<table class=\"legend\" summary=\"legend\">";
+    std::string legend = "<table class=\"legend\" summary=\"\">";
     for (size_t g = 0; g < counts.size(); ++g)
-        legend += std::string("<tr><td class=\"swatch ") + kLooks[g].cssClass + "\">&nbsp;</td><td>" +
-                  kLooks[g].legend + "</td><td>" + std::to_string(counts[g]) + "</td></tr>";
+        legend += std::string("<tr><td class=\"swatch s") + kGroups[g].cssClass + "\">" + Escaped(kGroups[g].mark) +
+                  "</td><td>" + Escaped(W(kGroups[g].name)) + "</td><td>" + std::to_string(counts[g]) + "</td><td>" +
+                  Escaped(W(kGroups[g].holds)) + "</td></tr>";
     return legend + "</table>\n";
 }
 
-// One stacked bar a summary: not locked and no report, unknown, under another password, found
-// not locked, the rest locked; the heights in proportion to the PCs of that summary.
+// What to do first: every group but the locked, with its count and what to do about it.
+std::string FirstList(const std::vector<int>& counts, int total) {
+    std::string list;
+    for (size_t g = 0; g < counts.size(); ++g) {
+        if (counts[g] == 0 || static_cast<Group>(g) == Group::kRest) continue;
+        list += std::string("<li class=\"") + kGroups[g].cssClass + "\">" + Mark(kGroups[g]) +
+                Escaped(Said(Word::kFirstItem, W(kGroups[g].name), std::to_string(counts[g]), W(kGroups[g].todo))) + "</li>\n";
+    }
+    if (list.empty()) return "<p>" + Escaped(Said(Word::kAllLocked, std::to_string(total))) + "</p>\n";
+    return "<ul class=\"first\">\n" + list + "</ul>\n";
+}
+
+// The history's parts, bottom last: not locked and no report, unknown, under another password,
+// found not locked, the rest locked.
+const Group kHistoryLooks[] = {Group::kNotLocked, Group::kUnknown, Group::kOtherPassword, Group::kFoundNotLocked, Group::kRest};
+
+std::string HistoryLegend() {
+    std::string legend = "<table class=\"legend\" summary=\"\"><tr>";
+    for (Group g : kHistoryLooks) {
+        std::string name = GroupName(g);
+        if (g == Group::kNotLocked) name += " / " + std::string(GroupName(Group::kNoReport));
+        legend += std::string("<td class=\"swatch s") + LookOf(g).cssClass + "\">" + Escaped(LookOf(g).mark) + "</td><td>" +
+                  Escaped(name) + "</td>";
+    }
+    return legend + "</tr></table>\n";
+}
+
 std::string HistoryBars(const std::vector<HistoryEntry>& all) {
     const size_t first = all.size() > kHistoryBars ? all.size() - kHistoryBars : 0;
-    std::string bars = "<table class=\"history\" summary=\"the last summaries\"><tr>";
+    std::string bars = "<table class=\"history\" summary=\"\"><tr><td></td>";
     for (size_t i = first; i < all.size(); ++i) {
         const HistoryEntry& e = all[i];
-        const int parts[] = {e.notLocked + e.noReport, e.unknown, e.otherPassword, e.foundNotLocked,
-                             std::max(0, e.pcs - e.notLocked - e.noReport - e.unknown - e.otherPassword - e.foundNotLocked)};
+        const std::vector<int> parts = {e.notLocked + e.noReport, e.unknown, e.otherPassword, e.foundNotLocked,
+                                        std::max(0, e.pcs - e.notLocked - e.noReport - e.unknown - e.otherPassword -
+                                                        e.foundNotLocked)};
+        const std::vector<int> heights = BarHeights(parts, kBarHeight);
         bars += "<td title=\"" + Escaped(e.time) + "\">";
-        const Group looks[] = {Group::kNotLocked, Group::kUnknown, Group::kOtherPassword, Group::kFoundNotLocked, Group::kRest};
-        for (int g = 0; g < 5; ++g) {
-            const int height = e.pcs == 0 ? 0 : (parts[g] * kBarHeight + e.pcs - 1) / e.pcs;
-            if (height > 0)
-                bars += std::string("<div class=\"bar ") + LookOf(looks[g]).cssClass + "\" style=\"height:" +
-                        std::to_string(std::min(height, kBarHeight)) + "px\"></div>";
-        }
+        for (size_t g = 0; g < heights.size(); ++g)
+            if (heights[g] > 0)
+                bars += std::string("<div class=\"part ") + LookOf(kHistoryLooks[g]).cssClass + "\" style=\"height:" +
+                        std::to_string(heights[g]) + "px\"></div>";
         bars += "</td>";
     }
-    bars += "</tr><tr>";
+    bars += "</tr><tr><td>" + Escaped(W(Word::kHistoryToDo)) + "</td>";
+    for (size_t i = first; i < all.size(); ++i)
+        bars += "<td>" + std::to_string(all[i].notLocked + all[i].noReport + all[i].unknown) + "</td>";
+    bars += "</tr><tr><td>" + Escaped(W(Word::kHistoryPcs)) + "</td>";
+    for (size_t i = first; i < all.size(); ++i) bars += "<td>" + std::to_string(all[i].pcs) + "</td>";
+    bars += "</tr><tr><td></td>";
     for (size_t i = first; i < all.size(); ++i)
         bars += "<td>" + Escaped(all[i].time.substr(5, 5)) + "</td>";  // MM/DD
     return bars + "</tr></table>\n";
 }
 
+// The name a browser knows the system's code page by, as Internet Explorer 6 does: the bytes of
+// the page's names and accounts are in it. Empty for one it may not know: the browser then takes
+// its own default, which on that Windows is the system's.
+std::string CharsetOf(unsigned codePage) {
+    switch (codePage) {
+    case 932: return "Shift_JIS";
+    case 936: return "GB2312";
+    case 949: return "ks_c_5601-1987";
+    case 950: return "Big5";
+    case 874: return "windows-874";
+    }
+    if (codePage >= 1250 && codePage <= 1258) return "windows-" + std::to_string(codePage);
+    return std::string();
+}
+
 }  // namespace
+
+std::vector<int> BarHeights(const std::vector<int>& parts, int height) {
+    // Largest remainders: each part its whole pixels, the pixels left to the largest fractions
+    // (the earlier part where two are equal), so that the parts add up to the bar exactly.
+    std::vector<int> heights(parts.size(), 0);
+    long long whole = 0;
+    for (int p : parts) whole += std::max(0, p);
+    if (whole == 0) return heights;
+    std::vector<long long> remainders(parts.size(), 0);
+    int given = 0;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const long long scaled = static_cast<long long>(std::max(0, parts[i])) * height;
+        heights[i] = static_cast<int>(scaled / whole);
+        remainders[i] = scaled % whole;
+        given += heights[i];
+    }
+    for (; given < height; ++given) {
+        size_t best = 0;
+        for (size_t i = 1; i < parts.size(); ++i)
+            if (remainders[i] > remainders[best]) best = i;
+        ++heights[best];
+        remainders[best] = -1;
+    }
+    return heights;
+}
 
 std::string Escaped(const std::string& text) {
     std::string out;
@@ -119,33 +190,48 @@ std::string Escaped(const std::string& text) {
 
 std::string Page(const Summary& summary, const PageInput& input) {
     const std::vector<int> counts = GroupCounts(summary);
+    const int total = static_cast<int>(summary.rows.size());
+    const std::string charset = CharsetOf(sys::AnsiCodePage());
     std::string page =
         "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\" \"http://www.w3.org/TR/html4/strict.dtd\">\n"
-        "<html lang=\"en\">\n<head>\n"
-        "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=Shift_JIS\">\n"
+        "<html lang=\"" + std::string(W(Word::kLang)) + "\">\n<head>\n"
+        + (charset.empty() ? std::string() : "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=" + charset + "\">\n") +
         // Nothing on this page runs, whatever a report held: browsers that know the rule enforce it too.
         "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'\">\n"
-        "<title>USB mass storage " + Escaped(input.time) + "</title>\n"
+        "<title>" + Escaped(Said(Word::kTitle, input.time)) + "</title>\n"
         "<style type=\"text/css\">" + Css() + "</style>\n</head>\n<body>\n"
-        "<h1>USB mass storage on the fleet's PCs</h1>\n"
-        "<p class=\"time\">Summary of " + Escaped(input.time) + ", from the reports in " + Escaped(input.folder) +
-        "; a report older than " + std::to_string(input.staleDays) + " days is stale.</p>\n";
-    page += CountsBar(counts, static_cast<int>(summary.rows.size()));
+        "<h1>" + Escaped(W(Word::kHeading)) + "</h1>\n"
+        "<p class=\"time\">" + Escaped(Said(Word::kIntro, input.time, input.folder, std::to_string(input.staleDays))) + " " +
+        Escaped(Said(Word::kTimesIn, summary.zone)) + "</p>\n";
+    page += "<h2>" + Escaped(W(Word::kFirstHeading)) + "</h2>\n" + FirstList(counts, total);
+    page += "<h2>" + Escaped(W(Word::kGroupsHeading)) + "</h2>\n";
+    page += CountsBar(counts, total);
     page += Legend(counts);
     page += "<p>" + Escaped(CountsLine(summary)) + "</p>\n";
-    page += "<h2>PCs</h2>\n<table class=\"rows\" summary=\"one row a PC\">\n"
-            "<tr><th>PC</th><th>Group</th><th>State</th><th>Lock</th><th>Check</th><th>At start</th><th>Password</th>"
-            "<th>Age</th><th>Reported</th><th>Note</th></tr>\n";
+    page += "<h2>" + Escaped(W(Word::kPcsHeading)) + "</h2>\n<table class=\"rows\" summary=\"\">\n<tr>";
+    for (size_t c = 0; c < kColumnCount; ++c)
+        if (kColumns[c].page) page += "<th>" + Escaped(Header(kColumns[c].column, summary)) + "</th>";
+    page += "</tr>\n";
     for (const Row& row : summary.rows) {
         const Fields f = FieldsOf(row);
-        page += std::string("<tr class=\"") + LookOf(row.group).cssClass + (row.stale ? " stale" : "") + "\">" +
-                Cell(f.name) + Cell(GroupName(row.group)) + Cell(f.state) + Cell(f.lock) + Cell(f.check) +
-                Cell(f.atStart) + Cell(f.password) + Cell(f.age) + Cell(f.time) + Cell(f.note) + "</tr>\n";
+        const GroupSpec& look = LookOf(row.group);
+        page += std::string("<tr class=\"") + look.cssClass + (row.stale ? " stale" : "") + "\">";
+        for (size_t c = 0; c < kColumnCount; ++c) {
+            if (!kColumns[c].page) continue;
+            const Column column = kColumns[c].column;
+            if (column == Column::kGroup)
+                page += std::string("<td class=\"grp g") + look.cssClass + "\">" + Mark(look) + Escaped(f.group) + "</td>";
+            else if (column == Column::kNote) page += Cell(f.note, "note");
+            else page += Cell(FieldOf(f, column), "nw");
+        }
+        page += "</tr>\n";
     }
     page += "</table>\n";
     if (!input.history.empty()) {
-        page += "<h2>The last summaries</h2>\n";
+        page += "<h2>" + Escaped(W(Word::kHistoryHeading)) + "</h2>\n";
+        page += HistoryLegend();
         page += HistoryBars(input.history);
+        page += "<p>" + Escaped(W(Word::kHistoryNote)) + "</p>\n";
     }
     return page + "</body>\n</html>\n";
 }

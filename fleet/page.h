@@ -18,9 +18,15 @@ struct PageInput {
 // The most summaries the page draws.
 const size_t kHistoryBars = 30;
 
-// The page, in code page 932 (declared Shift_JIS). Every text from a report, a file name or
+// The page, in the system's code page, declared where a browser knows it by name (code page
+// 932: Shift_JIS). Every text from a report, a file name or
 // the list is escaped: none becomes markup.
 std::string Page(const Summary& summary, const PageInput& input);
+
+// The heights of a stacked bar's parts, in whole pixels, that add up to `height` exactly (to
+// nothing where every part is 0): each in proportion to its count, the rounding given to the
+// largest remainders.
+std::vector<int> BarHeights(const std::vector<int>& parts, int height);
 
 // Text as HTML shows it literally: & < > " ' as entities, control characters as '?'.
 std::string Escaped(const std::string& text);

@@ -271,19 +271,7 @@ bool Parse(const std::string& fileName, const std::string& bytes, Report* report
     return true;
 }
 
-const char* StateWord(State state) { return kStates[static_cast<int>(state)]; }
-const char* WayWord(Way way) { return kWays[static_cast<int>(way)]; }
 const char* DeviceWord(Device device) { return kDevices[static_cast<int>(device)]; }
-
-const char* RefusalText(Refusal refusal) {
-    switch (refusal) {
-    case Refusal::kArguments: return "refused: the parameters were not understood";
-    case Refusal::kCodePage: return "refused: a parameter holds a character outside code page 932";
-    case Refusal::kPasswordFile: return "refused: the password in its file was not taken (see the start's output)";
-    case Refusal::kNone: break;
-    }
-    return "";
-}
 
 namespace {
 
@@ -321,7 +309,7 @@ std::string UtcText(uint64_t fileTime) {
     const int64_t mp = (5 * dayOfYear + 2) / 153;
     const int64_t day = dayOfYear - (153 * mp + 2) / 5 + 1, month = mp < 10 ? mp + 3 : mp - 9;
     const int64_t year = yearOfEra + era * 400 + (month <= 2);
-    char text[32];
+    char text[80];
     std::snprintf(text, sizeof text, "%04d/%02d/%02d %02d:%02d:%02d", static_cast<int>(year), static_cast<int>(month),
                   static_cast<int>(day), static_cast<int>(rest / 3600), static_cast<int>(rest / 60 % 60),
                   static_cast<int>(rest % 60));
@@ -335,11 +323,6 @@ bool FileTimeOfUtc(const std::string& text, uint64_t* fileTime) {
     const int64_t seconds = days * 86400 + Number(text, 11, 2) * 3600 + Number(text, 14, 2) * 60 + Number(text, 17, 2);
     *fileTime = static_cast<uint64_t>(seconds) * kTicksPerSecond;
     return true;
-}
-
-const char* PasswordWord(Password password, Mode mode) {
-    if (password == Password::kOther && mode == Mode::kChange) return "not changed";
-    return kPasswords[static_cast<int>(password)];
 }
 
 }  // namespace fleet

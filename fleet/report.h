@@ -124,11 +124,7 @@ bool IsTimeText(const std::string& text);
 // and the reason, in a few words.
 bool Parse(const std::string& fileName, const std::string& bytes, Report* report, std::string* reason);
 
-const char* StateWord(State state);
-const char* PasswordWord(Password password, Mode mode);
-const char* WayWord(Way way);
+// The report's word for DEVICE.
 const char* DeviceWord(Device device);
-// What a refused run's row says of it: "refused: ...".
-const char* RefusalText(Refusal refusal);
 
 }  // namespace fleet

@@ -3,6 +3,7 @@
 #include "fleet/text.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <unordered_set>
 
 #include "platform/system.h"
@@ -13,8 +14,8 @@ namespace {
 // What the roll-out asked decides: a lock or a change wants the PC locked (under the script's
 // password), an unlock wants it open.
 Group GroupOf(const Item& item) {
-    if (item.noReport || !item.readable || item.report.state == State::kNotLocked ||
-        item.report.refused != Refusal::kNone)
+    if (item.noReport) return Group::kNoReport;
+    if (!item.readable || item.report.state == State::kNotLocked || item.report.refused != Refusal::kNone)
         return Group::kNotLocked;
     if (item.report.mode == Mode::kUnlock && item.report.state == State::kLocked) return Group::kStillLocked;
     // Locked, but not for a device in use since before the lock: USB storage works on that PC.
@@ -34,6 +35,36 @@ std::string Shown(const std::string& text) {
     for (char& c : shown)
         if (ControlByte(c)) c = '?';
     return shown;
+}
+
+// The report's words as the summary shows them, in its language.
+std::string StateShown(State state) {
+    switch (state) {
+    case State::kLocked: return W(Word::kStateLocked);
+    case State::kNotLocked: return W(Word::kStateNotLocked);
+    case State::kUnknown: break;
+    }
+    return W(Word::kStateUnknown);
+}
+
+std::string PasswordShown(Password password, Mode mode) {
+    switch (password) {
+    case Password::kGiven: return W(Word::kPasswordGiven);
+    case Password::kOther: return W(mode == Mode::kChange ? Word::kPasswordNotChanged : Word::kPasswordOther);
+    case Password::kUnreadable: return W(Word::kPasswordUnreadable);
+    case Password::kUnknown: return W(Word::kPasswordUnknown);
+    case Password::kNotChecked: break;
+    }
+    return "-";
+}
+
+std::string WayShown(Way way) {
+    switch (way) {
+    case Way::kDialog: return W(Word::kWayDialog);
+    case Way::kCommandLine: return W(Word::kWayCommandLine);
+    case Way::kNone: break;
+    }
+    return "-";
 }
 
 std::string Pad(const std::string& text, size_t width) {
@@ -57,28 +88,54 @@ std::string PcOf(const Item& item) {
 
 }  // namespace
 
-const char* GroupName(Group group) {
-    switch (group) {
-    case Group::kNotLocked: return "not locked";
-    case Group::kStillLocked: return "still locked after /UNLOCK";
-    case Group::kDeviceInUse: return "locked, a USB storage device in use";
-    case Group::kUnknown: return "unknown";
-    case Group::kOtherPassword: return "under another password";
-    case Group::kFoundNotLocked: return "found not locked at the start";
-    case Group::kRest: break;
-    }
-    return "locked";
+const char* GroupName(Group group) { return W(kGroups[static_cast<int>(group)].name); }
+
+namespace {
+
+// The offset from UTC of this PC's clock at a moment, in minutes; false where it can't tell.
+bool ZoneMinutes(uint64_t fileTime, int* minutes) {
+    sys::LocalTime local;
+    uint64_t asUtc = 0;
+    if (!sys::LocalTimeOf(fileTime, &local) || local.year > 9999 || !FileTimeOfUtc(LocalTimeText(local, true), &asUtc))
+        return false;
+    const int64_t second = static_cast<int64_t>(fileTime - fileTime % 10000000);
+    *minutes = static_cast<int>((static_cast<int64_t>(asUtc) - second) / 600000000);
+    return true;
 }
 
-void LocalTimes(Item* item) {
-    auto shown = [](const std::string& utc) {
+std::string ZoneOfMinutes(int minutes) {
+    const int whole = minutes < 0 ? -minutes : minutes;
+    char text[16];
+    std::snprintf(text, sizeof text, "%c%02d:%02d", minutes < 0 ? '-' : '+', whole / 60 % 100, whole % 60);
+    return Said(Word::kZone, text);
+}
+
+}  // namespace
+
+std::string ZoneText(uint64_t fileTime) {
+    int minutes = 0;
+    return ZoneMinutes(fileTime, &minutes) ? ZoneOfMinutes(minutes) : std::string("UTC");
+}
+
+std::string TimeShown(uint64_t fileTime, uint64_t now) {
+    sys::LocalTime local;
+    int minutes = 0, nowMinutes = 0;
+    // A time at the end of the year 9999 is in the year 10000 east of UTC: it stays in UTC.
+    if (!ZoneMinutes(fileTime, &minutes) || !sys::LocalTimeOf(fileTime, &local)) {
+        const std::string utc = UtcText(fileTime);
+        return utc.empty() ? std::string("?") : utc + " UTC";
+    }
+    std::string text = LocalTimeText(local, true);
+    if (!ZoneMinutes(now, &nowMinutes) || nowMinutes != minutes) text += " " + ZoneOfMinutes(minutes);
+    return text;
+}
+
+void LocalTimes(Item* item, uint64_t now) {
+    auto shown = [now](const std::string& utc) {
         uint64_t fileTime = 0;
-        sys::LocalTime local;
         if (utc.empty()) return std::string();
-        // A time at the end of the year 9999 is in the year 10000 east of UTC: it stays in UTC.
-        if (FileTimeOfUtc(utc, &fileTime) && sys::LocalTimeOf(fileTime, &local) && local.year <= 9999)
-            return LocalTimeText(local, false);
-        return utc.substr(0, 16) + " UTC";
+        if (FileTimeOfUtc(utc, &fileTime)) return TimeShown(fileTime, now);
+        return utc + " UTC";
     };
     if (!item->readable) return;
     item->unlockedLocal = shown(item->report.unlock.utc);
@@ -89,57 +146,106 @@ std::string LastUnlockText(const Row& row) {
     const Item& item = row.item;
     if (item.noReport || !item.readable || item.report.noRecordFields) return std::string();
     const Report& r = item.report;
-    if (r.refused != Refusal::kNone) return RefusalText(r.refused);
-    if (row.group == Group::kStillLocked) return "still locked: the start's /UNLOCK did not open it";
+    switch (r.refused) {
+    case Refusal::kArguments: return W(Word::kRefusedArguments);
+    case Refusal::kCodePage: return W(Word::kRefusedCodePage);
+    case Refusal::kPasswordFile: return W(Word::kRefusedPasswordFile);
+    case Refusal::kNone: break;
+    }
+    if (row.group == Group::kStillLocked) return W(Word::kNoteStillLocked);
     if (r.state != State::kNotLocked && r.atStart != State::kNotLocked) return std::string();
     // The records were read before the run's own unlock: they tell what came before it.
-    if (OwnUnlock(r)) return "unlocked by this start's /UNLOCK";
+    if (OwnUnlock(r)) return W(Word::kNoteOwnUnlock);
     // The UTC texts sort as the times they are.
     if (r.unlock.way != Way::kNone && (r.lockUtc.empty() || r.unlock.utc >= r.lockUtc))
-        return "unlocked by " + Shown(r.unlock.account) + " " + item.unlockedLocal + ", " + WayWord(r.unlock.way);
-    if (!r.lockUtc.empty()) return "not unlocked by Kovalith since its lock of " + item.lockedLocal;
-    return "no unlock recorded";
+        return Said(Word::kNoteUnlockedBy, Shown(r.unlock.account), item.unlockedLocal, WayShown(r.unlock.way));
+    if (!r.lockUtc.empty()) return Said(Word::kNoteNotUnlockedSince, item.lockedLocal);
+    return W(Word::kNoteNoUnlock);
 }
 
 Fields FieldsOf(const Row& row) {
     const Item& item = row.item;
-    const char* age = row.stale ? "stale" : row.future ? "future" : "-";
-    const char* listed = row.listed == Listed::kNoList ? "-" : row.listed == Listed::kListed ? "yes" : "no";
+    const std::string age = row.stale ? W(Word::kAgeStale) : row.future ? W(Word::kAgeFuture) : "-";
+    const std::string listed = row.listed == Listed::kNoList ? "-" : W(row.listed == Listed::kListed ? Word::kListedYes : Word::kListedNo);
+    const std::string group = GroupName(row.group);
     std::string note = LastUnlockText(row);
-    const bool readable = !item.noReport && item.readable;
-    const Device device = readable ? item.report.device : Device::kNotAsked;
+    const Device device = !item.noReport && item.readable ? item.report.device : Device::kNotAsked;
     if (device == Device::kInUse || device == Device::kUnknown)
-        note += std::string(note.empty() ? "" : "; ") +
-                (device == Device::kInUse ? "a USB storage device in use: usable until it is removed or the PC restarts"
-                                          : "whether a USB storage device is in use is unknown");
-    if (row.listed == Listed::kNotListed) note += std::string(note.empty() ? "" : "; ") + "not in the list";
-    if (item.noReport) return {Shown(item.fileName), "no report", "-", "-", "-", "-", "-", "-", "?", "?", "?", "?", listed, note};
+        note += (note.empty() ? std::string() : W(Word::kNoteSeparator)) +
+                W(device == Device::kInUse ? Word::kNoteDeviceInUse : Word::kNoteDeviceUnknown);
+    if (row.listed == Listed::kNotListed) note += (note.empty() ? std::string() : W(Word::kNoteSeparator)) + W(Word::kNoteNotListed);
+    if (item.noReport)
+        return {Shown(item.fileName), group, W(Word::kStateNoReport), "-", "-", "-", "-", "-", "-", "-", "?", "?", "?", "?",
+                listed, note};
     if (!item.readable)
-        return {Shown(item.fileName), "unreadable", "?", "?", "?", "?", age, "?", "?", "?", "?", "?", listed, note};
+        return {Shown(item.fileName), group, W(Word::kStateUnreadable), "?", "?", "?", "?", age, row.reported, "?", "?", "?",
+                "?", "?", listed, note};
     const Report& r = item.report;
     const bool records = !r.noRecordFields, unlocked = r.unlock.way != Way::kNone;
     // The start's own unlock came after the records it read: they name what came before it.
     const bool own = OwnUnlock(r);
     return {Shown(r.name),
-            device == Device::kInUse ? "locked, in use" : StateWord(r.state),
+            group,
+            StateShown(r.state),
             StatusText(r.lock),
             StatusText(r.check),
-            r.earlierKit && r.check == kNoStatus ? "?" : StateWord(r.atStart),
-            r.earlierKit ? "?" : PasswordWord(r.password, r.mode),
+            r.earlierKit && r.check == kNoStatus ? "?" : StateShown(r.atStart),
+            r.earlierKit ? "?" : PasswordShown(r.password, r.mode),
             age,
+            row.reported,
             Shown(r.time),
-            !records ? "?" : own ? "this start's /UNLOCK" : unlocked ? Shown(r.unlock.account) : "-",
+            !records ? "?" : own ? W(Word::kOwnUnlockBy) : unlocked ? Shown(r.unlock.account) : "-",
             !records ? "?" : own ? "-" : OrDash(item.unlockedLocal),
-            !records ? "?" : own ? WayWord(Way::kCommandLine) : WayWord(r.unlock.way),
+            !records ? "?" : own ? WayShown(Way::kCommandLine) : WayShown(r.unlock.way),
             !records ? "?" : OrDash(item.lockedLocal),
             listed,
             note};
+}
+
+const std::string& FieldOf(const Fields& f, Column column) {
+    switch (column) {
+    case Column::kPc: return f.name;
+    case Column::kGroup: return f.group;
+    case Column::kState: return f.state;
+    case Column::kLock: return f.lock;
+    case Column::kCheck: return f.check;
+    case Column::kAtStart: return f.atStart;
+    case Column::kPassword: return f.password;
+    case Column::kAge: return f.age;
+    case Column::kReported: return f.reported;
+    case Column::kPcClock: return f.pcClock;
+    case Column::kUnlockedBy: return f.unlockedBy;
+    case Column::kUnlockedAt: return f.unlockedAt;
+    case Column::kUnlockedHow: return f.unlockedHow;
+    case Column::kLockedAt: return f.lockedAt;
+    case Column::kListed: return f.listed;
+    case Column::kNote: break;
+    }
+    return f.note;
+}
+
+std::string Header(Column column, const Summary& summary) {
+    for (size_t i = 0; i < kColumnCount; ++i) {
+        if (kColumns[i].column != column) continue;
+        std::string header = W(kColumns[i].header);
+        if (column == Column::kReported || column == Column::kUnlockedAt || column == Column::kLockedAt)
+            header += " (" + summary.zone + ")";
+        return header;
+    }
+    return std::string();
+}
+
+std::vector<int> GroupCounts(const Summary& summary) {
+    std::vector<int> counts(kGroupCount, 0);
+    for (const Row& row : summary.rows) ++counts[static_cast<int>(row.group)];
+    return counts;
 }
 
 Summary Summarize(const std::vector<Item>& items, uint64_t now, unsigned staleDays,
                   const std::vector<std::string>* expected) {
     Summary summary;
     summary.listGiven = expected != nullptr;
+    summary.zone = ZoneText(now);
     std::vector<Item> all(items);
     std::unordered_set<std::string> listed, reported;
     for (const Item& item : all) reported.insert(ComputerNameKey(PcOf(item)));
@@ -155,11 +261,13 @@ Summary Summarize(const std::vector<Item>& items, uint64_t now, unsigned staleDa
         }
     }
     const uint64_t limit = staleDays * kTicksPerDay;
-    for (const Item& item : all) {
+    for (Item& item : all) {
+        LocalTimes(&item, now);
         Listed listedAs = Listed::kNoList;
         if (expected) listedAs = listed.count(ComputerNameKey(PcOf(item))) ? Listed::kListed : Listed::kNotListed;
         const bool stale = !item.noReport && now > item.time && now - item.time > limit;
-        Row row{item, GroupOf(item), stale, !item.noReport && item.time > now, listedAs};
+        Row row{item, GroupOf(item), stale, !item.noReport && item.time > now, listedAs,
+                item.noReport ? std::string("-") : TimeShown(item.time, now)};
         summary.rows.push_back(row);
         if (listedAs == Listed::kNotListed) ++summary.notListed;
         if (item.noReport) {
@@ -175,6 +283,7 @@ Summary Summarize(const std::vector<Item>& items, uint64_t now, unsigned staleDa
         }
         switch (row.group) {
         case Group::kNotLocked: ++summary.notLocked; break;
+        case Group::kNoReport: break;
         case Group::kStillLocked: ++summary.stillLocked; break;
         case Group::kDeviceInUse: ++summary.deviceInUse; break;
         case Group::kUnknown: ++summary.unknown; break;
@@ -196,38 +305,43 @@ Summary Summarize(const std::vector<Item>& items, uint64_t now, unsigned staleDa
 }
 
 std::string CountsLine(const Summary& summary) {
-    std::string line = std::to_string(summary.locked) + " locked, " + std::to_string(summary.notLocked) + " not locked, ";
-    if (summary.listGiven) line += std::to_string(summary.noReport) + " no report, ";
-    line += std::to_string(summary.foundNotLocked) + " found not locked at their start, " + std::to_string(summary.unknown) +
-            " unknown, " + std::to_string(summary.otherPassword) + " under another password, " +
-            std::to_string(summary.stale) + " stale";
-    if (summary.stillLocked) line += ", " + std::to_string(summary.stillLocked) + " still locked after /UNLOCK";
-    if (summary.deviceInUse) line += ", " + std::to_string(summary.deviceInUse) + " with a USB storage device in use";
-    if (summary.listGiven) line += ", " + std::to_string(summary.notListed) + " not in the list";
-    return line + ".";
+    const std::vector<int> counts = GroupCounts(summary);
+    std::string line;
+    for (size_t g = 0; g < kGroupCount; ++g)
+        line += (g ? W(Word::kCountSeparator) : "") + Said(Word::kCount, W(kGroups[g].name), std::to_string(counts[g]));
+    line += Said(Word::kCountPcs, std::to_string(summary.rows.size())) + Said(Word::kCountStale, std::to_string(summary.stale));
+    if (summary.listGiven) line += Said(Word::kCountNotListed, std::to_string(summary.notListed));
+    return line + W(Word::kCountEnd);
 }
 
 std::string Table(const Summary& summary) {
     // The columns before the note, each as wide as its usual content and never narrower than
-    // what it holds, plus a blank: no two fields ever run together (an earlier kit's date is
-    // Windows' own, of any length).
-    std::string Fields::*const columns[] = {&Fields::name,     &Fields::state, &Fields::lock, &Fields::check,
-                                            &Fields::atStart,  &Fields::password, &Fields::age, &Fields::time};
-    const char* const headers[] = {"PC", "State", "Lock", "Check", "At start", "Password", "Age", "Reported"};
-    size_t widths[] = {16, 12, 5, 6, 11, 12, 6, 21};
-    const size_t n = sizeof widths / sizeof widths[0];
+    // what it holds, its header included, plus a blank: no two fields ever run together (an
+    // earlier kit's date is Windows' own, of any length). Code page 932 takes a column for each
+    // byte: a double-byte character is as wide as two.
+    std::vector<Column> columns;
+    std::vector<size_t> widths;
+    std::vector<std::string> headers;
+    for (size_t c = 0; c < kColumnCount; ++c) {
+        if (!kColumns[c].tableWidth || kColumns[c].column == Column::kNote) continue;
+        columns.push_back(kColumns[c].column);
+        headers.push_back(Header(kColumns[c].column, summary));
+        widths.push_back(std::max(kColumns[c].tableWidth, headers.back().size() + 1));
+    }
+    const size_t n = columns.size();
     std::vector<Fields> rows;
     for (const Row& row : summary.rows) {
         rows.push_back(FieldsOf(row));
-        for (size_t c = 0; c < n; ++c) widths[c] = std::max(widths[c], (rows.back().*columns[c]).size() + 1);
+        for (size_t c = 0; c < n; ++c) widths[c] = std::max(widths[c], FieldOf(rows.back(), columns[c]).size() + 1);
     }
     std::string out;
     for (size_t c = 0; c < n; ++c) out += Pad(headers[c], widths[c]);
-    out += "Note\r\n";
+    out += Header(Column::kNote, summary) + "\r\n";
     for (const Fields& f : rows) {
         std::string line;
-        for (size_t c = 0; c + 1 < n; ++c) line += Pad(f.*columns[c], widths[c]);
-        line += f.note.empty() ? f.time : Pad(f.time, widths[n - 1]) + f.note;
+        for (size_t c = 0; c + 1 < n; ++c) line += Pad(FieldOf(f, columns[c]), widths[c]);
+        const std::string& last = FieldOf(f, columns[n - 1]);
+        line += f.note.empty() ? last : Pad(last, widths[n - 1]) + f.note;
         out += line + "\r\n";
     }
     return out + CountsLine(summary) + "\r\n";
@@ -239,18 +353,19 @@ std::string Csv(const Summary& summary) {
         for (char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
         return out + "\"";
     };
-    std::string out = "PC,State,Lock,Check,At start,Password,Age,Reported,Unlocked by,Unlocked at,Unlocked how,Locked at,"
-                      "Listed\r\n";
+    std::string out;
+    for (size_t c = 0, first = 1; c < kColumnCount; ++c)
+        if (kColumns[c].csv) out += (first ? "" : ",") + Header(kColumns[c].column, summary), first = 0;
+    out += "\r\n";
     for (const Row& row : summary.rows) {
-        Fields f = FieldsOf(row);
-        // A field a spreadsheet would take for a formula starts with a quote mark.
-        const std::string* all[] = {&f.name,       &f.state,      &f.lock,        &f.check,    &f.atStart,
-                                    &f.password,   &f.age,        &f.time,        &f.unlockedBy, &f.unlockedAt,
-                                    &f.unlockedHow, &f.lockedAt, &f.listed};
-        for (size_t i = 0; i < sizeof all / sizeof all[0]; ++i) {
-            std::string text = *all[i];
+        const Fields f = FieldsOf(row);
+        for (size_t c = 0, first = 1; c < kColumnCount; ++c) {
+            if (!kColumns[c].csv) continue;
+            // A field a spreadsheet would take for a formula starts with a quote mark.
+            std::string text = FieldOf(f, kColumns[c].column);
             if (!text.empty() && std::string("=+-@").find(text[0]) != std::string::npos && text != "-") text = "'" + text;
-            out += (i ? "," : "") + quoted(text);
+            out += (first ? "" : ",") + quoted(text);
+            first = 0;
         }
         out += "\r\n";
     }

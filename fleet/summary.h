@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fleet/report.h"
+#include "fleet/summary_words.h"
 
 namespace fleet {
 
@@ -15,8 +16,8 @@ struct Item {
     bool readable = false;
     Report report;      // where readable
     bool noReport = false;  // a PC the list names, without a report: fileName is its name
-    // The report's record times (UTC) as this PC's clock shows them, "YYYY/MM/DD HH:MM"; empty
-    // where the report has none (see LocalTimes).
+    // The report's record times (UTC) as this PC's clock shows them (see LocalTimes); empty where
+    // the report has none.
     std::string unlockedLocal, lockedLocal;
 };
 
@@ -25,8 +26,9 @@ enum class Listed { kNoList, kListed, kNotListed };
 
 // The groups, in the order the summary lists them; within each, the oldest report first.
 enum class Group {
-    kNotLocked,      // not locked, or unreadable (counted as not locked), or no report of a listed PC, or a
-                     // start refused for its parameters (nothing done: the state is not known to be locked)
+    kNotLocked,      // not locked, or unreadable (counted as not locked), or a start refused for its
+                     // parameters (nothing done: the state is not known to be locked)
+    kNoReport,       // a PC of the list without a report
     kStillLocked,    // locked after a run of /UNLOCK: the roll-out asked for the opposite
     kDeviceInUse,    // locked, but a USB storage device plugged in before the lock is still in use
     kUnknown,        // the state, or a locked PC's password, could not be checked
@@ -41,6 +43,7 @@ struct Row {
     bool stale;   // older than the days the administrator gave
     bool future;  // written later than the summary's time: a clock, or a file, to look at
     Listed listed;
+    std::string reported;  // when the file was last written, as this PC's clock shows it; empty: no report
 };
 
 struct Summary {
@@ -50,6 +53,7 @@ struct Summary {
     int deviceInUse = 0;  // counted among the locked too
     bool listGiven = false;
     int noReport = 0, notListed = 0;
+    std::string zone;  // this PC's time zone at the summary's time: "UTC+09:00"
 };
 
 // FILETIME counts per day.
@@ -60,29 +64,42 @@ const uint64_t kTicksPerDay = 864000000000ull;
 Summary Summarize(const std::vector<Item>& items, uint64_t now, unsigned staleDays,
                   const std::vector<std::string>* expected = nullptr);
 
-// Fills the item's local times from its report's UTC fields, as this PC's clock shows them: in
-// UTC, so marked, where it can't tell.
-void LocalTimes(Item* item);
+// Fills the item's local times from its report's UTC fields, as this PC's clock shows them at
+// `now`'s zone (see TimeShown); in UTC, so marked, where it can't tell. Summarize calls it.
+void LocalTimes(Item* item, uint64_t now);
+// This PC's time zone at a moment: "UTC+09:00"; "UTC" where it can't tell.
+std::string ZoneText(uint64_t fileTime);
+// A moment as this PC's clock shows it, to the second: "YYYY/MM/DD HH:MM:SS", its zone after it
+// where that differs from the zone at `now` (a change to or from summer time between), and
+// "YYYY/MM/DD HH:MM:SS UTC" where it can't tell.
+std::string TimeShown(uint64_t fileTime, uint64_t now);
 
 // Who unlocked the PC, for a PC not locked or found not locked at its start: "unlocked by
-// OFFICE\tanaka 2026/12/12 14:03, dialog", or what the records say instead; for a PC an /UNLOCK
+// OFFICE\tanaka 2026/12/12 14:03:00, dialog", or what the records say instead; for a PC an /UNLOCK
 // run found locked and left not locked, that run's own unlock; for a refused start, what was
 // refused; empty for any other row, and where the report holds no records.
 std::string LastUnlockText(const Row& row);
 
 // What a row shows, as every view of the summary shows it (the table, the CSV, the page):
 // control characters as '?'.
+// Each in the summary's language but the PC's own texts.
 struct Fields {
-    std::string name, state, lock, check, atStart, password, age, time;
+    std::string name, group, state, lock, check, atStart, password, age, reported, pcClock;
     std::string unlockedBy, unlockedAt, unlockedHow, lockedAt, listed, note;
 };
 Fields FieldsOf(const Row& row);
+// A column's field, and its header as every view shows it (a time's column names its zone).
+const std::string& FieldOf(const Fields& fields, Column column);
+std::string Header(Column column, const Summary& summary);
 const char* GroupName(Group group);
+// The rows of each group, in the order of Group: the one count of a group, wherever it is shown.
+std::vector<int> GroupCounts(const Summary& summary);
 
 // The table: a header, a row per PC, the counts; lines end with CR LF. Names are never cut (the
 // column is as wide as the longest), and a byte that is a control character shows as '?'.
 std::string Table(const Summary& summary);
-// The last line: the counts, those of the list where one was given.
+// The last line: the rows of each group, the PCs in all, the stale and, where a list was given,
+// those not in it.
 std::string CountsLine(const Summary& summary);
 // The same rows for a spreadsheet: a header, fields in double quotes, CR LF.
 std::string Csv(const Summary& summary);

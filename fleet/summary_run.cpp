@@ -9,6 +9,7 @@
 #include "fleet/history.h"
 #include "fleet/page.h"
 #include "fleet/summary.h"
+#include "fleet/summary_words.h"
 #include "fleet/text.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -16,8 +17,7 @@
 
 namespace fleet {
 
-const char kSummaryUsage[] =
-    "usage: usb-report.bat REPORT_FOLDER [/DAYS:N] [/CSV:FILE] [/EXPECT:FILE] [/HTML:FILE] [/HISTORY:FILE]\r\n";
+std::string SummaryUsage() { return W(Word::kUsage); }
 
 namespace {
 
@@ -39,20 +39,20 @@ bool ReadList(const std::string& file, std::vector<std::string>* names, bool* re
     *read = files::Read(file, kMaxExpectedBytes + 1, &bytes) == 0 && bytes.size() <= kMaxExpectedBytes &&
             ReadExpected(bytes, names, &bad);
     if (!*read) {
-        *output += "Could not read the list " + file + ": PCs without a report are not shown.\r\n";
+        *output += Said(Word::kListUnread, file);
         return false;
     }
     if (!bad.empty()) {
         std::string lines;
         for (size_t i = 0; i < bad.size() && i < 10; ++i) lines += (i ? ", " : "") + std::to_string(bad[i]);
-        if (bad.size() > 10) lines += " and " + std::to_string(bad.size() - 10) + " more";
-        *output += "Lines of " + file + " that name no PC, not read: " + lines + ".\r\n";
+        if (bad.size() > 10) lines += Said(Word::kListMore, std::to_string(bad.size() - 10));
+        *output += Said(Word::kListBadLines, file, lines);
     }
     // An empty list is what a failed "dsquery ... > pcs.txt" leaves (its error goes to the
     // screen): it says nothing of which PCs should report.
     if (names->empty()) {
         *read = false;
-        *output += "The list " + file + " names no PC: no report is marked as off the list.\r\n";
+        *output += Said(Word::kListEmpty, file);
         return false;
     }
     return bad.empty();
@@ -66,33 +66,29 @@ bool KeepHistory(const std::string& file, const HistoryEntry& entry, std::vector
     files::HeldFile turn;
     const long held = turn.Open(file + ".lock", kHistoryWaitMs);
     if (held == errors::kPathNotFound)
-        return *output += "Could not write the history " + file + ": its folder does not exist.\r\n", false;
+        return *output += Said(Word::kHistoryNoFolder, file), false;
     if (held == errors::kSharingViolation)
-        return *output += "Could not write the history " + file + ": another summary kept it busy for " +
-                          std::to_string(kHistoryWaitMs / 1000) + " s.\r\n", false;
+        return *output += Said(Word::kHistoryBusy, file, std::to_string(kHistoryWaitMs / 1000)), false;
     if (held != 0)
-        return *output += "Could not write the history " + file + " (error " + std::to_string(held) + ").\r\n", false;
+        return *output += Said(Word::kHistoryError, file, std::to_string(held)), false;
     std::string bytes;
     const long read = files::Read(file, kMaxHistoryReadBytes + 1, &bytes);
     if (read == errors::kFileNotFound) bytes.clear();
     else if (read != 0)
-        return *output += "Could not read the history " + file + " (error " + std::to_string(read) + "): left as it is.\r\n",
-               false;
+        return *output += Said(Word::kHistoryUnread, file, std::to_string(read)), false;
     else if (bytes.size() > kMaxHistoryReadBytes)
-        return *output += "The history " + file + " is larger than any the summary keeps: left as it is.\r\n", false;
+        return *output += Said(Word::kHistoryTooLarge, file), false;
     else if (!ReadHistory(bytes).ours)
-        return *output += "The history " + file + " does not start with the history's header: none of this summary's, "
-                          "left as it is.\r\n", false;
+        return *output += Said(Word::kHistoryNotOurs, file), false;
     size_t dropped = 0;
     const std::string now = HistoryAppended(bytes, entry, &dropped);
-    if (files::Replace(file, now) != 0) return *output += "Could not write " + file + ".\r\n", false;
+    if (files::Replace(file, now) != 0) return *output += Said(Word::kNotWritten, file), false;
     if (dropped)
-        *output += "The history " + file + " grew past " + std::to_string(kMaxHistoryBytes / 1024 / 1024) +
-                   " MiB: its oldest " + std::to_string(dropped) + " lines were dropped, and " +
-                   std::to_string(now.size() / 1024) + " KiB of the newest kept.\r\n";
+        *output += Said(Word::kHistoryTrimmed, file, std::to_string(kMaxHistoryBytes / 1024 / 1024), std::to_string(dropped),
+                        std::to_string(now.size() / 1024));
     const History history = ReadHistory(now);
     if (history.unsound)
-        *output += std::to_string(history.unsound) + " lines of " + file + " are not in the history's form: not read.\r\n";
+        *output += Said(Word::kHistoryUnsound, std::to_string(history.unsound), file);
     *entries = history.entries;
     return true;
 }
@@ -114,20 +110,20 @@ int RunSummary(const std::vector<std::string>& args, uint64_t now, std::string* 
             continue;
         // A word of help (-?, /?, ?) or a switch mistyped is no folder: the usage.
         else if (!haveFolder && !arg.empty() && arg[0] != '/' && arg[0] != '-' && arg != "?") folder = arg, haveFolder = true;
-        else return *output += kSummaryUsage, 5;
+        else return *output += SummaryUsage(), 5;
     }
-    if (!haveFolder) return *output += kSummaryUsage, 5;
+    if (!haveFolder) return *output += SummaryUsage(), 5;
 
     // A relative folder is the current folder's, "." and ".." as Windows reads them.
     std::string given = folder;
-    if (!files::Resolve(given, &folder)) return *output += "No report folder " + given + ".\r\n", 2;
+    if (!files::Resolve(given, &folder)) return *output += Said(Word::kNoFolder, given), 2;
     std::vector<files::Entry> entries;
     const long listed = files::List(folder, ".txt", &entries);
-    if (listed == errors::kPathNotFound || listed == errors::kFileNotFound) return *output += "No report folder " + folder + ".\r\n", 2;
+    if (listed == errors::kPathNotFound || listed == errors::kFileNotFound) return *output += Said(Word::kNoFolder, folder), 2;
     // A listing that failed part-way is no list of the reports: nothing is summed up from it.
     if (listed != 0)
-        return *output += "Could not list " + folder + " (error " + std::to_string(listed) + ").\r\n", kSummaryNotListed;
-    if (entries.empty()) return *output += "No report in " + folder + ".\r\n", 2;
+        return *output += Said(Word::kNotListed, folder, std::to_string(listed)), kSummaryNotListed;
+    if (entries.empty()) return *output += Said(Word::kNoReportIn, folder), 2;
     std::vector<Item> items;
     for (const files::Entry& entry : entries) {
         Item item;
@@ -139,7 +135,6 @@ int RunSummary(const std::vector<std::string>& args, uint64_t now, std::string* 
         if (entry.exact && !entry.folder && entry.size <= kMaxReportBytes &&
             files::Read(files::Join(folder, entry.name), kMaxReportBytes + 1, &bytes) == 0)
             item.readable = Parse(entry.name, bytes, &item.report, &reason);
-        LocalTimes(&item);
         items.push_back(item);
     }
     std::string said;
@@ -150,12 +145,12 @@ int RunSummary(const std::vector<std::string>& args, uint64_t now, std::string* 
     *output += Table(summary) + said;
     // A scheduled task that reads a file must not be told all is well when there is none.
     bool written = true;
-    if (!csv.empty() && files::Replace(csv, Csv(summary)) != 0) *output += "Could not write " + csv + ".\r\n", written = false;
+    if (!csv.empty() && files::Replace(csv, Csv(summary)) != 0) *output += Said(Word::kNotWritten, csv), written = false;
     sys::LocalTime local;
     const std::string time = sys::LocalTimeOf(now, &local) ? LocalTimeText(local, true) : UtcText(now);
     PageInput page{time, folder, days, {}};
     if (!historyFile.empty() && !KeepHistory(historyFile, EntryOf(summary, time), &page.history, output)) written = false;
-    if (!html.empty() && files::Replace(html, Page(summary, page)) != 0) *output += "Could not write " + html + ".\r\n", written = false;
+    if (!html.empty() && files::Replace(html, Page(summary, page)) != 0) *output += Said(Word::kNotWritten, html), written = false;
     if (!written) return kSummaryFileNotWritten;
     return listRead ? ExitStatus(summary) : kSummaryListUnread;
 }

@@ -5,7 +5,8 @@
 
 namespace fleet {
 
-extern const char kSummaryUsage[];
+// The summary's usage text, in its language.
+std::string SummaryUsage();
 
 // The exit status where a file asked for (/CSV:, /HTML:, /HISTORY:) could not be written, or
 // a history was found that is none of the summary's (the table was printed).

@@ -39,6 +39,9 @@ std::unique_ptr<TokenCalls> NewTokenCalls();
 // True where the system's ANSI code page is 932 (Japanese Windows): texts the program hands to
 // the system in that code page, such as the event log's insertion strings, can then be Japanese.
 bool JapaneseCodePage();
+// The system's ANSI code page (932 on a Japanese Windows, 1252 on most western ones): what the
+// bytes of a name or an account are in, where a page must say so.
+unsigned AnsiCodePage();
 
 // True when these bytes are a text the ANSI code page holds exactly: what a lock can be given
 // from the password box or the command line (no zero byte, no sequence the code page leaves

@@ -17,11 +17,17 @@ for preset in native fuzz windows-x64 windows-x86; do
   step "build $preset"
 done
 
+# Every preset's tests in one ctest run, as many at a time as there are cores (two at least),
+# the longest first (COST): no core waits while the last test of one preset runs alone.
+jobs=$(nproc)
+[ "$jobs" -ge 2 ] || jobs=2
+all=build/all-tests
+mkdir -p "$all"
+printf 'subdirs("%s/build/native" "%s/build/fuzz" "%s/build/windows-x86" "%s/build/windows-x64")\n' \
+  "$PWD" "$PWD" "$PWD" "$PWD" >"$all/CTestTestfile.cmake"
 status=0
-for preset in native fuzz windows-x86 windows-x64; do
-  ctest --preset "$preset" || status=1
-  step "ctest $preset"
-done
+ctest --test-dir "$all" -j "$jobs" --output-on-failure || status=1
+step "ctest, every preset, $jobs at a time"
 printf 'scripts/test.sh: %s\n' "${times[@]}"
 echo "scripts/test.sh: $(( $(date +%s) - start )) s"
 exit $status

@@ -203,6 +203,7 @@ TEST_P(DriverUse, TheStartupRunsReport) {
 // is unknown stays with the locked, its note saying so.
 TEST_P(DriverUse, TheSummary) {
     using namespace fleet;
+    sys::native::TheSystem().japanese = false;  // the summary's English words
     auto item = [](const std::string& name, const std::string& device, uint64_t day) {
         Item i;
         i.fileName = name + ".txt";
@@ -224,21 +225,24 @@ TEST_P(DriverUse, TheSummary) {
     EXPECT_EQ(s.rows[0].item.report.name, inUse ? "PC-A" : "PC-REST");
     EXPECT_EQ(s.locked, 2);
     EXPECT_EQ(s.deviceInUse, inUse ? 1 : 0);
+    EXPECT_EQ(GroupCounts(s)[static_cast<int>(Group::kDeviceInUse)], inUse ? 1 : 0);
     EXPECT_EQ(ExitStatus(s), inUse ? 1 : 0);
-    const std::string counts = "2 locked, 0 not locked, 0 found not locked at their start, 0 unknown, 0 under another password, 0 stale";
-    EXPECT_EQ(CountsLine(s), counts + (inUse ? ", 1 with a USB storage device in use." : "."));
+    const std::string group = "locked with a USB storage device in use";
+    EXPECT_NE(CountsLine(s).find(group + (inUse ? " 1, " : " 0, ")), std::string::npos) << CountsLine(s);
     const Fields f = FieldsOf(a);
-    EXPECT_EQ(f.state, inUse ? "locked, in use" : "locked");
-    EXPECT_EQ(f.time, "2026/12/13 08:05:09");
+    EXPECT_EQ(f.group, inUse ? group : "locked");
+    EXPECT_EQ(f.state, "locked");
+    EXPECT_EQ(f.pcClock, "2026/12/13 08:05:09");
     EXPECT_EQ(f.note, inUse                    ? "a USB storage device in use: usable until it is removed or the PC restarts"
                       : device == "unknown" ? "whether a USB storage device is in use is unknown"
                                             : "");
     const std::string csv = Csv(s);
-    EXPECT_NE(csv.find("\"PC-A\",\"" + f.state + "\",\"0\",\"4\""), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\"PC-A\",\"" + f.group + "\""), std::string::npos) << csv;
     const std::string table = Table(s);
-    EXPECT_NE(table.find(f.state), std::string::npos) << table;
+    // The console table orders by group, and names it in the counts; the row carries the note.
+    if (!f.note.empty()) EXPECT_NE(table.find(f.note), std::string::npos) << table;
     const std::string page = Page(s, PageInput{"2026/12/13 09:00:00", "C:\\reports", 7, {}});
-    EXPECT_EQ(page.find("<td>locked, a USB storage device in use</td>") != std::string::npos, inUse);
+    EXPECT_EQ(page.find("[U]</span> " + group) != std::string::npos, inUse);
     // A report of the kit before it says nothing of a device: locked, as it always was.
     Item earlier;
     earlier.fileName = "PC-B.txt";

@@ -21,8 +21,9 @@ const char kStart[] =
     "A password holding blanks or any of & ^ ! ( ) < > | goes in double quotes; none can hold a double quote.\r\n"
     "A password on the command line can't begin with - or / (one in a /PASSFILE: file can).\r\n"
     "REPORT_FOLDER is a full path, for instance \\\\server\\usb-report.\r\n";
+// The summary speaks the system's language: Japanese here, as on a Japanese Windows.
 const char kSummary[] =
-    "usage: usb-report.bat REPORT_FOLDER [/DAYS:N] [/CSV:FILE] [/EXPECT:FILE] [/HTML:FILE] [/HISTORY:FILE]\r\n";
+    "使い方: usb-report.bat レポートフォルダ [/DAYS:N] [/CSV:ファイル] [/EXPECT:ファイル] [/HTML:ファイル] [/HISTORY:ファイル]\r\n";
 const std::string kHelp =
     std::string("KovalithFleet.exe: the startup script's run (lock-usb.bat), or the summary of the reports "
                 "(usb-report.bat).\r\n") + kStart + kSummary;
@@ -168,7 +169,7 @@ TEST_F(Dispatch, EveryFormOfTheCommandLine) {
             break;
         case Outcome::kSummary:
             EXPECT_EQ(status, 2);
-            EXPECT_EQ(output, "No report in C:\\reports.\r\n");
+            EXPECT_EQ(output, "C:\\reports にレポートがありません。\r\n");
             EXPECT_TRUE(asked.empty());
             break;
         case Outcome::kStarted:

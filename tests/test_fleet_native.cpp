@@ -183,8 +183,17 @@ Item Read(const std::string& file, const std::string& bytes, uint64_t day) {
     return item;
 }
 std::string Line(const std::string& name, const char* rest) { return name + ";2026/12/13 08:05:09;" + rest + "\r\n"; }
+// The summary's English words, on a PC in Japan's zone; the system as it was after.
+struct InEnglish {
+    InEnglish() {
+        sys::native::Reset();
+        sys::native::TheSystem().japanese = false;
+    }
+    ~InEnglish() { sys::native::Reset(); }
+};
 
 TEST(Summary, GroupsCountsAndOrder) {
+    const InEnglish english;
     const char kLocked[] = "locked;0;4;locked;given;lock;1.0.0.6";
     std::vector<Item> items = {
         Read("REST-NEW.txt", Line("REST-NEW", kLocked), 100),
@@ -209,14 +218,18 @@ TEST(Summary, GroupsCountsAndOrder) {
     EXPECT_EQ(s.stale, 1);
     EXPECT_EQ(ExitStatus(s), 1);
     const std::string table = Table(s);
-    EXPECT_NE(table.find("\r\nSTALE           locked      0    4     locked     given       stale 2026/12/13 08:05:09\r\n"),
+    EXPECT_NE(table.find("\r\nSTALE           locked      0    4     locked     given       stale 1601/04/01 09:00:00\r\n"),
               std::string::npos) << table;
-    EXPECT_NE(table.find("\r\nBROKEN.txt      unreadable  ?    ?     ?          ?           -     ?\r\n"), std::string::npos);
+    EXPECT_NE(table.find("\r\nBROKEN.txt      unreadable  ?    ?     ?          ?           -     1601/04/11 09:00:00\r\n"),
+              std::string::npos) << table;
+    // Each group's count, as the page's legend gives it; the locked are the group's alone.
     EXPECT_EQ(table.substr(table.rfind("\r\n", table.size() - 3) + 2),
-              "5 locked, 2 not locked, 1 found not locked at their start, 1 unknown, 1 under another password, 1 stale.\r\n");
+              "not locked 2, no report 0, still locked after /UNLOCK 0, locked with a USB storage device in use 0, unknown 1, under another password 1, found not "
+              "locked at the start 1, locked 3 (PCs: 8); stale 1.\r\n");
 }
 
 TEST(Summary, ExitStatusOfAllLocked) {
+    const InEnglish english;
     const char kLocked[] = "locked;0;4;locked;given;lock;1.0.0.6";
     std::vector<Item> items = {Read("A.txt", Line("A", kLocked), 100), Read("B.txt", Line("B", kLocked), 100)};
     EXPECT_EQ(ExitStatus(Summarize(items, 100 * kTicksPerDay, 7)), 0);
@@ -226,6 +239,7 @@ TEST(Summary, ExitStatusOfAllLocked) {
 
 // In /CHANGE mode the other password is the old one still: "not changed".
 TEST(Summary, ChangeModeSaysNotChanged) {
+    const InEnglish english;
     std::vector<Item> items = {Read("A.txt", Line("A", "locked;22;4;locked;other;change;1.0.0.6"), 100)};
     const std::string table = Table(Summarize(items, 100 * kTicksPerDay, 7));
     EXPECT_NE(table.find("A               locked      22   4     locked     not changed -     "), std::string::npos) << table;
@@ -233,6 +247,7 @@ TEST(Summary, ChangeModeSaysNotChanged) {
 
 // Names are never cut, and no control character reaches the screen.
 TEST(Summary, NamesWholeAndWithoutControlCharacters) {
+    const InEnglish english;
     std::vector<Item> items = {Read("A-NAME-OF-SEVENTEEN.txt", "x", 100), Read("BELL\x07.txt", "x", 100)};
     const std::string table = Table(Summarize(items, 100 * kTicksPerDay, 7));
     EXPECT_NE(table.find("\r\nA-NAME-OF-SEVENTEEN.txt unreadable"), std::string::npos) << table;
@@ -241,17 +256,25 @@ TEST(Summary, NamesWholeAndWithoutControlCharacters) {
 }
 
 TEST(Summary, CsvQuotesEveryFieldAndDefusesFormulas) {
+    const InEnglish english;
     std::vector<Item> items = {Read("=1+1.txt", "x", 100)};
     EXPECT_EQ(Csv(Summarize(items, 100 * kTicksPerDay, 7)),
-              "PC,State,Lock,Check,At start,Password,Age,Reported,Unlocked by,Unlocked at,Unlocked how,Locked at,Listed\r\n"
-              "\"'=1+1.txt\",\"unreadable\",\"?\",\"?\",\"?\",\"?\",\"-\",\"?\",\"?\",\"?\",\"?\",\"?\",\"-\"\r\n");
+              "PC,Group,State,Lock,Check,At start,Password,Age,Reported (UTC+09:00),PC clock,Unlocked by,"
+              "Unlocked at (UTC+09:00),Unlocked how,Locked at (UTC+09:00),Listed\r\n"
+              "\"'=1+1.txt\",\"not locked\",\"unreadable\",\"?\",\"?\",\"?\",\"?\",\"-\",\"1601/04/11 09:00:00\",\"?\",\"?\","
+              "\"?\",\"?\",\"?\",\"-\"\r\n");
 }
 
 // --- The summary over a folder: read as bytes, a large file not read, device names as files.
 
 class SummaryFolder : public ::testing::Test {
 protected:
-    void SetUp() override { files::native::Reset(); }
+    void SetUp() override {
+        files::native::Reset();
+        sys::native::Reset();
+        sys::native::TheSystem().japanese = false;
+    }
+    void TearDown() override { sys::native::Reset(); }
 };
 
 TEST_F(SummaryFolder, ReadsEachReportOnceAndNeverMoreThanAReport) {
@@ -313,8 +336,10 @@ TEST_F(SummaryFolder, WritesTheCsvOnRequest) {
     std::string out;
     EXPECT_EQ(RunSummary({"C:\\reports", "/DAYS:3", "/csv:C:\\out\\fleet.csv"}, 102 * kTicksPerDay, &out), 0);
     EXPECT_EQ(files::native::Get("C:\\out\\fleet.csv"),
-              "PC,State,Lock,Check,At start,Password,Age,Reported,Unlocked by,Unlocked at,Unlocked how,Locked at,Listed\r\n"
-              "\"PC01\",\"locked\",\"0\",\"4\",\"locked\",\"given\",\"-\",\"2026/12/13 08:05:09\",\"?\",\"?\",\"?\",\"?\",\"-\"\r\n");
+              "PC,Group,State,Lock,Check,At start,Password,Age,Reported (UTC+09:00),PC clock,Unlocked by,"
+              "Unlocked at (UTC+09:00),Unlocked how,Locked at (UTC+09:00),Listed\r\n"
+              "\"PC01\",\"locked\",\"locked\",\"0\",\"4\",\"locked\",\"given\",\"-\",\"1601/04/11 09:00:00\","
+              "\"2026/12/13 08:05:09\",\"?\",\"?\",\"?\",\"?\",\"-\"\r\n");
 }
 
 // --- The command line built for Kovalith: the C runtime gives back exactly the password.

@@ -155,7 +155,8 @@ TEST(JapaneseNames, EveryDoubleByteCharacterReportsAndIsSummedUp) {
         ASSERT_EQ(report, name + ";2026/12/13 08:05:09;locked;0;4;not locked;given;lock;local;-;-;-;-;not in use;1.0.0.9\r\n") << name;
         std::string out;
         ASSERT_EQ(RunSummary({folder, "/DAYS:9999"}, 133000000000000000ull, &out), 0) << out;
-        ASSERT_NE(out.find("\r\n" + name + std::string(12, ' ') + "locked"), std::string::npos) << out;
+        // In the summary's Japanese, as on a Japanese Windows.
+        ASSERT_NE(out.find("\r\n" + name + std::string(12, ' ') + "ロック中"), std::string::npos) << out;
         ++checked;
     }
     EXPECT_EQ(checked, static_cast<int>(characters.size()));
@@ -167,9 +168,12 @@ class SummaryPaths : public ::testing::Test {
 protected:
     void SetUp() override {
         files::native::Reset();
+        sys::native::Reset();
+        sys::native::TheSystem().japanese = false;
         files::native::Put("C:\\work\\reports\\PC01.txt", "PC01;2026/12/13 08:05:09;locked;0;4;locked;given;lock;1.0.0.6\r\n",
                            100 * kTicksPerDay);
     }
+    void TearDown() override { sys::native::Reset(); }
     int Run(const std::vector<std::string>& args, uint64_t day = 100) {
         out.clear();
         return RunSummary(args, day * kTicksPerDay, &out);
@@ -195,7 +199,7 @@ TEST_F(SummaryPaths, WhatIsNoReportIsListedUnderItsName) {
     EXPECT_EQ(Run({"C:\\work\\reports"}), 1);
     EXPECT_NE(out.find("\r\npc-a.txt        unreadable"), std::string::npos) << out;
     EXPECT_NE(out.find("\r\nPC0?.txt        unreadable"), std::string::npos) << out;
-    EXPECT_NE(out.find("1 locked, 2 not locked"), std::string::npos) << out;
+    EXPECT_NE(out.find("not locked 2, no report 0,"), std::string::npos) << out;
 }
 
 TEST_F(SummaryPaths, AListingThatFailsPartWaySumsUpNothing) {

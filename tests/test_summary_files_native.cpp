@@ -193,6 +193,7 @@ protected:
     void SetUp() override {
         files::native::Reset();
         sys::native::Reset();
+        sys::native::TheSystem().japanese = false;
         files::native::MakeFolder("C:\\reports");
         files::native::MakeFolder("C:\\out");
         Put("PC01", "locked;0;4;locked;given;lock;local;-;-;-;-;1.0.0.8");
@@ -200,6 +201,7 @@ protected:
         Put("PC03", "not locked;0;3;not locked;-;unlock;local;<b>OFFICE\\\"tanaka\"&co;2026/12/12 05:03:00;dialog;-;1.0.0.8");
         files::native::Put("C:\\out\\expected.txt", "\"PC01\"\r\n\"PC03\"\r\n\"GHOST\"\r\n");
     }
+    void TearDown() override { sys::native::Reset(); }
     void Put(const std::string& name, const std::string& rest) {
         files::native::Put("C:\\reports\\" + name + ".txt",
                            rest.empty() ? "garbage" : name + ";2026/12/13 08:05:09;" + rest + "\r\n", kNow - 1000);
@@ -217,13 +219,13 @@ TEST_F(SummaryFiles, PageHistoryAndList) {
                                         "/HISTORY:C:\\out\\history.csv"};
     EXPECT_EQ(Run(args), 1);
     EXPECT_NE(output.find("GHOST           no report"), std::string::npos) << output;
-    EXPECT_NE(output.find("1 no report,"), std::string::npos) << output;
+    EXPECT_NE(output.find(", no report 1,"), std::string::npos) << output;
     const std::string page = files::native::Get("C:\\out\\usb.html");
     EXPECT_EQ(page.find("<b>"), std::string::npos);
     EXPECT_EQ(page.find("\"tanaka"), std::string::npos);
-    EXPECT_NE(page.find("unlocked by &lt;b&gt;OFFICE\\&quot;tanaka&quot;&amp;co 2026/12/12 14:03, dialog"), std::string::npos);
-    EXPECT_NE(page.find("<td>PC&amp;02.txt</td>"), std::string::npos);
-    EXPECT_NE(page.find("charset=Shift_JIS"), std::string::npos);
+    EXPECT_NE(page.find("unlocked by &lt;b&gt;OFFICE\\&quot;tanaka&quot;&amp;co 2026/12/12 14:03:00, dialog"), std::string::npos);
+    EXPECT_NE(page.find("<td class=\"nw\">PC&amp;02.txt</td>"), std::string::npos);
+    EXPECT_NE(page.find("charset=windows-1252"), std::string::npos) << "the code page of this English system";
     EXPECT_EQ(page.find("<script"), std::string::npos);
     EXPECT_EQ(files::native::Get("C:\\out\\history.csv"),
               std::string(kHistoryHeader) + "\r\n2026/12/13 08:05:09,4,1,2,1,0,0,0,0\r\n");
@@ -275,7 +277,7 @@ TEST_F(SummaryFiles, AListThatNamesNoPc) {
         EXPECT_NE(output.find("The list C:\\out\\pcs.txt names no PC: no report is marked as off the list.\r\n"),
                   std::string::npos) << output;
         EXPECT_EQ(output.find("not in the list"), std::string::npos) << output;
-        EXPECT_NE(output.find("1 locked, 0 not locked, 0 found not locked"), std::string::npos) << "as without a list: " << output;
+        EXPECT_NE(output.find("under another password 0, found not locked at the start 0, locked 1 (PCs: 1); stale 0.\r\n"), std::string::npos) << "as without a list: " << output;
     }
 }
 

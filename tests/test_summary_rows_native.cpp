@@ -115,8 +115,18 @@ std::vector<std::string> Order(const Summary& s) {
     return order;
 }
 
+// The summary's English words (the Japanese are tested beside the table of words), and Japan's clock.
+class SummaryRows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        sys::native::Reset();
+        sys::native::TheSystem().japanese = false;
+    }
+    void TearDown() override { sys::native::Reset(); }
+};
+
 // Every kind in one folder: the groups in order, the oldest first within each.
-TEST(SummaryRows, EveryKindInItsGroupAndPlace) {
+TEST_F(SummaryRows, EveryKindInItsGroupAndPlace) {
     std::vector<Item> items{Rest()};
     for (const Kind& k : kKinds) items.push_back(ItemOf(k));
     const Summary s = Summarize(items, kNow, kStaleDays);
@@ -137,13 +147,13 @@ TEST(SummaryRows, EveryKindInItsGroupAndPlace) {
     EXPECT_EQ(ExitStatus(s), 1);
     const std::string table = Table(s);
     EXPECT_EQ(table.substr(table.rfind("\r\n", table.size() - 3) + 2),
-              "13 locked, 4 not locked, 2 found not locked at their start, 4 unknown, 4 under another password, 3 stale, "
-              "1 still locked after /UNLOCK.\r\n");
+              "not locked 5, no report 0, still locked after /UNLOCK 1, locked with a USB storage device in use 0, unknown 3, under another password 4, found not "
+              "locked at the start 2, locked 5 (PCs: 20); stale 3.\r\n");
 }
 
 // Each kind beside one locked PC: its group before or after it, the counts, the status. Then the
 // whole folder without it: every count less exactly what it added.
-TEST(SummaryRows, EachKindAloneAndEachKindLeftOut) {
+TEST_F(SummaryRows, EachKindAloneAndEachKindLeftOut) {
     const Counts all{13, 4, 2, 4, 4, 3};
     for (const Kind& k : kKinds) {
         SCOPED_TRACE(k.file);
@@ -167,7 +177,7 @@ TEST(SummaryRows, EachKindAloneAndEachKindLeftOut) {
 
 // The row's columns as the table shows them: the state, and "stale" exactly where the report is
 // older than the days given.
-TEST(SummaryRows, StateAndAgeColumns) {
+TEST_F(SummaryRows, StateAndAgeColumns) {
     for (const Kind& k : kKinds) {
         SCOPED_TRACE(k.file);
         const std::string table = Table(Summarize({ItemOf(k)}, kNow, kStaleDays));
@@ -181,7 +191,7 @@ TEST(SummaryRows, StateAndAgeColumns) {
 
 // The exit status over every combination of the kinds of rows that decide it: each of not
 // locked, unknown, stale and locked present or not.
-TEST(SummaryRows, ExitStatusOverEveryCombination) {
+TEST_F(SummaryRows, ExitStatusOverEveryCombination) {
     auto kind = [](const std::string& file) {
         for (const Kind& k : kKinds)
             if (file == k.file) return k;
@@ -203,7 +213,7 @@ TEST(SummaryRows, ExitStatusOverEveryCombination) {
 
 // A field a spreadsheet reads as the start of a formula starts with a quote mark; the CSV has
 // the summary's rows, in its order.
-TEST(SummaryRows, CsvDefusesEveryFormulaStart) {
+TEST_F(SummaryRows, CsvDefusesEveryFormulaStart) {
     const std::pair<std::string, std::string> rows[] = {
         {"=1+1.txt", "'=1+1.txt"}, {"+1.txt", "'+1.txt"}, {"-1.txt", "'-1.txt"}, {"@SUM(A1).txt", "'@SUM(A1).txt"},
         // A tab or a carriage return would start a formula too: shown as '?', as on the screen.
@@ -216,15 +226,17 @@ TEST(SummaryRows, CsvDefusesEveryFormulaStart) {
         item.fileName = row.first;
         item.time = kNow;
         EXPECT_EQ(Csv(Summarize({item}, kNow, kStaleDays)),
-                  "PC,State,Lock,Check,At start,Password,Age,Reported,Unlocked by,Unlocked at,Unlocked how,Locked at,Listed\r\n\"" + row.second +
-                      "\",\"unreadable\",\"?\",\"?\",\"?\",\"?\",\"-\",\"?\",\"?\",\"?\",\"?\",\"?\",\"-\"\r\n");
+                  "PC,Group,State,Lock,Check,At start,Password,Age,Reported (UTC+09:00),PC clock,Unlocked by,"
+                  "Unlocked at (UTC+09:00),Unlocked how,Locked at (UTC+09:00),Listed\r\n\"" + row.second +
+                      "\",\"not locked\",\"unreadable\",\"?\",\"?\",\"?\",\"?\",\"-\",\"1601/04/11 09:00:00\",\"?\",\"?\",\"?\","
+                      "\"?\",\"?\",\"-\"\r\n");
     }
 }
 
-// The list of PCs that should report: each without a report is a row "no report", first of all,
-// counted apart and in the status; a report of a PC not on it is marked. Names match in either
+// The list of PCs that should report: each without a report is a row "no report", after those
+// not locked, counted apart and in the status; a report of a PC not on it is marked. Names match in either
 // case, as Windows' do.
-TEST(SummaryRows, PcsOfTheListWithoutAReport) {
+TEST_F(SummaryRows, PcsOfTheListWithoutAReport) {
     std::vector<Item> items{Rest()};
     std::vector<std::string> expected{"rest", "GHOST1", "ghost2"};
     for (const Kind& k : kKinds) {
@@ -234,15 +246,16 @@ TEST(SummaryRows, PcsOfTheListWithoutAReport) {
     }
     const Summary s = Summarize(items, kNow, kStaleDays, &expected);
     ASSERT_EQ(s.rows.size(), items.size() + 2);
-    EXPECT_EQ(s.rows[0].item.fileName, "GHOST1");
-    EXPECT_EQ(s.rows[1].item.fileName, "ghost2");
+    EXPECT_EQ(s.rows[5].item.fileName, "GHOST1");
+    EXPECT_EQ(s.rows[6].item.fileName, "ghost2");
+    EXPECT_EQ(s.rows[6].group, Group::kNoReport);
     EXPECT_EQ(CountsOf(s), (Counts{13, 4, 2, 4, 4, 3})) << "the reports count as they did";
     EXPECT_EQ(s.noReport, 2);
     EXPECT_EQ(s.notListed, 1);
     const std::string table = Table(s);
     EXPECT_EQ(table.substr(table.rfind("\r\n", table.size() - 3) + 2),
-              "13 locked, 4 not locked, 2 no report, 2 found not locked at their start, 4 unknown, 4 under another "
-              "password, 3 stale, 1 still locked after /UNLOCK, 1 not in the list.\r\n");
+              "not locked 5, no report 2, still locked after /UNLOCK 1, locked with a USB storage device in use 0, unknown 3, under another password 4, found not "
+              "locked at the start 2, locked 5 (PCs: 22); stale 3, not in the list 1.\r\n");
     EXPECT_NE(table.find("GHOST1          no report   -    -     -          -           -     -"), std::string::npos) << table;
     EXPECT_NE(table.find("not in the list\r\n"), std::string::npos) << table;
     for (const Row& row : s.rows)
@@ -257,7 +270,7 @@ TEST(SummaryRows, PcsOfTheListWithoutAReport) {
 
 // Who unlocked a PC not locked, or found not locked at its start: from its report's records,
 // in this PC's local time (UTC+9 here), the unlock only where no lock came after it.
-TEST(SummaryRows, WhoUnlockedEachPcNotLocked) {
+TEST_F(SummaryRows, WhoUnlockedEachPcNotLocked) {
     const std::string open = ";2026/12/13 08:05:09;not locked;0;3;not locked;-;unlock;local;";
     const std::string found = ";2026/12/13 08:05:09;locked;0;4;not locked;given;lock;local;";
     const std::string locked = ";2026/12/13 08:05:09;locked;0;4;locked;given;lock;local;";
@@ -268,33 +281,33 @@ TEST(SummaryRows, WhoUnlockedEachPcNotLocked) {
         const char* csv;   // the record's columns and Listed
     } cases[] = {
         {"A", open + "OFFICE\\tanaka;2026/12/12 05:03:00;dialog;2026/12/11 23:00:00;1.0.0.8\r\n",
-         "unlocked by OFFICE\\tanaka 2026/12/12 14:03, dialog",
-         "\"OFFICE\\tanaka\",\"2026/12/12 14:03\",\"dialog\",\"2026/12/12 08:00\",\"-\""},
+         "unlocked by OFFICE\\tanaka 2026/12/12 14:03:00, dialog",
+         "\"OFFICE\\tanaka\",\"2026/12/12 14:03:00\",\"dialog\",\"2026/12/12 08:00:00\",\"-\""},
         {"B", found + "\x83\x5c\x95\x5c\\\x93\x63\x92\x86;2026/12/12 05:03:00;command line;-;1.0.0.8\r\n",
-         "unlocked by \x83\x5c\x95\x5c\\\x93\x63\x92\x86 2026/12/12 14:03, command line",
-         "\"\x83\x5c\x95\x5c\\\x93\x63\x92\x86\",\"2026/12/12 14:03\",\"command line\",\"-\",\"-\""},
+         "unlocked by \x83\x5c\x95\x5c\\\x93\x63\x92\x86 2026/12/12 14:03:00, command line",
+         "\"\x83\x5c\x95\x5c\\\x93\x63\x92\x86\",\"2026/12/12 14:03:00\",\"command line\",\"-\",\"-\""},
         // Locked by Kovalith after that unlock, and yet found not locked: something else opened it.
         {"C", open + "OFFICE\\tanaka;2026/12/12 05:03:00;dialog;2026/12/12 06:00:00;1.0.0.8\r\n",
-         "not unlocked by Kovalith since its lock of 2026/12/12 15:00",
-         "\"OFFICE\\tanaka\",\"2026/12/12 14:03\",\"dialog\",\"2026/12/12 15:00\",\"-\""},
+         "not unlocked by Kovalith since its lock of 2026/12/12 15:00:00",
+         "\"OFFICE\\tanaka\",\"2026/12/12 14:03:00\",\"dialog\",\"2026/12/12 15:00:00\",\"-\""},
         {"D", open + "-;-;-;-;1.0.0.8\r\n", "no unlock recorded", "\"-\",\"-\",\"-\",\"-\",\"-\""},
         {"E", locked + "OFFICE\\tanaka;2026/12/12 05:03:00;dialog;-;1.0.0.8\r\n", "",
-         "\"OFFICE\\tanaka\",\"2026/12/12 14:03\",\"dialog\",\"-\",\"-\""},
+         "\"OFFICE\\tanaka\",\"2026/12/12 14:03:00\",\"dialog\",\"-\",\"-\""},
         // The kit of 1.0.0.7 read no records: nothing is said of them.
         {"F", open + "1.0.0.7\r\n", "", "\"?\",\"?\",\"?\",\"?\",\"-\""},
         // An account a spreadsheet would take for a formula.
         {"G", open + "=cmd|' /c calc'!A0;2026/12/12 05:03:00;dialog;-;1.0.0.8\r\n",
-         "unlocked by =cmd|' /c calc'!A0 2026/12/12 14:03, dialog",
-         "\"'=cmd|' /c calc'!A0\",\"2026/12/12 14:03\",\"dialog\",\"-\",\"-\""},
+         "unlocked by =cmd|' /c calc'!A0 2026/12/12 14:03:00, dialog",
+         "\"'=cmd|' /c calc'!A0\",\"2026/12/12 14:03:00\",\"dialog\",\"-\",\"-\""},
         // An /UNLOCK that found the PC locked and opened it: the roll-out's own unlock, whatever
         // the records read before it say (here a lock after the last unlock).
         {"H", ";2026/12/13 08:05:09;not locked;0;3;locked;-;unlock;local;OFFICE\\tanaka;2026/12/12 05:03:00;dialog;"
               "2026/12/12 06:00:00;1.0.0.8\r\n",
          "unlocked by this start's /UNLOCK",
-         "\"this start's /UNLOCK\",\"-\",\"command line\",\"2026/12/12 15:00\",\"-\""},
+         "\"this start's /UNLOCK\",\"-\",\"command line\",\"2026/12/12 15:00:00\",\"-\""},
         // An /UNLOCK that found it open already: who opened it before, as for any other.
         {"I", ";2026/12/13 08:05:09;not locked;0;3;not locked;-;unlock;local;-;-;-;2026/12/12 06:00:00;1.0.0.8\r\n",
-         "not unlocked by Kovalith since its lock of 2026/12/12 15:00", "\"-\",\"-\",\"-\",\"2026/12/12 15:00\",\"-\""},
+         "not unlocked by Kovalith since its lock of 2026/12/12 15:00:00", "\"-\",\"-\",\"-\",\"2026/12/12 15:00:00\",\"-\""},
         // A start refused: why, in the note.
         {"J", ";2026/12/13 08:05:09;unknown;5;-;unknown;-;change;-;-;-;-;-;password file;1.0.0.8\r\n",
          "refused: the password in its file was not taken (see the start's output)", "\"-\",\"-\",\"-\",\"-\",\"-\""},
@@ -306,10 +319,9 @@ TEST(SummaryRows, WhoUnlockedEachPcNotLocked) {
         // The last second a record holds is in the year 10000 nine hours east: it stays in UTC,
         // and the year keeps four digits.
         {"L", open + "OFFICE\\tanaka;9999/12/31 23:59:59;dialog;-;1.0.0.8\r\n",
-         "unlocked by OFFICE\\tanaka 9999/12/31 23:59 UTC, dialog",
-         "\"OFFICE\\tanaka\",\"9999/12/31 23:59 UTC\",\"dialog\",\"-\",\"-\""},
+         "unlocked by OFFICE\\tanaka 9999/12/31 23:59:59 UTC, dialog",
+         "\"OFFICE\\tanaka\",\"9999/12/31 23:59:59 UTC\",\"dialog\",\"-\",\"-\""},
     };
-    sys::native::Reset();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Item item;
@@ -318,13 +330,12 @@ TEST(SummaryRows, WhoUnlockedEachPcNotLocked) {
         std::string reason;
         ASSERT_TRUE(Parse(item.fileName, c.name + c.rest, &item.report, &reason)) << reason;
         item.readable = true;
-        LocalTimes(&item);
         const Summary s = Summarize({item}, kNow, kStaleDays);
         EXPECT_EQ(LastUnlockText(s.rows[0]), c.note);
         const std::string table = Table(s);
         const std::string row = table.substr(table.find("\r\n") + 2, table.find("\r\n", table.find("\r\n") + 2) - table.find("\r\n") - 2);
         if (*c.note) EXPECT_EQ(row.substr(row.size() - std::string(c.note).size()), c.note);
-        else EXPECT_EQ(row.substr(row.size() - 19), "2026/12/13 08:05:09");
+        else EXPECT_EQ(row.substr(row.size() - 19), "1601/04/11 09:00:00");
         const std::string csv = Csv(s);
         EXPECT_EQ(csv.substr(csv.size() - std::string(c.csv).size() - 2), std::string(c.csv) + "\r\n");
     }
@@ -332,7 +343,7 @@ TEST(SummaryRows, WhoUnlockedEachPcNotLocked) {
 
 // The table's columns as wide as what they hold: an earlier kit's date of any length, "future",
 // a long state never run into the next field.
-TEST(SummaryRows, ColumnsNeverRunTogether) {
+TEST_F(SummaryRows, ColumnsNeverRunTogether) {
     Item future;
     future.fileName = "FUTURE.txt";
     future.time = kNow + kTicksPerDay;
@@ -348,16 +359,16 @@ TEST(SummaryRows, ColumnsNeverRunTogether) {
     earlier.readable = true;
     const std::vector<std::string> list{"FUTURE"};
     const std::string table = Table(Summarize({future, earlier}, kNow, kStaleDays, &list));
-    EXPECT_NE(table.find(" future 2026/12/13 08:05:09"), std::string::npos) << table;
-    EXPECT_NE(table.find(" Sat 12/12/2026 21:35:09.88 not in the list\r\n"), std::string::npos) << table;
+    EXPECT_NE(table.find(" future 1601/04/12 09:00:00\r\n"), std::string::npos) << table;
+    EXPECT_NE(table.find(" 1601/04/11 09:00:00  not in the list\r\n"), std::string::npos) << table;
     // Every line's columns start where the header's do.
-    const size_t header = table.find("Reported"), row = table.find("Sat 12/12/2026");
+    const size_t header = table.find("Reported"), row = table.find("1601/04/11");
     EXPECT_EQ(row - (table.rfind("\r\n", row) + 2), header) << table;
 }
 
 // A report whose file name differs in case from the PC's (an earlier kit's pc05.txt, a hand
 // copy's PC06.TXT) is that PC's report, as Windows matches names, and the list finds it.
-TEST(SummaryRows, AReportUnderItsNameInAnyCase) {
+TEST_F(SummaryRows, AReportUnderItsNameInAnyCase) {
     std::vector<Item> items;
     for (const char* file : {"pc05.txt", "PC06.TXT", "Pc07.Txt"}) {
         Item item;

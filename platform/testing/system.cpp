@@ -70,6 +70,8 @@ std::unique_ptr<TokenCalls> NewTokenCalls() { return std::unique_ptr<TokenCalls>
 
 bool JapaneseCodePage() { return native::TheSystem().japanese; }
 
+unsigned AnsiCodePage() { return native::TheSystem().japanese ? 932 : 1252; }
+
 bool LeadByte(unsigned char b) {
     return native::TheSystem().japanese && ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC));
 }

@@ -109,6 +109,8 @@ std::unique_ptr<TokenCalls> NewTokenCalls() { return std::unique_ptr<TokenCalls>
 
 bool JapaneseCodePage() { return GetACP() == 932; }
 
+unsigned AnsiCodePage() { return GetACP(); }
+
 bool AccountName(CString* name) {
     win::ScopedHeap memory;
     PSID sid = win::TokenUser(memory);

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # End to end: the roll-out kit as a startup script runs it, the launchers under Wine's cmd.exe and KovalithFleet.exe behind them, several "PCs" reporting into one folder.
+# The summary names the zone of its times: this PC's is UTC, whatever the caller's.
+export TZ=UTC
 . "$(dirname "$0")/lib.sh"
 e2e_start
 share=$WINEPREFIX/drive_c/share
@@ -18,12 +20,9 @@ KIT=1.0.0.9
 # The name is set only when it changes: the last one set is kept in a file, so that a call in a
 # subshell counts too.
 as_pc() {
-  local key='HKLM\System\CurrentControlSet\Control\ComputerName'
   if [ "$(cat "$TMP/computer-name" 2>/dev/null)" != "$1" ]; then
     rm -f "$TMP/computer-name"
-    wine_run reg add "$key\\ActiveComputerName" /v ComputerName /d "$1" /f >/dev/null &&
-      wine_run reg add "$key\\ComputerName" /v ComputerName /d "$1" /f >/dev/null &&
-      printf '%s' "$1" >"$TMP/computer-name"
+    ui computername "$1" && printf '%s' "$1" >"$TMP/computer-name"
   fi
   # A batch file is read in the system's code page, as a startup script's is.
   printf '@echo off\r\ncmd /c %s\r\nexit /b %%errorlevel%%\r\n' "$2" | iconv -f UTF-8 -t CP932 >"$WINEPREFIX/drive_c/callers/run.bat"
@@ -43,13 +42,34 @@ report_file() {
     sed -E "s#;$TIME_RE;#;TIME;#"
 }
 records_of() { tr -d '\r' <"$reports/$1.txt" | LC_ALL=C cut -d';' -f10-13 | sed -E "s#$TIME_RE#TIME#g"; }
-# The summary's lines without the rows' notes (who unlocked; notes gives those).
-summary_lines() { tr -d '\r' <"$TMP/out" | sed -E "s#($TIME_RE) +[a-z].*\$#\1#; s#$TIME_RE\$#TIME#"; }
-notes() { tr -d '\r' <"$TMP/out" | sed -nE "s#^.*$TIME_RE +([a-z].*)\$#\1#p" | sed -E 's#[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}#MINUTE#g'; }
-# row NAME STATE LOCK CHECK AT-START PASSWORD AGE REPORTED [WIDTH]: a row as the summary prints it.
-row() { printf "%-${9:-16}s%-12s%-5s%-6s%-11s%-12s%-6s%s" "$1" "$2" "$3" "$4" "$5" "$6" "$7" "$8"; }
-header() { printf "%-${1:-16}sState       Lock Check At start   Password    Age   Reported             Note" PC; }
-counts() { echo "$1 locked, $2 not locked, $3 found not locked at their start, $4 unknown, $5 under another password, $6 stale."; }
+# The summary speaks the system's language: Japanese here, code page 932, as on a Japanese Windows.
+# Its lines are compared as the console shows them, in code page 932 bytes, a column a byte.
+sj() { printf '%s' "$1" | iconv -f UTF-8 -t CP932; }
+pad() { local text; text=$(sj "$1"); LC_ALL=C printf "%-${2}s" "$text"; }
+# The summary's lines without the rows' notes (who unlocked; notes gives those, in UTF-8, their
+# times as TIME). A row's note follows its first time.
+summary_lines() { tr -d '\r' <"$TMP/out" | LC_ALL=C sed -E "s#($TIME_RE) +[^ ].*\$#\1#; s#$TIME_RE\$#TIME#"; }
+notes() {
+  tr -d '\r' <"$TMP/out" | iconv -f CP932 -t UTF-8 | perl -ne 'print "$1\n" if m#^.*?\d{4}/\d\d/\d\d \d\d:\d\d:\d\d +(\S.*)$#' |
+    sed -E "s#$TIME_RE#TIME#g"
+}
+# row NAME STATE LOCK CHECK AT-START PASSWORD AGE REPORTED [WIDTH]: a row as the summary prints it,
+# the words in UTF-8; the state's column is STATE_WIDTH wide (a row "レポートなし" widens it).
+row() {
+  printf '%s' "$(pad "$1" "${9:-16}")$(pad "$2" "${STATE_WIDTH:-12}")$(pad "$3" 7)$(pad "$4" 6)$(pad "$5" 11)$(pad "$6" 12)$(pad "$7" 6)$(sj "$8")"
+}
+header() {
+  printf '%s' "$(pad PC "${1:-16}")$(pad 状態 12)$(pad ロック 7)$(pad 確認 6)$(pad 起動時 11)$(pad パスワード 12)$(pad 経過 6)$(pad '報告時刻 (UTC+00:00)' 21)$(sj 備考)"
+}
+# counts NOT-LOCKED NO-REPORT STILL-LOCKED UNKNOWN OTHER FOUND LOCKED STALE [NOT-LISTED]: the last line,
+# a count a group.
+counts() {
+  local line="ロックされていない $1台、レポートなし $2台、/UNLOCK 後もロック中 $3台、不明 $4台、別のパスワードでロック $5台、起動時に解除されていた $6台、ロック中 $7台（計 $(($1 + $2 + $3 + $4 + $5 + $6 + $7))台）。古いレポート $8台"
+  [ $# -ge 9 ] && line+="、一覧にない $9台"
+  sj "$line。"
+}
+L=ロック中 N=解除中 GIVEN=指定のもの
+SUMMARY_USAGE='使い方: usb-report.bat レポートフォルダ [/DAYS:N] [/CSV:ファイル] [/EXPECT:ファイル] [/HTML:ファイル] [/HISTORY:ファイル]'
 fresh_reports() { rm -rf "$reports" && mkdir -p "$reports"; }
 USAGE='usage: lock-usb.bat [/UNLOCK] PASSWORD [REPORT_FOLDER]|       lock-usb.bat /CHANGE OLD_PASSWORD NEW_PASSWORD [REPORT_FOLDER]|A password may be /PASSFILE:FILE, a file that holds it on one line, kept off the policy.|A password holding blanks or any of & ^ ! ( ) < > | goes in double quotes; none can hold a double quote.|A password on the command line can'"'"'t begin with - or / (one in a /PASSFILE: file can).|REPORT_FOLDER is a full path, for instance \\server\usb-report.'
 
@@ -147,7 +167,7 @@ reports_and_summary() {
   summary '\\server\usb-report /DAYS:3650'
   check "summary: status (one not locked)" "$RC" 1
   check "summary: table" "$(summary_lines | paste -sd '|')" \
-    "$(header)|$(row PC-C 'not locked' 2 3 'not locked' - - TIME)|$(row PC-A locked 0 4 'not locked' given - TIME)|$(row PC-B locked 0 4 locked given - TIME)|$(counts 2 1 1 0 0 0)"
+    "$(header)|$(row PC-C $N 2 3 $N - - TIME)|$(row PC-A $L 0 4 $N $GIVEN - TIME)|$(row PC-B $L 0 4 $L $GIVEN - TIME)|$(counts 1 0 0 0 0 1 1 0)"
 
   # PC-C gets its driver and locks at its next start: its report is replaced, not added to.
   reg_set_start 3
@@ -156,17 +176,17 @@ reports_and_summary() {
   PC=PC-A lock_usb secret '\\server\usb-report'
   PC=PC-C lock_usb secret '\\server\usb-report'
   summary 'C:\reports /DAYS:3650'
-  check "summary: all locked" "$RC $(summary_lines | tail -n 1)" "0 $(counts 3 0 0 0 0 0)"
+  check "summary: all locked" "$RC $(summary_lines | tail -n 1)" "0 $(counts 0 0 0 0 0 0 3 0)"
   check "summary: oldest first within a group" "$(summary_lines | sed -n '2,4p' | cut -d' ' -f1 | paste -sd ' ')" \
     "PC-B PC-A PC-C"
   # A report older than the days given is stale, and the status says so.
   summary 'C:\reports'
-  check "summary: stale reports" "$RC $(summary_lines | sed -n 2p | cut -c63-67) $(summary_lines | tail -n 1)" \
-    "3 stale $(counts 3 0 0 0 0 1)"
+  check "summary: stale reports" "$RC $(summary_lines | sed -n 2p) $(summary_lines | tail -n 1)" \
+    "3 $(row PC-B $L 0 4 $L $GIVEN 古い TIME) $(counts 0 0 0 0 0 0 3 1)"
   summary 'C:\reports /DAYS:3650 /CSV:C:\fleet.csv'
-  check "the CSV for a spreadsheet" "$(sed -E "s#$TIME_RE#TIME#" "$WINEPREFIX/drive_c/fleet.csv" | head -n 2 | tr -d '\r' |
-    sed '2s/^\(\([^,]*,\)\{7\}[^,]*\),.*/\1/' | paste -sd '|')" \
-    'PC,State,Lock,Check,At start,Password,Age,Reported,Unlocked by,Unlocked at,Unlocked how,Locked at,Listed|"PC-B","locked","0","4","locked","given","-","TIME"'
+  check "the CSV for a spreadsheet, in the summary's words" "$(iconv -f CP932 -t UTF-8 "$WINEPREFIX/drive_c/fleet.csv" |
+    sed -E "s#$TIME_RE#TIME#" | head -n 2 | tr -d '\r' | sed '2s/^\(\([^,]*,\)\{8\}[^,]*\),.*/\1/' | paste -sd '|')" \
+    'PC,グループ,状態,ロック,確認,起動時,パスワード,経過,報告時刻 (UTC+00:00),PCの時計,解除した人,解除時刻 (UTC+00:00),解除方法,ロック時刻 (UTC+00:00),一覧|"PC-B","ロック中","ロック中","0","4","ロック中","指定のもの","-","TIME"'
 }
 
 # A report is data: what does not stand exactly as the kit writes it shows as unreadable under
@@ -176,27 +196,27 @@ hostile_and_damaged_reports() {
   local ok="2026/12/12 21:35:09;locked;0;4;locked;given;lock;local;$KIT"
   local -a rows=(
     # file (no .txt) @@ content (printf format) @@ state in the summary
-    "PC-OK@@PC-OK;$ok\r\n@@locked"
-    "PC-OLD@@PC-OLD;Sat 12/12/2026 9:05:01.23;locked;0;4;locked\r\n@@locked"
-    "PC-AMP@@PC-AMP;2026/12/12 & echo PWNED>C:\\\\pwned1.txt;locked;0;4;locked\r\n@@locked"
-    "PC-Q@@PC-Q\"&echo PWNED>C:\\\\pwned2.txt&\";$ok\r\n@@unreadable"
-    "PC-DOT@@PC-DOT;\\\\..\\\\owned.bat;locked;0;4;locked;given;lock;local;$KIT\r\n@@unreadable"
-    "copy of PC-OK@@PC-OK;$ok\r\n@@unreadable"
-    "PC-EMPTY@@@@unreadable"
-    "PC-CUT@@PC-CUT;2026/12/12 21:35:09;locked\r\n@@unreadable"
-    "PC-TEN@@PC-TEN;$ok;x\r\n@@unreadable"
-    "PC-WORD@@PC-WORD;2026/12/12 21:35:09;LOCKED!;0;4;locked;given;lock;local;$KIT\r\n@@unreadable"
-    "PC-TWO@@PC-TWO;$ok\r\nPC-TWO;$ok\r\n@@unreadable"
-    "PC-BOM@@\xef\xbb\xbfPC-BOM;$ok\r\n@@unreadable"
-    "PC-BLANK@@\r\nPC-BLANK;$ok\r\n@@unreadable"
-    "PC-CR@@PC-CR;2026/12/12 21:35\r09;locked;0;4;locked;given;lock;local;$KIT\r\n@@unreadable"
-    "PC-COMBO@@PC-COMBO;2026/12/12 21:35:09;locked;0;3;locked;given;lock;local;$KIT\r\n@@unreadable"
-    "PC-STATUS@@PC-STATUS;2026/12/12 21:35:09;locked;4;4;locked;given;lock;local;$KIT\r\n@@unreadable"
-    "aux@@aux;$ok\r\n@@locked"
-    "com1@@com1;$ok\r\n@@locked"
-    "%%a@@PC-OK;$ok\r\n@@unreadable"
-    ";X@@;X;$ok\r\n@@unreadable"
-    "PC-SEVENTEEN-NAME@@PC-SEVENTEEN-NAME;$ok\r\n@@unreadable"
+    "PC-OK@@PC-OK;$ok\r\n@@ロック中"
+    "PC-OLD@@PC-OLD;Sat 12/12/2026 9:05:01.23;locked;0;4;locked\r\n@@ロック中"
+    "PC-AMP@@PC-AMP;2026/12/12 & echo PWNED>C:\\\\pwned1.txt;locked;0;4;locked\r\n@@ロック中"
+    "PC-Q@@PC-Q\"&echo PWNED>C:\\\\pwned2.txt&\";$ok\r\n@@読めない"
+    "PC-DOT@@PC-DOT;\\\\..\\\\owned.bat;locked;0;4;locked;given;lock;local;$KIT\r\n@@読めない"
+    "copy of PC-OK@@PC-OK;$ok\r\n@@読めない"
+    "PC-EMPTY@@@@読めない"
+    "PC-CUT@@PC-CUT;2026/12/12 21:35:09;locked\r\n@@読めない"
+    "PC-TEN@@PC-TEN;$ok;x\r\n@@読めない"
+    "PC-WORD@@PC-WORD;2026/12/12 21:35:09;LOCKED!;0;4;locked;given;lock;local;$KIT\r\n@@読めない"
+    "PC-TWO@@PC-TWO;$ok\r\nPC-TWO;$ok\r\n@@読めない"
+    "PC-BOM@@\xef\xbb\xbfPC-BOM;$ok\r\n@@読めない"
+    "PC-BLANK@@\r\nPC-BLANK;$ok\r\n@@読めない"
+    "PC-CR@@PC-CR;2026/12/12 21:35\r09;locked;0;4;locked;given;lock;local;$KIT\r\n@@読めない"
+    "PC-COMBO@@PC-COMBO;2026/12/12 21:35:09;locked;0;3;locked;given;lock;local;$KIT\r\n@@読めない"
+    "PC-STATUS@@PC-STATUS;2026/12/12 21:35:09;locked;4;4;locked;given;lock;local;$KIT\r\n@@読めない"
+    "aux@@aux;$ok\r\n@@ロック中"
+    "com1@@com1;$ok\r\n@@ロック中"
+    "%%a@@PC-OK;$ok\r\n@@読めない"
+    ";X@@;X;$ok\r\n@@読めない"
+    "PC-SEVENTEEN-NAME@@PC-SEVENTEEN-NAME;$ok\r\n@@読めない"
   )
   local row file content state
   for row in "${rows[@]}"; do
@@ -216,12 +236,12 @@ hostile_and_damaged_reports() {
   for row in "${rows[@]}"; do
     file=$(printf "${row%%@@*}")
     state=${row##*@@}
-    [ "$state" = unreadable ] && file="$file.txt"
-    check "[$file]: its row" "$(summary_lines | grep -c -F -- "$(printf '%-22s%-12s' "$file" "$state")")" 1
+    [ "$state" = 読めない ] && file="$file.txt"
+    check "[$file]: its row" "$(summary_lines | LC_ALL=C grep -c -F -- "$(pad "$file" 22)$(pad "$state" 12)")" 1
   done
-  check "[PC-BIG]: unreadable" "$(summary_lines | grep -c -F -- "$(printf '%-22s%-12s' PC-BIG.txt unreadable)")" 1
-  check "hostile: the count" "$(summary_lines | tail -n 1)" "$(counts 5 17 0 0 0 0)"
-  check "hostile: the unreadable first" "$(summary_lines | sed -n 2,18p | grep -c unreadable)" 17
+  check "[PC-BIG]: unreadable" "$(summary_lines | LC_ALL=C grep -c -F -- "$(pad PC-BIG.txt 22)$(pad 読めない 12)")" 1
+  check "hostile: the count" "$(summary_lines | tail -n 1)" "$(counts 17 0 0 0 0 0 5 0)"
+  check "hostile: the unreadable first" "$(summary_lines | sed -n 2,18p | LC_ALL=C grep -c -F "$(sj 読めない)")" 17
 }
 
 # Two summaries at once, of two folders: neither mixes in the other's rows.
@@ -268,9 +288,9 @@ names_and_paths() {
       "$name;TIME;locked;0;4;not locked;given;lock;local;$KIT"
   done
   summary "\"$folder\""
-  check "names: the summary's status and count" "$RC $(summary_lines | tail -n 1)" "0 $(counts 6 0 6 0 0 0)"
+  check "names: the summary's status and count" "$RC $(summary_lines | tail -n 1)" "0 $(counts 0 0 0 0 0 6 0 0)"
   for name in "R&D-PC" "A^B" "WOW!" "(X)" "O'K" "{~}"; do
-    check "[$name]: its line in the summary" "$(summary_lines | grep -F -x -c -- "$(row "$name" locked 0 4 'not locked' given - TIME)")" 1
+    check "[$name]: its line in the summary" "$(summary_lines | LC_ALL=C grep -F -x -c -- "$(row "$name" $L 0 4 $N $GIVEN - TIME)")" 1
   done
   rm -rf "$dir"
   mkdir -p "$dir/R&D-PC.txt"
@@ -282,12 +302,13 @@ names_and_paths() {
 
 # No summary without reports; a report folder that can't be written leaves the lock's status.
 report_faults() {
-  local summary_usage='usage: usb-report.bat REPORT_FOLDER [/DAYS:N] [/CSV:FILE] [/EXPECT:FILE] [/HTML:FILE] [/HISTORY:FILE]'
+  local summary_usage
+  summary_usage=$(sj "$SUMMARY_USAGE")
   summary 'C:\nowhere'
-  check "summary: no folder" "$RC $OUT" '2 No report folder C:\nowhere.'
+  check "summary: no folder" "$RC $OUT" "2 $(sj 'レポートフォルダ C:\nowhere がありません。')"
   mkdir -p "$WINEPREFIX/drive_c/empty"
   summary 'C:\empty'
-  check "summary: empty folder" "$RC $OUT" '2 No report in C:\empty.'
+  check "summary: empty folder" "$RC $OUT" "2 $(sj 'C:\empty にレポートがありません。')"
   summary
   check "summary: usage" "$RC $OUT" "5 $summary_usage"
   summary 'C:\empty' extra
@@ -344,15 +365,14 @@ unlock_every_pc() {
   check "/UNLOCK: start" "$(reg_value "$USBSTOR" start)" "REG_DWORD 0x3"
   check "/UNLOCK: the report" "$(report_of PC-A)" "PC-A;TIME;not locked;0;3;locked;-;unlock;local;$KIT"
   summary 'C:\reports /DAYS:3650'
-  check "/UNLOCK: the summary tells the roll-out's own unlock" "$(notes)" "unlocked by this start's /UNLOCK"
+  check "/UNLOCK: the summary tells the roll-out's own unlock" "$(notes)" "この起動時の /UNLOCK で解除"
   PC=PC-A lock_usb /UNLOCK fleet
   check "/UNLOCK when not locked: status" "$RC $OUT" "0 USB mass storage is not locked."
   # An /UNLOCK that leaves the PC locked is no PC done as asked.
   run_k /S:fleet
   PC=PC-A lock_usb /UNLOCK wrong 'C:\reports'
   summary 'C:\reports /DAYS:3650'
-  check "/UNLOCK left locked: its own group and count" "$RC $(summary_lines | tail -n 1)" \
-    "1 1 locked, 0 not locked, 0 found not locked at their start, 0 unknown, 0 under another password, 0 stale, 1 still locked after /UNLOCK."
+  check "/UNLOCK left locked: its own group and count" "$RC $(summary_lines | tail -n 1)" "1 $(counts 0 0 1 0 0 0 0 0)"
   run_k /U:fleet
 }
 
@@ -361,7 +381,7 @@ unlock_every_pc() {
 first_words() {
   fresh_reports
   local help words
-  help="KovalithFleet.exe: the startup script's run (lock-usb.bat), or the summary of the reports (usb-report.bat).|$USAGE|usage: usb-report.bat REPORT_FOLDER [/DAYS:N] [/CSV:FILE] [/EXPECT:FILE] [/HTML:FILE] [/HISTORY:FILE]"
+  help="KovalithFleet.exe: the startup script's run (lock-usb.bat), or the summary of the reports (usb-report.bat).|$USAGE|$(sj "$SUMMARY_USAGE")"
   # The program's own table of first words is tested natively, word by word: here, through
   # cmd.exe and the launcher, the ones a hand types most.
   for words in '' '-?' '/?' 'help' '--help' '-SUMMARY \\server\usb-report'; do
@@ -373,7 +393,7 @@ first_words() {
   as_pc PC-A 'C:\share\KovalithFleet.exe -?'
   check "the program itself: -?" "$RC $OUT" "5 $help"
   summary '-?'
-  check "usb-report.bat -?: the summary's usage" "$RC $OUT" "5 usage: usb-report.bat REPORT_FOLDER [/DAYS:N] [/CSV:FILE] [/EXPECT:FILE] [/HTML:FILE] [/HISTORY:FILE]"
+  check "usb-report.bat -?: the summary's usage" "$RC $OUT" "5 $(sj "$SUMMARY_USAGE")"
 }
 
 # Changing the fleet's password in one start, on PCs in each state, with the events of each run.
@@ -410,8 +430,8 @@ change_password() {
   check "a third: the report" "$(report_of PC-C)" "PC-C;TIME;locked;22;4;locked;other;change;local;$KIT"
   check "a third: no event" "$(events)" ""
   summary 'C:\reports /DAYS:3650'
-  check "the summary lists it as not changed" "$(summary_lines | sed -n 2p)" "$(row PC-C locked 22 4 locked 'not changed' - TIME)"
-  check "the count" "$RC $(summary_lines | tail -n 1)" "0 $(counts 3 0 1 0 1 0)"
+  check "the summary lists it as not changed" "$(summary_lines | sed -n 2p)" "$(row PC-C $L 22 4 $L 変更なし - TIME)"
+  check "the count" "$RC $(summary_lines | tail -n 1)" "0 $(counts 0 0 0 0 1 1 1 0)"
 }
 
 # A program that answers 0 to everything (here rundll32.exe, given no library, in Kovalith's
@@ -488,13 +508,12 @@ japanese_names_and_folders() {
   # A name outside code page 932 is no look-alike of a PC's: PC0¹ is shown as PC0?, unreadable.
   printf 'PC01;2026/12/13 08:05:09;locked;0;4;locked;given;lock;local;%s\r\n' "$KIT" >"$WINEPREFIX/drive_c/USB一覧表/PC0¹.txt"
   summary "$folder /DAYS:3650"
-  check "a name outside the code page: unreadable under its own" "$(summary_lines | grep -a '^PC0' | cut -c1-28)" \
-    "PC0?.txt        unreadable  "
+  check "a name outside the code page: unreadable under its own" "$(summary_lines | LC_ALL=C grep -a '^PC0' | LC_ALL=C cut -b1-28)" \
+    "$(pad PC0?.txt 16)$(pad 読めない 12)"
   rm "$WINEPREFIX/drive_c/USB一覧表/PC0¹.txt"
   summary "$folder /DAYS:3650"
   # The column is as wide as code page 932's bytes: ソフト開発 is 10 of the 16.
-  check "the summary reads it" "$RC $(summary_lines | iconv -f CP932 -t UTF-8 | sed -n 2p)" \
-    "0 $name      $(row '' locked 0 4 'not locked' given - TIME | cut -c17-)"
+  check "the summary reads it" "$RC $(summary_lines | sed -n 2p)" "0 $(row $name $L 0 4 $N $GIVEN - TIME)"
 }
 
 # The kit's command line by its own rules, and a password kept off it.
@@ -514,7 +533,7 @@ quotes_and_password_files() {
   fresh_reports
   # The summary's switch in any case is the summary, never a password.
   lock_usb '/Summary C:\reports'
-  check "/Summary: the summary, nothing locked" "$RC $OUT $(reg_value "$USBSTOR" start)" '2 No report in C:\reports. REG_DWORD 0x3'
+  check "/Summary: the summary, nothing locked" "$RC $OUT $(reg_value "$USBSTOR" start)" "2 $(sj 'C:\reports にレポートがありません。') REG_DWORD 0x3"
   lock_usb 'secret "C:\reports\"'
   check "a quoted folder ending in \\: locked" "$RC $OUT" "0 USB mass storage is locked."
   check "its report" "$(report_of PC-A)" "PC-A;TIME;locked;0;4;not locked;given;lock;local;$KIT"
@@ -540,10 +559,10 @@ quotes_and_password_files() {
     "5 Could not read a password from C:\share\quote.txt: it holds a double quote, which no command line passes on to Kovalith. Nothing done (status 5)."
   summary 'C:\reports /DAYS:3650'
   check "the summary: a refused start first, and why" "$RC $(summary_lines | sed -n 2p) $(notes)" \
-    "1 $(row PC-A unknown 5 - unknown - - TIME) refused: the password in its file was not taken (see the start's output)"
+    "1 $(row PC-A 不明 5 - 不明 - - TIME) 拒否: パスワードファイルのパスワードを使えませんでした（起動時の出力を参照）"
   summary 'C:\x\..\reports /CSV:C:\nowhere\fleet.csv'
   check "summary: a folder with .., a CSV that can't be written" "$RC $(summary_lines | tail -n 1)" \
-    "4 Could not write C:\nowhere\fleet.csv."
+    "4 $(sj 'C:\nowhere\fleet.csv を書き込めませんでした。')"
 }
 
 # Who unlocked a PC: Kovalith's record of it, read by the next start before its own lock, carried
@@ -582,18 +601,17 @@ who_unlocked_and_the_pages() {
   for list in expected netview; do
     summary "C:\\reports /EXPECT:C:\\$list.txt /HTML:C:\\pages\\usb.html /HISTORY:C:\\pages\\history.csv"
     check "[$list]: a PC without a report: not all locked" "$RC" 1
-    check "[$list]: its row, first" "$(summary_lines | sed -n 2p)" "$(row PC-GONE 'no report' - - - - - -)"
-    check "[$list]: who unlocked the PC found not locked" "$(notes)" "unlocked by $account MINUTE, command line"
-    check "[$list]: the count" "$(summary_lines | tail -n 1)" \
-      "1 locked, 0 not locked, 1 no report, 1 found not locked at their start, 0 unknown, 0 under another password, 0 stale, 0 not in the list."
+    check "[$list]: its row, first" "$(summary_lines | sed -n 2p)" "$(STATE_WIDTH=13 row PC-GONE レポートなし - - - - - -)"
+    check "[$list]: who unlocked the PC found not locked" "$(notes)" "$account が TIME に解除（コマンドライン）"
+    check "[$list]: the count" "$(summary_lines | tail -n 1)" "$(counts 0 1 0 0 0 1 0 0 0)"
   done
   rm -f "$WINEPREFIX/drive_c/pages/"*
   summary "C:\\reports /EXPECT:C:\\expected.txt /HTML:C:\\pages\\usb.html /HISTORY:C:\\pages\\history.csv"
   check "the page and the history, no file beside them" "$(ls "$WINEPREFIX/drive_c/pages" | paste -sd ' ')" "history.csv usb.html"
   check "the history: one line a summary" "$(tr -d '\r' <"$WINEPREFIX/drive_c/pages/history.csv" | sed -E "s#^$TIME_RE#TIME#" | paste -sd '|')" \
     "Time,PCs,Locked,Not locked,No report,Found not locked,Unknown,Other password,Stale|TIME,2,1,0,1,1,0,0,0"
-  check "the page: the row of the PC without a report" \
-    "$(grep -c '<tr class="notlocked"><td>PC-GONE</td><td>not locked</td><td>no report</td>' "$WINEPREFIX/drive_c/pages/usb.html")" 1
+  check "the page: the row of the PC without a report, in its group's words" \
+    "$(LC_ALL=C grep -c -F "$(sj '<tr class="noreport"><td class="nw">PC-GONE</td><td class="grp gnoreport"><span class="mark">[-]</span> レポートなし</td><td class="nw">レポートなし</td>')" "$WINEPREFIX/drive_c/pages/usb.html")" 1
   summary "C:\\reports /HISTORY:C:\\pages\\history.csv /HTML:C:\\pages\\usb.html"
   check "the history grows" "$RC $(grep -c . "$WINEPREFIX/drive_c/pages/history.csv")" "0 3"
   check "the page draws each summary" "$(grep -o '<td title="' "$WINEPREFIX/drive_c/pages/usb.html" | wc -l)" 2

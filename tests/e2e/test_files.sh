@@ -31,7 +31,9 @@ a_page_that_cannot_be_written() {
   done
   limited 16 "$FLEET" /SUMMARY 'C:\reports' '/HTML:C:\pages\usb.html' /DAYS:3650
   check "a page past the limit: status" "$RC" 4
-  check "a page past the limit: said" "$(printf '%s\n' "$OUT" | grep -c -x -F 'Could not write C:\pages\usb.html.')" 1
+  # The summary's words are the system's: Japanese on this code page 932.
+  check "a page past the limit: said" \
+    "$(printf '%s\n' "$OUT" | LC_ALL=C grep -c -x -F "$(printf '%s' 'C:\pages\usb.html を書き込めませんでした。' | iconv -f UTF-8 -t CP932)")" 1
   check "a page past the limit: nothing left in its folder" "$(ls -A "$pages")" ""
 
   printf 'the page before\r\n' >"$pages/usb.html"
@@ -42,7 +44,7 @@ a_page_that_cannot_be_written() {
 
   # The same write within the limit: the page, and nothing beside it.
   limited 4096 "$FLEET" /SUMMARY 'C:\reports' '/HTML:C:\pages\usb.html' /DAYS:3650
-  check "within the limit: the page, all rows" "$RC $(grep -o '<td>PC-[0-9]*</td>' "$pages/usb.html" | wc -l)" "0 400"
+  check "within the limit: the page, all rows" "$RC $(grep -o '<td class="nw">PC-[0-9]*</td>' "$pages/usb.html" | wc -l)" "0 400"
   check "within the limit: no file beside it" "$(ls -A "$pages")" "usb.html"
 }
 

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
-"""Checks the summary's page as Chromium rendered it: its rows and groups from the document, the group rows' colours from the screenshot."""
+"""Checks the summary's page as Chromium rendered it at 1024 pixels: its words in the language asked, its rows and groups from the document, the groups' colours and the table's right edge from the screenshot, each group's mark that prints."""
 import html.parser
+import re
 import subprocess
 import sys
 
-dom_file, shot_file = sys.argv[1], sys.argv[2]
+dom_file, shot_file, lang = sys.argv[1], sys.argv[2], sys.argv[3]
 failures = []
 
 
@@ -14,16 +15,21 @@ def check(what, got, want):
 
 
 class Cells(html.parser.HTMLParser):
-    """The text of every cell of the rows' table, row by row; the title; the elements seen."""
+    """The text of every cell of the rows' table, row by row; the title; the first list; the elements seen."""
 
     def __init__(self):
         super().__init__(convert_charrefs=True)
-        self.rows, self.title, self.tags = [], "", set()
-        self._in_rows = self._in_cell = self._in_title = False
+        self.rows, self.title, self.tags, self.first, self.style, self.lang = [], "", set(), [], "", None
+        self.charset = None
+        self._in_rows = self._in_cell = self._in_title = self._in_item = self._in_style = False
 
     def handle_starttag(self, tag, attrs):
         self.tags.add(tag)
         attrs = dict(attrs)
+        if tag == "html":
+            self.lang = attrs.get("lang")
+        if tag == "meta" and (attrs.get("http-equiv") or "").lower() == "content-type":
+            self.charset = attrs.get("content")
         if tag == "table":
             self._in_rows = attrs.get("class") == "rows"
         elif tag == "tr" and self._in_rows:
@@ -33,6 +39,11 @@ class Cells(html.parser.HTMLParser):
             self.rows[-1].append("")
         elif tag == "title":
             self._in_title = True
+        elif tag == "li":
+            self._in_item = True
+            self.first.append([attrs.get("class"), ""])
+        elif tag == "style":
+            self._in_style = True
 
     def handle_endtag(self, tag):
         if tag in ("td", "th"):
@@ -41,62 +52,113 @@ class Cells(html.parser.HTMLParser):
             self._in_rows = False
         elif tag == "title":
             self._in_title = False
+        elif tag == "li":
+            self._in_item = False
+        elif tag == "style":
+            self._in_style = False
 
     def handle_data(self, data):
         if self._in_cell and self.rows:
             self.rows[-1][-1] += data
         if self._in_title:
             self.title += data
+        if self._in_item:
+            self.first[-1][1] += data
+        if self._in_style:
+            self.style += data
 
 
 cells = Cells()
 cells.feed(open(dom_file, encoding="utf-8").read())
-check("title: the summary's, unchanged by anything on the page", cells.title, "USB mass storage 2026/12/13 08:05:09")
-check("no script element, no image, no frame", sorted(cells.tags & {"script", "img", "iframe", "object", "b", "i"}), [])
-header = ["PC", "Group", "State", "Lock", "Check", "At start", "Password", "Age", "Reported", "Note"]
-check("the header", cells.rows[0] if cells.rows else None, header)
 SCRIPT = "<script>document.title='owned'</script>"
-want = [  # PC, group, state, age, note
-    ("PC-GONE&CO", "not locked", "no report", "-", ""),
-    ("PC&<i>1.txt", "not locked", "unreadable", "-", "not in the list"),
-    ("PC'2.txt", "not locked", "unreadable", "-", "not in the list"),
-    ("PC-REFUSED", "not locked", "unknown", "-", "refused: the parameters were not understood; not in the list"),
-    ("ソ表能", "not locked", "not locked", "-", "unlocked by %s 2026/12/12 14:03, dialog; not in the list" % SCRIPT),
-    ("PC-NOTUNLOCKED", "still locked after /UNLOCK", "locked", "-", "still locked: the start's /UNLOCK did not open it; not in the list"),
-    ("PC-INUSE", "locked, a USB storage device in use", "locked, in use", "-",
-     "a USB storage device in use: usable until it is removed or the PC restarts; not in the list"),
-    ("PC-UNKNOWN", "unknown", "unknown", "-", "not in the list"),
-    ("PC-OTHER", "under another password", "locked", "-", "not in the list"),
-    ("PC-FOUND", "found not locked at the start", "locked", "-",
-     'unlocked by OFFICE\\"tanaka"&<b>co</b> 2026/12/12 14:03, command line'),
-    ("PC-STALE", "locked", "locked", "stale", "not in the list"),
-    ("PC-LOCKED", "locked", "locked", "-", ""),
-]
-got = [(r[0], r[1], r[2], r[7], r[9]) for r in cells.rows[1:] if len(r) == len(header)]
-check("the rows as the browser shows them", got, want)
+CLASSES = ["notlocked", "noreport", "stilllocked", "inuse", "unknown", "other", "found", "locked"]
+MARKS = ["X", "-", "!", "U", "?", "*", "+", "o"]
+if lang == "ja":
+    GROUPS = ["ロックされていない", "レポートなし", "/UNLOCK 後もロック中", "ロック中（使用中の装置あり）", "不明", "別のパスワードでロック", "起動時に解除されていた", "ロック中"]
+    header = ["PC", "グループ", "状態", "ロック", "確認", "起動時", "パスワード", "経過", "報告時刻 (UTC+09:00)", "備考"]
+    title = "USB大容量記憶装置 2026/12/13 08:05:09"
+    OLD, NOT, UNREAD, NOREP, UNKNOWN, LOCKED, NOTLOCKED = "古い", "一覧にない", "読めない", "レポートなし", "不明", "ロック中", "解除中"
+    SEP = "、"
+    REFUSED = "拒否: パラメータを解釈できませんでした"
+    STILL = "ロック中のまま: 起動時の /UNLOCK で解除されませんでした"
+    FOUND = 'OFFICE\\"tanaka"&<b>co</b> が 2026/12/12 14:03:00 に解除（コマンドライン）'
+    SJIS = [("ソ表能", 0, "%s が 2026/12/12 14:03:00 に解除（ダイアログ）" % SCRIPT)]
+    IN_USE = "USB記憶装置が使用中: 取り外すか再起動するまで使用できます"
+else:
+    GROUPS = ["not locked", "no report", "still locked after /UNLOCK", "locked with a USB storage device in use", "unknown",
+              "under another password",
+              "found not locked at the start", "locked"]
+    header = ["PC", "Group", "State", "Lock", "Check", "At start", "Password", "Age", "Reported (UTC+09:00)", "Note"]
+    title = "USB mass storage 2026/12/13 08:05:09"
+    OLD, NOT, UNREAD, NOREP, UNKNOWN, LOCKED, NOTLOCKED = "stale", "not in the list", "unreadable", "no report", "unknown", "locked", "not locked"
+    SEP = "; "
+    REFUSED = "refused: the parameters were not understood"
+    STILL = "still locked: the start's /UNLOCK did not open it"
+    FOUND = 'unlocked by OFFICE\\"tanaka"&<b>co</b> 2026/12/12 14:03:00, command line'
+    SJIS = []  # a name only code page 932 holds: none on another system
+    IN_USE = "a USB storage device in use: usable until it is removed or the PC restarts"
 
-# The screenshot, one column of pixels down the page's left edge (inside the first cell of every
-# table): the runs of the groups' colours, in order.
-COLOURS = {"e8a09a": "not locked", "e8a0d0": "still locked after /UNLOCK", "f0b27a": "locked, a USB storage device in use",
-           "f3c67a": "unknown", "c4b2e0": "under another password",
-           "f7e48c": "found not locked at the start", "b7dba5": "locked"}
-pixels = subprocess.run(["convert", shot_file, "-crop", "1x100000+21+0", "+repage", "-depth", "8", "txt:-"],
-                        check=True, capture_output=True, text=True).stdout.splitlines()[1:]
+check("the page's language", cells.lang, lang)
+# The bytes are the system's code page, and the page says which: 932 on the Japanese system, 1252 on the English one.
+check("the page's code page", cells.charset, "text/html; charset=" + ("Shift_JIS" if lang == "ja" else "windows-1252"))
+check("title: the summary's, unchanged by anything on the page", cells.title, title)
+check("no script element, no image, no frame", sorted(cells.tags & {"script", "img", "iframe", "object", "b", "i"}), [])
+check("the header", cells.rows[0] if cells.rows else None, header)
+want = [  # PC, group, state, age, note
+    ("PC&<i>1.txt", 0, UNREAD, "-", NOT),
+    ("PC'2.txt", 0, UNREAD, "-", NOT),
+    ("PC-REFUSED", 0, UNKNOWN, "-", REFUSED + SEP + NOT),
+] + [(name, group, NOTLOCKED, "-", note + SEP + NOT) for name, group, note in SJIS] + [
+    ("PC-GONE&CO", 1, NOREP, "-", ""),
+    ("PC-NOTUNLOCKED", 2, LOCKED, "-", STILL + SEP + NOT),
+    ("PC-INUSE", 3, LOCKED, "-", IN_USE + SEP + NOT),
+    ("PC-UNKNOWN", 4, UNKNOWN, "-", NOT),
+    ("PC-OTHER", 5, LOCKED, "-", NOT),
+    ("PC-FOUND", 6, LOCKED, "-", FOUND),
+    ("PC-STALE", 7, LOCKED, OLD, NOT),
+    ("PC-LOCKED", 7, LOCKED, "-", ""),
+]
+# The group's cell: its mark and its name, which print where the colours do not.
+got = [(r[0], r[1], r[2], r[7], r[9]) for r in cells.rows[1:] if len(r) == len(header)]
+check("the rows as the browser shows them", got,
+      [(n, "[%s] %s" % (MARKS[g], GROUPS[g]), s, a, note) for n, g, s, a, note in want])
+# What to do first, at the top: every group with PCs but the locked, in order, with its count, in words.
+counts = [sum(1 for w in want if w[1] == g) for g in range(8)]
+check("what to do first", [(c, t.split(" ", 1)[0]) for c, t in cells.first],
+      [(CLASSES[g], "[%s]" % MARKS[g]) for g in range(7) if counts[g]])
+for c, text in cells.first:
+    g = CLASSES.index(c)
+    check("what to do first: %s names its group and count" % c, (GROUPS[g] in text, str(counts[g]) in text), (True, True))
+# Every group is also a border of its own colour: what prints where backgrounds do not.
+for c in CLASSES:
+    check("a border for " + c, bool(re.search(r"td\.g%s,li\.%s\{border-left:6px solid #[0-9a-f]{6}\}" % (c, c), cells.style)), True)
+
+pixels = lambda geometry: subprocess.run(["convert", shot_file, "-crop", geometry, "+repage", "-depth", "8", "txt:-"],
+                                         check=True, capture_output=True, text=True).stdout.splitlines()[1:]
+colour = lambda line: line.split("#", 1)[1][:6].lower() if "#" in line else ""
+
+# At 1024 pixels, nothing of the page past its right margin (16 pixels): no cell pushed off the screen.
+width = int(subprocess.run(["identify", "-format", "%w", shot_file], check=True, capture_output=True, text=True).stdout)
+check("the screenshot's width", width, 1024)
+past = sorted({colour(line) for line in pixels("12x100000+1010+0")} - {"ffffff"})
+check("nothing past the right margin at 1024 pixels", past, [])
+
+# One column of pixels down the page, inside the right padding of the first list's items and the rows' last cells: the
+# runs of the groups' colours, in order.
+COLOURS = {"e8a09a": 0, "d9d9d9": 1, "e8a0d0": 2, "f0b27a": 3, "f3c67a": 4, "c4b2e0": 5, "f7e48c": 6, "b7dba5": 7}
 runs = []
-for line in pixels:
-    colour = line.split("#", 1)[1][:6].lower() if "#" in line else ""
-    group = COLOURS.get(colour)
+for line in pixels("1x100000+1005+0"):
+    group = COLOURS.get(colour(line))
     if runs and runs[-1][0] == group:
         runs[-1][1] += 1
     else:
         runs.append([group, 1])
 # Runs of a group's colour at least a few pixels high; any other colour (text, borders) separates them.
-runs = [group for group, height in runs if group and height >= 4]
-groups = [w[1] for w in want]
-check("the bar, then the legend, then one band a row in its group's colour", runs[:8 + len(groups)],
-      [groups[0]] + ["not locked", "still locked after /UNLOCK", "locked, a USB storage device in use", "unknown", "under another password", "found not locked at the start", "locked"] + groups)
+runs = [group for group, height in runs if group is not None and height >= 4]
+check("the first list, then one band a row, in its group's colour", runs,
+      [g for g in range(7) if counts[g]] + [w[1] for w in want])
 
 for failure in failures:
     print("check_page: " + failure)
-print("check_page: %d failed" % len(failures))
+print("check_page: %s: %d failed" % (lang, len(failures)))
 sys.exit(1 if failures else 0)

@@ -1,4 +1,4 @@
-// Writes the page the summary makes of a hostile report folder (names and accounts holding markup, every group, a damaged history), for the browser's test.
+// Writes the page the summary makes of a hostile report folder (names and accounts holding markup, every group, a damaged history), in Japanese or English, for the browser's test.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -20,18 +20,21 @@ void Report(const std::string& name, const std::string& fields, uint64_t age = 0
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: hostile_page OUT.html\n");
+    if (argc != 3 || (std::string(argv[2]) != "ja" && std::string(argv[2]) != "en")) {
+        std::fprintf(stderr, "usage: hostile_page OUT.html ja|en\n");
         return 2;
     }
     sys::native::Reset();
+    // The summary's language is the system's: Japanese on code page 932, English elsewhere.
+    sys::native::TheSystem().japanese = std::string(argv[2]) == "ja";
     files::native::Reset();
     files::native::MakeFolder("C:\\reports");
     const std::string records = ";-;-;-;-;1.0.0.8";
     Report("PC-LOCKED", "locked;0;4;locked;given;lock;local" + records);
     Report("PC-STALE", "locked;0;4;locked;given;lock;local" + records, 30 * kDay);
-    // ソ表能: second bytes of '\' and '|'... and an account that is markup and a script.
-    Report("\x83\x5c\x95\x5c\x94\x5c", "not locked;0;3;not locked;-;unlock;local;<script>document.title='owned'</script>;"
+    // ソ表能: second bytes of '\' and '|'... and an account that is markup and a script. A name
+    // only code page 932 holds: on a Japanese system alone.
+    if (sys::native::TheSystem().japanese) Report("\x83\x5c\x95\x5c\x94\x5c", "not locked;0;3;not locked;-;unlock;local;<script>document.title='owned'</script>;"
                                        "2026/12/12 05:03:00;dialog;-;1.0.0.8");
     Report("PC-FOUND", "locked;0;4;not locked;given;lock;local;OFFICE\\\"tanaka\"&<b>co</b>;2026/12/12 05:03:00;"
                        "command line;2026/12/11 23:00:00;1.0.0.8");

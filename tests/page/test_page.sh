@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The summary's page in a real browser: headless Chromium renders the page of a hostile report folder; what it shows, that nothing in it runs, the group rows' colours, and the HTML against tidy.
+# The summary's page in a real browser: headless Chromium renders the page of a hostile report folder, in Japanese and in English, 1024 pixels wide; what it shows, that nothing in it runs, the group rows' colours, nothing past the right edge, and the HTML against tidy.
 # Usage: test_page.sh HOSTILE_PAGE_PROGRAM
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -9,24 +9,27 @@ trap 'rm -rf "$tmp"' EXIT
 export HOME=$tmp LANG=C.UTF-8 LC_ALL=C.UTF-8
 unset DISPLAY WAYLAND_DISPLAY
 failed=0
-"$1" "$tmp/usb.html" 2>"$tmp/summary.txt" || { echo "test_page: the page was not made"; cat "$tmp/summary.txt"; exit 1; }
-
 browser=$(command -v chromium || command -v chromium-browser) || { echo "test_page: no chromium"; exit 1; }
+# An XP desk's screen: 1024 pixels wide.
 run_browser() {
   timeout 120 "$browser" --headless --no-sandbox --disable-gpu --no-first-run --disable-extensions \
     --user-data-dir="$tmp/profile" --hide-scrollbars --force-device-scale-factor=1 --force-color-profile=srgb \
-    --window-size=1400,1600 "$@" "file://$tmp/usb.html" 2>>"$tmp/browser.log"
+    --window-size=1024,1600 "$@" "file://$tmp/usb-$lang.html" 2>>"$tmp/browser.log"
 }
-run_browser --dump-dom >"$tmp/dom.html" || { echo "test_page: chromium --dump-dom failed"; tail "$tmp/browser.log"; exit 1; }
-run_browser --screenshot="$tmp/shot.png" >/dev/null || { echo "test_page: chromium --screenshot failed"; tail "$tmp/browser.log"; exit 1; }
-python3 "$here/check_page.py" "$tmp/dom.html" "$tmp/shot.png" || failed=1
-
-# HTML 4.01 as a checker reads it: not a warning.
-if ! tidy -q -e --input-encoding shiftjis "$tmp/usb.html" 2>"$tmp/tidy.txt"; then
-  echo "test_page: tidy:"; cat "$tmp/tidy.txt"; failed=1
-fi
-# Nothing beside the page: no link, no source to fetch.
-if grep -qiE '(src|href)=' "$tmp/usb.html"; then echo "test_page: the page names another file"; failed=1; fi
-[ -n "${KOVALITH_PAGE_SHOT:-}" ] && cp "$tmp/shot.png" "$KOVALITH_PAGE_SHOT"
+for lang in ja en; do
+  "$1" "$tmp/usb-$lang.html" $lang 2>"$tmp/summary.txt" || { echo "test_page: the $lang page was not made"; cat "$tmp/summary.txt"; exit 1; }
+  run_browser --dump-dom >"$tmp/dom-$lang.html" || { echo "test_page: chromium --dump-dom failed"; tail "$tmp/browser.log"; exit 1; }
+  run_browser --screenshot="$tmp/shot-$lang.png" >/dev/null || { echo "test_page: chromium --screenshot failed"; tail "$tmp/browser.log"; exit 1; }
+  python3 "$here/check_page.py" "$tmp/dom-$lang.html" "$tmp/shot-$lang.png" $lang || failed=1
+  # HTML 4.01 as a checker reads it: not a warning.
+  # Each in its system's code page: 932 for the Japanese, 1252 for the English.
+  encoding=shiftjis; [ $lang = en ] && encoding=win1252
+  if ! tidy -q -e --input-encoding $encoding "$tmp/usb-$lang.html" 2>"$tmp/tidy.txt"; then
+    echo "test_page: tidy ($lang):"; cat "$tmp/tidy.txt"; failed=1
+  fi
+  # Nothing beside the page: no link, no source to fetch.
+  if grep -qiE '(src|href)=' "$tmp/usb-$lang.html"; then echo "test_page: the $lang page names another file"; failed=1; fi
+done
+[ -n "${KOVALITH_PAGE_SHOT:-}" ] && cp "$tmp/shot-ja.png" "$KOVALITH_PAGE_SHOT"
 [ $failed -eq 0 ] && echo "1 passed, 0 failed" || echo "0 passed, 1 failed"
 exit $failed

@@ -6,7 +6,7 @@ import sys
 
 root = sys.argv[1]
 texts = []
-for path in glob.glob(root + "/control/*.cpp") + [root + "/res/strings.inc", root + "/res/kovalith.rc"]:
+for path in glob.glob(root + "/control/*.cpp") + glob.glob(root + "/fleet/*.cpp") + [root + "/res/strings.inc", root + "/res/kovalith.rc"]:
     source = open(path, encoding="utf-8").read()
     for literal in re.findall(r'"((?:[^"\\]|\\.)*)"', source):
         texts.append(literal.replace("\\r", "\r").replace("\\n", "\n").replace('\\"', '"'))

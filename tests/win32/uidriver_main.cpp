@@ -47,6 +47,7 @@
 //                                         Kovalith's keys of HKLM (both views), HKCU and
 //                                         HKU\.DEFAULT deleted as themselves, USBSTOR's start 3, Wine's
 //                                         Windows version <version> (winxp, win2k...)
+//   uidriver computername <name>          the name GetComputerName gives, set as Windows keeps it
 //   uidriver filesddl <path>              prints the file's or folder's DACL in SDDL
 //   uidriver idle                         waits until it is killed: keeps the prefix's Wine
 //                                         server and system processes up between the steps
@@ -333,6 +334,22 @@ int Reset(const char* version) {
     return failed ? 1 : 0;
 }
 
+int ComputerName(const char* name) {
+    static const char* const kKeys[] = {"SYSTEM\\CurrentControlSet\\Control\\ComputerName\\ActiveComputerName",
+                                        "SYSTEM\\CurrentControlSet\\Control\\ComputerName\\ComputerName"};
+    for (const char* path : kKeys) {
+        HKEY key;
+        if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, path, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
+            ERROR_SUCCESS)
+            return 1;
+        LONG rc = RegSetValueExA(key, "ComputerName", 0, REG_SZ, reinterpret_cast<const BYTE*>(name),
+                                 static_cast<DWORD>(std::strlen(name) + 1));
+        RegCloseKey(key);
+        if (rc != ERROR_SUCCESS) return 1;
+    }
+    return 0;
+}
+
 // Prints a security descriptor's DACL in SDDL, as Windows keeps it (protection and inheritance flags included).
 int PrintDacl(PSECURITY_DESCRIPTOR descriptor) {
     char* text = nullptr;
@@ -397,6 +414,7 @@ int main(int argc, char** argv) {
     if (verb == "regkeys" && argc == 4) return RegKeys(argv[2], argv[3]);
     if (verb == "regdelete" && argc == 4) return RegDelete(argv[2], argv[3]);
     if (verb == "reset" && argc == 3) return Reset(argv[2]);
+    if (verb == "computername" && argc == 3) return ComputerName(argv[2]);
     if (verb == "regset" && argc == 7)
         return RegSet(argv[2], argv[3], argv[4], std::strtoul(argv[5], nullptr, 10), argv[6]);
     if (argc < 3) return 2;
