@@ -62,9 +62,9 @@ header() {
   printf '%s' "$(pad PC "${1:-16}")$(pad 状態 12)$(pad ロック 7)$(pad 確認 6)$(pad 起動時 11)$(pad パスワード 12)$(pad 経過 6)$(pad '報告時刻 (UTC+00:00)' 21)$(sj 備考)"
 }
 # counts NOT-LOCKED NO-REPORT STILL-LOCKED UNKNOWN OTHER FOUND LOCKED STALE [NOT-LISTED]: the last line,
-# a count a group.
+# a count a group; none locked with a USB storage device in use (the prefixes' USBSTOR is stopped).
 counts() {
-  local line="ロックされていない $1台、レポートなし $2台、/UNLOCK 後もロック中 $3台、不明 $4台、別のパスワードでロック $5台、起動時に解除されていた $6台、ロック中 $7台（計 $(($1 + $2 + $3 + $4 + $5 + $6 + $7))台）。古いレポート $8台"
+  local line="ロックされていない $1台、レポートなし $2台、/UNLOCK 後もロック中 $3台、ロック中（使用中の装置あり） 0台、不明 $4台、別のパスワードでロック $5台、起動時に解除されていた $6台、ロック中 $7台（計 $(($1 + $2 + $3 + $4 + $5 + $6 + $7))台）。古いレポート $8台"
   [ $# -ge 9 ] && line+="、一覧にない $9台"
   sj "$line。"
 }
