@@ -149,6 +149,8 @@ int CLockDlg::Lock() {
     const StartValue before = reg.ReadUsbStorStart();
     if (Is(before, CLockRegistry::kLocked)) {
         EnsureEventSource();
+        // Nothing to lock; but a device may have been removed since the status was shown.
+        if (!m_bCommandLine) ShowLockStatus(CLockRegistry::kLocked);
         return kExitOk;
     }
 

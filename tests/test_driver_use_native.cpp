@@ -106,6 +106,26 @@ TEST_P(DriverUse, TheDialogAfterALock) {
     EXPECT_EQ(sys::native::TheSystem().serviceQueries, std::vector<std::string>{"USBSTOR"});
 }
 
+// The dialog kept open on a locked PC: the device taken out, 設定 pressed again shows the lock as it
+// now holds (nothing is locked again, no message).
+TEST_P(DriverUse, TheDialogKeptOpenAsksAgain) {
+    CLockRegistry().SaveKeepRunning(1);
+    fixture::SetStart(4);
+    bool ran = false;
+    CLockDlg dlg;
+    RunMain(dlg, [&](CLockDlg& d) {
+        EXPECT_EQ(Status(d), GetParam().status);
+        sys::native::TheSystem().service = {0, 1};  // stopped: the device is out
+        d.SetDlgItemText(IDC_PASSWORD, "pw");
+        ui_native::Click(d, IDC_LOCK);
+        EXPECT_EQ(Status(d), "ロック中");
+        ran = true;
+    });
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(ui_native::TheDesktop().boxes.empty());
+    EXPECT_EQ(fixture::Start(), 4);
+}
+
 // The dialog opened on a locked PC shows the lock as it holds; an unlocked one asks nothing.
 TEST_P(DriverUse, TheDialogAtItsStart) {
     for (uint32_t start : {4u, 3u}) {
