@@ -39,7 +39,10 @@ HistoryEntry EntryOf(const Summary& s, const std::string& time) {
     // The groups' counts, as the page's legend and the last line give them: a refused start
     // among the not locked, where the summary's own counts take it for unknown.
     const std::vector<int> groups = GroupCounts(s);
-    e.notLocked = groups[static_cast<int>(Group::kNotLocked)];
+    // Still locked after /UNLOCK and locked with a device in use are to do as the not locked
+    // are: the history's column of the not locked holds them too.
+    e.notLocked = groups[static_cast<int>(Group::kNotLocked)] + groups[static_cast<int>(Group::kStillLocked)] +
+                  groups[static_cast<int>(Group::kDeviceInUse)];
     e.noReport = groups[static_cast<int>(Group::kNoReport)];
     e.foundNotLocked = groups[static_cast<int>(Group::kFoundNotLocked)];
     e.unknown = groups[static_cast<int>(Group::kUnknown)];

@@ -8,7 +8,8 @@
 namespace fleet {
 
 // One summary: its local time (YYYY/MM/DD HH:MM:SS) and its counts: the PCs, every PC locked,
-// then each group's rows as the page's legend counts them, and the stale.
+// then each group's rows as the page's legend counts them (the not locked with the still locked
+// after /UNLOCK and the locked with a device in use: each to do), and the stale.
 struct HistoryEntry {
     std::string time;
     int pcs = 0, locked = 0, notLocked = 0, noReport = 0, foundNotLocked = 0, unknown = 0, otherPassword = 0, stale = 0;

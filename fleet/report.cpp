@@ -164,7 +164,7 @@ bool Combination(const Report& r) {
 // A computer's name as Windows allows it: 1 to 15 bytes, no control character, no separator of
 // the report's, nothing a file name can't hold.
 bool IsComputerName(const std::string& text) {
-    if (text.empty() || text.size() > 15) return false;
+    if (text.empty() || text.size() > kMaxComputerName) return false;
     for (size_t i = 0; i < text.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         // A double-byte character (ソ, 表...) is a letter of the name, whatever its second byte.

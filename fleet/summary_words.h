@@ -11,11 +11,12 @@ enum class Word {
     kLang,  // the page's language tag
     // The groups, in the order of Group, then what each holds (the legend).
     kGroupNotLocked, kGroupNoReport, kGroupStillLocked, kGroupDeviceInUse, kGroupUnknown, kGroupOtherPassword, kGroupFoundNotLocked,
-    kGroupLocked,
+    kGroupUnlocked,    kGroupLocked,
     kHoldsNotLocked, kHoldsNoReport, kHoldsStillLocked, kHoldsDeviceInUse, kHoldsUnknown, kHoldsOtherPassword, kHoldsFoundNotLocked,
-    kHoldsLocked,
+    kHoldsUnlocked,    kHoldsLocked,
     // What to do about each group, for the page's first lines.
-    kDoNotLocked, kDoNoReport, kDoStillLocked, kDoDeviceInUse, kDoUnknown, kDoOtherPassword, kDoFoundNotLocked, kDoLocked,
+    kDoNotLocked, kDoNoReport, kDoStillLocked, kDoDeviceInUse, kDoUnknown, kDoOtherPassword, kDoFoundNotLocked, kDoUnlocked,
+    kDoLocked,
     // The columns, in the order of Column.
     kColPc, kColGroup, kColState, kColLock, kColCheck, kColAtStart, kColPassword, kColAge, kColReported, kColPcClock,
     kColUnlockedBy, kColUnlockedAt, kColUnlockedHow, kColLockedAt, kColListed, kColNote,

@@ -225,7 +225,7 @@ TEST(Summary, GroupsCountsAndOrder) {
     // Each group's count, as the page's legend gives it; the locked are the group's alone.
     EXPECT_EQ(table.substr(table.rfind("\r\n", table.size() - 3) + 2),
               "not locked 2, no report 0, still locked after /UNLOCK 0, locked with a USB storage device in use 0, unknown 1, under another password 1, found not "
-              "locked at the start 1, locked 3 (PCs: 8); stale 1.\r\n");
+              "locked at the start 1, unlocked by /UNLOCK 0, locked 3 (PCs: 8); stale 1.\r\n");
 }
 
 TEST(Summary, ExitStatusOfAllLocked) {
@@ -245,13 +245,14 @@ TEST(Summary, ChangeModeSaysNotChanged) {
     EXPECT_NE(table.find("A               locked      22   4     locked     not changed -     "), std::string::npos) << table;
 }
 
-// Names are never cut, and no control character reaches the screen.
+// Names are never cut, and no control character reaches the screen; a name longer than a
+// computer's stands on its own line and widens no column.
 TEST(Summary, NamesWholeAndWithoutControlCharacters) {
     const InEnglish english;
     std::vector<Item> items = {Read("A-NAME-OF-SEVENTEEN.txt", "x", 100), Read("BELL\x07.txt", "x", 100)};
     const std::string table = Table(Summarize(items, 100 * kTicksPerDay, 7));
-    EXPECT_NE(table.find("\r\nA-NAME-OF-SEVENTEEN.txt unreadable"), std::string::npos) << table;
-    EXPECT_NE(table.find("\r\nBELL?.txt               unreadable"), std::string::npos) << table;
+    EXPECT_NE(table.find("\r\nA-NAME-OF-SEVENTEEN.txt\r\n                unreadable"), std::string::npos) << table;
+    EXPECT_NE(table.find("\r\nBELL?.txt       unreadable"), std::string::npos) << table;
     EXPECT_EQ(table.find('\x07'), std::string::npos);
 }
 

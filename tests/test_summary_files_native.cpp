@@ -198,7 +198,7 @@ protected:
         files::native::MakeFolder("C:\\out");
         Put("PC01", "locked;0;4;locked;given;lock;local;-;-;-;-;1.0.0.8");
         Put("PC&02", "");  // unreadable: a file name a report can't have
-        Put("PC03", "not locked;0;3;not locked;-;unlock;local;<b>OFFICE\\\"tanaka\"&co;2026/12/12 05:03:00;dialog;-;1.0.0.8");
+        Put("PC03", "not locked;2;3;not locked;-;lock;local;<b>OFFICE\\\"tanaka\"&co;2026/12/12 05:03:00;dialog;-;1.0.0.8");
         files::native::Put("C:\\out\\expected.txt", "\"PC01\"\r\n\"PC03\"\r\n\"GHOST\"\r\n");
     }
     void TearDown() override { sys::native::Reset(); }
@@ -277,7 +277,7 @@ TEST_F(SummaryFiles, AListThatNamesNoPc) {
         EXPECT_NE(output.find("The list C:\\out\\pcs.txt names no PC: no report is marked as off the list.\r\n"),
                   std::string::npos) << output;
         EXPECT_EQ(output.find("not in the list"), std::string::npos) << output;
-        EXPECT_NE(output.find("under another password 0, found not locked at the start 0, locked 1 (PCs: 1); stale 0.\r\n"), std::string::npos) << "as without a list: " << output;
+        EXPECT_NE(output.find("under another password 0, found not locked at the start 0, unlocked by /UNLOCK 0, locked 1 (PCs: 1); stale 0.\r\n"), std::string::npos) << "as without a list: " << output;
     }
 }
 
