@@ -68,16 +68,23 @@ bool FormOf(const std::string& word, Use* use) {
 
 }  // namespace
 
+bool AskedForHelp(const std::string& word) {
+    if (word == kHelpInJapanese) return true;
+    const std::string typed = AsTyped(word);
+    Use use = Use::kStart;
+    if (!typed.empty() && (typed[0] == '-' || typed[0] == '/')) return true;
+    return FormOf(typed, &use) && use == Use::kHelp;
+}
+
 Use UseOf(const std::string& first, bool anyWord) {
-    if (!anyWord || first == kHelpInJapanese) return Use::kHelp;
+    if (!anyWord) return Use::kHelp;
     const std::string typed = AsTyped(first);
     Use use = Use::kStart;
     // Exactly a form the program takes.
     if (typed == first && FormOf(first, &use)) return use;
     // Anything else that looks like one is the usage text: a mistyped switch, a request for help,
     // a switch typed with a dash, without its slash or in full width.
-    const bool marked = !typed.empty() && (typed[0] == '-' || typed[0] == '/');
-    if (marked || FormOf(typed, &use) || FormOf("/" + typed, &use)) return Use::kHelp;
+    if (AskedForHelp(first) || FormOf(typed, &use) || FormOf("/" + typed, &use)) return Use::kHelp;
     return Use::kStart;
 }
 

@@ -139,6 +139,16 @@ TEST_F(Dispatch, EveryFormOfTheCommandLine) {
         {exe + "/SUMMARY C:\\reports?", false, Outcome::kSummaryUsage, nullptr},
         {exe + "/SUMMARY", true, Outcome::kSummaryUsage, nullptr},
         {exe + "/SUMMARY C:\\reports /DAYS:x", true, Outcome::kSummaryUsage, nullptr},
+        // The summary takes for help the words the program's first word does, none for a folder.
+        {exe + "/SUMMARY help", true, Outcome::kSummaryUsage, nullptr},
+        {exe + "/SUMMARY HELP", true, Outcome::kSummaryUsage, nullptr},
+        {exe + "/SUMMARY ?", true, Outcome::kSummaryUsage, nullptr},
+        {exe + "/SUMMARY -?", true, Outcome::kSummaryUsage, nullptr},
+        {exe + "/SUMMARY \x83\x77\x83\x8B\x83\x76", true, Outcome::kSummaryUsage, nullptr},  // ヘルプ
+        {exe + "/SUMMARY \x81\x48", true, Outcome::kSummaryUsage, nullptr},                      // ？
+        {exe + "/SUMMARY \x81\x5E\x81\x48", true, Outcome::kSummaryUsage, nullptr},            // ／？
+        {exe + "/SUMMARY \x82\x67\x82\x85\x82\x8C\x82\x90", true, Outcome::kSummaryUsage, nullptr},  // Ｈｅｌｐ
+        {exe + "/SUMMARY C:\\reports help", true, Outcome::kSummaryUsage, nullptr},
         // A start's line that can't be read: refused, and said in the report where there is a folder.
         {exe + "pa\"ss C:\\reports", true, Outcome::kRefusedNoReport, nullptr},
         {exe + "secret? C:\\reports", false, Outcome::kRefused, "code page"},
