@@ -6,12 +6,12 @@
 #include "fleet/arguments.h"
 #include "fleet/startup_run.h"
 #include "fleet/summary_run.h"
+#include "fleet/summary_words.h"
 #include "platform/system.h"
 
 namespace fleet {
 
-const char kUsage[] =
-    "KovalithFleet.exe: the startup script's run (lock-usb.bat), or the summary of the reports (usb-report.bat).\r\n";
+std::string FleetUsage() { return W(Word::kFleetUsage); }
 
 namespace {
 
@@ -93,7 +93,7 @@ int RunFleet(const std::string& line, bool exact, uint64_t now, std::string* out
     const bool split = SplitCommandLine(line, &args);
     // A line that can't be read whole still shows which use was meant by its first word.
     const Use use = UseOf(args.empty() ? std::string() : args[0], !args.empty());
-    if (use == Use::kHelp) return *output += std::string(kUsage) + kStartUsage + SummaryUsage(), kKitUsage;
+    if (use == Use::kHelp) return *output += FleetUsage() + StartUsage() + SummaryUsage(), kKitUsage;
     if (use == Use::kSummary) {
         if (!split || !exact) return *output += SummaryUsage(), kKitUsage;
         args.erase(args.begin());
@@ -103,7 +103,7 @@ int RunFleet(const std::string& line, bool exact, uint64_t now, std::string* out
     // Kovalith as another: refused before anything is done.
     StartArguments arguments;
     if (!split || !exact || !ParseStartArguments(args, &arguments)) {
-        *output += kStartUsage;
+        *output += StartUsage();
         return RefuseAtStart(args, !exact ? Refusal::kCodePage : Refusal::kArguments, output);
     }
     return RunAtStart(arguments, output);

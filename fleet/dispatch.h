@@ -5,8 +5,9 @@
 
 namespace fleet {
 
-// What the program says to a word it takes for a request for help: both uses.
-extern const char kUsage[];
+// What the program says first to a word it takes for a request for help, before both uses', in
+// the system's language.
+std::string FleetUsage();
 
 // The uses a command line's first word selects.
 enum class Use { kHelp, kSummary, kStart };

@@ -23,6 +23,14 @@ bool CountOf(const std::string& text, int* out) {
     return true;
 }
 
+// Counts a summary can have: at least one PC; each count, and the groups together, within its
+// PCs; those found not locked and under another password among the locked, as they are.
+bool AddsUp(const HistoryEntry& e) {
+    const long groups = static_cast<long>(e.notLocked) + e.noReport + e.foundNotLocked + e.unknown + e.otherPassword;
+    return e.pcs > 0 && e.locked <= e.pcs && e.stale <= e.pcs && groups <= e.pcs &&
+           static_cast<long>(e.foundNotLocked) + e.otherPassword <= e.locked;
+}
+
 std::string Line(const HistoryEntry& entry) {
     std::string line = entry.time;
     for (auto count : kCounts) line += "," + std::to_string(entry.*count);
@@ -103,6 +111,7 @@ History ReadHistory(const std::string& bytes) {
         bool sound = ended && fields.size() == kHistoryColumns;
         sound = sound && IsTimeText(fields[0]);
         for (size_t i = 1; sound && i < kHistoryColumns; ++i) sound = CountOf(fields[i], &(entry.*kCounts[i - 1]));
+        sound = sound && AddsUp(entry);
         if (!sound) {
             ++history.unsound;
             continue;

@@ -34,7 +34,8 @@ struct History {
     size_t unsound = 0;     // lines not read: damaged, or not of this format
 };
 // Reads what is sound and nothing more: a line is read only whole, every field in its place
-// and form; any other is counted and passed over.
+// and form, its counts ones a summary can have (its groups within its PCs); any other is
+// counted and passed over.
 History ReadHistory(const std::string& bytes);
 // The file's bytes with this summary's line at the end: as they were (a last line without its
 // end ended first, so that the new line stands alone), the header first where it was empty.

@@ -27,8 +27,9 @@ std::string Css() {
         "table.rows th{background:#ddd;font-weight:normal;white-space:nowrap}"
         "td.nw{white-space:nowrap}td.grp{min-width:9em}"
         "td.note{word-wrap:break-word;overflow-wrap:anywhere}"
-        // A name without blanks breaks anywhere: Internet Explorer 6 knows break-all, not anywhere.
-        "td.long{word-wrap:break-word;word-break:break-all;overflow-wrap:anywhere}"
+        // A name without blanks breaks anywhere (Internet Explorer 6 knows break-all, not anywhere),
+        // in a column about as wide as a computer's name: its width is not taken from the note's.
+        "td.long{width:9em;word-wrap:break-word;word-break:break-all;overflow-wrap:anywhere}"
         "span.mark{font-family:\"Courier New\",monospace;font-weight:bold}"
         "ul.first{margin:0 0 8px 0;padding-left:0;list-style:none}ul.first li{margin:2px 0;padding:2px 6px}"
         "table.bar{width:100%}table.bar td{padding:0;font-size:1px;line-height:1px}"
@@ -210,7 +211,7 @@ std::string Page(const Summary& summary, const PageInput& input) {
         + (charset.empty() ? std::string() : "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=" + charset + "\">\n") +
         // Nothing on this page runs, whatever a report held: browsers that know the rule enforce it too.
         "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'\">\n"
-        "<title>" + Escaped(Said(Word::kTitle, input.time)) + "</title>\n"
+        "<title>" + Escaped(Said(Word::kTitle, input.time + " (" + summary.zone + ")")) + "</title>\n"
         "<style type=\"text/css\">" + Css() + "</style>\n</head>\n<body>\n"
         "<h1>" + Escaped(W(Word::kHeading)) + "</h1>\n"
         "<p class=\"time\">" + Escaped(Said(Word::kIntro, input.time, input.folder, std::to_string(input.staleDays))) + " " +

@@ -65,11 +65,18 @@ const char* const kJapanese[kWords] = {
     "台数",
     "棒は1回の集計で、各部分の高さはその台数に比例します。下の数字は要対応（ロックされていない・レポートなし・/UNLOCK 後もロック中・使用中の装置あり・不明）の台数と全台数です。",
     "使い方: usb-report.bat レポートフォルダ [/DAYS:N] [/CSV:ファイル] [/EXPECT:ファイル] [/HTML:ファイル] [/HISTORY:ファイル]\r\n",
+    "KovalithFleet.exe: スタートアップ スクリプトの実行（lock-usb.bat）、またはレポートの集計（usb-report.bat）。\r\n",
+    "使い方: lock-usb.bat [/UNLOCK] パスワード [レポートフォルダ]\r\n"
+    "        lock-usb.bat /CHANGE 古いパスワード 新しいパスワード [レポートフォルダ]\r\n"
+    "パスワードは /PASSFILE:ファイル でも指定できます（パスワードを1行で書いたファイル。ポリシーに書かずに済みます）。\r\n"
+    "空白や & ^ ! ( ) < > | を含むパスワードはダブルクォートで囲みます。ダブルクォートを含むパスワードは使えません。\r\n"
+    "コマンドラインのパスワードは - や / で始められません（/PASSFILE: のファイルでは使えます）。\r\n"
+    "レポートフォルダはフル パスで指定します（例: \\\\server\\usb-report）。\r\n",
     "レポートフォルダ %1 がありません。\r\n",
     "%1 の一覧を取得できませんでした（エラー %2）。\r\n",
     "%1 にレポートがありません。\r\n",
     "一覧 %1 を読めませんでした。レポートのないPCは表示されません。\r\n",
-    "%1 のうちPC名でない行（読んでいません）: %2。\r\n",
+    "%1 のPC名でない行（読んでいません）: 行番号 %2。\r\n",
     " ほか %1 行",
     "一覧 %1 にPC名がありません。一覧にないレポートの印は付けていません。\r\n",
     "%1 を書き込めませんでした。\r\n",
@@ -141,11 +148,18 @@ const char* const kEnglish[kWords] = {
     "Each bar is one summary, its parts in proportion to its PCs; under it, the PCs to do (not locked, no report, "
     "still locked after /UNLOCK, with a USB storage device in use, unknown) and all its PCs.",
     "usage: usb-report.bat REPORT_FOLDER [/DAYS:N] [/CSV:FILE] [/EXPECT:FILE] [/HTML:FILE] [/HISTORY:FILE]\r\n",
+    "KovalithFleet.exe: the startup script's run (lock-usb.bat), or the summary of the reports (usb-report.bat).\r\n",
+    "usage: lock-usb.bat [/UNLOCK] PASSWORD [REPORT_FOLDER]\r\n"
+    "       lock-usb.bat /CHANGE OLD_PASSWORD NEW_PASSWORD [REPORT_FOLDER]\r\n"
+    "A password may be /PASSFILE:FILE, a file that holds it on one line, kept off the policy.\r\n"
+    "A password holding blanks or any of & ^ ! ( ) < > | goes in double quotes; none can hold a double quote.\r\n"
+    "A password on the command line can't begin with - or / (one in a /PASSFILE: file can).\r\n"
+    "REPORT_FOLDER is a full path, for instance \\\\server\\usb-report.\r\n",
     "No report folder %1.\r\n",
     "Could not list %1 (error %2).\r\n",
     "No report in %1.\r\n",
     "Could not read the list %1: PCs without a report are not shown.\r\n",
-    "Lines of %1 that name no PC, not read: %2.\r\n",
+    "Lines of %1 that name no PC, not read: line %2.\r\n",
     " and %1 more",
     "The list %1 names no PC: no report is marked as off the list.\r\n",
     "Could not write %1.\r\n",

@@ -5,7 +5,7 @@
 
 namespace fleet {
 
-// Every word, heading, note and message the summary shows. The report files' own words are a
+// Every word, heading, note and message the summary shows, and the usage of the kit's program. The report files' own words are a
 // format and never change; these are what a person reads.
 enum class Word {
     kLang,  // the page's language tag
@@ -35,7 +35,7 @@ enum class Word {
     kTitle, kHeading, kIntro, kTimesIn, kFirstHeading, kAllLocked, kFirstItem, kGroupsHeading, kPcsHeading,
     kHistoryHeading, kHistoryToDo, kHistoryPcs, kHistoryNote,
     // Messages.
-    kUsage, kNoFolder, kNotListed, kNoReportIn, kListUnread, kListBadLines, kListMore, kListEmpty, kNotWritten,
+    kUsage, kFleetUsage, kStartUsage, kNoFolder, kNotListed, kNoReportIn, kListUnread, kListBadLines, kListMore, kListEmpty, kNotWritten,
     kHistoryNoFolder, kHistoryBusy, kHistoryError, kHistoryUnread, kHistoryTooLarge, kHistoryNotOurs, kHistoryTrimmed,
     kHistoryUnsound,
     kWordCount

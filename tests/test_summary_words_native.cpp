@@ -171,7 +171,7 @@ TEST_F(SummaryWords, TheSummaryInJapanese) {
     const std::string page = Page(s, PageInput{"2026/12/13 08:05:09", "C:\\reports", 7, {}});
     EXPECT_NE(page.find("<html lang=\"ja\">"), std::string::npos);
     EXPECT_NE(page.find("content=\"text/html; charset=Shift_JIS\""), std::string::npos);
-    EXPECT_NE(page.find("<title>USB大容量記憶装置 2026/12/13 08:05:09</title>"), std::string::npos);
+    EXPECT_NE(page.find("<title>USB大容量記憶装置 2026/12/13 08:05:09 (UTC+09:00)</title>"), std::string::npos);
     EXPECT_NE(page.find("時刻はすべてこのPCの時刻（UTC+09:00）です。"), std::string::npos);
     EXPECT_NE(page.find("<li class=\"notlocked\"><span class=\"mark\">[X]</span> ロックされていない: 1台。ロックしてください。"), std::string::npos)
         << "what to do first, at the top";

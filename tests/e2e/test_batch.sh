@@ -71,7 +71,8 @@ counts() {
 L=ロック中 N=解除中 GIVEN=指定のもの
 SUMMARY_USAGE='使い方: usb-report.bat レポートフォルダ [/DAYS:N] [/CSV:ファイル] [/EXPECT:ファイル] [/HTML:ファイル] [/HISTORY:ファイル]'
 fresh_reports() { rm -rf "$reports" && mkdir -p "$reports"; }
-USAGE='usage: lock-usb.bat [/UNLOCK] PASSWORD [REPORT_FOLDER]|       lock-usb.bat /CHANGE OLD_PASSWORD NEW_PASSWORD [REPORT_FOLDER]|A password may be /PASSFILE:FILE, a file that holds it on one line, kept off the policy.|A password holding blanks or any of & ^ ! ( ) < > | goes in double quotes; none can hold a double quote.|A password on the command line can'"'"'t begin with - or / (one in a /PASSFILE: file can).|REPORT_FOLDER is a full path, for instance \\server\usb-report.'
+# The start-up run's usage in the system's language, as the summary's: the prefixes are Japanese (code page 932).
+USAGE=$(sj '使い方: lock-usb.bat [/UNLOCK] パスワード [レポートフォルダ]|        lock-usb.bat /CHANGE 古いパスワード 新しいパスワード [レポートフォルダ]|パスワードは /PASSFILE:ファイル でも指定できます（パスワードを1行で書いたファイル。ポリシーに書かずに済みます）。|空白や & ^ ! ( ) < > | を含むパスワードはダブルクォートで囲みます。ダブルクォートを含むパスワードは使えません。|コマンドラインのパスワードは - や / で始められません（/PASSFILE: のファイルでは使えます）。|レポートフォルダはフル パスで指定します（例: \\server\usb-report）。')
 
 locks_from_a_local_copy() {
   # Whatever was left in the program's folder (a DLL Windows would load into Kovalith from its own
@@ -381,7 +382,7 @@ unlock_every_pc() {
 first_words() {
   fresh_reports
   local help words
-  help="KovalithFleet.exe: the startup script's run (lock-usb.bat), or the summary of the reports (usb-report.bat).|$USAGE|$(sj "$SUMMARY_USAGE")"
+  help="$(sj 'KovalithFleet.exe: スタートアップ スクリプトの実行（lock-usb.bat）、またはレポートの集計（usb-report.bat）。')|$USAGE|$(sj "$SUMMARY_USAGE")"
   # The program's own table of first words is tested natively, word by word: here, through
   # cmd.exe and the launcher, the ones a hand types most.
   for words in '' '-?' '/?' 'help' '--help' '-SUMMARY \\server\usb-report'; do

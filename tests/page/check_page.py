@@ -76,7 +76,7 @@ MARKS = ["X", "-", "!", "U", "?", "*", "+", "=", "o"]
 if lang == "ja":
     GROUPS = ["ロックされていない", "レポートなし", "/UNLOCK 後もロック中", "ロック中（使用中の装置あり）", "不明", "別のパスワードでロック", "起動時に解除されていた", "/UNLOCK で解除済み", "ロック中"]
     header = ["PC", "グループ", "状態", "ロック", "確認", "起動時", "パスワード", "経過", "報告時刻 (UTC+09:00)", "備考"]
-    title = "USB大容量記憶装置 2026/12/13 08:05:09"
+    title = "USB大容量記憶装置 2026/12/13 08:05:09 (UTC+09:00)"
     OLD, NOT, UNREAD, NOREP, UNKNOWN, LOCKED, NOTLOCKED = "古い", "一覧にない", "読めない", "レポートなし", "不明", "ロック中", "解除中"
     SEP = "、"
     REFUSED = "拒否: パラメータを解釈できませんでした"
@@ -91,7 +91,7 @@ else:
               "under another password",
               "found not locked at the start", "unlocked by /UNLOCK", "locked"]
     header = ["PC", "Group", "State", "Lock", "Check", "At start", "Password", "Age", "Reported (UTC+09:00)", "Note"]
-    title = "USB mass storage 2026/12/13 08:05:09"
+    title = "USB mass storage 2026/12/13 08:05:09 (UTC+09:00)"
     OLD, NOT, UNREAD, NOREP, UNKNOWN, LOCKED, NOTLOCKED = "stale", "not in the list", "unreadable", "no report", "unknown", "locked", "not locked"
     SEP = "; "
     REFUSED = "refused: the parameters were not understood"
