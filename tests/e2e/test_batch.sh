@@ -62,9 +62,10 @@ header() {
   printf '%s' "$(pad PC "${1:-16}")$(pad 状態 12)$(pad ロック 7)$(pad 確認 6)$(pad 起動時 11)$(pad パスワード 12)$(pad 経過 6)$(pad '報告時刻 (UTC+00:00)' 21)$(sj 備考)"
 }
 # counts NOT-LOCKED NO-REPORT STILL-LOCKED UNKNOWN OTHER FOUND LOCKED STALE [NOT-LISTED]: the last line,
-# a count a group; none locked with a USB storage device in use (the prefixes' USBSTOR is stopped).
+# a count a group; none locked with a USB storage device in use (the prefixes' USBSTOR is stopped),
+# none unlocked by /UNLOCK as asked (no summary here follows an /UNLOCK that opened a PC).
 counts() {
-  local line="ロックされていない $1台、レポートなし $2台、/UNLOCK 後もロック中 $3台、ロック中（使用中の装置あり） 0台、不明 $4台、別のパスワードでロック $5台、起動時に解除されていた $6台、ロック中 $7台（計 $(($1 + $2 + $3 + $4 + $5 + $6 + $7))台）。古いレポート $8台"
+  local line="ロックされていない $1台、レポートなし $2台、/UNLOCK 後もロック中 $3台、ロック中（使用中の装置あり） 0台、不明 $4台、別のパスワードでロック $5台、起動時に解除されていた $6台、/UNLOCK で解除済み 0台、ロック中 $7台（計 $(($1 + $2 + $3 + $4 + $5 + $6 + $7))台）。古いレポート $8台"
   [ $# -ge 9 ] && line+="、一覧にない $9台"
   sj "$line。"
 }
@@ -233,16 +234,23 @@ hostile_and_damaged_reports() {
   check "hostile: status" "$RC" 1
   check "hostile: nothing ran" "$(ls "$WINEPREFIX/drive_c" | grep -c -i -E 'pwned|owned')" 0
   check "hostile: no control character on the screen" "$(tr -d '\r\n' <"$TMP/out" | LC_ALL=C grep -c '[[:cntrl:]]')" 0
-  # The name column is as wide as the longest name, PC-SEVENTEEN-NAME.txt, and one blank.
+  # The name column is 16 wide, a computer's name and one blank: a longer name (copy of PC-OK.txt,
+  # PC-SEVENTEEN-NAME.txt) stands alone on its line, its row on the next with the column blank.
   for row in "${rows[@]}"; do
     file=$(printf "${row%%@@*}")
     state=${row##*@@}
     [ "$state" = 読めない ] && file="$file.txt"
-    check "[$file]: its row" "$(summary_lines | LC_ALL=C grep -c -F -- "$(pad "$file" 22)$(pad "$state" 12)")" 1
+    if [ ${#file} -ge 16 ]; then
+      check "[$file]: its name, alone" "$(summary_lines | LC_ALL=C grep -c -x -F -- "$file")" 1
+      check "[$file]: its row, next" "$(summary_lines | LC_ALL=C grep -A1 -x -F -- "$file" | tail -n 1 | LC_ALL=C grep -c -F -- "$(pad '' 16)$(pad "$state" 12)")" 1
+    else
+      check "[$file]: its row" "$(summary_lines | LC_ALL=C grep -c -F -- "$(pad "$file" 16)$(pad "$state" 12)")" 1
+    fi
   done
-  check "[PC-BIG]: unreadable" "$(summary_lines | LC_ALL=C grep -c -F -- "$(pad PC-BIG.txt 22)$(pad 読めない 12)")" 1
+  check "[PC-BIG]: unreadable" "$(summary_lines | LC_ALL=C grep -c -F -- "$(pad PC-BIG.txt 16)$(pad 読めない 12)")" 1
   check "hostile: the count" "$(summary_lines | tail -n 1)" "$(counts 17 0 0 0 0 0 5 0)"
-  check "hostile: the unreadable first" "$(summary_lines | sed -n 2,18p | LC_ALL=C grep -c -F "$(sj 読めない)")" 17
+  check "hostile: the unreadable first, two names on lines of their own" \
+    "$(summary_lines | sed -n 2,20p | LC_ALL=C grep -c -F "$(sj 読めない)")" 17
 }
 
 # Two summaries at once, of two folders: neither mixes in the other's rows.
