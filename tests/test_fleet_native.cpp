@@ -122,7 +122,17 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"refused_arguments", "PC01.txt", "PC01;2026/12/13 08:05:09;unknown;5;-;unknown;-;lock;-;-;-;-;-;arguments;1.0.0.8\r\n", nullptr},
         ParseCase{"refused_code_page", "PC01.txt", "PC01;2026/12/13 08:05:09;unknown;5;-;unknown;-;unlock;-;-;-;-;-;code page;1.0.0.8\r\n", nullptr},
         ParseCase{"refused_password_file", "PC01.txt", "PC01;2026/12/13 08:05:09;unknown;5;-;unknown;-;change;-;-;-;-;-;password file;1.0.0.8\r\n", nullptr},
-        ParseCase{"refused_without_why", "PC01.txt", "PC01;2026/12/13 08:05:09;unknown;5;-;unknown;-;lock;-;-;-;-;-;-;1.0.0.8\r\n", "combination"},
+        // Fifteen fields, "-" where a device's word goes: this kit's form, and a status 5 that says no refusal.
+        ParseCase{"refused_without_why", "PC01.txt", "PC01;2026/12/13 08:05:09;unknown;5;-;unknown;-;lock;-;-;-;-;-;-;1.0.0.9\r\n", "combination"},
+        // Each kit wrote its own count of fields under its own version: no other pair is a kit's.
+        ParseCase{"kit_no_kit_wrote", "PC01.txt", "PC01;2026/12/13 08:05:09;locked;0;4;locked;given;lock;local;-;-;-;-;9.9.9.9\r\n", "kit"},
+        ParseCase{"kit_before_the_kit_version", "PC01.txt", "PC01;2026/12/13 08:05:09;locked;0;4;locked;given;lock;1.0.0.5\r\n", "kit"},
+        ParseCase{"kit_of_nine_fields_as_1008", "PC01.txt", "PC01;2026/12/13 08:05:09;locked;0;4;locked;given;lock;1.0.0.8\r\n", "kit"},
+        ParseCase{"kit_of_ten_fields_as_1006", "PC01.txt", "PC01;2026/12/13 08:05:09;locked;0;4;locked;given;lock;local;1.0.0.6\r\n", "kit"},
+        ParseCase{"kit_1006_with_records", "PC01.txt", "PC01;2026/12/13 08:05:09;locked;0;4;locked;given;lock;local;-;-;-;-;1.0.0.6\r\n", "kit"},
+        ParseCase{"kit_1009_without_its_device", "PC01.txt", "PC01;2026/12/13 08:05:09;locked;0;4;locked;given;lock;local;-;-;-;-;1.0.0.9\r\n", "kit"},
+        ParseCase{"kit_1008_with_a_device", "PC01.txt", "PC01;2026/12/13 08:05:09;locked;0;4;locked;given;lock;local;-;-;-;-;not in use;1.0.0.8\r\n", "kit"},
+        ParseCase{"kit_1007", "PC01.txt", "PC01;2026/12/13 08:05:09;locked;0;4;locked;given;lock;local;1.0.0.7\r\n", nullptr},
         ParseCase{"refused_for_another_why", "PC01.txt", "PC01;2026/12/13 08:05:09;unknown;5;-;unknown;-;lock;-;-;-;-;-;Arguments;1.0.0.8\r\n", "words"},
         ParseCase{"status_5_not_refused", "PC01.txt", "PC01;2026/12/13 08:05:09;unknown;5;-;unknown;-;lock;-;-;-;-;-;1.0.0.8\r\n", "combination"},
         ParseCase{"refused_but_a_check", "PC01.txt", "PC01;2026/12/13 08:05:09;locked;5;4;locked;given;lock;local;-;-;-;-;arguments;1.0.0.8\r\n", "combination"},

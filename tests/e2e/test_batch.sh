@@ -195,25 +195,25 @@ reports_and_summary() {
 # its whole file name, counts as not locked, and nothing in it runs or reaches the screen.
 hostile_and_damaged_reports() {
   fresh_reports
-  local ok="2026/12/12 21:35:09;locked;0;4;locked;given;lock;local;$KIT"
+  local ok="2026/12/12 21:35:09;locked;0;4;locked;given;lock;local;-;-;-;-;not in use;$KIT"
   local -a rows=(
     # file (no .txt) @@ content (printf format) @@ state in the summary
     "PC-OK@@PC-OK;$ok\r\n@@ロック中"
     "PC-OLD@@PC-OLD;Sat 12/12/2026 9:05:01.23;locked;0;4;locked\r\n@@ロック中"
     "PC-AMP@@PC-AMP;2026/12/12 & echo PWNED>C:\\\\pwned1.txt;locked;0;4;locked\r\n@@ロック中"
     "PC-Q@@PC-Q\"&echo PWNED>C:\\\\pwned2.txt&\";$ok\r\n@@読めない"
-    "PC-DOT@@PC-DOT;\\\\..\\\\owned.bat;locked;0;4;locked;given;lock;local;$KIT\r\n@@読めない"
+    "PC-DOT@@PC-DOT;\\\\..\\\\owned.bat;locked;0;4;locked;given;lock;local;-;-;-;-;not in use;$KIT\r\n@@読めない"
     "copy of PC-OK@@PC-OK;$ok\r\n@@読めない"
     "PC-EMPTY@@@@読めない"
     "PC-CUT@@PC-CUT;2026/12/12 21:35:09;locked\r\n@@読めない"
     "PC-TEN@@PC-TEN;$ok;x\r\n@@読めない"
-    "PC-WORD@@PC-WORD;2026/12/12 21:35:09;LOCKED!;0;4;locked;given;lock;local;$KIT\r\n@@読めない"
+    "PC-WORD@@PC-WORD;2026/12/12 21:35:09;LOCKED!;0;4;locked;given;lock;local;-;-;-;-;not in use;$KIT\r\n@@読めない"
     "PC-TWO@@PC-TWO;$ok\r\nPC-TWO;$ok\r\n@@読めない"
     "PC-BOM@@\xef\xbb\xbfPC-BOM;$ok\r\n@@読めない"
     "PC-BLANK@@\r\nPC-BLANK;$ok\r\n@@読めない"
-    "PC-CR@@PC-CR;2026/12/12 21:35\r09;locked;0;4;locked;given;lock;local;$KIT\r\n@@読めない"
-    "PC-COMBO@@PC-COMBO;2026/12/12 21:35:09;locked;0;3;locked;given;lock;local;$KIT\r\n@@読めない"
-    "PC-STATUS@@PC-STATUS;2026/12/12 21:35:09;locked;4;4;locked;given;lock;local;$KIT\r\n@@読めない"
+    "PC-CR@@PC-CR;2026/12/12 21:35\r09;locked;0;4;locked;given;lock;local;-;-;-;-;not in use;$KIT\r\n@@読めない"
+    "PC-COMBO@@PC-COMBO;2026/12/12 21:35:09;locked;0;3;locked;given;lock;local;-;-;-;-;not in use;$KIT\r\n@@読めない"
+    "PC-STATUS@@PC-STATUS;2026/12/12 21:35:09;locked;4;4;locked;given;lock;local;-;-;-;-;not in use;$KIT\r\n@@読めない"
     "aux@@aux;$ok\r\n@@ロック中"
     "com1@@com1;$ok\r\n@@ロック中"
     "%%a@@PC-OK;$ok\r\n@@読めない"
@@ -259,7 +259,7 @@ two_summaries_at_once() {
   for n in 1 2; do
     rm -rf "$WINEPREFIX/drive_c/r$n" && mkdir -p "$WINEPREFIX/drive_c/r$n"
     for ((i = 0; i < 150; i++)); do
-      printf 'F%s-%03d;2026/12/12 21:35:09;locked;0;4;locked;given;lock;%s\r\n' "$n" "$i" "$KIT" >"$WINEPREFIX/drive_c/r$n/F$n-$(printf %03d $i).txt"
+      printf 'F%s-%03d;2026/12/12 21:35:09;locked;0;4;locked;given;lock;local;-;-;-;-;not in use;%s\r\n' "$n" "$i" "$KIT" >"$WINEPREFIX/drive_c/r$n/F$n-$(printf %03d $i).txt"
     done
   done
   wine_run "$WINEPREFIX/drive_c/share/KovalithFleet.exe" /SUMMARY 'C:\r1' >"$TMP/s1" &
@@ -336,7 +336,7 @@ report_faults() {
 # state is unknown (an old report saying "locked" does not stay).
 no_program() {
   fresh_reports
-  printf 'PC-A;2026/12/01 08:00:00;locked;0;4;locked;given;lock;%s\r\n' "$KIT" >"$reports/PC-A.txt"
+  printf 'PC-A;2026/12/01 08:00:00;locked;0;4;locked;given;lock;local;-;-;-;-;not in use;%s\r\n' "$KIT" >"$reports/PC-A.txt"
   mv "$share/Kovalith.exe" "$TMP/away.exe"
   rm -f "$local_copy"
   lock_usb secret 'C:\reports'
