@@ -6,12 +6,12 @@
 #include "fleet/arguments.h"
 #include "fleet/startup_run.h"
 #include "fleet/summary_run.h"
+#include "fleet/summary_words.h"
 #include "platform/system.h"
 
 namespace fleet {
 
-const char kUsage[] =
-    "KovalithFleet.exe: the startup script's run (lock-usb.bat), or the summary of the reports (usb-report.bat).\r\n";
+std::string FleetUsage() { return W(Word::kFleetUsage); }
 
 namespace {
 
@@ -68,16 +68,23 @@ bool FormOf(const std::string& word, Use* use) {
 
 }  // namespace
 
+bool AskedForHelp(const std::string& word) {
+    if (word == kHelpInJapanese) return true;
+    const std::string typed = AsTyped(word);
+    Use use = Use::kStart;
+    if (!typed.empty() && (typed[0] == '-' || typed[0] == '/')) return true;
+    return FormOf(typed, &use) && use == Use::kHelp;
+}
+
 Use UseOf(const std::string& first, bool anyWord) {
-    if (!anyWord || first == kHelpInJapanese) return Use::kHelp;
+    if (!anyWord) return Use::kHelp;
     const std::string typed = AsTyped(first);
     Use use = Use::kStart;
     // Exactly a form the program takes.
     if (typed == first && FormOf(first, &use)) return use;
     // Anything else that looks like one is the usage text: a mistyped switch, a request for help,
     // a switch typed with a dash, without its slash or in full width.
-    const bool marked = !typed.empty() && (typed[0] == '-' || typed[0] == '/');
-    if (marked || FormOf(typed, &use) || FormOf("/" + typed, &use)) return Use::kHelp;
+    if (AskedForHelp(first) || FormOf(typed, &use) || FormOf("/" + typed, &use)) return Use::kHelp;
     return Use::kStart;
 }
 
@@ -86,7 +93,7 @@ int RunFleet(const std::string& line, bool exact, uint64_t now, std::string* out
     const bool split = SplitCommandLine(line, &args);
     // A line that can't be read whole still shows which use was meant by its first word.
     const Use use = UseOf(args.empty() ? std::string() : args[0], !args.empty());
-    if (use == Use::kHelp) return *output += std::string(kUsage) + kStartUsage + SummaryUsage(), kKitUsage;
+    if (use == Use::kHelp) return *output += FleetUsage() + StartUsage() + SummaryUsage(), kKitUsage;
     if (use == Use::kSummary) {
         if (!split || !exact) return *output += SummaryUsage(), kKitUsage;
         args.erase(args.begin());
@@ -96,7 +103,7 @@ int RunFleet(const std::string& line, bool exact, uint64_t now, std::string* out
     // Kovalith as another: refused before anything is done.
     StartArguments arguments;
     if (!split || !exact || !ParseStartArguments(args, &arguments)) {
-        *output += kStartUsage;
+        *output += StartUsage();
         return RefuseAtStart(args, !exact ? Refusal::kCodePage : Refusal::kArguments, output);
     }
     return RunAtStart(arguments, output);

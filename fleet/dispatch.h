@@ -5,8 +5,9 @@
 
 namespace fleet {
 
-// What the program says to a word it takes for a request for help: both uses.
-extern const char kUsage[];
+// What the program says first to a word it takes for a request for help, before both uses', in
+// the system's language.
+std::string FleetUsage();
 
 // The uses a command line's first word selects.
 enum class Use { kHelp, kSummary, kStart };
@@ -17,6 +18,10 @@ enum class Use { kHelp, kSummary, kStart };
 // case: what a hurried hand types first never locks the PC it is typed on. No word at all is the
 // usage text too.
 Use UseOf(const std::string& firstWord, bool anyWord);
+// Whether a word asks for help, or is a switch the program can't take where it stands: "?",
+// "help", "ヘルプ", any word that begins with "-" or "/", each in any case and full width too.
+// The summary reads its words by the same rule.
+bool AskedForHelp(const std::string& word);
 
 // The whole run of KovalithFleet.exe over its command line (code page 932; `exact` false where
 // it held a character the code page can't represent). The lines said go to *output; returns

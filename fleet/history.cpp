@@ -23,6 +23,14 @@ bool CountOf(const std::string& text, int* out) {
     return true;
 }
 
+// Counts a summary can have: at least one PC; each count, and the groups together, within its
+// PCs; those found not locked and under another password among the locked, as they are.
+bool AddsUp(const HistoryEntry& e) {
+    const long groups = static_cast<long>(e.notLocked) + e.noReport + e.foundNotLocked + e.unknown + e.otherPassword;
+    return e.pcs > 0 && e.locked <= e.pcs && e.stale <= e.pcs && groups <= e.pcs &&
+           static_cast<long>(e.foundNotLocked) + e.otherPassword <= e.locked;
+}
+
 std::string Line(const HistoryEntry& entry) {
     std::string line = entry.time;
     for (auto count : kCounts) line += "," + std::to_string(entry.*count);
@@ -39,7 +47,10 @@ HistoryEntry EntryOf(const Summary& s, const std::string& time) {
     // The groups' counts, as the page's legend and the last line give them: a refused start
     // among the not locked, where the summary's own counts take it for unknown.
     const std::vector<int> groups = GroupCounts(s);
-    e.notLocked = groups[static_cast<int>(Group::kNotLocked)];
+    // Still locked after /UNLOCK and locked with a device in use are to do as the not locked
+    // are: the history's column of the not locked holds them too.
+    e.notLocked = groups[static_cast<int>(Group::kNotLocked)] + groups[static_cast<int>(Group::kStillLocked)] +
+                  groups[static_cast<int>(Group::kDeviceInUse)];
     e.noReport = groups[static_cast<int>(Group::kNoReport)];
     e.foundNotLocked = groups[static_cast<int>(Group::kFoundNotLocked)];
     e.unknown = groups[static_cast<int>(Group::kUnknown)];
@@ -100,6 +111,7 @@ History ReadHistory(const std::string& bytes) {
         bool sound = ended && fields.size() == kHistoryColumns;
         sound = sound && IsTimeText(fields[0]);
         for (size_t i = 1; sound && i < kHistoryColumns; ++i) sound = CountOf(fields[i], &(entry.*kCounts[i - 1]));
+        sound = sound && AddsUp(entry);
         if (!sound) {
             ++history.unsound;
             continue;

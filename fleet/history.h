@@ -8,7 +8,8 @@
 namespace fleet {
 
 // One summary: its local time (YYYY/MM/DD HH:MM:SS) and its counts: the PCs, every PC locked,
-// then each group's rows as the page's legend counts them, and the stale.
+// then each group's rows as the page's legend counts them (the not locked with the still locked
+// after /UNLOCK and the locked with a device in use: each to do), and the stale.
 struct HistoryEntry {
     std::string time;
     int pcs = 0, locked = 0, notLocked = 0, noReport = 0, foundNotLocked = 0, unknown = 0, otherPassword = 0, stale = 0;
@@ -33,7 +34,8 @@ struct History {
     size_t unsound = 0;     // lines not read: damaged, or not of this format
 };
 // Reads what is sound and nothing more: a line is read only whole, every field in its place
-// and form; any other is counted and passed over.
+// and form, its counts ones a summary can have (its groups within its PCs); any other is
+// counted and passed over.
 History ReadHistory(const std::string& bytes);
 // The file's bytes with this summary's line at the end: as they were (a last line without its
 // end ended first, so that the new line stands alone), the header first where it was empty.

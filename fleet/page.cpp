@@ -27,6 +27,9 @@ std::string Css() {
         "table.rows th{background:#ddd;font-weight:normal;white-space:nowrap}"
         "td.nw{white-space:nowrap}td.grp{min-width:9em}"
         "td.note{word-wrap:break-word;overflow-wrap:anywhere}"
+        // A name without blanks breaks anywhere (Internet Explorer 6 knows break-all, not anywhere),
+        // in a column about as wide as a computer's name: its width is not taken from the note's.
+        "td.long{width:9em;word-wrap:break-word;word-break:break-all;overflow-wrap:anywhere}"
         "span.mark{font-family:\"Courier New\",monospace;font-weight:bold}"
         "ul.first{margin:0 0 8px 0;padding-left:0;list-style:none}ul.first li{margin:2px 0;padding:2px 6px}"
         "table.bar{width:100%}table.bar td{padding:0;font-size:1px;line-height:1px}"
@@ -39,7 +42,8 @@ std::string Css() {
         const GroupSpec& look = kGroups[g];
         const std::string c = look.cssClass;
         css += "tr." + c + " td,td." + c + ",li." + c + "{background:" + look.colour + "}";
-        css += "td.g" + c + ",li." + c + "{border-left:6px solid " + look.edge + "}";
+        // As specific as the rows' own cell border, and after it: the group's edge wins.
+        css += "table.rows td.g" + c + ",li." + c + "{border-left:6px solid " + look.edge + "}";
         css += "div." + c + "{border-left:14px solid " + look.edge + "}";
         // One class a selector: Internet Explorer 6 reads td.a.b as td.b.
         css += "td.s" + c + "{background:" + look.colour + ";border:3px solid " + look.edge + "}";
@@ -80,23 +84,32 @@ std::string Legend(const std::vector<int>& counts) {
 std::string FirstList(const std::vector<int>& counts, int total) {
     std::string list;
     for (size_t g = 0; g < counts.size(); ++g) {
-        if (counts[g] == 0 || static_cast<Group>(g) == Group::kRest) continue;
+        // As the roll-out asked: nothing to do.
+        if (counts[g] == 0 || static_cast<Group>(g) == Group::kRest || static_cast<Group>(g) == Group::kUnlocked) continue;
         list += std::string("<li class=\"") + kGroups[g].cssClass + "\">" + Mark(kGroups[g]) +
                 Escaped(Said(Word::kFirstItem, W(kGroups[g].name), std::to_string(counts[g]), W(kGroups[g].todo))) + "</li>\n";
     }
+    const size_t unlocked = static_cast<size_t>(Group::kUnlocked);
+    if (list.empty() && counts[unlocked] > 0)
+        return "<p>" + Mark(kGroups[unlocked]) +
+               Escaped(Said(Word::kFirstItem, W(kGroups[unlocked].name), std::to_string(counts[unlocked]), W(kGroups[unlocked].todo))) +
+               "</p>\n";
     if (list.empty()) return "<p>" + Escaped(Said(Word::kAllLocked, std::to_string(total))) + "</p>\n";
     return "<ul class=\"first\">\n" + list + "</ul>\n";
 }
 
-// The history's parts, bottom last: not locked and no report, unknown, under another password,
-// found not locked, the rest locked.
+// The history's parts, bottom last: not locked, no report, still locked after /UNLOCK and locked
+// with a device in use (the history counts them together); unknown, under another password,
+// found not locked; the rest, locked or unlocked by /UNLOCK as asked.
 const Group kHistoryLooks[] = {Group::kNotLocked, Group::kUnknown, Group::kOtherPassword, Group::kFoundNotLocked, Group::kRest};
 
 std::string HistoryLegend() {
     std::string legend = "<table class=\"legend\" summary=\"\"><tr>";
     for (Group g : kHistoryLooks) {
         std::string name = GroupName(g);
-        if (g == Group::kNotLocked) name += " / " + std::string(GroupName(Group::kNoReport));
+        if (g == Group::kNotLocked)
+            for (Group also : {Group::kNoReport, Group::kStillLocked, Group::kDeviceInUse}) name += " / " + std::string(GroupName(also));
+        if (g == Group::kRest) name += " / " + std::string(GroupName(Group::kUnlocked));
         legend += std::string("<td class=\"swatch s") + LookOf(g).cssClass + "\">" + Escaped(LookOf(g).mark) + "</td><td>" +
                   Escaped(name) + "</td>";
     }
@@ -198,7 +211,7 @@ std::string Page(const Summary& summary, const PageInput& input) {
         + (charset.empty() ? std::string() : "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=" + charset + "\">\n") +
         // Nothing on this page runs, whatever a report held: browsers that know the rule enforce it too.
         "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'\">\n"
-        "<title>" + Escaped(Said(Word::kTitle, input.time)) + "</title>\n"
+        "<title>" + Escaped(Said(Word::kTitle, input.time + " (" + summary.zone + ")")) + "</title>\n"
         "<style type=\"text/css\">" + Css() + "</style>\n</head>\n<body>\n"
         "<h1>" + Escaped(W(Word::kHeading)) + "</h1>\n"
         "<p class=\"time\">" + Escaped(Said(Word::kIntro, input.time, input.folder, std::to_string(input.staleDays))) + " " +
@@ -222,6 +235,9 @@ std::string Page(const Summary& summary, const PageInput& input) {
             if (column == Column::kGroup)
                 page += std::string("<td class=\"grp g") + look.cssClass + "\">" + Mark(look) + Escaped(f.group) + "</td>";
             else if (column == Column::kNote) page += Cell(f.note, "note");
+            // A computer's name stays whole; a longer one (any file of the share's) breaks where
+            // it must rather than push the table past the screen.
+            else if (column == Column::kPc) page += Cell(f.name, f.name.size() <= kMaxComputerName ? "nw" : "long");
             else page += Cell(FieldOf(f, column), "nw");
         }
         page += "</tr>\n";

@@ -164,7 +164,7 @@ bool Combination(const Report& r) {
 // A computer's name as Windows allows it: 1 to 15 bytes, no control character, no separator of
 // the report's, nothing a file name can't hold.
 bool IsComputerName(const std::string& text) {
-    if (text.empty() || text.size() > 15) return false;
+    if (text.empty() || text.size() > kMaxComputerName) return false;
     for (size_t i = 0; i < text.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         // A double-byte character (ソ, 表...) is a letter of the name, whatever its second byte.
@@ -254,6 +254,10 @@ bool Parse(const std::string& fileName, const std::string& bytes, Report* report
             (!r.noProgramField && !WordOf(fields[8], kPrograms, &r.program)))
             return *reason = "words", false;
         r.kit = fields.back();
+        // Each kit wrote its own count of fields: the version and the count go together.
+        const char* const kit = count == 9 ? "1.0.0.6" : count == 10 ? "1.0.0.7"
+                              : r.noDeviceField ? "1.0.0.8" : kKitVersion;
+        if (r.kit != kit) return *reason = "kit", false;
     } else {
         // The earlier kit's words: "locked" or "not locked", "-" for a state it did not find at
         // the start; it wrote "not locked" where nothing was checked, which is unknown.

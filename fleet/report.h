@@ -101,6 +101,8 @@ std::string Format(const Report& report);
 // A computer's name as Windows allows it (1 to 15 bytes, no control character, nothing a file
 // name can't hold): what a report's name, and a name of the expected list, must be.
 bool IsComputerName(const std::string& text);
+// The longest computer name Windows allows, in bytes of the system's code page.
+const size_t kMaxComputerName = 15;
 // A computer name as Windows compares it, so that two names are the same PC where their keys
 // are equal: ASCII letters in upper case; a double-byte character as it is, whatever its second byte.
 std::string ComputerNameKey(const std::string& name);

@@ -6,6 +6,7 @@
 
 #include "contract/kovalith.h"
 #include "fleet/arguments.h"
+#include "fleet/summary_words.h"
 #include "fleet/text.h"
 #include "platform/files.h"
 #include "platform/process.h"
@@ -16,13 +17,7 @@
 
 namespace fleet {
 
-const char kStartUsage[] =
-    "usage: lock-usb.bat [/UNLOCK] PASSWORD [REPORT_FOLDER]\r\n"
-    "       lock-usb.bat /CHANGE OLD_PASSWORD NEW_PASSWORD [REPORT_FOLDER]\r\n"
-    "A password may be /PASSFILE:FILE, a file that holds it on one line, kept off the policy.\r\n"
-    "A password holding blanks or any of & ^ ! ( ) < > | goes in double quotes; none can hold a double quote.\r\n"
-    "A password on the command line can't begin with - or / (one in a /PASSFILE: file can).\r\n"
-    "REPORT_FOLDER is a full path, for instance \\\\server\\usb-report.\r\n";
+std::string StartUsage() { return W(Word::kStartUsage); }
 
 namespace {
 

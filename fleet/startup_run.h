@@ -22,7 +22,8 @@ struct StartArguments : PlanInput {
 // without a password); a report folder that is not a full path ("X:\..." or
 // "\\server\share..."): a password that cmd.exe split must never lock under a part of it.
 bool ParseStartArguments(const std::vector<std::string>& args, StartArguments* out);
-extern const char kStartUsage[];
+// The start-up run's usage, in the system's language as the summary's.
+std::string StartUsage();
 
 // A password file's content: one line (a line end after it or none), not empty, in the code
 // page, or Unicode with its byte order mark (UTF-16 or UTF-8, as Notepad saves it), that the

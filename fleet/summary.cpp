@@ -15,6 +15,9 @@ namespace {
 // password), an unlock wants it open.
 Group GroupOf(const Item& item) {
     if (item.noReport) return Group::kNoReport;
+    if (item.readable && item.report.refused == Refusal::kNone && item.report.mode == Mode::kUnlock &&
+        item.report.state == State::kNotLocked)
+        return Group::kUnlocked;
     if (!item.readable || item.report.state == State::kNotLocked || item.report.refused != Refusal::kNone)
         return Group::kNotLocked;
     if (item.report.mode == Mode::kUnlock && item.report.state == State::kLocked) return Group::kStillLocked;
@@ -289,6 +292,7 @@ Summary Summarize(const std::vector<Item>& items, uint64_t now, unsigned staleDa
         case Group::kUnknown: ++summary.unknown; break;
         case Group::kOtherPassword: ++summary.otherPassword; break;
         case Group::kFoundNotLocked: ++summary.foundNotLocked; break;
+        case Group::kUnlocked: ++summary.unlocked; break;
         case Group::kRest: break;
         }
         // Locked under another password, or found not locked at the start, counts among the
@@ -330,14 +334,18 @@ std::string Table(const Summary& summary) {
     }
     const size_t n = columns.size();
     std::vector<Fields> rows;
+    // A name longer than a computer's (any file of the share's) widens no column: it stands on a
+    // line of its own, its row on the next.
     for (const Row& row : summary.rows) {
         rows.push_back(FieldsOf(row));
-        for (size_t c = 0; c < n; ++c) widths[c] = std::max(widths[c], FieldOf(rows.back(), columns[c]).size() + 1);
+        for (size_t c = 0; c < n; ++c)
+            if (columns[c] != Column::kPc) widths[c] = std::max(widths[c], FieldOf(rows.back(), columns[c]).size() + 1);
     }
     std::string out;
     for (size_t c = 0; c < n; ++c) out += Pad(headers[c], widths[c]);
     out += Header(Column::kNote, summary) + "\r\n";
-    for (const Fields& f : rows) {
+    for (Fields f : rows) {
+        if (columns[0] == Column::kPc && f.name.size() >= widths[0]) out += f.name + "\r\n", f.name.clear();
         std::string line;
         for (size_t c = 0; c + 1 < n; ++c) line += Pad(FieldOf(f, columns[c]), widths[c]);
         const std::string& last = FieldOf(f, columns[n - 1]);

@@ -34,6 +34,7 @@ enum class Group {
     kUnknown,        // the state, or a locked PC's password, could not be checked
     kOtherPassword,  // locked, under another password than the startup script's
     kFoundNotLocked, // locked now, found not locked at the start
+    kUnlocked,       // not locked after a start that asked /UNLOCK: as the roll-out asked
     kRest,
 };
 
@@ -51,6 +52,7 @@ struct Summary {
     int locked = 0, notLocked = 0, foundNotLocked = 0, unknown = 0, otherPassword = 0, stale = 0;
     int stillLocked = 0;  // counted among the locked too
     int deviceInUse = 0;  // counted among the locked too
+    int unlocked = 0;     // not locked, as a start that asked /UNLOCK wants it
     bool listGiven = false;
     int noReport = 0, notListed = 0;
     std::string zone;  // this PC's time zone at the summary's time: "UTC+09:00"
@@ -95,8 +97,9 @@ const char* GroupName(Group group);
 // The rows of each group, in the order of Group: the one count of a group, wherever it is shown.
 std::vector<int> GroupCounts(const Summary& summary);
 
-// The table: a header, a row per PC, the counts; lines end with CR LF. Names are never cut (the
-// column is as wide as the longest), and a byte that is a control character shows as '?'.
+// The table: a header, a row per PC, the counts; lines end with CR LF. Names are never cut: one
+// longer than a computer's name stands whole on a line of its own, above its row. A byte that is
+// a control character shows as '?'.
 std::string Table(const Summary& summary);
 // The last line: the rows of each group, the PCs in all, the stale and, where a list was given,
 // those not in it.
@@ -106,6 +109,7 @@ std::string Csv(const Summary& summary);
 
 // 0 all locked and none stale; 1 some not locked, unreadable, unknown, without a report, refused,
 // still locked after /UNLOCK, or locked with a USB storage device in use; 3 all locked, some stale.
+// A PC an /UNLOCK start left not locked is as asked: it counts as a locked one does.
 int ExitStatus(const Summary& summary);
 
 }  // namespace fleet

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "fleet/arguments.h"
+#include "fleet/dispatch.h"
 #include "fleet/expected.h"
 #include "fleet/history.h"
 #include "fleet/page.h"
@@ -108,8 +109,8 @@ int RunSummary(const std::vector<std::string>& args, uint64_t now, std::string* 
         else if (fileSwitch(arg, "/CSV:", &csv) || fileSwitch(arg, "/EXPECT:", &list) || fileSwitch(arg, "/HTML:", &html) ||
                  fileSwitch(arg, "/HISTORY:", &historyFile))
             continue;
-        // A word of help (-?, /?, ?) or a switch mistyped is no folder: the usage.
-        else if (!haveFolder && !arg.empty() && arg[0] != '/' && arg[0] != '-' && arg != "?") folder = arg, haveFolder = true;
+        // A word of help (-?, /?, ?, help, ヘルプ, ？...) or a switch mistyped is no folder: the usage.
+        else if (!haveFolder && !arg.empty() && !AskedForHelp(arg)) folder = arg, haveFolder = true;
         else return *output += SummaryUsage(), 5;
     }
     if (!haveFolder) return *output += SummaryUsage(), 5;

@@ -12,7 +12,7 @@ const size_t kWords = static_cast<size_t>(Word::kWordCount);
 const char* const kJapanese[kWords] = {
     "ja",
     "ロックされていない", "レポートなし", "/UNLOCK 後もロック中", "ロック中（使用中の装置あり）", "不明", "別のパスワードでロック", "起動時に解除されていた",
-    "ロック中",
+    "/UNLOCK で解除済み", "ロック中",
     "ロックされていない（読めないレポート、拒否された起動を含む）",
     "一覧にあるがレポートがない",
     "/UNLOCK を指定した起動の後もロックされている",
@@ -20,6 +20,7 @@ const char* const kJapanese[kWords] = {
     "状態、またはロックのパスワードを確認できなかった",
     "スタートアップスクリプトとは別のパスワードでロックされている",
     "今はロック中、起動時には解除されていた",
+    "/UNLOCK を指定した起動の後、指定どおりロックされていない",
     "スタートアップスクリプトのパスワードでロック中",
     "ロックしてください。次の起動でスタートアップスクリプトがロックします。誰が解除したかは備考を見てください。",
     "PCが存在し、起動され、スタートアップスクリプトが実行されているか確認してください。",
@@ -28,6 +29,7 @@ const char* const kJapanese[kWords] = {
     "ロック結果と確認結果を見てください。次の起動で再び確認します。",
     "ロックされていますが、スクリプトのパスワードでは解除できません。/CHANGE を使うか、PCで解除してください。",
     "再びロックしました。誰が解除していたかは備考にあります。",
+    "/UNLOCK の指定どおりです。対応は不要です。",
     "対応は不要です。",
     "PC", "グループ", "状態", "ロック", "確認", "起動時", "パスワード", "経過", "報告時刻", "PCの時計",
     "解除した人", "解除時刻", "解除方法", "ロック時刻", "一覧", "備考",
@@ -61,13 +63,20 @@ const char* const kJapanese[kWords] = {
     "これまでの集計",
     "要対応",
     "台数",
-    "棒は1回の集計で、各部分の高さはその台数に比例します。下の数字は要対応（ロックされていない・レポートなし・不明）の台数と全台数です。",
+    "棒は1回の集計で、各部分の高さはその台数に比例します。下の数字は要対応（ロックされていない・レポートなし・/UNLOCK 後もロック中・使用中の装置あり・不明）の台数と全台数です。",
     "使い方: usb-report.bat レポートフォルダ [/DAYS:N] [/CSV:ファイル] [/EXPECT:ファイル] [/HTML:ファイル] [/HISTORY:ファイル]\r\n",
+    "KovalithFleet.exe: スタートアップ スクリプトの実行（lock-usb.bat）、またはレポートの集計（usb-report.bat）。\r\n",
+    "使い方: lock-usb.bat [/UNLOCK] パスワード [レポートフォルダ]\r\n"
+    "        lock-usb.bat /CHANGE 古いパスワード 新しいパスワード [レポートフォルダ]\r\n"
+    "パスワードは /PASSFILE:ファイル でも指定できます（パスワードを1行で書いたファイル。ポリシーに書かずに済みます）。\r\n"
+    "空白や & ^ ! ( ) < > | を含むパスワードはダブルクォートで囲みます。ダブルクォートを含むパスワードは使えません。\r\n"
+    "コマンドラインのパスワードは - や / で始められません（/PASSFILE: のファイルでは使えます）。\r\n"
+    "レポートフォルダはフル パスで指定します（例: \\\\server\\usb-report）。\r\n",
     "レポートフォルダ %1 がありません。\r\n",
     "%1 の一覧を取得できませんでした（エラー %2）。\r\n",
     "%1 にレポートがありません。\r\n",
     "一覧 %1 を読めませんでした。レポートのないPCは表示されません。\r\n",
-    "%1 のうちPC名でない行（読んでいません）: %2。\r\n",
+    "%1 のPC名でない行（読んでいません）: 行番号 %2。\r\n",
     " ほか %1 行",
     "一覧 %1 にPC名がありません。一覧にないレポートの印は付けていません。\r\n",
     "%1 を書き込めませんでした。\r\n",
@@ -85,7 +94,7 @@ const char* const kEnglish[kWords] = {
     "en",
     "not locked", "no report", "still locked after /UNLOCK", "locked with a USB storage device in use", "unknown",
     "under another password",
-    "found not locked at the start", "locked",
+    "found not locked at the start", "unlocked by /UNLOCK", "locked",
     "not locked, an unreadable report, or a start refused",
     "on the list, without a report",
     "locked after a start that asked /UNLOCK",
@@ -93,6 +102,7 @@ const char* const kEnglish[kWords] = {
     "the state, or the lock's password, could not be checked",
     "locked, under another password than the startup script's",
     "locked now, found not locked at the start",
+    "not locked after a start that asked /UNLOCK, as asked",
     "locked under the startup script's password",
     "Lock them: the startup script locks each at its next start; the note says who unlocked it.",
     "Check that the PC exists, is started and runs the startup script.",
@@ -101,6 +111,7 @@ const char* const kEnglish[kWords] = {
     "See the Lock and Check statuses; the next start checks again.",
     "Locked, but the script's password does not unlock it: use /CHANGE, or unlock it at the PC.",
     "Locked again; the note says who had unlocked it.",
+    "As /UNLOCK asked: nothing to do.",
     "Nothing to do.",
     "PC", "Group", "State", "Lock", "Check", "At start", "Password", "Age", "Reported", "PC clock",
     "Unlocked by", "Unlocked at", "Unlocked how", "Locked at", "Listed", "Note",
@@ -135,13 +146,20 @@ const char* const kEnglish[kWords] = {
     "to do",
     "PCs",
     "Each bar is one summary, its parts in proportion to its PCs; under it, the PCs to do (not locked, no report, "
-    "unknown) and all its PCs.",
+    "still locked after /UNLOCK, with a USB storage device in use, unknown) and all its PCs.",
     "usage: usb-report.bat REPORT_FOLDER [/DAYS:N] [/CSV:FILE] [/EXPECT:FILE] [/HTML:FILE] [/HISTORY:FILE]\r\n",
+    "KovalithFleet.exe: the startup script's run (lock-usb.bat), or the summary of the reports (usb-report.bat).\r\n",
+    "usage: lock-usb.bat [/UNLOCK] PASSWORD [REPORT_FOLDER]\r\n"
+    "       lock-usb.bat /CHANGE OLD_PASSWORD NEW_PASSWORD [REPORT_FOLDER]\r\n"
+    "A password may be /PASSFILE:FILE, a file that holds it on one line, kept off the policy.\r\n"
+    "A password holding blanks or any of & ^ ! ( ) < > | goes in double quotes; none can hold a double quote.\r\n"
+    "A password on the command line can't begin with - or / (one in a /PASSFILE: file can).\r\n"
+    "REPORT_FOLDER is a full path, for instance \\\\server\\usb-report.\r\n",
     "No report folder %1.\r\n",
     "Could not list %1 (error %2).\r\n",
     "No report in %1.\r\n",
     "Could not read the list %1: PCs without a report are not shown.\r\n",
-    "Lines of %1 that name no PC, not read: %2.\r\n",
+    "Lines of %1 that name no PC, not read: line %2.\r\n",
     " and %1 more",
     "The list %1 names no PC: no report is marked as off the list.\r\n",
     "Could not write %1.\r\n",
@@ -206,6 +224,7 @@ const GroupSpec kGroups[] = {
     {"unknown", "#f3c67a", "#b07010", "?", Word::kGroupUnknown, Word::kHoldsUnknown, Word::kDoUnknown, true},
     {"other", "#c4b2e0", "#6040a0", "*", Word::kGroupOtherPassword, Word::kHoldsOtherPassword, Word::kDoOtherPassword, false},
     {"found", "#f7e48c", "#a08c10", "+", Word::kGroupFoundNotLocked, Word::kHoldsFoundNotLocked, Word::kDoFoundNotLocked, false},
+    {"unlocked", "#b5d3ea", "#2e6da4", "=", Word::kGroupUnlocked, Word::kHoldsUnlocked, Word::kDoUnlocked, false},
     {"locked", "#b7dba5", "#3c7a28", "o", Word::kGroupLocked, Word::kHoldsLocked, Word::kDoLocked, false},
 };
 const size_t kGroupCount = sizeof kGroups / sizeof kGroups[0];

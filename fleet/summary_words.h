@@ -5,17 +5,18 @@
 
 namespace fleet {
 
-// Every word, heading, note and message the summary shows. The report files' own words are a
+// Every word, heading, note and message the summary shows, and the usage of the kit's program. The report files' own words are a
 // format and never change; these are what a person reads.
 enum class Word {
     kLang,  // the page's language tag
     // The groups, in the order of Group, then what each holds (the legend).
     kGroupNotLocked, kGroupNoReport, kGroupStillLocked, kGroupDeviceInUse, kGroupUnknown, kGroupOtherPassword, kGroupFoundNotLocked,
-    kGroupLocked,
+    kGroupUnlocked,    kGroupLocked,
     kHoldsNotLocked, kHoldsNoReport, kHoldsStillLocked, kHoldsDeviceInUse, kHoldsUnknown, kHoldsOtherPassword, kHoldsFoundNotLocked,
-    kHoldsLocked,
+    kHoldsUnlocked,    kHoldsLocked,
     // What to do about each group, for the page's first lines.
-    kDoNotLocked, kDoNoReport, kDoStillLocked, kDoDeviceInUse, kDoUnknown, kDoOtherPassword, kDoFoundNotLocked, kDoLocked,
+    kDoNotLocked, kDoNoReport, kDoStillLocked, kDoDeviceInUse, kDoUnknown, kDoOtherPassword, kDoFoundNotLocked, kDoUnlocked,
+    kDoLocked,
     // The columns, in the order of Column.
     kColPc, kColGroup, kColState, kColLock, kColCheck, kColAtStart, kColPassword, kColAge, kColReported, kColPcClock,
     kColUnlockedBy, kColUnlockedAt, kColUnlockedHow, kColLockedAt, kColListed, kColNote,
@@ -34,7 +35,7 @@ enum class Word {
     kTitle, kHeading, kIntro, kTimesIn, kFirstHeading, kAllLocked, kFirstItem, kGroupsHeading, kPcsHeading,
     kHistoryHeading, kHistoryToDo, kHistoryPcs, kHistoryNote,
     // Messages.
-    kUsage, kNoFolder, kNotListed, kNoReportIn, kListUnread, kListBadLines, kListMore, kListEmpty, kNotWritten,
+    kUsage, kFleetUsage, kStartUsage, kNoFolder, kNotListed, kNoReportIn, kListUnread, kListBadLines, kListMore, kListEmpty, kNotWritten,
     kHistoryNoFolder, kHistoryBusy, kHistoryError, kHistoryUnread, kHistoryTooLarge, kHistoryNotOurs, kHistoryTrimmed,
     kHistoryUnsound,
     kWordCount

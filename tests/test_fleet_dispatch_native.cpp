@@ -14,19 +14,21 @@ namespace {
 
 using namespace fleet;
 
+// The start-up run's usage and the summary's speak the system's language: Japanese here, as on a
+// Japanese Windows.
 const char kStart[] =
-    "usage: lock-usb.bat [/UNLOCK] PASSWORD [REPORT_FOLDER]\r\n"
-    "       lock-usb.bat /CHANGE OLD_PASSWORD NEW_PASSWORD [REPORT_FOLDER]\r\n"
-    "A password may be /PASSFILE:FILE, a file that holds it on one line, kept off the policy.\r\n"
-    "A password holding blanks or any of & ^ ! ( ) < > | goes in double quotes; none can hold a double quote.\r\n"
-    "A password on the command line can't begin with - or / (one in a /PASSFILE: file can).\r\n"
-    "REPORT_FOLDER is a full path, for instance \\\\server\\usb-report.\r\n";
+    "使い方: lock-usb.bat [/UNLOCK] パスワード [レポートフォルダ]\r\n"
+    "        lock-usb.bat /CHANGE 古いパスワード 新しいパスワード [レポートフォルダ]\r\n"
+    "パスワードは /PASSFILE:ファイル でも指定できます（パスワードを1行で書いたファイル。ポリシーに書かずに済みます）。\r\n"
+    "空白や & ^ ! ( ) < > | を含むパスワードはダブルクォートで囲みます。ダブルクォートを含むパスワードは使えません。\r\n"
+    "コマンドラインのパスワードは - や / で始められません（/PASSFILE: のファイルでは使えます）。\r\n"
+    "レポートフォルダはフル パスで指定します（例: \\\\server\\usb-report）。\r\n";
 // The summary speaks the system's language: Japanese here, as on a Japanese Windows.
 const char kSummary[] =
     "使い方: usb-report.bat レポートフォルダ [/DAYS:N] [/CSV:ファイル] [/EXPECT:ファイル] [/HTML:ファイル] [/HISTORY:ファイル]\r\n";
 const std::string kHelp =
-    std::string("KovalithFleet.exe: the startup script's run (lock-usb.bat), or the summary of the reports "
-                "(usb-report.bat).\r\n") + kStart + kSummary;
+    std::string("KovalithFleet.exe: スタートアップ スクリプトの実行（lock-usb.bat）、またはレポートの集計（usb-report.bat）。\r\n") +
+    kStart + kSummary;
 
 // What became of a line.
 enum class Outcome {
@@ -139,6 +141,16 @@ TEST_F(Dispatch, EveryFormOfTheCommandLine) {
         {exe + "/SUMMARY C:\\reports?", false, Outcome::kSummaryUsage, nullptr},
         {exe + "/SUMMARY", true, Outcome::kSummaryUsage, nullptr},
         {exe + "/SUMMARY C:\\reports /DAYS:x", true, Outcome::kSummaryUsage, nullptr},
+        // The summary takes for help the words the program's first word does, none for a folder.
+        {exe + "/SUMMARY help", true, Outcome::kSummaryUsage, nullptr},
+        {exe + "/SUMMARY HELP", true, Outcome::kSummaryUsage, nullptr},
+        {exe + "/SUMMARY ?", true, Outcome::kSummaryUsage, nullptr},
+        {exe + "/SUMMARY -?", true, Outcome::kSummaryUsage, nullptr},
+        {exe + "/SUMMARY \x83\x77\x83\x8B\x83\x76", true, Outcome::kSummaryUsage, nullptr},  // ヘルプ
+        {exe + "/SUMMARY \x81\x48", true, Outcome::kSummaryUsage, nullptr},                      // ？
+        {exe + "/SUMMARY \x81\x5E\x81\x48", true, Outcome::kSummaryUsage, nullptr},            // ／？
+        {exe + "/SUMMARY \x82\x67\x82\x85\x82\x8C\x82\x90", true, Outcome::kSummaryUsage, nullptr},  // Ｈｅｌｐ
+        {exe + "/SUMMARY C:\\reports help", true, Outcome::kSummaryUsage, nullptr},
         // A start's line that can't be read: refused, and said in the report where there is a folder.
         {exe + "pa\"ss C:\\reports", true, Outcome::kRefusedNoReport, nullptr},
         {exe + "secret? C:\\reports", false, Outcome::kRefused, "code page"},
@@ -209,6 +221,18 @@ TEST_F(Dispatch, NoWordThatBeginsWithADashOrSlashIsAPassword) {
         EXPECT_EQ(UseOf(word, true), Use::kStart) << word;
     for (const char* word : {"?", "help", "HELP", "hElP"}) EXPECT_EQ(UseOf(word, true), Use::kHelp) << word;
     EXPECT_EQ(UseOf("", false), Use::kHelp);
+}
+
+// Elsewhere than on a Japanese Windows every usage is English, the start-up run's too.
+TEST_F(Dispatch, TheUsageInEnglishElsewhere) {
+    sys::native::TheSystem().japanese = false;
+    std::string output;
+    EXPECT_EQ(RunFleet("KovalithFleet.exe -?", true, 0, &output), 5);
+    EXPECT_EQ(output.substr(0, output.find("A password may be")),
+              "KovalithFleet.exe: the startup script's run (lock-usb.bat), or the summary of the reports (usb-report.bat).\r\n"
+              "usage: lock-usb.bat [/UNLOCK] PASSWORD [REPORT_FOLDER]\r\n"
+              "       lock-usb.bat /CHANGE OLD_PASSWORD NEW_PASSWORD [REPORT_FOLDER]\r\n");
+    EXPECT_NE(output.find("usage: usb-report.bat REPORT_FOLDER"), std::string::npos) << output;
 }
 
 }  // namespace

@@ -122,7 +122,17 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"refused_arguments", "PC01.txt", "PC01;2026/12/13 08:05:09;unknown;5;-;unknown;-;lock;-;-;-;-;-;arguments;1.0.0.8\r\n", nullptr},
         ParseCase{"refused_code_page", "PC01.txt", "PC01;2026/12/13 08:05:09;unknown;5;-;unknown;-;unlock;-;-;-;-;-;code page;1.0.0.8\r\n", nullptr},
         ParseCase{"refused_password_file", "PC01.txt", "PC01;2026/12/13 08:05:09;unknown;5;-;unknown;-;change;-;-;-;-;-;password file;1.0.0.8\r\n", nullptr},
-        ParseCase{"refused_without_why", "PC01.txt", "PC01;2026/12/13 08:05:09;unknown;5;-;unknown;-;lock;-;-;-;-;-;-;1.0.0.8\r\n", "combination"},
+        // Fifteen fields, "-" where a device's word goes: this kit's form, and a status 5 that says no refusal.
+        ParseCase{"refused_without_why", "PC01.txt", "PC01;2026/12/13 08:05:09;unknown;5;-;unknown;-;lock;-;-;-;-;-;-;1.0.0.9\r\n", "combination"},
+        // Each kit wrote its own count of fields under its own version: no other pair is a kit's.
+        ParseCase{"kit_no_kit_wrote", "PC01.txt", "PC01;2026/12/13 08:05:09;locked;0;4;locked;given;lock;local;-;-;-;-;9.9.9.9\r\n", "kit"},
+        ParseCase{"kit_before_the_kit_version", "PC01.txt", "PC01;2026/12/13 08:05:09;locked;0;4;locked;given;lock;1.0.0.5\r\n", "kit"},
+        ParseCase{"kit_of_nine_fields_as_1008", "PC01.txt", "PC01;2026/12/13 08:05:09;locked;0;4;locked;given;lock;1.0.0.8\r\n", "kit"},
+        ParseCase{"kit_of_ten_fields_as_1006", "PC01.txt", "PC01;2026/12/13 08:05:09;locked;0;4;locked;given;lock;local;1.0.0.6\r\n", "kit"},
+        ParseCase{"kit_1006_with_records", "PC01.txt", "PC01;2026/12/13 08:05:09;locked;0;4;locked;given;lock;local;-;-;-;-;1.0.0.6\r\n", "kit"},
+        ParseCase{"kit_1009_without_its_device", "PC01.txt", "PC01;2026/12/13 08:05:09;locked;0;4;locked;given;lock;local;-;-;-;-;1.0.0.9\r\n", "kit"},
+        ParseCase{"kit_1008_with_a_device", "PC01.txt", "PC01;2026/12/13 08:05:09;locked;0;4;locked;given;lock;local;-;-;-;-;not in use;1.0.0.8\r\n", "kit"},
+        ParseCase{"kit_1007", "PC01.txt", "PC01;2026/12/13 08:05:09;locked;0;4;locked;given;lock;local;1.0.0.7\r\n", nullptr},
         ParseCase{"refused_for_another_why", "PC01.txt", "PC01;2026/12/13 08:05:09;unknown;5;-;unknown;-;lock;-;-;-;-;-;Arguments;1.0.0.8\r\n", "words"},
         ParseCase{"status_5_not_refused", "PC01.txt", "PC01;2026/12/13 08:05:09;unknown;5;-;unknown;-;lock;-;-;-;-;-;1.0.0.8\r\n", "combination"},
         ParseCase{"refused_but_a_check", "PC01.txt", "PC01;2026/12/13 08:05:09;locked;5;4;locked;given;lock;local;-;-;-;-;arguments;1.0.0.8\r\n", "combination"},
@@ -225,7 +235,7 @@ TEST(Summary, GroupsCountsAndOrder) {
     // Each group's count, as the page's legend gives it; the locked are the group's alone.
     EXPECT_EQ(table.substr(table.rfind("\r\n", table.size() - 3) + 2),
               "not locked 2, no report 0, still locked after /UNLOCK 0, locked with a USB storage device in use 0, unknown 1, under another password 1, found not "
-              "locked at the start 1, locked 3 (PCs: 8); stale 1.\r\n");
+              "locked at the start 1, unlocked by /UNLOCK 0, locked 3 (PCs: 8); stale 1.\r\n");
 }
 
 TEST(Summary, ExitStatusOfAllLocked) {
@@ -245,13 +255,14 @@ TEST(Summary, ChangeModeSaysNotChanged) {
     EXPECT_NE(table.find("A               locked      22   4     locked     not changed -     "), std::string::npos) << table;
 }
 
-// Names are never cut, and no control character reaches the screen.
+// Names are never cut, and no control character reaches the screen; a name longer than a
+// computer's stands on its own line and widens no column.
 TEST(Summary, NamesWholeAndWithoutControlCharacters) {
     const InEnglish english;
     std::vector<Item> items = {Read("A-NAME-OF-SEVENTEEN.txt", "x", 100), Read("BELL\x07.txt", "x", 100)};
     const std::string table = Table(Summarize(items, 100 * kTicksPerDay, 7));
-    EXPECT_NE(table.find("\r\nA-NAME-OF-SEVENTEEN.txt unreadable"), std::string::npos) << table;
-    EXPECT_NE(table.find("\r\nBELL?.txt               unreadable"), std::string::npos) << table;
+    EXPECT_NE(table.find("\r\nA-NAME-OF-SEVENTEEN.txt\r\n                unreadable"), std::string::npos) << table;
+    EXPECT_NE(table.find("\r\nBELL?.txt       unreadable"), std::string::npos) << table;
     EXPECT_EQ(table.find('\x07'), std::string::npos);
 }
 

@@ -87,14 +87,21 @@ TEST(History, ReadsBackEveryLineItWrites) {
     for (int i = 0; i < 40; ++i) {
         HistoryEntry e;
         e.time = "2026/12/" + std::string(i % 28 < 9 ? "0" : "") + std::to_string(i % 28 + 1) + " 07:00:00";
-        int* counts[] = {&e.pcs, &e.locked, &e.notLocked, &e.noReport, &e.foundNotLocked, &e.unknown, &e.otherPassword, &e.stale};
-        for (int k = 0; k < 8; ++k) *counts[k] = (i * 7 + k * 13) % 50 + (i == 39 && k == 0 ? 9999999 - 50 : 0);
+        // Counts a summary can have: its groups within its PCs, those locked among the locked.
+        e.pcs = i == 39 ? 9999999 : 60 + i;
+        e.locked = i % 20;
+        e.foundNotLocked = e.locked / 3;
+        e.otherPassword = e.locked / 2;
+        e.notLocked = i * 7 % 13;
+        e.noReport = i % 4;
+        e.unknown = i % 2;
+        e.stale = i * 5 % 11;
         size_t dropped = 0;
         bytes = HistoryAppended(bytes, e, &dropped);
         EXPECT_EQ(dropped, 0u);
         written.push_back(e);
     }
-    EXPECT_EQ(bytes.compare(0, 80, std::string(kHistoryHeader) + "\r\n" + "2026/12/01 07:00:00,0,13,26,39,2,15,28,41\r\n", 0, 80), 0);
+    EXPECT_EQ(bytes.compare(0, 80, std::string(kHistoryHeader) + "\r\n" + "2026/12/01 07:00:00,60,0,0,0,0,0,0,0\r\n", 0, 80), 0);
     const History h = ReadHistory(bytes);
     EXPECT_TRUE(h.ours);
     EXPECT_EQ(h.unsound, 0u);
@@ -104,6 +111,7 @@ TEST(History, ReadsBackEveryLineItWrites) {
         EXPECT_EQ(h.entries[i].pcs, written[i].pcs);
         EXPECT_EQ(h.entries[i].stale, written[i].stale);
         EXPECT_EQ(h.entries[i].noReport, written[i].noReport);
+        EXPECT_EQ(h.entries[i].otherPassword, written[i].otherPassword);
     }
 }
 
@@ -123,6 +131,14 @@ TEST(History, DamageIsPassedOverAndAForeignFileLeftAlone) {
         {"counts_not_numbers", header + "2026/12/14 07:00:00,5,-4,1,0,0,0,0,0\r\n" + "2026/12/14 07:00:00,05,4,1,0,0,0,0,0\r\n" +
                                    "2026/12/14 07:00:00,12345678,4,1,0,0,0,0,0\r\n" + good, true, 1, 3},
         {"a_time_no_clock_shows", header + "2026/02/30 07:00:00,5,4,1,0,0,0,0,0\r\n" + good, true, 1, 1},
+        // Counts no summary has: parts beyond the PCs, more locked than PCs, locked groups beyond
+        // the locked, no PC at all.
+        {"counts_that_do_not_add_up", header + "2026/12/02 08:00:00,5,2,0,0,9,0,9,0\r\n" + "2026/12/04 08:00:00,3,0,9,9,0,0,0,0\r\n" +
+                                          "2026/12/05 08:00:00,5,9,0,0,0,0,0,0\r\n" + "2026/12/06 08:00:00,5,1,0,0,1,0,1,0\r\n" +
+                                          "2026/12/07 08:00:00,5,5,0,0,0,0,0,6\r\n" + "2026/12/03 08:00:00,0,0,0,0,0,0,0,0\r\n" + good,
+         true, 1, 6},
+        // Every PC unlocked by /UNLOCK as asked: none locked, none in a group.
+        {"all_unlocked_as_asked", header + "2026/12/01 08:00:00,5,0,0,0,0,0,0,0\r\n", true, 1, 0},
         // An editor's save: LF alone, a UTF-8 byte order mark.
         {"lone_lf", header + "2026/12/14 07:00:00,5,4,1,0,0,0,0,0\n" + good, true, 2, 0},
         {"lf_only", std::string(kHistoryHeader) + "\n2026/12/14 07:00:00,5,4,1,0,0,0,0,0\n" + "2026/12/14 07:00:00,5,4", true, 1, 1},
@@ -198,7 +214,7 @@ protected:
         files::native::MakeFolder("C:\\out");
         Put("PC01", "locked;0;4;locked;given;lock;local;-;-;-;-;1.0.0.8");
         Put("PC&02", "");  // unreadable: a file name a report can't have
-        Put("PC03", "not locked;0;3;not locked;-;unlock;local;<b>OFFICE\\\"tanaka\"&co;2026/12/12 05:03:00;dialog;-;1.0.0.8");
+        Put("PC03", "not locked;2;3;not locked;-;lock;local;<b>OFFICE\\\"tanaka\"&co;2026/12/12 05:03:00;dialog;-;1.0.0.8");
         files::native::Put("C:\\out\\expected.txt", "\"PC01\"\r\n\"PC03\"\r\n\"GHOST\"\r\n");
     }
     void TearDown() override { sys::native::Reset(); }
@@ -258,7 +274,7 @@ TEST_F(SummaryFiles, EachFileThatFailsSaysSoInItsStatus) {
     EXPECT_EQ(output.find("not in the list"), std::string::npos) << "no list read, none marked off it: " << output;
     files::native::Put("C:\\out\\bad.txt", "PC01\r\nPC03\r\nA-NAME-OF-SIXTEEN\r\n");
     EXPECT_EQ(Run({table, "/EXPECT:C:\\out\\bad.txt"}), kSummaryListUnread);
-    EXPECT_NE(output.find("Lines of C:\\out\\bad.txt that name no PC, not read: 3."), std::string::npos) << output;
+    EXPECT_NE(output.find("Lines of C:\\out\\bad.txt that name no PC, not read: line 3."), std::string::npos) << output;
     // Each switch once.
     EXPECT_EQ(Run({table, "/HTML:C:\\out\\a.html", "/HTML:C:\\out\\b.html"}), 5);
 }
@@ -277,7 +293,7 @@ TEST_F(SummaryFiles, AListThatNamesNoPc) {
         EXPECT_NE(output.find("The list C:\\out\\pcs.txt names no PC: no report is marked as off the list.\r\n"),
                   std::string::npos) << output;
         EXPECT_EQ(output.find("not in the list"), std::string::npos) << output;
-        EXPECT_NE(output.find("under another password 0, found not locked at the start 0, locked 1 (PCs: 1); stale 0.\r\n"), std::string::npos) << "as without a list: " << output;
+        EXPECT_NE(output.find("under another password 0, found not locked at the start 0, unlocked by /UNLOCK 0, locked 1 (PCs: 1); stale 0.\r\n"), std::string::npos) << "as without a list: " << output;
     }
 }
 

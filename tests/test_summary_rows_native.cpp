@@ -49,8 +49,11 @@ const Kind kKinds[] = {
     {"NOTLOCKED.txt", "NOTLOCKED;2026/12/13 08:05:09;not locked;2;3;not locked;-;lock;1.0.0.6\r\n", 95,
      Group::kNotLocked, {0, 1, 0, 0, 0, 0}, 1, "not locked"},
     {"BROKEN.txt", "garbage", 96, Group::kNotLocked, {0, 1, 0, 0, 0, 0}, 1, "unreadable"},
-    {"OPENED.txt", "OPENED;2026/12/13 08:05:09;not locked;0;3;locked;-;unlock;1.0.0.6\r\n", 80, Group::kNotLocked,
-     {0, 1, 0, 0, 0, 1}, 1, "not locked"},
+    // An /UNLOCK that opened the PC did what the roll-out asked: nothing to do, whatever its age.
+    {"OPENED.txt", "OPENED;2026/12/13 08:05:09;not locked;0;3;locked;-;unlock;1.0.0.6\r\n", 80, Group::kUnlocked,
+     {0, 0, 0, 0, 0, 1}, 3, "not locked"},
+    {"STILL-OPEN.txt", "STILL-OPEN;2026/12/13 08:05:09;not locked;0;3;not locked;-;unlock;1.0.0.6\r\n", 95,
+     Group::kUnlocked, {0, 0, 0, 0, 0, 0}, 0, "not locked"},
     {"EARLIER-OPEN.txt", "EARLIER-OPEN;2026/12/12 21:35:09.88;not locked;2;3;not locked\r\n", 97, Group::kNotLocked,
      {0, 1, 0, 0, 0, 0}, 1, "not locked"},
     // A start refused for its parameters did nothing: yesterday's lock is not known to hold. It is
@@ -131,30 +134,32 @@ TEST_F(SummaryRows, EveryKindInItsGroupAndPlace) {
     for (const Kind& k : kKinds) items.push_back(ItemOf(k));
     const Summary s = Summarize(items, kNow, kStaleDays);
     EXPECT_EQ(Order(s), (std::vector<std::string>{
-                            "OPENED.txt", "NOTLOCKED.txt", "BROKEN.txt", "EARLIER-OPEN.txt",  // not locked
+                            "NOTLOCKED.txt", "BROKEN.txt", "EARLIER-OPEN.txt",                // not locked
                             "REFUSED.txt",
                             "NOTUNLOCKED.txt",                                                // still locked
                             "EARLIER-NONE.txt", "UNKNOWN.txt", "NOANSWER.txt",                // unknown
                             "OTHER.txt", "UNREADPW.txt", "NOTCHANGED.txt", "UNREAD22.txt",    // another password
                             "STALE-FOUND.txt", "FOUND.txt",                                   // found not locked
+                            "OPENED.txt", "STILL-OPEN.txt",                                   // unlocked as asked
                             "STALE.txt", "SEVEN-DAYS.txt", "CHANGED.txt", "EARLIER.txt", "REST.txt"}));
     for (const Row& row : s.rows) {
         for (const Kind& k : kKinds)
             if (row.item.fileName == k.file) EXPECT_EQ(row.group, k.group) << k.file;
     }
-    EXPECT_EQ(CountsOf(s), (Counts{13, 4, 2, 4, 4, 3}));
+    EXPECT_EQ(CountsOf(s), (Counts{13, 3, 2, 4, 4, 3}));
     EXPECT_EQ(s.stillLocked, 1);
+    EXPECT_EQ(s.unlocked, 2);
     EXPECT_EQ(ExitStatus(s), 1);
     const std::string table = Table(s);
     EXPECT_EQ(table.substr(table.rfind("\r\n", table.size() - 3) + 2),
-              "not locked 5, no report 0, still locked after /UNLOCK 1, locked with a USB storage device in use 0, unknown 3, under another password 4, found not "
-              "locked at the start 2, locked 5 (PCs: 20); stale 3.\r\n");
+              "not locked 4, no report 0, still locked after /UNLOCK 1, locked with a USB storage device in use 0, unknown 3, under another password 4, found not "
+              "locked at the start 2, unlocked by /UNLOCK 2, locked 5 (PCs: 21); stale 3.\r\n");
 }
 
 // Each kind beside one locked PC: its group before or after it, the counts, the status. Then the
 // whole folder without it: every count less exactly what it added.
 TEST_F(SummaryRows, EachKindAloneAndEachKindLeftOut) {
-    const Counts all{13, 4, 2, 4, 4, 3};
+    const Counts all{13, 3, 2, 4, 4, 3};
     for (const Kind& k : kKinds) {
         SCOPED_TRACE(k.file);
         const Summary pair = Summarize({Rest(), ItemOf(k)}, kNow, kStaleDays);
@@ -246,16 +251,16 @@ TEST_F(SummaryRows, PcsOfTheListWithoutAReport) {
     }
     const Summary s = Summarize(items, kNow, kStaleDays, &expected);
     ASSERT_EQ(s.rows.size(), items.size() + 2);
-    EXPECT_EQ(s.rows[5].item.fileName, "GHOST1");
-    EXPECT_EQ(s.rows[6].item.fileName, "ghost2");
-    EXPECT_EQ(s.rows[6].group, Group::kNoReport);
-    EXPECT_EQ(CountsOf(s), (Counts{13, 4, 2, 4, 4, 3})) << "the reports count as they did";
+    EXPECT_EQ(s.rows[4].item.fileName, "GHOST1");
+    EXPECT_EQ(s.rows[5].item.fileName, "ghost2");
+    EXPECT_EQ(s.rows[5].group, Group::kNoReport);
+    EXPECT_EQ(CountsOf(s), (Counts{13, 3, 2, 4, 4, 3})) << "the reports count as they did";
     EXPECT_EQ(s.noReport, 2);
     EXPECT_EQ(s.notListed, 1);
     const std::string table = Table(s);
     EXPECT_EQ(table.substr(table.rfind("\r\n", table.size() - 3) + 2),
-              "not locked 5, no report 2, still locked after /UNLOCK 1, locked with a USB storage device in use 0, unknown 3, under another password 4, found not "
-              "locked at the start 2, locked 5 (PCs: 22); stale 3, not in the list 1.\r\n");
+              "not locked 4, no report 2, still locked after /UNLOCK 1, locked with a USB storage device in use 0, unknown 3, under another password 4, found not "
+              "locked at the start 2, unlocked by /UNLOCK 2, locked 5 (PCs: 23); stale 3, not in the list 1.\r\n");
     EXPECT_NE(table.find("GHOST1          no report   -    -     -          -           -     -"), std::string::npos) << table;
     EXPECT_NE(table.find("not in the list\r\n"), std::string::npos) << table;
     for (const Row& row : s.rows)
@@ -364,6 +369,28 @@ TEST_F(SummaryRows, ColumnsNeverRunTogether) {
     // Every line's columns start where the header's do.
     const size_t header = table.find("Reported"), row = table.find("1601/04/11");
     EXPECT_EQ(row - (table.rfind("\r\n", row) + 2), header) << table;
+}
+
+// A file name far longer than a computer's (anyone who writes to the share can make one) widens
+// no column: it stands whole on its own line, and every row keeps the columns of the header.
+TEST_F(SummaryRows, ALongFileNameWidensNoColumn) {
+    Item locked;
+    locked.fileName = "PC-FIFTEEN-LONG.txt";
+    locked.time = kNow;
+    std::string reason;
+    ASSERT_TRUE(Parse(locked.fileName, "PC-FIFTEEN-LONG;2026/12/13 08:05:09;locked;0;4;locked;given;lock;1.0.0.6\r\n",
+                      &locked.report, &reason));
+    locked.readable = true;
+    Item wide;
+    std::string name;
+    for (int i = 0; i < 20; ++i) name += "UNREADABLE";
+    wide.fileName = name + ".txt";
+    wide.time = kNow;
+    const std::string table = Table(Summarize({locked, wide}, kNow, kStaleDays));
+    EXPECT_NE(table.find("\r\n" + name + ".txt\r\n" + std::string(16, ' ') + "unreadable  "), std::string::npos) << table;
+    EXPECT_NE(table.find("\r\nPC-FIFTEEN-LONG locked      "), std::string::npos) << table;
+    const size_t header = table.find("State");
+    EXPECT_EQ(header, 16u) << table;
 }
 
 // A report whose file name differs in case from the PC's (an earlier kit's pc05.txt, a hand

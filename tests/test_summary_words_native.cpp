@@ -150,7 +150,7 @@ TEST_F(SummaryWords, TheSummaryInJapanese) {
     std::string reason;
     items[0].fileName = "PC-A.txt";
     items[0].time = now - 10000000;
-    items[0].readable = Parse("PC-A.txt", "PC-A;2026/12/13 08:05:08;not locked;0;3;not locked;-;unlock;local;"
+    items[0].readable = Parse("PC-A.txt", "PC-A;2026/12/13 08:05:08;not locked;2;3;not locked;-;lock;local;"
                                           "OFFICE\\tanaka;2026/12/12 22:56:37;dialog;2026/12/12 22:56:35;1.0.0.8\r\n",
                               &items[0].report, &reason);
     items[1].fileName = "PC-B.txt";
@@ -162,40 +162,45 @@ TEST_F(SummaryWords, TheSummaryInJapanese) {
     const Summary s = Summarize(items, now, 7, &list);
     EXPECT_EQ(Table(s),
               "PC              状態         ロック 確認  起動時     パスワード  経過  報告時刻 (UTC+09:00) 備考\r\n"
-              "PC-A            解除中       0      3     解除中     -           -     2026/12/13 08:05:08  "
+              "PC-A            解除中       2      3     解除中     -           -     2026/12/13 08:05:08  "
               "OFFICE\\tanaka が 2026/12/13 07:56:37 に解除（ダイアログ）\r\n"
               "PC-C            レポートなし -      -     -          -           -     -\r\n"
               "PC-B            ロック中     0      4     ロック中   指定のもの  -     2026/12/13 08:05:07\r\n"
               "ロックされていない 1台、レポートなし 1台、/UNLOCK 後もロック中 0台、ロック中（使用中の装置あり） 0台、不明 0台、別のパスワードでロック 0台、"
-              "起動時に解除されていた 0台、ロック中 1台（計 3台）。古いレポート 0台、一覧にない 0台。\r\n");
+              "起動時に解除されていた 0台、/UNLOCK で解除済み 0台、ロック中 1台（計 3台）。古いレポート 0台、一覧にない 0台。\r\n");
     const std::string page = Page(s, PageInput{"2026/12/13 08:05:09", "C:\\reports", 7, {}});
     EXPECT_NE(page.find("<html lang=\"ja\">"), std::string::npos);
     EXPECT_NE(page.find("content=\"text/html; charset=Shift_JIS\""), std::string::npos);
-    EXPECT_NE(page.find("<title>USB大容量記憶装置 2026/12/13 08:05:09</title>"), std::string::npos);
+    EXPECT_NE(page.find("<title>USB大容量記憶装置 2026/12/13 08:05:09 (UTC+09:00)</title>"), std::string::npos);
     EXPECT_NE(page.find("時刻はすべてこのPCの時刻（UTC+09:00）です。"), std::string::npos);
     EXPECT_NE(page.find("<li class=\"notlocked\"><span class=\"mark\">[X]</span> ロックされていない: 1台。ロックしてください。"), std::string::npos)
         << "what to do first, at the top";
 }
 
 // The history keeps each group's count as the legend and the last line give it: a refused start
-// among the not locked, a still locked one among the locked.
+// among the not locked; a PC still locked after /UNLOCK, and one locked with a device in use, to
+// do as the not locked are (and among the locked in the column of every PC locked); a PC /UNLOCK
+// opened as asked in no column of what to do.
 TEST_F(SummaryWords, TheHistoryCountsTheGroups) {
-    std::vector<Item> items(3);
+    std::vector<Item> items(5);
     const char* const lines[] = {
         "A;2026/12/13 08:05:09;unknown;5;-;unknown;-;lock;-;-;-;-;-;arguments;1.0.0.8\r\n",
         "B;2026/12/13 08:05:09;locked;24;4;locked;given;unlock;local;-;-;-;-;1.0.0.8\r\n",
-        "C;2026/12/13 08:05:09;unknown;20;-;unknown;-;lock;local;-;-;-;-;1.0.0.8\r\n"};
+        "C;2026/12/13 08:05:09;unknown;20;-;unknown;-;lock;local;-;-;-;-;1.0.0.8\r\n",
+        "D;2026/12/13 08:05:09;locked;0;4;locked;given;lock;local;-;-;-;-;in use;1.0.0.9\r\n",
+        "E;2026/12/13 08:05:09;not locked;0;3;locked;-;unlock;local;-;-;-;-;1.0.0.8\r\n"};
     std::string reason;
-    for (size_t i = 0; i < 3; ++i) {
+    for (size_t i = 0; i < 5; ++i) {
         items[i].fileName = std::string(1, static_cast<char>('A' + i)) + ".txt";
         items[i].readable = Parse(items[i].fileName, lines[i], &items[i].report, &reason);
         ASSERT_TRUE(items[i].readable) << reason;
     }
     const HistoryEntry e = EntryOf(Summarize(items, 0, 7), "2026/12/13 08:05:09");
-    EXPECT_EQ(e.pcs, 3);
-    EXPECT_EQ(e.notLocked, 1);
+    EXPECT_EQ(e.pcs, 5);
+    EXPECT_EQ(e.notLocked, 3);
+    EXPECT_EQ(e.noReport + e.foundNotLocked + e.otherPassword, 0);
     EXPECT_EQ(e.unknown, 1);
-    EXPECT_EQ(e.locked, 1);
+    EXPECT_EQ(e.locked, 2);
 }
 
 // A time in another zone than the summary's (summer time begun or ended since) says its own.

@@ -62,16 +62,18 @@ header() {
   printf '%s' "$(pad PC "${1:-16}")$(pad 状態 12)$(pad ロック 7)$(pad 確認 6)$(pad 起動時 11)$(pad パスワード 12)$(pad 経過 6)$(pad '報告時刻 (UTC+00:00)' 21)$(sj 備考)"
 }
 # counts NOT-LOCKED NO-REPORT STILL-LOCKED UNKNOWN OTHER FOUND LOCKED STALE [NOT-LISTED]: the last line,
-# a count a group; none locked with a USB storage device in use (the prefixes' USBSTOR is stopped).
+# a count a group; none locked with a USB storage device in use (the prefixes' USBSTOR is stopped),
+# none unlocked by /UNLOCK as asked (no summary here follows an /UNLOCK that opened a PC).
 counts() {
-  local line="ロックされていない $1台、レポートなし $2台、/UNLOCK 後もロック中 $3台、ロック中（使用中の装置あり） 0台、不明 $4台、別のパスワードでロック $5台、起動時に解除されていた $6台、ロック中 $7台（計 $(($1 + $2 + $3 + $4 + $5 + $6 + $7))台）。古いレポート $8台"
+  local line="ロックされていない $1台、レポートなし $2台、/UNLOCK 後もロック中 $3台、ロック中（使用中の装置あり） 0台、不明 $4台、別のパスワードでロック $5台、起動時に解除されていた $6台、/UNLOCK で解除済み 0台、ロック中 $7台（計 $(($1 + $2 + $3 + $4 + $5 + $6 + $7))台）。古いレポート $8台"
   [ $# -ge 9 ] && line+="、一覧にない $9台"
   sj "$line。"
 }
 L=ロック中 N=解除中 GIVEN=指定のもの
 SUMMARY_USAGE='使い方: usb-report.bat レポートフォルダ [/DAYS:N] [/CSV:ファイル] [/EXPECT:ファイル] [/HTML:ファイル] [/HISTORY:ファイル]'
 fresh_reports() { rm -rf "$reports" && mkdir -p "$reports"; }
-USAGE='usage: lock-usb.bat [/UNLOCK] PASSWORD [REPORT_FOLDER]|       lock-usb.bat /CHANGE OLD_PASSWORD NEW_PASSWORD [REPORT_FOLDER]|A password may be /PASSFILE:FILE, a file that holds it on one line, kept off the policy.|A password holding blanks or any of & ^ ! ( ) < > | goes in double quotes; none can hold a double quote.|A password on the command line can'"'"'t begin with - or / (one in a /PASSFILE: file can).|REPORT_FOLDER is a full path, for instance \\server\usb-report.'
+# The start-up run's usage in the system's language, as the summary's: the prefixes are Japanese (code page 932).
+USAGE=$(sj '使い方: lock-usb.bat [/UNLOCK] パスワード [レポートフォルダ]|        lock-usb.bat /CHANGE 古いパスワード 新しいパスワード [レポートフォルダ]|パスワードは /PASSFILE:ファイル でも指定できます（パスワードを1行で書いたファイル。ポリシーに書かずに済みます）。|空白や & ^ ! ( ) < > | を含むパスワードはダブルクォートで囲みます。ダブルクォートを含むパスワードは使えません。|コマンドラインのパスワードは - や / で始められません（/PASSFILE: のファイルでは使えます）。|レポートフォルダはフル パスで指定します（例: \\server\usb-report）。')
 
 locks_from_a_local_copy() {
   # Whatever was left in the program's folder (a DLL Windows would load into Kovalith from its own
@@ -193,25 +195,25 @@ reports_and_summary() {
 # its whole file name, counts as not locked, and nothing in it runs or reaches the screen.
 hostile_and_damaged_reports() {
   fresh_reports
-  local ok="2026/12/12 21:35:09;locked;0;4;locked;given;lock;local;$KIT"
+  local ok="2026/12/12 21:35:09;locked;0;4;locked;given;lock;local;-;-;-;-;not in use;$KIT"
   local -a rows=(
     # file (no .txt) @@ content (printf format) @@ state in the summary
     "PC-OK@@PC-OK;$ok\r\n@@ロック中"
     "PC-OLD@@PC-OLD;Sat 12/12/2026 9:05:01.23;locked;0;4;locked\r\n@@ロック中"
     "PC-AMP@@PC-AMP;2026/12/12 & echo PWNED>C:\\\\pwned1.txt;locked;0;4;locked\r\n@@ロック中"
     "PC-Q@@PC-Q\"&echo PWNED>C:\\\\pwned2.txt&\";$ok\r\n@@読めない"
-    "PC-DOT@@PC-DOT;\\\\..\\\\owned.bat;locked;0;4;locked;given;lock;local;$KIT\r\n@@読めない"
+    "PC-DOT@@PC-DOT;\\\\..\\\\owned.bat;locked;0;4;locked;given;lock;local;-;-;-;-;not in use;$KIT\r\n@@読めない"
     "copy of PC-OK@@PC-OK;$ok\r\n@@読めない"
     "PC-EMPTY@@@@読めない"
     "PC-CUT@@PC-CUT;2026/12/12 21:35:09;locked\r\n@@読めない"
     "PC-TEN@@PC-TEN;$ok;x\r\n@@読めない"
-    "PC-WORD@@PC-WORD;2026/12/12 21:35:09;LOCKED!;0;4;locked;given;lock;local;$KIT\r\n@@読めない"
+    "PC-WORD@@PC-WORD;2026/12/12 21:35:09;LOCKED!;0;4;locked;given;lock;local;-;-;-;-;not in use;$KIT\r\n@@読めない"
     "PC-TWO@@PC-TWO;$ok\r\nPC-TWO;$ok\r\n@@読めない"
     "PC-BOM@@\xef\xbb\xbfPC-BOM;$ok\r\n@@読めない"
     "PC-BLANK@@\r\nPC-BLANK;$ok\r\n@@読めない"
-    "PC-CR@@PC-CR;2026/12/12 21:35\r09;locked;0;4;locked;given;lock;local;$KIT\r\n@@読めない"
-    "PC-COMBO@@PC-COMBO;2026/12/12 21:35:09;locked;0;3;locked;given;lock;local;$KIT\r\n@@読めない"
-    "PC-STATUS@@PC-STATUS;2026/12/12 21:35:09;locked;4;4;locked;given;lock;local;$KIT\r\n@@読めない"
+    "PC-CR@@PC-CR;2026/12/12 21:35\r09;locked;0;4;locked;given;lock;local;-;-;-;-;not in use;$KIT\r\n@@読めない"
+    "PC-COMBO@@PC-COMBO;2026/12/12 21:35:09;locked;0;3;locked;given;lock;local;-;-;-;-;not in use;$KIT\r\n@@読めない"
+    "PC-STATUS@@PC-STATUS;2026/12/12 21:35:09;locked;4;4;locked;given;lock;local;-;-;-;-;not in use;$KIT\r\n@@読めない"
     "aux@@aux;$ok\r\n@@ロック中"
     "com1@@com1;$ok\r\n@@ロック中"
     "%%a@@PC-OK;$ok\r\n@@読めない"
@@ -232,16 +234,23 @@ hostile_and_damaged_reports() {
   check "hostile: status" "$RC" 1
   check "hostile: nothing ran" "$(ls "$WINEPREFIX/drive_c" | grep -c -i -E 'pwned|owned')" 0
   check "hostile: no control character on the screen" "$(tr -d '\r\n' <"$TMP/out" | LC_ALL=C grep -c '[[:cntrl:]]')" 0
-  # The name column is as wide as the longest name, PC-SEVENTEEN-NAME.txt, and one blank.
+  # The name column is 16 wide, a computer's name and one blank: a longer name (copy of PC-OK.txt,
+  # PC-SEVENTEEN-NAME.txt) stands alone on its line, its row on the next with the column blank.
   for row in "${rows[@]}"; do
     file=$(printf "${row%%@@*}")
     state=${row##*@@}
     [ "$state" = 読めない ] && file="$file.txt"
-    check "[$file]: its row" "$(summary_lines | LC_ALL=C grep -c -F -- "$(pad "$file" 22)$(pad "$state" 12)")" 1
+    if [ ${#file} -ge 16 ]; then
+      check "[$file]: its name, alone" "$(summary_lines | LC_ALL=C grep -c -x -F -- "$file")" 1
+      check "[$file]: its row, next" "$(summary_lines | LC_ALL=C grep -A1 -x -F -- "$file" | tail -n 1 | LC_ALL=C grep -c -F -- "$(pad '' 16)$(pad "$state" 12)")" 1
+    else
+      check "[$file]: its row" "$(summary_lines | LC_ALL=C grep -c -F -- "$(pad "$file" 16)$(pad "$state" 12)")" 1
+    fi
   done
-  check "[PC-BIG]: unreadable" "$(summary_lines | LC_ALL=C grep -c -F -- "$(pad PC-BIG.txt 22)$(pad 読めない 12)")" 1
+  check "[PC-BIG]: unreadable" "$(summary_lines | LC_ALL=C grep -c -F -- "$(pad PC-BIG.txt 16)$(pad 読めない 12)")" 1
   check "hostile: the count" "$(summary_lines | tail -n 1)" "$(counts 17 0 0 0 0 0 5 0)"
-  check "hostile: the unreadable first" "$(summary_lines | sed -n 2,18p | LC_ALL=C grep -c -F "$(sj 読めない)")" 17
+  check "hostile: the unreadable first, two names on lines of their own" \
+    "$(summary_lines | sed -n 2,20p | LC_ALL=C grep -c -F "$(sj 読めない)")" 17
 }
 
 # Two summaries at once, of two folders: neither mixes in the other's rows.
@@ -250,7 +259,7 @@ two_summaries_at_once() {
   for n in 1 2; do
     rm -rf "$WINEPREFIX/drive_c/r$n" && mkdir -p "$WINEPREFIX/drive_c/r$n"
     for ((i = 0; i < 150; i++)); do
-      printf 'F%s-%03d;2026/12/12 21:35:09;locked;0;4;locked;given;lock;%s\r\n' "$n" "$i" "$KIT" >"$WINEPREFIX/drive_c/r$n/F$n-$(printf %03d $i).txt"
+      printf 'F%s-%03d;2026/12/12 21:35:09;locked;0;4;locked;given;lock;local;-;-;-;-;not in use;%s\r\n' "$n" "$i" "$KIT" >"$WINEPREFIX/drive_c/r$n/F$n-$(printf %03d $i).txt"
     done
   done
   wine_run "$WINEPREFIX/drive_c/share/KovalithFleet.exe" /SUMMARY 'C:\r1' >"$TMP/s1" &
@@ -327,7 +336,7 @@ report_faults() {
 # state is unknown (an old report saying "locked" does not stay).
 no_program() {
   fresh_reports
-  printf 'PC-A;2026/12/01 08:00:00;locked;0;4;locked;given;lock;%s\r\n' "$KIT" >"$reports/PC-A.txt"
+  printf 'PC-A;2026/12/01 08:00:00;locked;0;4;locked;given;lock;local;-;-;-;-;not in use;%s\r\n' "$KIT" >"$reports/PC-A.txt"
   mv "$share/Kovalith.exe" "$TMP/away.exe"
   rm -f "$local_copy"
   lock_usb secret 'C:\reports'
@@ -381,7 +390,7 @@ unlock_every_pc() {
 first_words() {
   fresh_reports
   local help words
-  help="KovalithFleet.exe: the startup script's run (lock-usb.bat), or the summary of the reports (usb-report.bat).|$USAGE|$(sj "$SUMMARY_USAGE")"
+  help="$(sj 'KovalithFleet.exe: スタートアップ スクリプトの実行（lock-usb.bat）、またはレポートの集計（usb-report.bat）。')|$USAGE|$(sj "$SUMMARY_USAGE")"
   # The program's own table of first words is tested natively, word by word: here, through
   # cmd.exe and the launcher, the ones a hand types most.
   for words in '' '-?' '/?' 'help' '--help' '-SUMMARY \\server\usb-report'; do

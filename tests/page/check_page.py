@@ -71,32 +71,36 @@ class Cells(html.parser.HTMLParser):
 cells = Cells()
 cells.feed(open(dom_file, encoding="utf-8").read())
 SCRIPT = "<script>document.title='owned'</script>"
-CLASSES = ["notlocked", "noreport", "stilllocked", "inuse", "unknown", "other", "found", "locked"]
-MARKS = ["X", "-", "!", "U", "?", "*", "+", "o"]
+CLASSES = ["notlocked", "noreport", "stilllocked", "inuse", "unknown", "other", "found", "unlocked", "locked"]
+MARKS = ["X", "-", "!", "U", "?", "*", "+", "=", "o"]
 if lang == "ja":
-    GROUPS = ["ロックされていない", "レポートなし", "/UNLOCK 後もロック中", "ロック中（使用中の装置あり）", "不明", "別のパスワードでロック", "起動時に解除されていた", "ロック中"]
+    GROUPS = ["ロックされていない", "レポートなし", "/UNLOCK 後もロック中", "ロック中（使用中の装置あり）", "不明", "別のパスワードでロック", "起動時に解除されていた", "/UNLOCK で解除済み", "ロック中"]
     header = ["PC", "グループ", "状態", "ロック", "確認", "起動時", "パスワード", "経過", "報告時刻 (UTC+09:00)", "備考"]
-    title = "USB大容量記憶装置 2026/12/13 08:05:09"
+    title = "USB大容量記憶装置 2026/12/13 08:05:09 (UTC+09:00)"
     OLD, NOT, UNREAD, NOREP, UNKNOWN, LOCKED, NOTLOCKED = "古い", "一覧にない", "読めない", "レポートなし", "不明", "ロック中", "解除中"
     SEP = "、"
     REFUSED = "拒否: パラメータを解釈できませんでした"
     STILL = "ロック中のまま: 起動時の /UNLOCK で解除されませんでした"
     FOUND = 'OFFICE\\"tanaka"&<b>co</b> が 2026/12/12 14:03:00 に解除（コマンドライン）'
+    LONG = ["ソフト開発" * 10 + ".txt"]
     SJIS = [("ソ表能", 0, "%s が 2026/12/12 14:03:00 に解除（ダイアログ）" % SCRIPT)]
     IN_USE = "USB記憶装置が使用中: 取り外すか再起動するまで使用できます"
+    OWN = "この起動時の /UNLOCK で解除"
 else:
     GROUPS = ["not locked", "no report", "still locked after /UNLOCK", "locked with a USB storage device in use", "unknown",
               "under another password",
-              "found not locked at the start", "locked"]
+              "found not locked at the start", "unlocked by /UNLOCK", "locked"]
     header = ["PC", "Group", "State", "Lock", "Check", "At start", "Password", "Age", "Reported (UTC+09:00)", "Note"]
-    title = "USB mass storage 2026/12/13 08:05:09"
+    title = "USB mass storage 2026/12/13 08:05:09 (UTC+09:00)"
     OLD, NOT, UNREAD, NOREP, UNKNOWN, LOCKED, NOTLOCKED = "stale", "not in the list", "unreadable", "no report", "unknown", "locked", "not locked"
     SEP = "; "
     REFUSED = "refused: the parameters were not understood"
     STILL = "still locked: the start's /UNLOCK did not open it"
     FOUND = 'unlocked by OFFICE\\"tanaka"&<b>co</b> 2026/12/12 14:03:00, command line'
+    LONG = []
     SJIS = []  # a name only code page 932 holds: none on another system
     IN_USE = "a USB storage device in use: usable until it is removed or the PC restarts"
+    OWN = "unlocked by this start's /UNLOCK"
 
 check("the page's language", cells.lang, lang)
 # The bytes are the system's code page, and the page says which: 932 on the Japanese system, 1252 on the English one.
@@ -108,22 +112,24 @@ want = [  # PC, group, state, age, note
     ("PC&<i>1.txt", 0, UNREAD, "-", NOT),
     ("PC'2.txt", 0, UNREAD, "-", NOT),
     ("PC-REFUSED", 0, UNKNOWN, "-", REFUSED + SEP + NOT),
-] + [(name, group, NOTLOCKED, "-", note + SEP + NOT) for name, group, note in SJIS] + [
+    ("UNREADABLE" * 20 + ".txt", 0, UNREAD, "-", NOT),
+] + [(name, 0, UNREAD, "-", NOT) for name in LONG] + [(name, group, NOTLOCKED, "-", note + SEP + NOT) for name, group, note in SJIS] + [
     ("PC-GONE&CO", 1, NOREP, "-", ""),
     ("PC-NOTUNLOCKED", 2, LOCKED, "-", STILL + SEP + NOT),
     ("PC-INUSE", 3, LOCKED, "-", IN_USE + SEP + NOT),
     ("PC-UNKNOWN", 4, UNKNOWN, "-", NOT),
     ("PC-OTHER", 5, LOCKED, "-", NOT),
     ("PC-FOUND", 6, LOCKED, "-", FOUND),
-    ("PC-STALE", 7, LOCKED, OLD, NOT),
-    ("PC-LOCKED", 7, LOCKED, "-", ""),
+    ("PC-UNLOCKED", 7, NOTLOCKED, "-", OWN + SEP + NOT),
+    ("PC-STALE", 8, LOCKED, OLD, NOT),
+    ("PC-LOCKED", 8, LOCKED, "-", ""),
 ]
 # The group's cell: its mark and its name, which print where the colours do not.
 got = [(r[0], r[1], r[2], r[7], r[9]) for r in cells.rows[1:] if len(r) == len(header)]
 check("the rows as the browser shows them", got,
       [(n, "[%s] %s" % (MARKS[g], GROUPS[g]), s, a, note) for n, g, s, a, note in want])
 # What to do first, at the top: every group with PCs but the locked, in order, with its count, in words.
-counts = [sum(1 for w in want if w[1] == g) for g in range(8)]
+counts = [sum(1 for w in want if w[1] == g) for g in range(9)]
 check("what to do first", [(c, t.split(" ", 1)[0]) for c, t in cells.first],
       [(CLASSES[g], "[%s]" % MARKS[g]) for g in range(7) if counts[g]])
 for c, text in cells.first:
@@ -132,6 +138,7 @@ for c, text in cells.first:
 # Every group is also a border of its own colour: what prints where backgrounds do not.
 for c in CLASSES:
     check("a border for " + c, bool(re.search(r"td\.g%s,li\.%s\{border-left:6px solid #[0-9a-f]{6}\}" % (c, c), cells.style)), True)
+EDGES = {g: re.search(r"td\.g%s,li\.%s\{border-left:6px solid #([0-9a-f]{6})\}" % (c, c), cells.style) for g, c in enumerate(CLASSES)}
 
 pixels = lambda geometry: subprocess.run(["convert", shot_file, "-crop", geometry, "+repage", "-depth", "8", "txt:-"],
                                          check=True, capture_output=True, text=True).stdout.splitlines()[1:]
@@ -145,18 +152,31 @@ check("nothing past the right margin at 1024 pixels", past, [])
 
 # One column of pixels down the page, inside the right padding of the first list's items and the rows' last cells: the
 # runs of the groups' colours, in order.
-COLOURS = {"e8a09a": 0, "d9d9d9": 1, "e8a0d0": 2, "f0b27a": 3, "f3c67a": 4, "c4b2e0": 5, "f7e48c": 6, "b7dba5": 7}
+COLOURS = {"e8a09a": 0, "d9d9d9": 1, "e8a0d0": 2, "f0b27a": 3, "f3c67a": 4, "c4b2e0": 5, "f7e48c": 6, "b5d3ea": 7, "b7dba5": 8}
 runs = []
-for line in pixels("1x100000+1005+0"):
+for y, line in enumerate(pixels("1x100000+1005+0")):
     group = COLOURS.get(colour(line))
     if runs and runs[-1][0] == group:
         runs[-1][1] += 1
     else:
-        runs.append([group, 1])
+        runs.append([group, 1, y])
 # Runs of a group's colour at least a few pixels high; any other colour (text, borders) separates them.
-runs = [group for group, height in runs if group is not None and height >= 4]
-check("the first list, then one band a row, in its group's colour", runs,
+runs = [(group, y + height // 2) for group, height, y in runs if group is not None and height >= 4]
+check("the first list, then one band a row, in its group's colour", [group for group, _ in runs],
       [g for g in range(7) if counts[g]] + [w[1] for w in want])
+
+# Each row's group cell as drawn: a border of its group's edge colour, 6 pixels wide, across the middle of its band.
+def widest_run(line_pixels, want_colour):
+    best = run = 0
+    for line in line_pixels:
+        run = run + 1 if colour(line) == want_colour else 0
+        best = max(best, run)
+    return best
+row_bands = runs[len([g for g in range(7) if counts[g]]):]
+check("a band for every row", len(row_bands), len(want))
+for (group, y), w in zip(row_bands, want):
+    edge = EDGES[group].group(1) if EDGES[group] else None
+    check("the group cell's edge of %s, in pixels" % w[0], widest_run(pixels("1024x1+0+%d" % y), edge), 6)
 
 for failure in failures:
     print("check_page: " + failure)

@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
     Report("PC-STALE", "locked;0;4;locked;given;lock;local" + records, 30 * kDay);
     // ソ表能: second bytes of '\' and '|'... and an account that is markup and a script. A name
     // only code page 932 holds: on a Japanese system alone.
-    if (sys::native::TheSystem().japanese) Report("\x83\x5c\x95\x5c\x94\x5c", "not locked;0;3;not locked;-;unlock;local;<script>document.title='owned'</script>;"
+    if (sys::native::TheSystem().japanese) Report("\x83\x5c\x95\x5c\x94\x5c", "not locked;2;3;not locked;-;lock;local;<script>document.title='owned'</script>;"
                                        "2026/12/12 05:03:00;dialog;-;1.0.0.8");
     Report("PC-FOUND", "locked;0;4;not locked;given;lock;local;OFFICE\\\"tanaka\"&<b>co</b>;2026/12/12 05:03:00;"
                        "command line;2026/12/11 23:00:00;1.0.0.8");
@@ -42,11 +42,22 @@ int main(int argc, char** argv) {
     Report("PC-OTHER", "locked;0;4;locked;other;lock;local" + records);
     // An /UNLOCK whose unlock crashed, and a start refused for its parameters.
     Report("PC-NOTUNLOCKED", "locked;24;4;locked;given;unlock;local" + records);
+    // An /UNLOCK that opened the PC, as asked.
+    Report("PC-UNLOCKED", "not locked;0;3;locked;-;unlock;local" + records);
     Report("PC-REFUSED", "unknown;5;-;unknown;-;lock;-;-;-;-;-;arguments;1.0.0.8");
     // Locked at its start with a USB stick in use since before the lock.
     Report("PC-INUSE", "locked;0;4;locked;given;lock;local;-;-;-;-;in use;1.0.0.9");
     files::native::Put("C:\\reports\\PC&<i>1.txt", "<img src=x onerror=alert(1)>", kNow - 1);
     files::native::Put("C:\\reports\\PC'2.txt", "garbage", kNow - 1);
+    // Names no computer has, far wider than the screen: a hostile PC's, in the share.
+    std::string wide;
+    for (int i = 0; i < 20; ++i) wide += "UNREADABLE";
+    files::native::Put("C:\\reports\\" + wide + ".txt", "x\r\n", kNow - 1);
+    if (sys::native::TheSystem().japanese) {
+        std::string japanese;  // ソフト開発, ten times
+        for (int i = 0; i < 10; ++i) japanese += "\x83\x5c\x83\x74\x83\x67\x8a\x4a\x94\xad";
+        files::native::Put("C:\\reports\\" + japanese + ".txt", "x\r\n", kNow - 1);
+    }
     files::native::Put("C:\\lists\\expected.txt", "\"PC-LOCKED\"\r\n\"PC-GONE&CO$\"\r\n\"PC-FOUND\"\r\n");
     // 34 summaries before, one line damaged, so that the page draws its last 30.
     std::string history = std::string(fleet::kHistoryHeader) + "\r\n";
