@@ -27,7 +27,7 @@ a_page_that_cannot_be_written() {
   mkdir -p "$reports" "$pages"
   local i
   for ((i = 0; i < 400; i++)); do
-    printf 'PC-%03d;2026/12/12 21:35:09;locked;0;4;locked;given;lock;local;1.0.0.8\r\n' "$i" >"$reports/PC-$(printf %03d "$i").txt"
+    printf 'PC-%03d;2026/12/12 21:35:09;locked;0;4;locked;given;lock;local;1.0.0.7\r\n' "$i" >"$reports/PC-$(printf %03d "$i").txt"
   done
   limited 16 "$FLEET" /SUMMARY 'C:\reports' '/HTML:C:\pages\usb.html' /DAYS:3650
   check "a page past the limit: status" "$RC" 4
