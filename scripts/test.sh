@@ -17,10 +17,10 @@ for preset in native fuzz windows-x64 windows-x86; do
   step "build $preset"
 done
 
-# Every preset's tests in one ctest run, the longest first (COST): no core waits while the last
-# test of one preset runs alone. One more at a time than there are cores: a Wine test waits on
-# its server part of the time (two end-to-end tests on two cores left 18% idle, three 6%).
-jobs=$(($(nproc) + 1))
+# Every preset's tests in one ctest run, as many at a time as there are cores (two at least),
+# the longest first (COST): no core waits while the last test of one preset runs alone.
+jobs=$(nproc)
+[ "$jobs" -ge 2 ] || jobs=2
 all=build/all-tests
 mkdir -p "$all"
 printf 'subdirs("%s/build/native" "%s/build/fuzz" "%s/build/windows-x86" "%s/build/windows-x64")\n' \
