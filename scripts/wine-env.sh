@@ -37,7 +37,16 @@ wine_use() {
   UIDRIVER=$build/tests-posix/tests/uidriver.exe
 }
 
-set_windows_version() { "$WINE" reg add 'HKCU\Software\Wine' /v Version /d "$1" /f >/dev/null 2>&1; }
+# wine_path PROGRAM: Windows' own programs (reg, cmd, sc) by their path. Wine starts a bare name
+# through start.exe, a process more, and one that loads the shell: three times the time of reg.exe.
+wine_path() {
+  case $1 in
+    */* | *\\* | *.exe | *.EXE) printf '%s' "$1" ;;
+    *) printf 'C:\\windows\\system32\\%s.exe' "$1" ;;
+  esac
+}
+
+set_windows_version() { "$WINE" "$(wine_path reg)" add 'HKCU\Software\Wine' /v Version /d "$1" /f >/dev/null 2>&1; }
 
 # Creates the prefix WINEPREFIX once: the build's Windows, no window manager wait, Japanese faces
 # whose metrics are close to MS PGothic's (Ume fonts) so the labels fit as on Windows, and
@@ -49,17 +58,17 @@ wine_prefix_ready() {
   mkdir -p "$WINEPREFIX"
   "$WINE" wineboot -i >/dev/null 2>&1 || true
   set_windows_version "$WINE_DEFAULT_VERSION"
-  "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+  "$WINE" "$(wine_path reg)" add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
   local face
   for face in 'ＭＳ Ｐゴシック=Ume P Gothic' 'MS PGothic=Ume P Gothic' 'ＭＳ ゴシック=Ume Gothic' \
               'MS Gothic=Ume Gothic' 'MS UI Gothic=Ume UI Gothic'; do
-    "$WINE" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "${face%%=*}" /d "${face#*=}" /f >/dev/null 2>&1
+    "$WINE" "$(wine_path reg)" add 'HKCU\Software\Wine\Fonts\Replacements' /v "${face%%=*}" /d "${face#*=}" /f >/dev/null 2>&1
   done
   cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
   # USBSTOR as Windows knows it on every PC that has the key: a service, stopped while no USB
   # storage device is plugged in. The tests that plug one in put their stand-in at its path.
-  "$WINE" sc create USBSTOR binpath= "$USBSTOR_STANDIN" type= own start= demand >/dev/null 2>&1
-  "$WINE" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\Fonts' /v 'Marlett (TrueType)' \
+  "$WINE" "$(wine_path sc)" create USBSTOR binpath= "$USBSTOR_STANDIN" type= own start= demand >/dev/null 2>&1
+  "$WINE" "$(wine_path reg)" add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\Fonts' /v 'Marlett (TrueType)' \
     /d marlett.ttf /f >/dev/null 2>&1
   "$WINESERVER" -w
   touch "$WINEPREFIX/.kovalith-ready-4"
@@ -67,8 +76,8 @@ wine_prefix_ready() {
 
 # The prefix's own USBSTOR key, unlocked, when it has none: nothing outside the prefix is touched.
 usbstor_ready() {
-  "$WINE" reg query "$USBSTOR" /v start >/dev/null 2>&1 ||
-    "$WINE" reg add "$USBSTOR" /v start /t REG_DWORD /d 3 /f >/dev/null 2>&1
+  "$WINE" "$(wine_path reg)" query "$USBSTOR" /v start >/dev/null 2>&1 ||
+    "$WINE" "$(wine_path reg)" add "$USBSTOR" /v start /t REG_DWORD /d 3 /f >/dev/null 2>&1
 }
 
 # x_start: a display of this process's own (Xvfb picks a free number and says which), ended at exit.

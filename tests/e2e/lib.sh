@@ -2,12 +2,26 @@
 # The run is chosen by KOVALITH_ARCH (x86 or x64), KOVALITH_WINVER (Wine's Version value) and
 # KOVALITH_BUILD (the build folder), as ctest sets them.
 set -u
-# Wine maps some regions at fixed addresses; with the kernel's address randomisation a process
-# now and then finds one taken and fails to start ("failed to map the shared user data"). Every
-# Wine process of a run inherits a fixed layout from here.
+# Every Wine process of a run inherits two things from here:
+# - A fixed layout. Wine maps some regions at fixed addresses; with the kernel's address
+#   randomisation a process now and then finds one taken and fails to start ("failed to map the
+#   shared user data").
+# - One processor. A Wine program waits on its Wine server (and the server on the desktop's
+#   process) at nearly every call; on two processors each of these hand-overs wakes the other
+#   one, which on a virtual machine costs more than the work itself: a run on one processor
+#   takes half the time (Kovalith /I: 63 ms against 166 ms). The processor is the one ctest gave
+#   the run (RESOURCE_GROUPS cpus:1, scripts/test.sh), or, run by hand, one of those allowed.
 if [ -z "${KOVALITH_FIXED_LAYOUT:-}" ]; then
   export KOVALITH_FIXED_LAYOUT=1
-  exec setarch "$(uname -m)" -R "$0" "$@"
+  . "$(dirname "${BASH_SOURCE[0]}")/../../scripts/cpus.sh"
+  cpu=${CTEST_RESOURCE_GROUP_0_CPUS:-}  # id:N,slots:1
+  cpu=${cpu#id:}
+  cpu=${cpu%%,*}
+  if [ -z "$cpu" ]; then
+    read -ra cpus <<<"$(allowed_cpus)"
+    cpu=${cpus[$(($$ % ${#cpus[@]}))]}
+  fi
+  exec taskset -c "$cpu" setarch "$(uname -m)" -R "$0" "$@"
 fi
 # Wine's errors stay in the log (a crash prints there); its many "fixme" notes do not, but for
 # advapi's and the eventlog channel: Wine keeps no event log, and prints each ReportEventW call
@@ -44,7 +58,7 @@ fail() {
 LIMIT=60
 wine_run() {
   echo "-- $(date +%T) $(basename "$1") ${*:2}" >>"$LOG"
-  timeout -k 5 "$LIMIT" "$WINE" "$@" 2>>"$LOG"
+  timeout -k 5 "$LIMIT" "$WINE" "$(wine_path "$1")" "${@:2}" 2>>"$LOG"
   local rc=$?
   [ $rc -eq 124 ] || [ $rc -eq 137 ] && echo "-- timed out after $LIMIT s: $(basename "$1") ${*:2}" >>"$LOG"
   return $rc
