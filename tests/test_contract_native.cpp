@@ -117,7 +117,7 @@ TEST_F(Contract, EveryRunAnswersOnlyWhatTheContractLetsIt) {
     // nothing the program never answers.
     for (contract::Run run : runs)
         for (int status = -1; status < 40; ++status)
-            if (contract::MayAnswer(run, status)) EXPECT_TRUE(seen[run].count(status)) << contract::PrefixOf(run) << status;
+            if (contract::MayAnswer(run, status)) { EXPECT_TRUE(seen[run].count(status)) << contract::PrefixOf(run) << status; }
 }
 
 // The argument's first three bytes, in either case of the letter, name the run; nothing else does.
@@ -138,7 +138,7 @@ TEST(ContractArguments, RunsByTheirArguments) {
     for (const Row& row : rows) {
         contract::Run run = contract::Run::kLock;
         EXPECT_EQ(contract::RunOf(row.argument, &run), row.known) << row.argument;
-        if (row.known) EXPECT_EQ(run, row.run) << row.argument;
+        if (row.known) { EXPECT_EQ(run, row.run) << row.argument; }
     }
 }
 

@@ -260,7 +260,7 @@ TEST_P(DriverUse, TheSummary) {
     EXPECT_NE(csv.find("\"PC-A\",\"" + f.group + "\""), std::string::npos) << csv;
     const std::string table = Table(s);
     // The console table orders by group, and names it in the counts; the row carries the note.
-    if (!f.note.empty()) EXPECT_NE(table.find(f.note), std::string::npos) << table;
+    if (!f.note.empty()) { EXPECT_NE(table.find(f.note), std::string::npos) << table; }
     const std::string page = Page(s, PageInput{"2026/12/13 09:00:00", "C:\\reports", 7, {}});
     EXPECT_EQ(page.find("[U]</span> " + group) != std::string::npos, inUse);
     // A report of the kit before it says nothing of a device: locked, as it always was.

@@ -385,7 +385,8 @@ TEST(StartArguments, WholeOrNothing) {
         std::vector<std::string> args;
         bool ok;
         Mode mode;
-        std::string password, newPassword, folder, file, newFile;
+        std::string password, newPassword, folder;
+        std::string file = std::string(), newFile = std::string();  // a password file, where one is given
     };
     const Row rows[] = {
         {{"secret"}, true, Mode::kLock, "secret", "", ""},

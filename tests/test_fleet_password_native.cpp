@@ -207,7 +207,7 @@ TEST_P(StoredPasswords, UnlocksWithTheLocksPasswordOnly) {
     ASSERT_EQ(events[0].strings.size(), c.status == 0 ? 5u : 4u);
     EXPECT_EQ(events[0].strings[2], "4") << "start before, or now";
     EXPECT_EQ(events[0].strings[3], c.source);
-    if (c.status == 0) EXPECT_EQ(events[0].strings[4], std::string(c.denied) == "machine" ? "" : "HKLM に保存しました");
+    if (c.status == 0) { EXPECT_EQ(events[0].strings[4], std::string(c.denied) == "machine" ? "" : "HKLM に保存しました"); }
     ExpectNothingStored();
 }
 

@@ -63,7 +63,7 @@ TEST(KitCommandLine, SplitByItsOwnRules) {
         SCOPED_TRACE(row.line);
         std::vector<std::string> args;
         ASSERT_EQ(SplitCommandLine(row.line, &args), row.ok);
-        if (row.ok) EXPECT_EQ(args, row.args);
+        if (row.ok) { EXPECT_EQ(args, row.args); }
     }
 }
 

@@ -103,9 +103,9 @@ TEST_P(EveryAnswer, TheReportTheStatusAndTheLinesSayOnlyWhatTheAnswersShowed) {
         }
         ASSERT_EQ(leaf.asked.at(0), "/I:");
         EXPECT_EQ(r.atStart, firstCheck == 4 ? State::kLocked : firstCheck == 3 ? State::kNotLocked : State::kUnknown);
-        if (lastCheck >= 0) EXPECT_EQ(r.check, lastCheck);
+        if (lastCheck >= 0) { EXPECT_EQ(r.check, lastCheck); }
         // Locked only where a state check said so.
-        if (r.state == State::kLocked) EXPECT_TRUE(lastCheck == 4 || (lastCheck < 0 && firstCheck == 4));
+        if (r.state == State::kLocked) { EXPECT_TRUE(lastCheck == 4 || (lastCheck < 0 && firstCheck == 4)); }
         // "given" only where /C: said so in this run; "other" where it said 1, "unreadable" 13,
         // "unknown" where it gave no answer.
         if (r.state == State::kLocked) {
@@ -134,7 +134,7 @@ TEST_P(EveryAnswer, TheReportTheStatusAndTheLinesSayOnlyWhatTheAnswersShowed) {
             }
         }
         // A password change never leaves the PC it unlocked without a lock asked after it.
-        if (unlocked) EXPECT_TRUE(lockedAfterUnlock);
+        if (unlocked) { EXPECT_TRUE(lockedAfterUnlock); }
     }
 }
 

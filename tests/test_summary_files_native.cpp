@@ -200,7 +200,7 @@ TEST(Page, EveryMarkupCharacterIsEscaped) {
     EXPECT_EQ(Escaped(std::string("a\r\n\x1b\x7f\0b", 7)), "a?????b");
     // Every byte from 0x40 up is left as it is: any may be a character's second byte.
     for (int b = 0x40; b < 0x100; ++b)
-        if (b != 0x7F) EXPECT_EQ(Escaped(std::string("\x83") + static_cast<char>(b)), std::string("\x83") + static_cast<char>(b));
+        if (b != 0x7F) { EXPECT_EQ(Escaped(std::string("\x83") + static_cast<char>(b)), std::string("\x83") + static_cast<char>(b)); }
 }
 
 // The whole run with every file asked: a hostile folder's names reach the page only escaped.

@@ -144,7 +144,7 @@ TEST_F(SummaryRows, EveryKindInItsGroupAndPlace) {
                             "STALE.txt", "SEVEN-DAYS.txt", "CHANGED.txt", "EARLIER.txt", "REST.txt"}));
     for (const Row& row : s.rows) {
         for (const Kind& k : kKinds)
-            if (row.item.fileName == k.file) EXPECT_EQ(row.group, k.group) << k.file;
+            if (row.item.fileName == k.file) { EXPECT_EQ(row.group, k.group) << k.file; }
     }
     EXPECT_EQ(CountsOf(s), (Counts{13, 3, 2, 4, 4, 3}));
     EXPECT_EQ(s.stillLocked, 1);

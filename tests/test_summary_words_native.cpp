@@ -98,7 +98,7 @@ TEST_F(SummaryWords, TheBarsPartsAddUpExactly) {
                 for (size_t i = 0; i < 3; ++i) {
                     const long exact = parts[i] * 80L, drawn = h[i] * static_cast<long>(total);
                     EXPECT_LT(std::labs(exact - drawn), total) << a << " " << b << " " << total;
-                    if (parts[i] == 0) EXPECT_EQ(h[i], 0);
+                    if (parts[i] == 0) { EXPECT_EQ(h[i], 0); }
                 }
             }
     EXPECT_EQ(BarHeights({0, 0, 0}, 80), (std::vector<int>{0, 0, 0})) << "no PCs: no bar";
