@@ -37,12 +37,13 @@ wine_use() {
   UIDRIVER=$build/tests-posix/tests/uidriver.exe
 }
 
-# wine_path PROGRAM: Windows' own programs (reg, cmd, sc) by their path. Wine starts a bare name
-# through start.exe, a process more, and one that loads the shell: three times the time of reg.exe.
+# wine_path PROGRAM: Windows' own programs the tests use (reg, cmd, sc) by their path; any other
+# name as it is. Wine starts a bare name through start.exe, a process more, and one that loads
+# the shell: reg query takes three times as long.
 wine_path() {
   case $1 in
-    */* | *\\* | *.exe | *.EXE) printf '%s' "$1" ;;
-    *) printf 'C:\\windows\\system32\\%s.exe' "$1" ;;
+    reg | cmd | sc) printf 'C:\\windows\\system32\\%s.exe' "$1" ;;
+    *) printf '%s' "$1" ;;
   esac
 }
 

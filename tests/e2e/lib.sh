@@ -10,16 +10,26 @@ set -u
 #   process) at nearly every call; on two processors each of these hand-overs wakes the other
 #   one, which on a virtual machine costs more than the work itself: a run on one processor
 #   takes half the time (Kovalith /I: 63 ms against 166 ms). The processor is the one ctest gave
-#   the run (RESOURCE_GROUPS cpus:1, scripts/test.sh), or, run by hand, one of those allowed.
-if [ -z "${KOVALITH_FIXED_LAYOUT:-}" ]; then
-  export KOVALITH_FIXED_LAYOUT=1
+#   the run (RESOURCE_GROUPS cpus:1, scripts/test.sh); run by hand, the first allowed one no
+#   other run holds (a lock held while the run lasts), or, with all held, one by the process id.
+# The mark is this process's own id, which exec keeps: a value left by a caller is no mark.
+if [ "${KOVALITH_RUN_SET_UP:-}" != "$$" ]; then
+  export KOVALITH_RUN_SET_UP=$$
   . "$(dirname "${BASH_SOURCE[0]}")/../../scripts/cpus.sh"
   cpu=${CTEST_RESOURCE_GROUP_0_CPUS:-}  # id:N,slots:1
   cpu=${cpu#id:}
   cpu=${cpu%%,*}
   if [ -z "$cpu" ]; then
     read -ra cpus <<<"$(allowed_cpus)"
-    cpu=${cpus[$(($$ % ${#cpus[@]}))]}
+    for candidate in "${cpus[@]}"; do
+      exec 8>"${TMPDIR:-/tmp}/kovalith-cpu-$candidate.lock"
+      if flock -n 8; then
+        cpu=$candidate
+        break
+      fi
+      exec 8>&-
+    done
+    [ -n "$cpu" ] || cpu=${cpus[$(($$ % ${#cpus[@]}))]}
   fi
   exec taskset -c "$cpu" setarch "$(uname -m)" -R "$0" "$@"
 fi
