@@ -10,9 +10,16 @@ namespace {
 #define VENDOR_KEY "SOFTWARE\\Tolvane"
 #define KOVALITH_KEY VENDOR_KEY "\\Kovalith"
 const char kUsbStorKey[] = "SYSTEM\\CurrentControlSet\\Services\\USBSTOR";
-// The same path in every branch: the machine's, the account's, SYSTEM's.
+// The same path in every branch: the account's, SYSTEM's, and the machine's where earlier
+// versions kept the lock's password.
 const char kProgramKey[] = KOVALITH_KEY;
-const char kVendorKey[] = VENDOR_KEY;
+// The lock's own keys, from this version on: under HKLM\SYSTEM, where no account but the
+// administrators and SYSTEM may create a key (Users and Power Users only read there on 2000, XP
+// and 2003), so that nothing of another's can be in their place before a lock or between its
+// steps; and beside the control sets, not in them, so that Last Known Good never brings back
+// an earlier password. WOW64 shows SYSTEM as it is: one key for both builds.
+const char kLockVendorKey[] = "SYSTEM\\Tolvane";
+const char kLockKey[] = "SYSTEM\\Tolvane\\Kovalith";
 // SYSTEM's branch under HKEY_USERS, and the one Windows 2000 gives it.
 const char kSystemBranch[] = "S-1-5-18";
 const char kSystemProgramKey[] = "S-1-5-18\\" KOVALITH_KEY;
@@ -103,121 +110,94 @@ int CLockRegistry::SavePassword(const CString& password, long* error) {
     return SavePassIn(reg::kUser, reg::kSz, password, error);
 }
 
+namespace {
+
+// Where the machine's values are read, in this order: the lock's own key, then where earlier
+// versions kept them (HKLM\SOFTWARE, where a Power User may create keys; and, on x64 Windows, the
+// 32-bit view an earlier x86 version saw).
+struct MachinePlace {
+    reg::Root root;
+    const char* path;
+    bool lockOwn;
+};
+const MachinePlace kMachinePlaces[] = {
+    {reg::kMachine, kLockKey, true},
+    {reg::kMachine, kProgramKey, false},
+    {reg::kMachineOther, kProgramKey, false},
+};
+
+// Whether a key holds what a lock wrote: reached as itself (no link on the way), no one but the
+// administrators and SYSTEM may open it, and its owner, who may always change that, is one of
+// them: Administrators or SYSTEM, as a lock makes its key; for an earlier version's key, also
+// the administrator who locked (Windows XP gives what an administrator creates to the account
+// itself; under Wine, to a group of its token), never another account.
+bool LockMade(const reg::KeyFacts& facts, bool lockOwn) {
+    return facts.kind == reg::kPlainKey && facts.administratorsOnly &&
+           (facts.owner == reg::kOwnedByAdministrators || (!lockOwn && facts.owner == reg::kOwnedByAnAdministrator));
+}
+
+enum class Place { kTrusted, kMissing, kUntrusted };
+// Opens a place's key, and tells whether what it holds may be read as the lock's: the look and
+// the read go through one handle.
+Place OpenPlace(const MachinePlace& place, reg::Access access, reg::ScopedKey& key) {
+    reg::KeyFacts facts;
+    const long rc = reg::OpenExamined(place.root, place.path, access, key.receive(), &facts);
+    if (rc == errors::kFileNotFound) return Place::kMissing;
+    return rc == 0 && LockMade(facts, place.lockOwn) ? Place::kTrusted : Place::kUntrusted;
+}
+
+// Deletes the key as itself with everything below it; where the administrators are shut out, takes
+// it back for them first.
+long RemoveTree(const char* path) {
+    long rc = reg::DeleteTree(reg::kMachine, path);
+    if (rc == errors::kAccessDenied && reg::TakeBack(reg::kMachine, path) == 0) rc = reg::DeleteTree(reg::kMachine, path);
+    return rc;
+}
+
+// The key at path as a lock makes it, open with all access in `key`: the one there where it is
+// as a lock made it (plain, owned by Administrators or SYSTEM, for them alone); anything else of
+// that name, whoever made it, deleted as itself with what is below it, and the key created new
+// with those rights. Nothing found is ever made the lock's by repair: whoever made it could keep
+// a handle on it.
+long MakeAsLock(const char* path, reg::ScopedKey& key) {
+    reg::KeyFacts facts;
+    long rc = reg::OpenPlain(reg::kMachine, path, key.receive(), &facts);
+    if (rc == 0 && LockMade(facts, true)) return 0;
+    key.reset();
+    if (rc != errors::kFileNotFound && (rc = RemoveTree(path)) != 0) return rc;
+    return reg::CreateForAdministrators(reg::kMachine, path, key.receive());
+}
+
+}  // namespace
+
 int CLockRegistry::SaveMachinePassword(const CString& password, long* error) {
     long ignored = 0;
     long& rc = error ? *error : ignored;
     rc = 0;
     if (password.GetLength() > kMaxPassword) return -1;
-    bool dateWritten = true;
-    rc = TrySaveMachinePassword(password, dateWritten);
-    // An administrator can always take the key back from rights that shut them out (a hand
-    // edit, a policy, another tool): once, then the same steps again. Only where the key above
-    // is a plain key: through a link there, the key taken would be another's.
-    reg::KeyFacts above;
-    if (rc != 0 && reg::Inspect(reg::kMachine, kVendorKey, &above) == 0 && above.kind == reg::kPlainKey &&
-        reg::TakeBack(reg::kMachine, kProgramKey) == 0)
-        rc = TrySaveMachinePassword(password, dateWritten);
+    reg::ScopedKey key;
+    if ((rc = OpenLockKey(key)) != 0) return -1;
+    const bool dateWritten = WritePass(key.get(), reg::kBinary, password, rc) == 0;
     if (rc != 0) return -1;
-    RemoveOtherViewsPassword();
+    RemoveEarlierPasswords();
     return dateWritten ? 0 : -1;
 }
 
-long CLockRegistry::TrySaveMachinePassword(const CString& password, bool& dateWritten) {
-    reg::ScopedKey key;
-    long rc = OpenLockKey(key);
-    if (rc != 0) return rc;
-    dateWritten = WritePass(key.get(), reg::kBinary, password, rc) == 0;
-    return rc;
-}
-
-namespace {
-
-// The key as it stands, one the administrators could not look at taken back for them first.
-long InspectOrTakeBack(const char* path, reg::KeyFacts* facts) {
-    long rc = reg::Inspect(reg::kMachine, path, facts);
-    if (rc != 0 && rc != errors::kFileNotFound && reg::TakeBack(reg::kMachine, path) == 0)
-        rc = reg::Inspect(reg::kMachine, path, facts);
-    return rc;
-}
-
-}  // namespace
-
 long CLockRegistry::OpenLockKey(reg::ScopedKey& key) {
-    // Anyone who may create keys under SOFTWARE (Power Users on Windows 2000 and XP) may have made
-    // the lock's key or the one above it before any lock: as a link, which would take what is
-    // written elsewhere; volatile, which would lose it at the next start (Windows makes the keys
-    // it creates on the way volatile with the last one); or as their own, whose owner may always
-    // give itself the key. A link or a volatile key is deleted as itself, with what is below it
-    // (volatile too), and made anew. The key above, a plain one, is the administrators' from here
-    // on whoever made it: taken, not deleted, so that what is below it stays, the lock's key
-    // included. The lock's key made by another account is deleted: what it held was theirs.
-    reg::KeyFacts vendor, program;
-    long rc = InspectOrTakeBack(kVendorKey, &vendor);
-    if (rc != 0 && rc != errors::kFileNotFound) return rc;
-    const bool vendorSound = rc == 0 && vendor.kind == reg::kPlainKey;
-    if (rc == 0 && !vendorSound) {
-        // A volatile key above holds only volatile keys, the lock's among them: one shut to the
-        // administrators is taken back first, so that it can go with the rest; so is a link
-        // whose rights forbid its deletion.
-        if (vendor.kind == reg::kVolatileKey) InspectOrTakeBack(kProgramKey, &program);
-        rc = reg::DeleteTree(reg::kMachine, kVendorKey);
-        if (rc == errors::kAccessDenied && reg::TakeBack(reg::kMachine, kVendorKey) == 0)
-            rc = reg::DeleteTree(reg::kMachine, kVendorKey);
-        if (rc != 0) return rc;
-    }
-    // Each key is made, then opened as itself and found plain on its own handle, and only that
-    // handle is written: a link or a volatile key put in its place meanwhile is refused.
-    {
-        reg::ScopedKey made, above;
-        if ((rc = made.Create(reg::kMachine, kVendorKey)) != 0) return rc;
-        if ((rc = reg::OpenPlain(reg::kMachine, kVendorKey, above.receive())) != 0 ||
-            (rc = reg::ProtectForAdministrators(above.get())) != 0)
-            return rc;
-    }
-    if (vendorSound) {
-        rc = InspectOrTakeBack(kProgramKey, &program);
-        if (rc != 0 && rc != errors::kFileNotFound) return rc;
-        if (rc == 0 && !(program.kind == reg::kPlainKey && program.administratorsOwn) &&
-            (rc = reg::DeleteTree(reg::kMachine, kProgramKey)) != 0)
-            return rc;
-    }
-    {
-        reg::ScopedKey made;
-        if ((rc = made.Create(reg::kMachine, kProgramKey)) != 0) return rc;
-    }
-    if ((rc = reg::OpenPlain(reg::kMachine, kProgramKey, key.receive())) != 0) return rc;
-    // HKLM\SOFTWARE is readable by every user, and the scramble is no secret: the key is made the
-    // administrators' before anything is written to it, also where it had other rights.
-    return reg::ProtectForAdministrators(key.get());
+    reg::ScopedKey vendor;
+    const long rc = MakeAsLock(kLockVendorKey, vendor);
+    return rc != 0 ? rc : MakeAsLock(kLockKey, key);
 }
 
-CLockRegistry::KeySoundness CLockRegistry::MachineKeySound(reg::Root root) {
-    reg::KeyFacts vendor, program;
-    long rc = reg::Inspect(root, kVendorKey, &vendor, false);
-    if (rc == errors::kFileNotFound) return kNoKey;
-    if (rc != 0 || vendor.kind == reg::kLinkKey) return kUnsound;
-    rc = reg::Inspect(root, kProgramKey, &program, false);
-    if (rc == errors::kFileNotFound) return kNoKey;
-    return rc == 0 && program.kind != reg::kLinkKey && program.administratorsOwn ? kSound : kUnsound;
-}
-
-void CLockRegistry::RemoveOtherViewsPassword() {
-    // The lock's password is now in the view both builds read: one an earlier x86 version left in
-    // the other must never come back as the lock's. A link on the way there is removed itself,
-    // never followed: it could lead to the lock's own key.
-    const char* const paths[] = {kVendorKey, kProgramKey};
-    for (const char* path : paths) {
-        reg::KeyFacts facts;
-        if (reg::Inspect(reg::kMachineOther, path, &facts) != 0) return;
-        if (facts.kind == reg::kLinkKey) {
-            reg::DeleteTree(reg::kMachineOther, path);
-            return;
-        }
-    }
-    reg::ScopedKey other;
-    if (other.Open(reg::kMachineOther, kProgramKey, reg::kWrite) == 0) {
-        reg::DeleteValue(other.get(), "Pass");
-        reg::DeleteValue(other.get(), "Date");
+void CLockRegistry::RemoveEarlierPasswords() {
+    // The lock's password now decides: one an earlier version left must not come back, for this
+    // version or an earlier one. Only from a key a lock made, reached as itself: what another
+    // account made is not the lock's, and is never read while the lock's key holds a password.
+    for (const MachinePlace& place : kMachinePlaces) {
+        reg::ScopedKey key;
+        if (place.lockOwn || OpenPlace(place, reg::kWrite, key) != Place::kTrusted) continue;
+        reg::DeleteValue(key.get(), "Pass");
+        reg::DeleteValue(key.get(), "Date");
     }
 }
 
@@ -241,17 +221,18 @@ int CLockRegistry::LoadPassword(CString& password) {
 CLockRegistry::LockPassword CLockRegistry::LoadLockPassword() {
     LockPassword lock;
     lock.source = PasswordSource::kMachine;
-    // The lock's key is one a lock made: no link on the way, owned by Administrators or SYSTEM.
-    // One another account made (a Power User may, before any lock) holds no password of the
-    // lock's: nothing matches it, and nothing falls back past it.
-    const KeySoundness machine = MachineKeySound(reg::kMachine);
-    Stored found = machine == kSound   ? ReadPass(reg::kMachine, kProgramKey, reg::kBinary, lock)
-                   : machine == kNoKey ? Stored::kMissing
-                                       : Stored::kUnreadable;
-    // An earlier x86 version's lock on x64 Windows, in the view it saw: a key an administrator
-    // made there, not a link nor another account's key, which anyone could have planted.
-    if (found == Stored::kMissing && MachineKeySound(reg::kMachineOther) == kSound)
-        found = ReadPass(reg::kMachineOther, kProgramKey, reg::kBinary, lock);
+    // The first key of the machine's that holds a Pass decides, where a lock made it. One that
+    // another account made, or reached through a link, holds no password of the lock's: nothing
+    // matches, and nothing falls back past it; but in the 32-bit view, which anyone may fill
+    // where no x86 version ever locked, such a key is passed over.
+    Stored found = Stored::kMissing;
+    for (const MachinePlace& place : kMachinePlaces) {
+        reg::ScopedKey key;
+        const Place opened = OpenPlace(place, reg::kRead, key);
+        if (opened == Place::kMissing || (opened == Place::kUntrusted && place.root == reg::kMachineOther)) continue;
+        found = opened == Place::kTrusted ? ReadPassFrom(key.get(), reg::kBinary, lock) : Stored::kUnreadable;
+        if (found != Stored::kMissing) break;
+    }
     if (found == Stored::kMissing) {
         found = ReadPass(reg::kUser, kProgramKey, reg::kSz, lock);
         lock.source = PasswordSource::kAccount;
@@ -352,16 +333,15 @@ bool FirstVersionPassword(const char* units, size_t size, CString& password) {
 
 CLockRegistry::Stored CLockRegistry::ReadPass(reg::Root root, const char* path, reg::Type type, LockPassword& lock) {
     reg::ScopedKey key;
-    long rc = key.Open(root, path, reg::kRead);
-    if (rc != 0) {
-        // Only the lock's own key is known to hold a password when it is there at all.
-        bool machine = root == reg::kMachine || root == reg::kMachineOther;
-        return machine && rc != errors::kFileNotFound ? Stored::kUnreadable : Stored::kMissing;
-    }
+    if (key.Open(root, path, reg::kRead) != 0) return Stored::kMissing;
+    return ReadPassFrom(key.get(), type, lock);
+}
+
+CLockRegistry::Stored CLockRegistry::ReadPassFrom(reg::Key key, reg::Type type, LockPassword& lock) {
     // Room for the first version's UTF-16 of a 127-byte text and its terminator, and one byte more.
     char buffer[2 * kMaxPassword + 2 + 1];
     uint32_t size = sizeof buffer, stored = 0;
-    rc = reg::Query(key.get(), "Pass", buffer, &size, &stored);
+    long rc = reg::Query(key, "Pass", buffer, &size, &stored);
     if (rc == errors::kFileNotFound) return Stored::kMissing;
     if (rc != 0 || stored != type) return Stored::kUnreadable;
     // A REG_SZ that ends in a zero unit is the first version's. So is one that ends in U+30FB:
@@ -426,21 +406,28 @@ long CLockRegistry::SaveRecord(Change change, const ChangeRecord& record) {
 }
 
 bool CLockRegistry::LoadRecord(Change change, ChangeRecord* record) {
-    reg::ScopedKey key;
-    if (key.Open(reg::kMachine, kProgramKey, reg::kRead) != 0) return false;
-    // One byte more than any record, so that a longer value is seen as such.
-    unsigned char bytes[kRecordHead + kMaxAccount + 1];
-    uint32_t size = sizeof bytes, type = 0;
-    if (reg::Query(key.get(), RecordName(change), bytes, &size, &type) != 0 || type != reg::kBinary ||
-        size <= kRecordHead || size > kRecordHead + kMaxAccount)
-        return false;
-    ChangeRecord read;
-    for (int i = 7; i >= 0; --i) read.time = read.time << 8 | bytes[i];
-    read.way = static_cast<Way>(bytes[8]);
-    read.account = CString(reinterpret_cast<const char*>(bytes) + kRecordHead, size - kRecordHead);
-    if (!Holdable(read)) return false;
-    *record = read;
-    return true;
+    // As the password: the first key of the machine's that holds the record, where a lock made it;
+    // past one made by another account, or reached through a link, there is none.
+    for (const MachinePlace& place : kMachinePlaces) {
+        reg::ScopedKey key;
+        const Place opened = OpenPlace(place, reg::kRead, key);
+        if (opened == Place::kMissing || (opened == Place::kUntrusted && place.root == reg::kMachineOther)) continue;
+        if (opened == Place::kUntrusted) return false;
+        // One byte more than any record, so that a longer value is seen as such.
+        unsigned char bytes[kRecordHead + kMaxAccount + 1];
+        uint32_t size = sizeof bytes, type = 0;
+        const long rc = reg::Query(key.get(), RecordName(change), bytes, &size, &type);
+        if (rc == errors::kFileNotFound) continue;
+        if (rc != 0 || type != reg::kBinary || size <= kRecordHead || size > kRecordHead + kMaxAccount) return false;
+        ChangeRecord read;
+        for (int i = 7; i >= 0; --i) read.time = read.time << 8 | bytes[i];
+        read.way = static_cast<Way>(bytes[8]);
+        read.account = CString(reinterpret_cast<const char*>(bytes) + kRecordHead, size - kRecordHead);
+        if (!Holdable(read)) return false;
+        *record = read;
+        return true;
+    }
+    return false;
 }
 
 int CLockRegistry::SaveKeepRunning(uint32_t value) {

@@ -7,15 +7,17 @@
 
 // The program's persistent state, all reached through platform/registry.h:
 //   HKLM\SYSTEM\CurrentControlSet\Services\USBSTOR  start    REG_DWORD   4 locked, 3 unlocked
-//   HKLM\SOFTWARE\Tolvane\Kovalith                  Pass     REG_BINARY  the lock's password, scrambled
+//   HKLM\SYSTEM\Tolvane\Kovalith                    Pass     REG_BINARY  the lock's password, scrambled
 //                                                   Date     REG_BINARY  when the lock stored it
 //                                                   LastUnlock REG_BINARY who made the last unlock, when, how
 //                                                   LastLock REG_BINARY  the same for the last lock
 //     (a record: 8 bytes FILETIME (UTC, least significant first), 1 byte the way in (1 dialog,
 //     2 command line), then the account, DOMAIN\name in the code page, 1 to kMaxAccount bytes)
-//     (a key for Administrators and SYSTEM only: every lock writes it, every unlock reads it first;
-//     on x64 Windows in the 64-bit view for both builds: an earlier x86 version's lock, in the
-//     32-bit view, is read where the 64-bit view holds none, and every lock removes it)
+//     (keys the lock makes itself, for Administrators and SYSTEM only from their creation on:
+//     every lock writes there, every unlock reads there first)
+//   HKLM\SOFTWARE\Tolvane\Kovalith                  the same values, as earlier versions kept them
+//     (on x64 Windows both views, the 32-bit one for an earlier x86 version): read, where a lock
+//     made the key, until the next lock, which removes its Pass and Date
 //   HKCU\SOFTWARE\Tolvane\Kovalith                  Pass     REG_SZ      scrambled password, no terminator
 //     (read two ways: see ReadPass)
 //                                                   Date     REG_BINARY  time of the last store, 64-bit seconds
@@ -104,29 +106,29 @@ public:
     // place. When Pass could not be written, *error (when given) holds the Windows error code;
     // else it is 0.
     int SavePassword(const CString& password, long* error = nullptr);
-    // The same for the lock's password in HKLM, in the key OpenLockKey makes the administrators'
-    // (where that fails, nothing is written). Pass is a REG_BINARY there, so that every byte
-    // survives an export and an import. A key the administrators can't open, protect or write
-    // is taken back for them (TakeBack) and tried once more. Then no password an earlier x86
-    // version left in the other view remains to be read.
+    // The same for the lock's password in HKLM, in the lock's key as OpenLockKey makes it (where
+    // that fails, nothing is written). Pass is a REG_BINARY there, so that every byte survives an
+    // export and an import. Then no password an earlier version left remains to be read.
     int SaveMachinePassword(const CString& password, long* error = nullptr);
     // On success replaces password with the one stored in the account's branch; on failure
     // (none, or one no lock writes) leaves it as it was.
     int LoadPassword(CString& password);
-    // The password an unlock compares with: the lock's (HKLM); where there is none, the
-    // account's own; where it has none, the computer's (HKU\S-1-5-18, or HKU\.DEFAULT where
-    // that branch is not loaded: Windows 2000). The first source that holds a Pass decides,
-    // readable or not. A key that can't be opened holds none, but for the machine's: the lock
-    // wrote it, so a key there that can't be read is an unreadable password.
+    // The password an unlock compares with: the lock's (HKLM, the lock's key, else an earlier
+    // version's); where there is none, the account's own; where it has none, the computer's
+    // (HKU\S-1-5-18, or HKU\.DEFAULT where that branch is not loaded: Windows 2000). The first
+    // source that holds a Pass decides, readable or not. A key that can't be opened holds none,
+    // but for the machine's: a key there that a lock did not make, or that can't be read, is an
+    // unreadable password.
     LockPassword LoadLockPassword();
 
-    // Writes the record of a change into the lock's key (made the administrators' first, as a
-    // lock makes it): one value, so that it is never half written. 0, or the error of the step
-    // that failed; a record whose account does not fit is not written (kInvalidData).
+    // Writes the record of a change into the lock's key (as a lock makes it): one value, so that
+    // it is never half written. 0, or the error of the step that failed; a record whose account
+    // does not fit is not written (kInvalidData).
     long SaveRecord(Change change, const ChangeRecord& record);
-    // The record as it stands: true where the value is one Kovalith writes (its type, a size
-    // within the bounds, a way and a time a record takes, an account that fits); false for none,
-    // and for anything else.
+    // The record as it stands, read as the lock's password is, from the first key of the
+    // machine's that holds it: true where the value is one Kovalith writes (its type, a size
+    // within the bounds, a way and a time a record takes, an account that fits) in a key a lock
+    // made; false for none, and for anything else.
     bool LoadRecord(Change change, ChangeRecord* record);
 
     int SaveKeepRunning(uint32_t value);
@@ -143,23 +145,17 @@ public:
 
 private:
     enum class Stored { kFound, kMissing, kUnreadable };
-    // Pass of the key at path under root, unscrambled, when it is what a lock writes there:
+    // Pass of the key at path under root (or of an open key), unscrambled, when it is what a lock writes there:
     // of `type`, at most kMaxPassword bytes, a text the system's code page holds exactly.
     // A REG_SZ may also be in the first version's form (see LockPassword); it is readable when
     // either holds.
     Stored ReadPass(reg::Root root, const char* path, reg::Type type, LockPassword& lock);
+    Stored ReadPassFrom(reg::Key key, reg::Type type, LockPassword& lock);
     int WritePass(reg::Key key, reg::Type type, const CString& password, long& error);
     int SavePassIn(reg::Root root, reg::Type type, const CString& password, long* error);
-    // One try at storing the lock's password in HKLM; the error of the step that failed.
-    long TrySaveMachinePassword(const CString& password, bool& dateWritten);
-    // Opens the lock's key for writing, a plain key owned by Administrators with their protected
-    // DACL, as is the key above it, after making them so where another account, a link or a
-    // volatile key had them. The error of the step that failed: then no value has been written.
+    // Opens the lock's key for writing, and the key above it, as a lock makes them (see
+    // MakeAsLock in the .cpp). The error of the step that failed: then no value has been written.
     long OpenLockKey(reg::ScopedKey& key);
-    // Removes Pass and Date from the other view of HKLM, following no link.
-    void RemoveOtherViewsPassword();
-    // Whether a view's lock key is one an administrator made: no link on the way, owned by
-    // Administrators or SYSTEM; or there is none.
-    enum KeySoundness { kSound, kUnsound, kNoKey };
-    KeySoundness MachineKeySound(reg::Root root);
+    // Removes Pass and Date where earlier versions kept them, from a key a lock made.
+    void RemoveEarlierPasswords();
 };

@@ -5,6 +5,19 @@ namespace fixture {
 
 const char kUsbStorKey[] = "SYSTEM\\CurrentControlSet\\Services\\USBSTOR";
 const char kUserKey[] = "SOFTWARE\\Tolvane\\Kovalith";
+const char kLockKey[] = "SYSTEM\\Tolvane\\Kovalith";
+const char kEarlierLockKey[] = "SOFTWARE\\Tolvane\\Kovalith";
+
+void SetLockValue(const char* name, uint32_t type, const std::string& bytes) {
+    for (const char* path : {"SYSTEM\\Tolvane", kLockKey}) {
+        reg::Key key = nullptr;
+        if (reg::CreateForAdministrators(reg::kMachine, path, &key) == 0) reg::Close(key);
+    }
+    reg::Key key = nullptr;
+    if (reg::Open(reg::kMachine, kLockKey, reg::kWrite, &key) != 0) return;
+    reg::Set(key, name, static_cast<reg::Type>(type), bytes.data(), static_cast<uint32_t>(bytes.size()));
+    reg::Close(key);
+}
 
 std::string Dword(uint32_t value) {
     std::string bytes;

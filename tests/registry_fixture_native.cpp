@@ -19,6 +19,14 @@ void SetValue(reg::Root root, const char* path, const char* name, uint32_t type,
     reg::Close(key);
 }
 
+void SetEarlierLockValue(reg::Root root, const char* name, uint32_t type, const std::string& bytes) {
+    const bool made = reg::native::KeyExists(root, kEarlierLockKey);
+    SetValue(root, kEarlierLockKey, name, type, bytes);
+    if (made) return;
+    reg::native::Protect(root, kEarlierLockKey);
+    reg::native::SetOwner(root, kEarlierLockKey, reg::kOwnedByAnAdministrator);
+}
+
 bool GetValue(reg::Root root, const char* path, const char* name, uint32_t* type, std::string* bytes) {
     return reg::native::Get(root, path, name, type, bytes);
 }

@@ -18,7 +18,6 @@
 
 namespace {
 
-const char kKey[] = "SOFTWARE\\Tolvane\\Kovalith";
 
 std::string Scrambled(const std::string& text) {
     CString s = CLockRegistry::TransformPassword(CString(text.data(), text.size()), CLockRegistry::kScramble);
@@ -35,15 +34,15 @@ const State kStates[] = {
     {"unlocked", [] { fixture::SetStart(3); }},
     {"locked_with_pw", [] {
          fixture::SetStart(4);
-         fixture::SetValue(reg::kMachine, kKey, "Pass", reg::kBinary, Scrambled("pw"));
+         fixture::SetLockValue("Pass", reg::kBinary, Scrambled("pw"));
      }},
     {"locked_with_another", [] {
          fixture::SetStart(4);
-         fixture::SetValue(reg::kMachine, kKey, "Pass", reg::kBinary, Scrambled("other"));
+         fixture::SetLockValue("Pass", reg::kBinary, Scrambled("other"));
      }},
     {"locked_unreadable", [] {
          fixture::SetStart(4);
-         fixture::SetValue(reg::kMachine, kKey, "Pass", reg::kDword, std::string(4, '\0'));
+         fixture::SetLockValue("Pass", reg::kDword, std::string(4, '\0'));
      }},
     {"start_missing", [] { fixture::RemoveValue(reg::kMachine, fixture::kUsbStorKey, "start"); }},
     {"start_other", [] { fixture::SetStart(1); }},

@@ -53,7 +53,7 @@ protected:
         files::native::Reset();
         proc::native::Reset();
         sys::native::Reset();
-        fixture::RemoveKey(reg::kMachine, "SOFTWARE\\Tolvane\\Kovalith");
+        fixture::RemoveKey(reg::kMachine, fixture::kLockKey);
         files::native::Put("\\\\server\\kovalith\\Kovalith.exe", "MZ kovalith");
         files::native::MakeFolder("C:\\Program Files");
         files::native::MakeFolder("C:\\reports");

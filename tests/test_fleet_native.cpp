@@ -486,7 +486,7 @@ protected:
         files::native::Reset();
         proc::native::Reset();
         sys::native::Reset();
-        fixture::RemoveKey(reg::kMachine, "SOFTWARE\\Tolvane\\Kovalith");  // no record
+        fixture::RemoveKey(reg::kMachine, fixture::kLockKey);  // no record
         files::native::Put("\\\\server\\kovalith\\Kovalith.exe", "MZ kovalith");
         files::native::MakeFolder("C:\\Program Files");
         files::native::MakeFolder("C:\\reports");
@@ -542,7 +542,7 @@ TEST_F(StartupRun, ReportsTheRecordsFoundAtTheStart) {
     std::string reason;
     EXPECT_TRUE(fleet::Parse("PC-A.txt", ReportLine(), &read, &reason)) << reason;
 
-    fixture::SetValue(reg::kMachine, "SOFTWARE\\Tolvane\\Kovalith", "LastUnlock", reg::kSz, "OFFICE\\tanaka");
+    fixture::SetLockValue("LastUnlock", reg::kSz, "OFFICE\\tanaka");
     pc = StandInKovalith();
     EXPECT_EQ(Start({"fleet", "C:\\reports"}), 0);
     EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;0;4;not locked;given;lock;local;-;-;-;2026/12/11 23:03:00;not in use;1.0.0.9\r\n");

@@ -1,4 +1,4 @@
-// Which stored password an unlock checks: the lock's (HKLM); for an earlier version's lock the account's own, else the computer's; damaged values match nothing. Both ways in, and /C:.
+// Which stored password an unlock checks: the lock's (HKLM), else an earlier version's there; for an older version's lock the account's own, else the computer's; damaged values match nothing. Both ways in, and /C:.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -15,7 +15,8 @@
 
 namespace {
 
-const char kKey[] = "SOFTWARE\\Tolvane\\Kovalith";  // HKLM's and the account's
+const char kKey[] = "SOFTWARE\\Tolvane\\Kovalith";  // the account's, and earlier versions' in HKLM
+const char* const kLockKey = fixture::kLockKey;
 const char kSystemKey[] = "S-1-5-18\\SOFTWARE\\Tolvane\\Kovalith";
 const char kDefaultKey[] = ".DEFAULT\\SOFTWARE\\Tolvane\\Kovalith";
 
@@ -71,6 +72,7 @@ struct Case {
     int status;          // the unlock's exit status: 0 unlocked, 1 refused
     std::string source;  // the event's "password checked"
     Value other = kAbsent;  // HKLM's other view: an earlier x86 version's lock on x64 Windows
+    Value earlier = kAbsent;  // HKLM\SOFTWARE: an earlier version's lock
 };
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
@@ -117,6 +119,16 @@ const Case kCases[] = {
     {"other_view_stale", Bin("new"), kAbsent, kAbsent, kAbsent, true, "", "old", 1, kMachine, Bin("old")},
     {"other_view_stale_lock_decides", Bin("new"), kAbsent, kAbsent, kAbsent, true, "", "new", 0, kMachine, Bin("old")},
     {"other_view_damaged", kAbsent, Sz("pw"), kAbsent, kAbsent, true, "", "pw", 1, kMachineUnreadable, kNotText},
+    // An earlier version's lock, in HKLM\SOFTWARE as it made it: read where the lock's key holds
+    // no password, and before the other view's.
+    {"earlier", kAbsent, Sz("own"), kAbsent, kAbsent, true, "", "upg", 0, kMachine, kAbsent, Bin("upg")},
+    {"earlier_other_given", kAbsent, Sz("own"), kAbsent, kAbsent, true, "", "own", 1, kMachine, kAbsent, Bin("upg")},
+    {"earlier_empty_given", kAbsent, kAbsent, kAbsent, kAbsent, true, "", "", 1, kMachine, kAbsent, Bin("upg")},
+    {"earlier_stale", Bin("new"), kAbsent, kAbsent, kAbsent, true, "", "upg", 1, kMachine, kAbsent, Bin("upg")},
+    {"earlier_over_the_other_view", kAbsent, kAbsent, kAbsent, kAbsent, true, "", "x86", 1, kMachine, Bin("x86"),
+     Bin("upg")},
+    {"earlier_damaged", kAbsent, Sz("pw"), kAbsent, kAbsent, true, "", "pw", 1, kMachineUnreadable, Bin("x86"),
+     kNotText},
     // The first version stored the scramble through RegSetValueExA: the one password whose
     // scramble alone is stored so matches.
     {"own_first_version", kAbsent, kFirstVersionPw, kAbsent, kAbsent, true, "", "pw", 0, kOwn},
@@ -159,8 +171,9 @@ protected:
         StandInTest::SetUp();
         const Case& c = std::get<0>(GetParam());
         fixture::SetStart(4);
-        Put(reg::kMachine, kKey, c.machine);
-        Put(reg::kMachineOther, kKey, c.other);
+        if (c.machine.present) fixture::SetLockValue("Pass", c.machine.type, c.machine.bytes);
+        if (c.earlier.present) fixture::SetEarlierLockValue(reg::kMachine, "Pass", c.earlier.type, c.earlier.bytes);
+        if (c.other.present) fixture::SetEarlierLockValue(reg::kMachineOther, "Pass", c.other.type, c.other.bytes);
         Put(reg::kUser, kKey, c.own);
         if (c.systemLoaded) {
             fixture::SetValue(reg::kUsers, "S-1-5-18\\Control Panel", "x", reg::kDword, fixture::Dword(0));
@@ -168,7 +181,7 @@ protected:
         }
         Put(reg::kUsers, kDefaultKey, c.fallback);
         const std::string denied = c.denied;
-        if (denied == "machine") reg::native::DenyOpen(reg::kMachine, kKey);
+        if (denied == "machine") reg::native::DenyOpen(reg::kMachine, kLockKey);
         if (denied == "own") reg::native::DenyOpen(reg::kUser, kKey);
         if (denied == "computer") {
             reg::native::DenyOpen(reg::kUsers, kSystemKey);
@@ -178,7 +191,8 @@ protected:
     // Nothing is stored by an unlock or a check, in any branch.
     void ExpectNothingStored() {
         const Case& c = std::get<0>(GetParam());
-        EXPECT_EQ(Now(reg::kMachine, kKey), Expected(c.machine));
+        EXPECT_EQ(Now(reg::kMachine, kLockKey), Expected(c.machine));
+        EXPECT_EQ(Now(reg::kMachine, kKey), Expected(c.earlier));
         EXPECT_EQ(Now(reg::kMachineOther, kKey), Expected(c.other));
         EXPECT_EQ(Now(reg::kUser, kKey), Expected(c.own));
         EXPECT_EQ(Now(reg::kUsers, kDefaultKey), Expected(c.fallback));
@@ -258,26 +272,37 @@ TEST_F(StandInTest, AnotherAdministratorUnlocksWithTheLocksPassword) {
     });
     EXPECT_EQ(dlg.m_nExitCode, 0);
     EXPECT_EQ(fixture::Start(), 3);
-    EXPECT_EQ(Now(reg::kMachine, kKey), Bin("A-only").bytes);
+    EXPECT_EQ(Now(reg::kMachine, kLockKey), Bin("A-only").bytes);
 }
 
-// Every lock stores its password in HKLM under a key for Administrators and SYSTEM only, set
-// so again where the key had other rights; the account's copy stays, for earlier versions.
+// Every lock stores its password in HKLM in a key for Administrators and SYSTEM only; one found
+// where the lock's key goes that a lock did not make (here by hand, with the default rights) is
+// not kept: it is made anew, with nothing of what it held. The account's copy stays, for earlier
+// versions.
 TEST_F(StandInTest, ALockStoresItsPasswordForTheMachine) {
-    fixture::SetValue(reg::kMachine, kKey, "Other", reg::kDword, fixture::Dword(1));
-    ASSERT_FALSE(reg::native::Protected(reg::kMachine, kKey));
+    fixture::SetValue(reg::kMachine, kLockKey, "Other", reg::kDword, fixture::Dword(1));
+    ASSERT_FALSE(reg::native::Protected(reg::kMachine, kLockKey));
     sys::native::TheSystem().args = {"Kovalith.exe", "/S:fleet"};
     CLockDlg().DoModal();
     EXPECT_EQ(fixture::Start(), 4);
     uint32_t type = 0;
     std::string bytes;
-    ASSERT_TRUE(fixture::GetValue(reg::kMachine, kKey, "Pass", &type, &bytes));
+    ASSERT_TRUE(fixture::GetValue(reg::kMachine, kLockKey, "Pass", &type, &bytes));
     EXPECT_EQ(type, reg::kBinary);
     EXPECT_EQ(bytes, Bin("fleet").bytes);
-    ASSERT_TRUE(fixture::GetValue(reg::kMachine, kKey, "Date", &type, &bytes));
+    ASSERT_TRUE(fixture::GetValue(reg::kMachine, kLockKey, "Date", &type, &bytes));
     EXPECT_EQ(bytes.size(), 8u);
-    EXPECT_TRUE(reg::native::Protected(reg::kMachine, kKey));
+    EXPECT_EQ(fixture::Bytes(reg::kMachine, kLockKey, "Other"), "<missing>");
+    EXPECT_TRUE(reg::native::Protected(reg::kMachine, kLockKey));
+    EXPECT_TRUE(reg::native::Protected(reg::kMachine, "SYSTEM\\Tolvane"));
     EXPECT_EQ(fixture::RawPass(), Sz("fleet").bytes);
+    // A lock's key as a lock made it is kept, with what it holds.
+    fixture::SetLockValue("LastUnlock", reg::kBinary, "record");
+    fixture::SetStart(3);
+    sys::native::TheSystem().args = {"Kovalith.exe", "/S:again"};
+    CLockDlg().DoModal();
+    EXPECT_EQ(Now(reg::kMachine, kLockKey), Bin("again").bytes);
+    EXPECT_EQ(fixture::Bytes(reg::kMachine, kLockKey, "LastUnlock"), "record");
 }
 
 // Where the key can't be made the administrators', nothing is stored there and nothing is locked.
@@ -289,21 +314,28 @@ TEST_F(StandInTest, ALockWhoseKeyCantBeProtectedStoresNothing) {
     reg::native::FailProtect(false);
     EXPECT_EQ(dlg.m_nExitCode, kExitRegistryFailed);
     EXPECT_EQ(fixture::Start(), 3);
-    EXPECT_EQ(Now(reg::kMachine, kKey), "<missing>");
+    EXPECT_EQ(Now(reg::kMachine, kLockKey), "<missing>");
     EXPECT_EQ(fixture::RawPass(), "<missing>");
 }
 
-// A lock leaves its password in the view both builds read, and none in the other that an
-// earlier x86 version left there: x86 /S:A, x86 /U:A, x64 /S:B, then /U:A is refused.
-TEST_F(StandInTest, ALockLeavesNoPasswordInTheOtherView) {
-    fixture::SetValue(reg::kMachineOther, kKey, "Pass", reg::kBinary, Bin("A").bytes);
-    fixture::SetValue(reg::kMachineOther, kKey, "Date", reg::kBinary, std::string(8, '\1'));
+// A lock leaves no password where earlier versions kept theirs (HKLM\SOFTWARE, in both views), so
+// that none comes back: x86 /S:A, x86 /U:A, x64 /S:B, then /U:A is refused. Their keys and
+// records stay.
+TEST_F(StandInTest, ALockLeavesNoEarlierPassword) {
+    for (reg::Root root : {reg::kMachine, reg::kMachineOther}) {
+        fixture::SetEarlierLockValue(root, "Pass", reg::kBinary, Bin("A").bytes);
+        fixture::SetEarlierLockValue(root, "Date", reg::kBinary, std::string(8, '\1'));
+        fixture::SetEarlierLockValue(root, "LastUnlock", reg::kBinary, "record");
+    }
     sys::native::TheSystem().args = {"Kovalith.exe", "/S:B"};
     CLockDlg().DoModal();
     ASSERT_EQ(fixture::Start(), 4);
-    EXPECT_EQ(Now(reg::kMachine, kKey), Bin("B").bytes);
-    EXPECT_EQ(Now(reg::kMachineOther, kKey), "<missing>");
-    EXPECT_EQ(fixture::Bytes(reg::kMachineOther, kKey, "Date"), "<missing>");
+    EXPECT_EQ(Now(reg::kMachine, kLockKey), Bin("B").bytes);
+    for (reg::Root root : {reg::kMachine, reg::kMachineOther}) {
+        EXPECT_EQ(Now(root, kKey), "<missing>") << root;
+        EXPECT_EQ(fixture::Bytes(root, kKey, "Date"), "<missing>") << root;
+        EXPECT_EQ(fixture::Bytes(root, kKey, "LastUnlock"), "record") << root;
+    }
     for (const char* given : {"A", "B"}) {
         sys::native::TheSystem().args = {"Kovalith.exe", std::string("/C:") + given};
         CLockDlg check;
@@ -312,26 +344,27 @@ TEST_F(StandInTest, ALockLeavesNoPasswordInTheOtherView) {
     }
 }
 
-// A key made another's, volatile or a link is the administrators' plain key again after a lock;
-// only where it can't be taken back does the lock give 2, with nothing locked.
+// Whatever is where the lock's key goes and is not as a lock makes it (an administrator's tool may
+// leave anything there: other rights, a volatile key, a link) is deleted and made anew; only where
+// it can't be deleted, even taken back, does the lock give 2, with nothing locked.
 struct KeyCase {
     const char* name;
     bool denied;        // a DACL that shuts the administrators out
     reg::KeyKind kind;  // as the key was found
     bool takeBackFails;
     int status;
-    bool above = false;  // the key above it, SOFTWARE\Tolvane, is of that kind too
+    bool above = false;  // the key above it, SYSTEM\Tolvane, is of that kind too
 };
 void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 
 class LockKey : public StandInTest, public ::testing::WithParamInterface<KeyCase> {};
 
-TEST_P(LockKey, IsTakenBackBeforeTheLockStores) {
+TEST_P(LockKey, IsMadeAnewBeforeTheLockStores) {
     const KeyCase& c = GetParam();
-    fixture::SetValue(reg::kMachine, kKey, "Pass", reg::kBinary, Bin("old").bytes);
-    reg::native::MakeKind(reg::kMachine, kKey, c.kind);
-    if (c.above) reg::native::MakeKind(reg::kMachine, "SOFTWARE\\Tolvane", c.kind);
-    if (c.denied) reg::native::DenyOpen(reg::kMachine, kKey);
+    fixture::SetValue(reg::kMachine, kLockKey, "Pass", reg::kBinary, Bin("old").bytes);
+    reg::native::MakeKind(reg::kMachine, kLockKey, c.kind);
+    if (c.above) reg::native::MakeKind(reg::kMachine, "SYSTEM\\Tolvane", c.kind);
+    if (c.denied) reg::native::DenyOpen(reg::kMachine, kLockKey);
     reg::native::FailTakeBack(c.takeBackFails);
     sys::native::TheSystem().args = {"Kovalith.exe", "/S:fleet"};
     CLockDlg dlg;
@@ -349,14 +382,14 @@ TEST_P(LockKey, IsTakenBackBeforeTheLockStores) {
         EXPECT_EQ(events[0].strings[5], "保存できませんでした（前のパスワードのままです）");
         return;
     }
-    reg::KeyFacts now;
-    ASSERT_EQ(reg::Inspect(reg::kMachine, kKey, &now), 0);
-    EXPECT_EQ(now.kind, reg::kPlainKey);
-    EXPECT_TRUE(now.administratorsOwn);
-    ASSERT_EQ(reg::Inspect(reg::kMachine, "SOFTWARE\\Tolvane", &now), 0);
-    EXPECT_EQ(now.kind, reg::kPlainKey);
-    EXPECT_TRUE(reg::native::Protected(reg::kMachine, kKey));
-    EXPECT_EQ(Now(reg::kMachine, kKey), Bin("fleet").bytes);
+    for (const char* path : {"SYSTEM\\Tolvane", kLockKey}) {
+        reg::KeyFacts now;
+        ASSERT_EQ(reg::Inspect(reg::kMachine, path, &now), 0) << path;
+        EXPECT_EQ(now.kind, reg::kPlainKey) << path;
+        EXPECT_EQ(now.owner, reg::kOwnedByAdministrators) << path;
+        EXPECT_TRUE(now.administratorsOnly) << path;
+    }
+    EXPECT_EQ(Now(reg::kMachine, kLockKey), Bin("fleet").bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LockKey,

@@ -1,9 +1,10 @@
-// Keys planted before Kovalith ran (links, volatile keys, another account's keys, in either view of HKLM) under every operation that writes: nothing goes through them, and the lock's key ends as the administrators' own.
+// What a Power User plants (keys of theirs where earlier versions kept the lock's password, handles held on them, renames, keys made in the lock's window) against every operation that writes or reads the lock's key: after a lock only its password unlocks, and no record of theirs is read.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "control/lock_dlg.h"
 #include "platform/errors.h"
@@ -15,285 +16,360 @@
 
 namespace {
 
-const char kKey[] = "SOFTWARE\\Tolvane\\Kovalith";
-const char kVendor[] = "SOFTWARE\\Tolvane";
-const char kOther[] = "SOFTWARE\\Other";  // a key of someone else's, with values of its own
-const char kUsbStor[] = "SYSTEM\\CurrentControlSet\\Services\\USBSTOR";
-const char kServices[] = "SYSTEM\\CurrentControlSet\\Services";
+const char kEarlierVendor[] = "SOFTWARE\\Tolvane";
+const char kEarlier[] = "SOFTWARE\\Tolvane\\Kovalith";
+const char kVendor[] = "SYSTEM\\Tolvane";
+const char* const kLockKey = fixture::kLockKey;
+const std::string kForged = std::string(8, '\x01') + "\x01" + "CORP\\MALLORY";
 
 std::string Scrambled(const std::string& text) {
     CString s = CLockRegistry::TransformPassword(CString(text.data(), text.size()), CLockRegistry::kScramble);
     return std::string(s.GetString(), s.GetLength());
 }
-void PutPass(reg::Root root, const char* path, const std::string& password) {
-    fixture::SetValue(root, path, "Pass", reg::kBinary, Scrambled(password));
-    fixture::SetValue(root, path, "Date", reg::kBinary, std::string(8, '\x07'));
+
+// Their password and a record naming one of them, in a key they hold.
+void WriteTheirs(reg::Key key) {
+    const std::string pass = Scrambled("pupw");
+    reg::Set(key, "Pass", reg::kBinary, pass.data(), static_cast<uint32_t>(pass.size()));
+    reg::Set(key, "LastUnlock", reg::kBinary, kForged.data(), static_cast<uint32_t>(kForged.size()));
+    reg::Set(key, "LastLock", reg::kBinary, kForged.data(), static_cast<uint32_t>(kForged.size()));
 }
-std::string Pass(reg::Root root, const char* path) { return fixture::Bytes(root, path, "Pass"); }
+void PlantTheirs(reg::Root root, const char* path) {
+    ASSERT_TRUE(reg::native::PlantAsPowerUser(root, path)) << path;
+    reg::Key key = reg::native::Hold(root, path);
+    WriteTheirs(key);
+    reg::native::Release(key);
+}
 
-const uint32_t kLocked = 0x400003E8, kUnlocked = 0x400003E9, kWrongPassword = 0x800003EA, kWriteFailed = 0xC00003EC;
-const std::string kStored = "HKLM に保存しました";
-
-enum class Operation { kLock, kUnlock };
-
-struct Case {
+// What was there before Kovalith ran.
+struct State {
     const char* name;
-    Operation operation;
     std::function<void()> plant;
-    int status;
-    // What must hold after the operation, besides the lock's key (checked for every case that
-    // ends 0): the planted keys' values where they were.
-    std::function<void()> check;
-    std::string fate = "";  // 1004's last string, for a lock that fails
 };
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+const State kStates[] = {
+    {"nothing", [] {}},
+    {"their_key", [] { PlantTheirs(reg::kMachine, kEarlier); }},
+    // Their key given the rights a lock gives: they still own it.
+    {"their_key_with_the_administrators_rights",
+     [] {
+         PlantTheirs(reg::kMachine, kEarlier);
+         reg::native::Protect(reg::kMachine, kEarlier);
+     }},
+    {"their_tree_40_deep",
+     [] {
+         std::string path = kEarlier;
+         PlantTheirs(reg::kMachine, kEarlier);
+         for (int i = 0; i < 40; ++i) ASSERT_TRUE(reg::native::PlantAsPowerUser(reg::kMachine, (path += "\\d").c_str()));
+     }},
+    {"their_tree_4097_wide",
+     [] {
+         PlantTheirs(reg::kMachine, kEarlier);
+         for (int i = 0; i < 4097; ++i)
+             ASSERT_TRUE(reg::native::PlantAsPowerUser(reg::kMachine, (std::string(kEarlier) + "\\w" + std::to_string(i)).c_str()));
+     }},
+    {"their_subkey_shutting_the_administrators_out",
+     [] {
+         PlantTheirs(reg::kMachine, kEarlier);
+         ASSERT_TRUE(reg::native::PlantAsPowerUser(reg::kMachine, "SOFTWARE\\Tolvane\\Kovalith\\Zz"));
+         reg::native::DenyOpen(reg::kMachine, "SOFTWARE\\Tolvane\\Kovalith\\Zz");
+     }},
+    {"their_key_shutting_the_administrators_out",
+     [] {
+         PlantTheirs(reg::kMachine, kEarlier);
+         reg::native::DenyOpen(reg::kMachine, kEarlier);
+     }},
+    {"their_link_above_to_their_key",
+     [] {
+         PlantTheirs(reg::kMachine, "SOFTWARE\\Theirs\\Kovalith");
+         reg::native::MakeLink(reg::kMachine, kEarlierVendor, reg::kMachine, "SOFTWARE\\Theirs");
+         reg::native::SetOwner(reg::kMachine, kEarlierVendor, reg::kOwnedByOther);
+     }},
+    {"their_link_to_the_locks_key",
+     [] {
+         ASSERT_TRUE(reg::native::PlantAsPowerUser(reg::kMachine, kEarlierVendor));
+         reg::native::MakeLink(reg::kMachine, kEarlier, reg::kMachine, kLockKey);
+     }},
+    {"their_volatile_tree",
+     [] {
+         std::string path = kEarlierVendor;
+         PlantTheirs(reg::kMachine, kEarlier);
+         reg::native::MakeKind(reg::kMachine, kEarlierVendor, reg::kVolatileKey);
+         reg::native::MakeKind(reg::kMachine, kEarlier, reg::kVolatileKey);
+         for (int i = 0; i < 40; ++i) reg::native::MakeKind(reg::kMachine, (path += "\\v").c_str(), reg::kVolatileKey);
+     }},
+    {"their_key_in_the_32_bit_view", [] { PlantTheirs(reg::kMachineOther, kEarlier); }},
+    // Where the lock's keys go, nobody but the administrators may create a key.
+    {"their_try_under_system",
+     [] {
+         EXPECT_FALSE(reg::native::PlantAsPowerUser(reg::kMachine, kLockKey));
+         EXPECT_FALSE(reg::native::PlantAsPowerUser(reg::kMachine, "SYSTEM\\Theirs"));
+     }},
+};
 
-// The lock's key as every write leaves it: a plain key owned by Administrators, protected.
-void ExpectTheAdministratorsKey() {
-    for (const char* path : {kVendor, kKey}) {
+// What their process does while Kovalith runs: before each of its calls into the registry.
+struct Action {
+    const char* name;
+    // Given the handle they opened on their key before Kovalith ran (null where there is none).
+    std::function<void(reg::Key held)> act;
+};
+const Action kActions[] = {
+    {"idle", [](reg::Key) {}},
+    {"writing_through_a_held_handle",
+     [](reg::Key held) {
+         if (held) WriteTheirs(held);
+     }},
+    {"renaming_the_key_above",
+     [](reg::Key) {
+         reg::Key above = reg::native::Hold(reg::kMachine, kEarlierVendor);
+         if (above) reg::native::Rename(above, "SOFTWARE\\Tolvane2");
+         if (above) reg::native::Release(above);
+     }},
+    // Their key made again wherever one is missing: in the window between a delete and a create.
+    {"making_keys_in_the_window",
+     [](reg::Key) {
+         for (const char* path : {kEarlier, kLockKey}) {
+             if (fixture::KeyExists(reg::kMachine, path) || !reg::native::PlantAsPowerUser(reg::kMachine, path)) continue;
+             reg::Key key = reg::native::Hold(reg::kMachine, path);
+             WriteTheirs(key);
+             reg::native::Release(key);
+         }
+     }},
+};
+
+enum class Operation { kLock, kUnlock, kReadRecords };
+const char* const kOperationNames[] = {"lock", "unlock", "read_records"};
+
+struct PlantedRun {
+    const State* state;
+    const Action* action;
+    Operation operation;
+};
+void PrintTo(const PlantedRun& r, std::ostream* os) { *os << r.state->name << "_" << r.action->name; }
+
+// True where the lock's password as read now takes `given`.
+bool Unlocks(const char* given) { return CLockRegistry().LoadLockPassword().Matches(given); }
+
+class Planted : public StandInTest, public ::testing::WithParamInterface<PlantedRun> {
+protected:
+    void TearDown() override {
+        reg::native::Between(nullptr);
+        if (m_held) reg::native::Release(m_held);
+        StandInTest::TearDown();
+    }
+    // Runs Kovalith with the argument, their process acting beside it.
+    int Kovalith(const std::string& argument) {
+        sys::native::TheSystem().args = {"Kovalith.exe", argument};
+        evlog::native::Reset();
+        const Action* action = GetParam().action;
+        reg::Key held = m_held;
+        reg::native::Between([action, held] { action->act(held); });
+        CLockDlg dlg;
+        dlg.DoModal();
+        // One turn more after it ends: what they do later must not reach the lock either.
+        action->act(held);
+        reg::native::Between(nullptr);
+        return dlg.m_nExitCode;
+    }
+    reg::Key m_held = nullptr;
+};
+
+TEST_P(Planted, OnlyTheLocksPasswordUnlocksAndNoRecordOfTheirsIsRead) {
+    const PlantedRun& run = GetParam();
+    sys::native::TheSystem().account = "OFFICE\\admin";
+    if (run.operation != Operation::kLock) {
+        // A PC this version locked, before they planted anything.
+        fixture::SetStart(3);
+        ASSERT_EQ(Kovalith("/S:adminpw"), 0);
+        ASSERT_EQ(fixture::Start(), 4);
+    }
+    run.state->plant();
+    m_held = reg::native::Hold(reg::kMachine, kEarlier);
+    CLockRegistry::ChangeRecord record;
+
+    switch (run.operation) {
+    case Operation::kLock:
+        fixture::SetStart(3);
+        // Nothing of theirs blocks a lock: the lock's keys are where they can make none.
+        EXPECT_EQ(Kovalith("/S:adminpw"), 0);
+        EXPECT_EQ(fixture::Start(), 4);
+        ASSERT_TRUE(CLockRegistry().LoadRecord(CLockRegistry::Change::kLock, &record));
+        EXPECT_EQ(std::string(record.account.GetString()), "OFFICE\\admin");
+        EXPECT_FALSE(CLockRegistry().LoadRecord(CLockRegistry::Change::kUnlock, &record));
+        break;
+    case Operation::kUnlock:
+        EXPECT_EQ(Kovalith("/U:pupw"), 1);
+        EXPECT_EQ(Kovalith("/U:"), 1);
+        EXPECT_EQ(fixture::Start(), 4);
+        EXPECT_EQ(Kovalith("/U:adminpw"), 0);
+        EXPECT_EQ(fixture::Start(), 3);
+        ASSERT_TRUE(CLockRegistry().LoadRecord(CLockRegistry::Change::kUnlock, &record));
+        EXPECT_EQ(std::string(record.account.GetString()), "OFFICE\\admin");
+        // Locked again: still only the lock's password.
+        EXPECT_EQ(Kovalith("/S:adminpw"), 0);
+        break;
+    case Operation::kReadRecords:
+        // As the start-up run reads them before its lock: the lock's record, or none.
+        reg::native::Between([&run, this] { run.action->act(m_held); });
+        ASSERT_TRUE(CLockRegistry().LoadRecord(CLockRegistry::Change::kLock, &record));
+        EXPECT_EQ(std::string(record.account.GetString()), "OFFICE\\admin");
+        EXPECT_FALSE(CLockRegistry().LoadRecord(CLockRegistry::Change::kUnlock, &record));
+        reg::native::Between(nullptr);
+        break;
+    }
+    EXPECT_TRUE(Unlocks("adminpw"));
+    EXPECT_FALSE(Unlocks("pupw"));
+    EXPECT_FALSE(Unlocks(""));
+    EXPECT_EQ(Kovalith("/C:pupw"), 1);
+    EXPECT_EQ(Kovalith("/C:adminpw"), 0);
+    // The lock's keys are the administrators', as the lock made them.
+    for (const char* path : {kVendor, kLockKey}) {
         reg::KeyFacts facts;
         ASSERT_EQ(reg::Inspect(reg::kMachine, path, &facts), 0) << path;
         EXPECT_EQ(facts.kind, reg::kPlainKey) << path;
-        EXPECT_TRUE(facts.administratorsOwn) << path;
+        EXPECT_EQ(facts.owner, reg::kOwnedByAdministrators) << path;
+        EXPECT_TRUE(facts.administratorsOnly) << path;
     }
-    EXPECT_TRUE(reg::native::Protected(reg::kMachine, kKey));
 }
 
-void OtherUntouched() {
-    EXPECT_EQ(Pass(reg::kMachine, kOther), Scrambled("other"));
-    EXPECT_EQ(fixture::Bytes(reg::kMachine, kOther, "Date"), std::string(8, '\x07'));
-    EXPECT_EQ(fixture::Bytes(reg::kMachine, kOther, "LastUnlock"), "<missing>");
+std::vector<PlantedRun> Runs() {
+    std::vector<PlantedRun> runs;
+    for (const State& state : kStates)
+        for (const Action& action : kActions)
+            for (Operation operation : {Operation::kLock, Operation::kUnlock, Operation::kReadRecords})
+                runs.push_back(PlantedRun{&state, &action, operation});
+    return runs;
 }
-void UsbStorUntouched() {
-    EXPECT_EQ(fixture::Bytes(reg::kMachine, kUsbStor, "LastUnlock"), "<missing>");
-    EXPECT_EQ(fixture::Bytes(reg::kMachine, kUsbStor, "Pass"), "<missing>");
-    EXPECT_FALSE(reg::native::Protected(reg::kMachine, kUsbStor));
-}
-void PlantOther() { PutPass(reg::kMachine, kOther, "other"); }
 
-const Case kCases[] = {
-    // The lock's key, or the one above it, as another account may have made it.
-    {"lock_through_a_link_to_another_key", Operation::kLock,
-     [] {
-         PlantOther();
-         reg::native::MakeLink(reg::kMachine, kKey, reg::kMachine, kOther);
-     },
-     0, OtherUntouched},
-    {"lock_through_a_link_above", Operation::kLock,
-     [] {
-         PutPass(reg::kMachine, "SOFTWARE\\Elsewhere\\Kovalith", "other");
-         reg::native::MakeLink(reg::kMachine, kVendor, reg::kMachine, "SOFTWARE\\Elsewhere");
-     },
-     0, [] { EXPECT_EQ(Pass(reg::kMachine, "SOFTWARE\\Elsewhere\\Kovalith"), Scrambled("other")); }},
-    {"lock_volatile", Operation::kLock, [] { reg::native::MakeKind(reg::kMachine, kKey, reg::kVolatileKey); }, 0,
-     [] {}},
-    {"lock_volatile_above", Operation::kLock,
-     [] {
-         reg::native::MakeKind(reg::kMachine, kVendor, reg::kVolatileKey);
-         reg::native::MakeKind(reg::kMachine, kKey, reg::kVolatileKey);
-     },
-     0, [] {}},
-    {"lock_another_accounts_key", Operation::kLock,
-     [] {
-         PutPass(reg::kMachine, kKey, "planted");
-         reg::native::MakeForeign(reg::kMachine, kKey);
-     },
-     0, [] {}},
-    // A sound lock's key below another account's key above: what it held comes along.
-    {"lock_another_accounts_key_above", Operation::kLock,
-     [] {
-         PutPass(reg::kMachine, kKey, "old");
-         fixture::SetValue(reg::kMachine, kKey, "LastUnlock", reg::kBinary, "record");
-         reg::native::MakeForeign(reg::kMachine, kVendor);
-     },
-     0, [] { EXPECT_EQ(fixture::Bytes(reg::kMachine, kKey, "LastUnlock"), "record"); }},
-    // Where what an administrator creates is the creator's, the lock's key and the one above it
-    // are made the administrators' all the same.
-    {"lock_where_creators_own_what_they_make", Operation::kLock, [] { reg::native::CreatorOwns(true); }, 0, [] {}},
-    // The other view: a link there is removed itself, whatever it points to.
-    {"lock_other_view_link_to_the_lock", Operation::kLock,
-     [] { reg::native::MakeLink(reg::kMachineOther, kKey, reg::kMachine, kKey); }, 0,
-     [] { EXPECT_FALSE(fixture::KeyExists(reg::kMachineOther, kKey)); }},
-    {"lock_other_view_link_above_to_the_lock", Operation::kLock,
-     [] { reg::native::MakeLink(reg::kMachineOther, kVendor, reg::kMachine, kVendor); }, 0,
-     [] { EXPECT_FALSE(fixture::KeyExists(reg::kMachineOther, kVendor)); }},
-    {"lock_other_view_link_to_another_key", Operation::kLock,
-     [] {
-         PlantOther();
-         reg::native::MakeLink(reg::kMachineOther, kKey, reg::kMachine, kOther);
-     },
-     0, OtherUntouched},
-    {"lock_other_view_plain", Operation::kLock, [] { PutPass(reg::kMachineOther, kKey, "x86"); }, 0,
-     [] { EXPECT_EQ(Pass(reg::kMachineOther, kKey), "<missing>"); }},
-    // Where the key above can't be made the administrators', or an unsound key can't be removed,
-    // nothing is written, and the password before stays.
-    {"lock_key_above_not_made_the_administrators", Operation::kLock,
-     [] {
-         PutPass(reg::kMachine, kKey, "old");
-         reg::native::MakeForeign(reg::kMachine, kVendor);
-         reg::native::FailProtect(true);
-     },
-     2, [] { EXPECT_EQ(Pass(reg::kMachine, kKey), Scrambled("old")); },
-     "保存できませんでした（前のパスワードのままです）"},
-    {"lock_volatile_not_removed", Operation::kLock,
-     [] {
-         reg::native::MakeKind(reg::kMachine, kVendor, reg::kVolatileKey);
-         reg::native::MakeKind(reg::kMachine, kKey, reg::kVolatileKey);
-         PutPass(reg::kMachine, kKey, "old");
-         reg::native::FailDelete(true);
-     },
-     2, [] { EXPECT_EQ(Pass(reg::kMachine, kKey), Scrambled("old")); },
-     "保存できませんでした（前のパスワードのままです）"},
-    // Another account's lock key removed, but the new one can't be made the administrators': the
-    // event says what an unlock takes now: the account's copy, none, or the same password there.
-    {"lock_remade_key_not_protected", Operation::kLock,
-     [] {
-         PutPass(reg::kMachine, kKey, "old");
-         reg::native::MakeForeign(reg::kMachine, kKey);
-         fixture::SetValue(reg::kUser, kKey, "Pass", reg::kSz, Scrambled("mine"));
-         reg::native::FailProtectOf(kKey);
-     },
-     2, [] { EXPECT_EQ(Pass(reg::kMachine, kKey), "<missing>"); },
-     "保存できませんでした（前のパスワードも読めなくなりました）"},
-    {"lock_remade_key_not_protected_none_left", Operation::kLock,
-     [] {
-         PutPass(reg::kMachine, kKey, "old");
-         reg::native::MakeForeign(reg::kMachine, kKey);
-         reg::native::FailProtectOf(kKey);
-     },
-     2, [] {}, "保存できませんでした（保存されたパスワードはありません）"},
-    // A password planted in the 32-bit view by another account is none: it never answers.
-    {"lock_fails_over_a_planted_other_view", Operation::kLock,
-     [] {
-         PutPass(reg::kMachine, kKey, "old");
-         reg::native::MakeForeign(reg::kMachine, kKey);
-         PutPass(reg::kMachineOther, kKey, "attacker");
-         reg::native::MakeForeign(reg::kMachineOther, kKey);
-         reg::native::FailProtectOf(kKey);
-     },
-     2, [] { EXPECT_FALSE(CLockRegistry().LoadLockPassword().Matches("attacker")); },
-     "保存できませんでした（保存されたパスワードはありません）"},
-    // A password in a key another account made, or reached through a link, is no lock's: the
-    // unlock is refused, and nothing is written.
-    {"unlock_through_a_link_to_usbstor", Operation::kUnlock,
-     [] {
-         PutPass(reg::kMachine, kUsbStor, "pw");
-         reg::native::MakeLink(reg::kMachine, kKey, reg::kMachine, kUsbStor);
-     },
-     1,
-     [] {
-         EXPECT_EQ(fixture::Bytes(reg::kMachine, kUsbStor, "LastUnlock"), "<missing>");
-         EXPECT_FALSE(reg::native::Protected(reg::kMachine, kUsbStor));
-     }},
-    {"unlock_through_a_link_above_to_services", Operation::kUnlock,
-     [] {
-         PutPass(reg::kMachine, "SYSTEM\\CurrentControlSet\\Services\\Kovalith", "pw");
-         reg::native::MakeLink(reg::kMachine, kVendor, reg::kMachine, kServices);
-     },
-     1,
-     [] {
-         EXPECT_EQ(fixture::Bytes(reg::kMachine, "SYSTEM\\CurrentControlSet\\Services\\Kovalith", "LastUnlock"),
-                   "<missing>");
-         UsbStorUntouched();
-     }},
-    {"unlock_another_accounts_key", Operation::kUnlock,
-     [] {
-         PutPass(reg::kMachine, kKey, "pw");
-         reg::native::MakeForeign(reg::kMachine, kKey);
-     },
-     1, [] { EXPECT_EQ(fixture::Bytes(reg::kMachine, kKey, "LastUnlock"), "<missing>"); }},
-    // The lock's own key under another account's key above, or made volatile: the record is
-    // written into a key of the administrators'.
-    {"unlock_record_under_another_accounts_key_above", Operation::kUnlock,
-     [] {
-         PutPass(reg::kMachine, kKey, "pw");
-         reg::native::MakeForeign(reg::kMachine, kVendor);
-     },
-     0, [] {}},
-    {"unlock_record_volatile", Operation::kUnlock,
-     [] {
-         PutPass(reg::kMachine, kKey, "pw");
-         reg::native::MakeKind(reg::kMachine, kKey, reg::kVolatileKey);
-     },
-     0, [] {}},
-    // The take-back reaches the key itself: a denied link is taken back, then removed.
-    {"lock_denied_link_to_usbstor", Operation::kLock,
-     [] {
-         reg::native::MakeLink(reg::kMachine, kKey, reg::kMachine, kUsbStor);
-         reg::native::DenyOpen(reg::kMachine, kKey);
-     },
-     0, UsbStorUntouched},
-};
+INSTANTIATE_TEST_SUITE_P(Table, Planted, ::testing::ValuesIn(Runs()), [](const ::testing::TestParamInfo<PlantedRun>& info) {
+    return std::string(kOperationNames[static_cast<int>(info.param.operation)]) + "_" + info.param.state->name + "_" +
+           info.param.action->name;
+});
 
-class PlantedKeys : public StandInTest, public ::testing::WithParamInterface<Case> {};
-
-TEST_P(PlantedKeys, NothingGoesThroughThem) {
-    const Case& c = GetParam();
-    const bool lock = c.operation == Operation::kLock;
-    fixture::SetStart(lock ? 3 : 4);
-    c.plant();
-    sys::native::TheSystem().args = {"Kovalith.exe", lock ? "/S:new" : "/U:pw"};
+// A lock that fails leaves no password of theirs to unlock with: their key in the lock's place
+// (as an administrator's tool might have left it, beyond a Power User's reach) that can't be
+// removed, and the key can't be made anew.
+TEST_F(StandInTest, AFailedLockLeavesNoPlantedPasswordToUnlock) {
+    PlantTheirs(reg::kMachine, kEarlier);
+    fixture::SetValue(reg::kMachine, kLockKey, "Pass", reg::kBinary, Scrambled("pupw"));
+    reg::native::SetOwner(reg::kMachine, kLockKey, reg::kOwnedByOther);
+    reg::native::FailDelete(true);
+    sys::native::TheSystem().args = {"Kovalith.exe", "/S:adminpw"};
     CLockDlg dlg;
     dlg.DoModal();
     reg::native::FailDelete(false);
-    reg::native::FailProtect(false);
-    reg::native::FailProtectOf("");
-    EXPECT_EQ(dlg.m_nExitCode, c.status);
-    EXPECT_EQ(fixture::Start(), (c.status == 0) == lock ? 4 : 3);
+    EXPECT_EQ(dlg.m_nExitCode, 2);
+    EXPECT_EQ(fixture::Start(), 3);
     const auto& events = evlog::native::TheLog().events;
     ASSERT_EQ(events.size(), 1u);
-    c.check();
-    if (!lock && c.status != 0) {
-        EXPECT_EQ(events[0].id, kWrongPassword);
-        ASSERT_EQ(events[0].strings.size(), 4u);
-        EXPECT_EQ(events[0].strings[3], "読み取れない値（HKLM のロックのパスワード）");
-        return;
-    }
-    if (c.status != 0) {
-        EXPECT_EQ(events[0].id, kWriteFailed);
-        ASSERT_EQ(events[0].strings.size(), 6u);
-        EXPECT_EQ(events[0].strings[3], "Pass");
-        EXPECT_EQ(events[0].strings.back(), c.fate);
-        return;
-    }
-    EXPECT_EQ(events[0].id, lock ? kLocked : kUnlocked);
-    // The record's fate: last of an unlock's strings, before the driver's use in a lock's.
-    ASSERT_EQ(events[0].strings.size(), 5u);
-    EXPECT_EQ(events[0].strings[lock ? 3 : 4], kStored);
-    ExpectTheAdministratorsKey();
-    CLockRegistry::ChangeRecord record;
-    EXPECT_TRUE(CLockRegistry().LoadRecord(lock ? CLockRegistry::Change::kLock : CLockRegistry::Change::kUnlock, &record));
-    if (lock) {
-        EXPECT_EQ(Pass(reg::kMachine, kKey), Scrambled("new"));
-        // The new password, and only it, unlocks.
-        for (const char* given : {"new", "old", "planted", "other", ""}) {
-            const CLockRegistry::LockPassword now = CLockRegistry().LoadLockPassword();
-            EXPECT_EQ(now.Matches(given), std::string(given) == "new") << given;
-        }
-    }
+    EXPECT_EQ(events[0].id, 0xC00003ECu);
+    for (const char* given : {"pupw", "", "adminpw"}) EXPECT_FALSE(Unlocks(given)) << given;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, PlantedKeys, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+// The lock's keys as the lock makes them: a key there already (an administrator's hand edit, a
+// volatile key, a link, another owner, rights that shut the administrators out) is deleted as
+// itself, never written through nor kept; what it pointed to is untouched.
+struct Found {
+    const char* name;
+    std::function<void()> make;
+};
+const Found kFound[] = {
+    {"plain_default_rights", [] { fixture::SetValue(reg::kMachine, kLockKey, "Pass", reg::kBinary, Scrambled("old")); }},
+    {"another_owner",
+     [] {
+         fixture::SetValue(reg::kMachine, kLockKey, "Pass", reg::kBinary, Scrambled("old"));
+         reg::native::Protect(reg::kMachine, kLockKey);
+         reg::native::SetOwner(reg::kMachine, kLockKey, reg::kOwnedByAnAdministrator);
+     }},
+    {"volatile_above",
+     [] {
+         reg::native::MakeKind(reg::kMachine, kVendor, reg::kVolatileKey);
+         reg::native::MakeKind(reg::kMachine, kLockKey, reg::kVolatileKey);
+     }},
+    {"link_to_usbstor",
+     [] { reg::native::MakeLink(reg::kMachine, kLockKey, reg::kMachine, fixture::kUsbStorKey); }},
+    {"link_above_to_services",
+     [] { reg::native::MakeLink(reg::kMachine, kVendor, reg::kMachine, "SYSTEM\\CurrentControlSet\\Services"); }},
+    {"shut_to_the_administrators_with_a_tree",
+     [] {
+         fixture::SetValue(reg::kMachine, "SYSTEM\\Tolvane\\Kovalith\\a\\b", "x", reg::kDword, fixture::Dword(1));
+         reg::native::DenyOpen(reg::kMachine, kLockKey);
+     }},
+};
+void PrintTo(const Found& f, std::ostream* os) { *os << f.name; }
 
-}  // namespace
+class FoundInThePlace : public StandInTest, public ::testing::WithParamInterface<Found> {};
 
-namespace {
+TEST_P(FoundInThePlace, IsMadeAnew) {
+    fixture::SetStart(3);
+    GetParam().make();
+    sys::native::TheSystem().args = {"Kovalith.exe", "/S:new"};
+    CLockDlg dlg;
+    dlg.DoModal();
+    EXPECT_EQ(dlg.m_nExitCode, 0);
+    EXPECT_EQ(fixture::Start(), 4);
+    EXPECT_EQ(fixture::Bytes(reg::kMachine, kLockKey, "Pass"), Scrambled("new"));
+    EXPECT_FALSE(fixture::KeyExists(reg::kMachine, "SYSTEM\\Tolvane\\Kovalith\\a"));
+    EXPECT_EQ(fixture::Bytes(reg::kMachine, fixture::kUsbStorKey, "Pass"), "<missing>");
+    EXPECT_TRUE(fixture::KeyExists(reg::kMachine, "SYSTEM\\CurrentControlSet\\Services"));
+    EXPECT_TRUE(reg::native::Protected(reg::kMachine, kLockKey));
+    for (const char* given : {"new", "old", ""}) EXPECT_EQ(Unlocks(given), std::string(given) == "new") << given;
+}
 
-// What a lock writes goes through a handle of the key itself, found plain on that handle: a key
-// put in its place meanwhile (a link, a volatile key) is refused, never written through.
-TEST(OpenPlain, RefusesWhatIsNoPlainKey) {
+INSTANTIATE_TEST_SUITE_P(Table, FoundInThePlace, ::testing::ValuesIn(kFound),
+                         [](const ::testing::TestParamInfo<Found>& info) { return std::string(info.param.name); });
+
+// Reads go through one handle with the look: a key that is not the one at its path (a link on
+// the way) is said so, and what is written reaches the key itself alone.
+TEST(OpenExamined, TellsALinkOnTheWay) {
     reg::native::Reset();
-    reg::native::MakeLink(reg::kMachine, kKey, reg::kMachine, kOther);
-    reg::native::MakeKind(reg::kMachine, "SOFTWARE\\Volatile", reg::kVolatileKey);
-    fixture::SetValue(reg::kMachine, kOther, "x", reg::kDword, std::string(4, '\0'));
+    fixture::SetValue(reg::kMachine, "SOFTWARE\\Other\\Kovalith", "x", reg::kDword, fixture::Dword(1));
+    reg::native::MakeLink(reg::kMachine, kEarlierVendor, reg::kMachine, "SOFTWARE\\Other");
+    fixture::SetValue(reg::kMachine, "SOFTWARE\\Plain\\Kovalith", "x", reg::kDword, fixture::Dword(1));
     reg::Key key = nullptr;
-    EXPECT_EQ(reg::OpenPlain(reg::kMachine, kKey, &key), errors::kBadKey);
-    EXPECT_EQ(key, nullptr);
-    EXPECT_EQ(reg::OpenPlain(reg::kMachine, "SOFTWARE\\Volatile", &key), errors::kBadKey);
-    ASSERT_EQ(reg::OpenPlain(reg::kMachine, kOther, &key), 0);
+    reg::KeyFacts facts;
+    ASSERT_EQ(reg::OpenExamined(reg::kMachine, kEarlier, reg::kRead, &key, &facts), 0);
+    EXPECT_EQ(facts.kind, reg::kLinkKey);
     reg::Close(key);
-    EXPECT_EQ(reg::OpenPlain(reg::kMachine, "SOFTWARE\\None", &key), errors::kFileNotFound);
+    ASSERT_EQ(reg::OpenExamined(reg::kMachine, "SOFTWARE\\Plain\\Kovalith", reg::kRead, &key, &facts), 0);
+    EXPECT_EQ(facts.kind, reg::kPlainKey);
+    reg::Close(key);
+    EXPECT_EQ(reg::OpenExamined(reg::kMachine, "SOFTWARE\\None", reg::kRead, &key, &facts), errors::kFileNotFound);
+    EXPECT_EQ(reg::native::OpenKeys(), 0);
+}
+
+// The stand-in as Windows: a key below that can't be opened stops the whole delete; a handle
+// follows its key through a rename and fails once the key is deleted; a key for the
+// administrators is made new or not at all.
+TEST(StandIn, DeletesRenamesAndHandlesAsWindows) {
+    reg::native::Reset();
+    fixture::SetValue(reg::kMachine, "SOFTWARE\\T\\K\\deep", "x", reg::kDword, fixture::Dword(1));
+    reg::native::DenyOpen(reg::kMachine, "SOFTWARE\\T\\K\\deep");
+    EXPECT_EQ(reg::DeleteTree(reg::kMachine, "SOFTWARE\\T"), errors::kAccessDenied);
+    EXPECT_TRUE(fixture::KeyExists(reg::kMachine, "SOFTWARE\\T\\K"));
+
+    reg::Key held = reg::native::Hold(reg::kMachine, "SOFTWARE\\T\\K");
+    ASSERT_NE(held, nullptr);
+    reg::Key above = reg::native::Hold(reg::kMachine, "SOFTWARE\\T");
+    ASSERT_TRUE(reg::native::Rename(above, "SOFTWARE\\T2"));
+    EXPECT_FALSE(reg::native::Rename(above, "SOFTWARE\\None\\T3"));
+    EXPECT_EQ(reg::Set(held, "v", reg::kDword, "\1\0\0\0", 4), 0);
+    EXPECT_EQ(fixture::Bytes(reg::kMachine, "SOFTWARE\\T2\\K", "v"), std::string("\1\0\0\0", 4));
+    EXPECT_FALSE(fixture::KeyExists(reg::kMachine, "SOFTWARE\\T"));
+    reg::native::Remove(reg::kMachine, "SOFTWARE\\T2");
+    EXPECT_EQ(reg::Set(held, "v", reg::kDword, "\1\0\0\0", 4), errors::kKeyDeleted);
+    uint32_t size = 4;
+    char bytes[4];
+    EXPECT_EQ(reg::Query(held, "v", bytes, &size), errors::kKeyDeleted);
+    reg::native::Release(held);
+    reg::native::Release(above);
+
+    reg::Key key = nullptr;
+    EXPECT_EQ(reg::CreateForAdministrators(reg::kMachine, "SYSTEM\\Missing\\K", &key), errors::kFileNotFound);
+    fixture::SetValue(reg::kMachine, "SYSTEM\\Tolvane", "x", reg::kDword, fixture::Dword(1));
+    reg::native::MakeLink(reg::kMachine, kLockKey, reg::kMachine, "SYSTEM\\Elsewhere");
+    EXPECT_EQ(reg::CreateForAdministrators(reg::kMachine, kLockKey, &key), errors::kAlreadyExists);
+    EXPECT_FALSE(fixture::KeyExists(reg::kMachine, "SYSTEM\\Elsewhere"));
+    EXPECT_EQ(key, nullptr);
     EXPECT_EQ(reg::native::OpenKeys(), 0);
 }
 

@@ -292,8 +292,8 @@ class RecordReads : public StoreTest, public ::testing::WithParamInterface<Recor
 
 TEST_P(RecordReads, OnlyWhatKovalithWritesIsARecord) {
     const RecordCase& c = GetParam();
-    fixture::RemoveValue(reg::kMachine, kUserKey, "LastLock");
-    fixture::SetValue(reg::kMachine, kUserKey, "LastUnlock", c.type, c.bytes);
+    fixture::RemoveValue(reg::kMachine, fixture::kLockKey, "LastLock");
+    fixture::SetLockValue("LastUnlock", c.type, c.bytes);
     CLockRegistry::ChangeRecord record;
     record.account = "untouched";
     ASSERT_EQ(store.LoadRecord(CLockRegistry::Change::kUnlock, &record), c.read);
@@ -336,8 +336,8 @@ TEST_F(StoreTest, EachChangeKeepsItsOwnRecord) {
     CLockRegistry::ChangeRecord lock{kDecember2026 + 1, CLockRegistry::Way::kCommandLine, "NT AUTHORITY\\SYSTEM"};
     ASSERT_EQ(store.SaveRecord(CLockRegistry::Change::kUnlock, unlock), 0);
     ASSERT_EQ(store.SaveRecord(CLockRegistry::Change::kLock, lock), 0);
-    EXPECT_EQ(fixture::Bytes(reg::kMachine, kUserKey, "LastUnlock"), Record(kDecember2026, 1, "OFFICE\\tanaka"));
-    EXPECT_EQ(fixture::Bytes(reg::kMachine, kUserKey, "LastLock"), Record(kDecember2026 + 1, 2, "NT AUTHORITY\\SYSTEM"));
+    EXPECT_EQ(fixture::Bytes(reg::kMachine, fixture::kLockKey, "LastUnlock"), Record(kDecember2026, 1, "OFFICE\\tanaka"));
+    EXPECT_EQ(fixture::Bytes(reg::kMachine, fixture::kLockKey, "LastLock"), Record(kDecember2026 + 1, 2, "NT AUTHORITY\\SYSTEM"));
     CLockRegistry::ChangeRecord read;
     ASSERT_TRUE(store.LoadRecord(CLockRegistry::Change::kUnlock, &read));
     EXPECT_EQ(Bytes(read.account), "OFFICE\\tanaka");
@@ -345,7 +345,7 @@ TEST_F(StoreTest, EachChangeKeepsItsOwnRecord) {
     // A name that no record takes is not written: the record before stays.
     CLockRegistry::ChangeRecord unfit{kDecember2026 + 2, CLockRegistry::Way::kDialog, "ta;naka"};
     EXPECT_NE(store.SaveRecord(CLockRegistry::Change::kUnlock, unfit), 0);
-    EXPECT_EQ(fixture::Bytes(reg::kMachine, kUserKey, "LastUnlock"), Record(kDecember2026, 1, "OFFICE\\tanaka"));
+    EXPECT_EQ(fixture::Bytes(reg::kMachine, fixture::kLockKey, "LastUnlock"), Record(kDecember2026, 1, "OFFICE\\tanaka"));
 }
 
 }  // namespace

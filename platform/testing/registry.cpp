@@ -11,12 +11,15 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace reg {
 
+// A handle names a key by its identity, as Windows' handles do: it follows a rename, and
+// outlives a delete only to fail.
 struct KeyHandle {
     Root root;
-    std::string path;  // folded to lower case; the key itself, links already followed
+    uint64_t id;
 };
 
 namespace {
@@ -30,16 +33,18 @@ const int kRoots = 4;
 
 // One key: its values, and what it is besides them.
 struct Node {
+    uint64_t id = 0;
     std::map<std::string, Value> values;  // folded name -> value
     KeyKind kind = kPlainKey;
-    bool foreignOwner = false;  // owned by another account than Administrators or SYSTEM
-    bool isProtected = false;
+    KeyOwner owner = kOwnedByAdministrators;
+    bool isProtected = false;  // the protected DACL a lock gives its keys
     Root linkRoot = kMachine;  // where a link points
     std::string linkPath;
 };
 
 struct Store {
     std::map<std::string, Node> keys[kRoots];  // folded path -> key
+    uint64_t lastId = 0;
     int open = 0;
     std::string failSetOf;
     std::set<std::string> denied[kRoots];  // folded paths whose keys can't be opened
@@ -50,12 +55,23 @@ struct Store {
     bool failDelete = false;
     bool oneView = false;
     bool creatorOwns = false;
-    std::string failProtectOf;  // folded path whose protection fails; empty: none
+    std::string failProtectOf;  // folded path whose creation for the administrators fails; empty: none
+    std::function<void()> between;
+    bool acting = false;
 };
 
 Store& TheStore() {
     static Store store;
     return store;
+}
+
+// The other process's turn, before one of the program's calls.
+void Turn() {
+    Store& store = TheStore();
+    if (!store.between || store.acting) return;
+    store.acting = true;
+    store.between();
+    store.acting = false;
 }
 
 std::string Fold(const char* text) {
@@ -68,9 +84,14 @@ bool Below(const std::string& path, const std::string& above) {
     return path.size() > above.size() && path.compare(0, above.size(), above) == 0 && path[above.size()] == '\\';
 }
 
-Key NewHandle(Root root, const std::string& path) {
+std::string Parent(const std::string& path) {
+    const size_t at = path.rfind('\\');
+    return at == std::string::npos ? std::string() : path.substr(0, at);
+}
+
+Key NewHandle(Root root, const Node& node) {
     ++TheStore().open;
-    return new KeyHandle{root, path};
+    return new KeyHandle{root, node.id};
 }
 
 const long kNotFound = errors::kFileNotFound, kMoreData = errors::kMoreData, kDenied = errors::kAccessDenied;
@@ -83,11 +104,13 @@ bool Denied(Root root, const std::string& folded) {
 
 // Follows the links in the path, as Windows does: every name of it, or, reaching the key itself,
 // every name but the last. False for a root that holds nothing, or a chain of links with no end.
-bool Resolve(Root* root, std::string* path, bool itself) {
+// *followed (where given) tells whether a link was followed.
+bool Resolve(Root* root, std::string* path, bool itself, bool* followed = nullptr) {
+    if (followed) *followed = false;
     if (*root == kMachineOther && TheStore().oneView) return false;
     for (int hops = 0; hops < 16; ++hops) {
-        bool followed = false;
-        for (size_t end = 0; end != std::string::npos && !followed;) {
+        bool hop = false;
+        for (size_t end = 0; end != std::string::npos && !hop;) {
             end = path->find('\\', end + 1);
             const std::string prefix = path->substr(0, end);
             if (itself && end == std::string::npos) break;
@@ -97,9 +120,10 @@ bool Resolve(Root* root, std::string* path, bool itself) {
             const Root target = it->second.linkRoot;
             *path = it->second.linkPath + rest;
             *root = target;
-            followed = true;
+            hop = true;
         }
-        if (!followed) return !(*root == kMachineOther && TheStore().oneView);
+        if (!hop) return !(*root == kMachineOther && TheStore().oneView);
+        if (followed) *followed = true;
     }
     return false;
 }
@@ -109,22 +133,55 @@ Node* Find(Root root, const std::string& path) {
     return it == TheStore().keys[root].end() ? nullptr : &it->second;
 }
 
-// A value's home: the key a handle names.
-std::map<std::string, Value>& ValuesOf(Key key) { return TheStore().keys[key->root][key->path].values; }
+// A new key at path, of the given owner.
+Node& Make(Root root, const std::string& path, KeyOwner owner) {
+    Node& node = TheStore().keys[root][path];
+    node.id = ++TheStore().lastId;
+    node.owner = owner;
+    return node;
+}
+
+// The key a handle names, wherever it is now; null where it was deleted.
+Node* NodeOf(Key key, std::string* path = nullptr) {
+    for (auto& entry : TheStore().keys[key->root])
+        if (entry.second.id == key->id) {
+            if (path) *path = entry.first;
+            return &entry.second;
+        }
+    return nullptr;
+}
+
+KeyFacts FactsOf(const Node& node) {
+    KeyFacts facts;
+    facts.kind = node.kind;
+    facts.owner = node.owner;
+    facts.administratorsOnly = node.isProtected;
+    return facts;
+}
+
+// Every key at path and below it, as themselves.
+void Erase(Root root, const std::string& folded) {
+    auto& keys = TheStore().keys[root];
+    for (auto it = keys.begin(); it != keys.end();)
+        it = it->first == folded || Below(it->first, folded) ? keys.erase(it) : std::next(it);
+}
 
 }  // namespace
 
 long Open(Root root, const char* path, Access access, Key* key) {
+    Turn();
     *key = nullptr;
     std::string folded = Fold(path);
     if (!Resolve(&root, &folded, access == kWrite)) return kNotFound;
     if (Denied(root, folded)) return kDenied;
-    if (!Find(root, folded)) return kNotFound;
-    *key = NewHandle(root, folded);
+    const Node* node = Find(root, folded);
+    if (!node) return kNotFound;
+    *key = NewHandle(root, *node);
     return 0;
 }
 
 long Create(Root root, const char* path, Key* key) {
+    Turn();
     *key = nullptr;
     std::string folded = Fold(path);
     if (!Resolve(&root, &folded, false)) return kNotFound;
@@ -134,19 +191,40 @@ long Create(Root root, const char* path, Key* key) {
         end = folded.find('\\', end + 1);
         const std::string prefix = folded.substr(0, end);
         if (Find(root, prefix)) continue;
-        const size_t parent = prefix.rfind('\\');
-        Node* above = parent == std::string::npos ? nullptr : Find(root, prefix.substr(0, parent));
+        const Node* above = Find(root, Parent(prefix));
         if (above && above->kind == kVolatileKey) return errors::kChildMustBeVolatile;
-        TheStore().keys[root][prefix].foreignOwner = TheStore().creatorOwns;
+        Make(root, prefix, TheStore().creatorOwns ? kOwnedByAnAdministrator : kOwnedByAdministrators);
     }
-    *key = NewHandle(root, folded);
+    *key = NewHandle(root, *Find(root, folded));
+    return 0;
+}
+
+long CreateForAdministrators(Root root, const char* path, Key* key) {
+    Turn();
+    *key = nullptr;
+    Store& store = TheStore();
+    std::string folded = Fold(path);
+    if (!Resolve(&root, &folded, true)) return kNotFound;
+    const std::string parent = Parent(folded);
+    const Node* above = Find(root, parent);
+    if (!above) return kNotFound;
+    if (Denied(root, parent)) return kDenied;
+    if (Find(root, folded)) return errors::kAlreadyExists;
+    if (above->kind == kVolatileKey) return errors::kChildMustBeVolatile;
+    if (above->kind == kLinkKey) return errors::kBadKey;
+    if (store.failProtect || folded == store.failProtectOf) return kDenied;
+    Node& node = Make(root, folded, kOwnedByAdministrators);
+    node.isProtected = true;
+    *key = NewHandle(root, node);
     return 0;
 }
 
 long Query(Key key, const char* name, void* data, uint32_t* size, uint32_t* type) {
-    auto& values = ValuesOf(key);
-    auto it = values.find(Fold(name));
-    if (it == values.end()) return kNotFound;
+    Turn();
+    Node* node = NodeOf(key);
+    if (!node) return errors::kKeyDeleted;
+    auto it = node->values.find(Fold(name));
+    if (it == node->values.end()) return kNotFound;
     const std::string& bytes = it->second.bytes;
     if (bytes.size() > *size) return kMoreData;
     if (!bytes.empty()) std::memcpy(data, bytes.data(), bytes.size());
@@ -180,78 +258,101 @@ CString AnsiStoredForm(const char* text, size_t length) {
     return CString(out.data(), out.size());
 }
 
-long DeleteValue(Key key, const char* name) { return ValuesOf(key).erase(Fold(name)) ? 0 : kNotFound; }
+long DeleteValue(Key key, const char* name) {
+    Turn();
+    Node* node = NodeOf(key);
+    if (!node) return errors::kKeyDeleted;
+    return node->values.erase(Fold(name)) ? 0 : kNotFound;
+}
 
 long Inspect(Root root, const char* path, KeyFacts* facts, bool volatility) {
+    Turn();
     *facts = KeyFacts();
     std::string folded = Fold(path);
     if (!Resolve(&root, &folded, true)) return kNotFound;
     if (Denied(root, folded)) return kDenied;
     const Node* node = Find(root, folded);
     if (!node) return kNotFound;
-    facts->kind = node->kind == kVolatileKey && !volatility ? kPlainKey : node->kind;
-    facts->administratorsOwn = !node->foreignOwner;
+    *facts = FactsOf(*node);
+    if (node->kind == kVolatileKey && !volatility) facts->kind = kPlainKey;
     return 0;
 }
 
-long OpenPlain(Root root, const char* path, Key* key) {
+long OpenExamined(Root root, const char* path, Access access, Key* key, KeyFacts* facts) {
+    Turn();
     *key = nullptr;
+    *facts = KeyFacts();
+    std::string folded = Fold(path);
+    bool followed = false;
+    if (!Resolve(&root, &folded, access == kWrite, &followed)) return kNotFound;
+    if (Denied(root, folded)) return kDenied;
+    const Node* node = Find(root, folded);
+    if (!node) return kNotFound;
+    *facts = FactsOf(*node);
+    if (facts->kind == kVolatileKey) facts->kind = kPlainKey;  // not asked
+    if (followed) facts->kind = kLinkKey;
+    *key = NewHandle(root, *node);
+    return 0;
+}
+
+long OpenPlain(Root root, const char* path, Key* key, KeyFacts* facts) {
+    Turn();
+    *key = nullptr;
+    *facts = KeyFacts();
     std::string folded = Fold(path);
     if (!Resolve(&root, &folded, true)) return kNotFound;
     if (Denied(root, folded)) return kDenied;
     const Node* node = Find(root, folded);
     if (!node) return kNotFound;
+    *facts = FactsOf(*node);
     if (node->kind != kPlainKey) return errors::kBadKey;
-    *key = NewHandle(root, folded);
+    *key = NewHandle(root, *node);
     return 0;
 }
 
 long DeleteTree(Root root, const char* path) {
+    Turn();
     std::string folded = Fold(path);
     Store& store = TheStore();
     if (!Resolve(&root, &folded, true)) return kNotFound;
     if (store.failDelete || Denied(root, folded)) return kDenied;
     if (!Find(root, folded)) return kNotFound;
-    for (auto it = store.keys[root].begin(); it != store.keys[root].end();)
-        it = it->first == folded || Below(it->first, folded) ? store.keys[root].erase(it) : std::next(it);
+    // Every key of the tree is opened before any is deleted: one that can't be stops them all.
+    for (const auto& entry : store.keys[root])
+        if (Below(entry.first, folded) && Denied(root, entry.first)) return kDenied;
+    Erase(root, folded);
     return 0;
 }
 
 long TakeBack(Root root, const char* path) {
+    Turn();
     std::string folded = Fold(path);
     Store& store = TheStore();
     if (store.failTakeBack) return kDenied;
     if (!Resolve(&root, &folded, true)) return kNotFound;
-    Node* node = Find(root, folded);
-    if (!node) return kNotFound;
-    store.denied[root].erase(folded);
-    node->isProtected = true;
-    node->foreignOwner = false;
+    if (!Find(root, folded)) return kNotFound;
+    for (auto it = store.denied[root].begin(); it != store.denied[root].end();)
+        it = *it == folded || Below(*it, folded) ? store.denied[root].erase(it) : std::next(it);
+    for (auto& entry : store.keys[root])
+        if (entry.first == folded || Below(entry.first, folded)) {
+            entry.second.isProtected = false;  // Administrators alone: not a lock's rights
+            entry.second.owner = kOwnedByAdministrators;
+        }
     return 0;
 }
 
 long Set(Key key, const char* name, Type type, const void* data, uint32_t size) {
+    Turn();
     Store& store = TheStore();
+    Node* node = NodeOf(key);
+    if (!node) return errors::kKeyDeleted;
     if (!store.failSetOf.empty() && Fold(name) == Fold(store.failSetOf.c_str())) return kDenied;
     std::string bytes(static_cast<const char*>(data), size);
     if (store.mangle && type == kSz)
         for (char& c : bytes)
             if (static_cast<unsigned char>(c) >= 0x80) c = '?';
     if (store.mangleBinary && type == kBinary && !bytes.empty()) bytes.back() = static_cast<char>(~bytes.back());
-    ValuesOf(key)[Fold(name)] = Value{type, bytes};
-    return 0;
-}
-
-long ProtectForAdministrators(Key key) {
-    if (TheStore().failProtect || key->path == TheStore().failProtectOf) return kDenied;
-    Node& node = TheStore().keys[key->root][key->path];
-    node.isProtected = true;
-    node.foreignOwner = false;
-    return 0;
-}
-
-long OwnByAdministrators(Key key) {
-    TheStore().keys[key->root][key->path].foreignOwner = false;
+    node->values[Fold(name)] = Value{type, bytes};
     return 0;
 }
 
@@ -274,13 +375,11 @@ bool Get(Root root, const char* path, const char* name, uint32_t* type, std::str
 
 void Remove(Root root, const char* path, const char* name) {
     std::string folded = Fold(path);
-    Store& store = TheStore();
     if (name) {
         if (Node* node = Find(root, folded)) node->values.erase(Fold(name));
         return;
     }
-    for (auto it = store.keys[root].begin(); it != store.keys[root].end();)
-        it = it->first == folded || Below(it->first, folded) ? store.keys[root].erase(it) : std::next(it);
+    Erase(root, folded);
 }
 
 bool KeyExists(Root root, const char* path) { return Find(root, Fold(path)) != nullptr; }
@@ -299,6 +398,9 @@ bool Protected(Root root, const char* path) {
 void Unprotect(Root root, const char* path) {
     if (Node* node = Find(root, Fold(path))) node->isProtected = false;
 }
+void Protect(Root root, const char* path) {
+    if (Node* node = Find(root, Fold(path))) node->isProtected = true;
+}
 void DenyOpen(Root root, const char* path) { TheStore().denied[root].insert(Fold(path)); }
 void FailTakeBack(bool on) { TheStore().failTakeBack = on; }
 void FailDelete(bool on) { TheStore().failDelete = on; }
@@ -306,13 +408,14 @@ void OneView(bool on) { TheStore().oneView = on; }
 void CreatorOwns(bool on) { TheStore().creatorOwns = on; }
 
 namespace {
-Node& Made(Root root, const char* path) {
+// The key at path and the keys above it, made where missing as the given owner's.
+Node& Made(Root root, const char* path, KeyOwner owner = kOwnedByAdministrators) {
     std::string folded = Fold(path);
     for (size_t end = 0; end != std::string::npos;) {
         end = folded.find('\\', end + 1);
-        TheStore().keys[root][folded.substr(0, end)];
+        if (!Find(root, folded.substr(0, end))) Make(root, folded.substr(0, end), owner);
     }
-    return TheStore().keys[root][folded];
+    return *Find(root, folded);
 }
 }  // namespace
 
@@ -323,7 +426,53 @@ void MakeLink(Root root, const char* path, Root targetRoot, const char* target) 
     node.linkRoot = targetRoot;
     node.linkPath = Fold(target);
 }
-void MakeForeign(Root root, const char* path) { Made(root, path).foreignOwner = true; }
+void MakeForeign(Root root, const char* path) { Made(root, path).owner = kOwnedByOther; }
+void SetOwner(Root root, const char* path, KeyOwner owner) { Made(root, path).owner = owner; }
+
+bool PlantAsPowerUser(Root root, const char* path) {
+    std::string folded = Fold(path);
+    const bool machine = root == kMachine || root == kMachineOther;
+    if (machine && (folded == "system" || Below(folded, "system"))) return false;
+    for (size_t end = 0; end != std::string::npos;) {
+        end = folded.find('\\', end + 1);
+        const std::string prefix = folded.substr(0, end);
+        if (Find(root, prefix)) continue;
+        const Node* above = Find(root, Parent(prefix));
+        if (above && (above->isProtected || above->kind == kLinkKey)) return false;
+        Make(root, prefix, kOwnedByOther);
+    }
+    return true;
+}
+
+Key Hold(Root root, const char* path) {
+    std::string folded = Fold(path);
+    if (!Resolve(&root, &folded, true)) return nullptr;
+    const Node* node = Find(root, folded);
+    return node ? new KeyHandle{root, node->id} : nullptr;
+}
+
+void Release(Key key) { delete key; }
+
+bool Rename(Key key, const char* to) {
+    std::string from;
+    if (!NodeOf(key, &from)) return false;
+    const std::string target = Fold(to);
+    auto& keys = TheStore().keys[key->root];
+    if (Find(key->root, target) || !Find(key->root, Parent(target))) return false;
+    std::vector<std::pair<std::string, Node>> moved;
+    for (auto it = keys.begin(); it != keys.end();) {
+        if (it->first == from || Below(it->first, from)) {
+            moved.emplace_back(target + it->first.substr(from.size()), it->second);
+            it = keys.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto& entry : moved) keys[entry.first] = entry.second;
+    return true;
+}
+
+void Between(std::function<void()> act) { TheStore().between = std::move(act); }
 
 }  // namespace native
 }  // namespace reg

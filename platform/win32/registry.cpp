@@ -6,6 +6,8 @@
 #include <sddl.h>
 
 #include "platform/errors.h"
+#include "platform/win32/ascii.h"
+#include "platform/win32/key_owner.h"
 #include "platform/win32/registry_view.h"
 #include "platform/win32/scoped.h"
 
@@ -49,10 +51,12 @@ bool WideName(const char* name, WCHAR (&wide)[256]) {
 // P: nothing inherited from above; CI: the keys below inherit it; KA: full control;
 // BA: Administrators; SY: SYSTEM. O:BA, where asked for, makes Administrators the owner.
 const WCHAR kAdministratorsDacl[] = L"O:BAD:P(A;CI;KA;;;BA)(A;CI;KA;;;SY)";
+// What TakeBack leaves: Administrators alone, which no lock gives its keys.
+const WCHAR kTakenBackDacl[] = L"O:BAD:P(A;CI;KA;;;BA)";
 
-long SetSecurity(HKEY key, SECURITY_INFORMATION what) {
+long SetSecurity(HKEY key, SECURITY_INFORMATION what, const WCHAR* sddl = kAdministratorsDacl) {
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(kAdministratorsDacl, SDDL_REVISION_1, &descriptor,
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &descriptor,
                                                               nullptr))
         return GetLastError();
     win::ScopedLocal owned(descriptor);
@@ -170,35 +174,115 @@ long DeleteValue(Key key, const char* name) {
     return RegDeleteValueW(reinterpret_cast<HKEY>(key), wide);
 }
 
-long ProtectForAdministrators(Key key) {
-    return SetSecurity(reinterpret_cast<HKEY>(key),
-                       OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION);
-}
-
-long OwnByAdministrators(Key key) { return SetSecurity(reinterpret_cast<HKEY>(key), OWNER_SECURITY_INFORMATION); }
-
 void Close(Key key) { RegCloseKey(reinterpret_cast<HKEY>(key)); }
 
 namespace {
 
-// Whether a key is owned by Administrators or SYSTEM.
-bool AdministratorsOwn(HKEY key) {
+// Administrators (2 parts: the built-in domain, then the alias) or SYSTEM (1 part).
+bool IsWellKnownSid(PSID sid, BYTE parts, DWORD last) {
+    SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
+    win::ScopedSid known;
+    const DWORD first = parts == 2 ? SECURITY_BUILTIN_DOMAIN_RID : last;
+    return AllocateAndInitializeSid(&nt, parts, first, parts == 2 ? last : 0, 0, 0, 0, 0, 0, 0, known.receive()) &&
+           EqualSid(sid, known.get());
+}
+
+// The DACL of kAdministratorsDacl exactly: protected, and two grants of full control, inherited
+// below, to Administrators and to SYSTEM. No one else may open the key; and a key TakeBack gave
+// its own rights is told apart.
+bool AdministratorsOnly(PSECURITY_DESCRIPTOR descriptor) {
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    BOOL present = FALSE, defaulted = FALSE;
+    PACL dacl = nullptr;
+    if (!GetSecurityDescriptorControl(descriptor, &control, &revision) || !(control & SE_DACL_PROTECTED) ||
+        !GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted) || !present || !dacl ||
+        dacl->AceCount != 2)
+        return false;  // no DACL at all lets everyone in
+    bool administrators = false, system = false;
+    for (DWORD i = 0; i < dacl->AceCount; ++i) {
+        void* ace = nullptr;
+        if (!GetAce(dacl, i, &ace)) return false;
+        const ACCESS_ALLOWED_ACE* grant = static_cast<ACCESS_ALLOWED_ACE*>(ace);
+        if (grant->Header.AceType != ACCESS_ALLOWED_ACE_TYPE || grant->Header.AceFlags != CONTAINER_INHERIT_ACE ||
+            grant->Mask != KEY_ALL_ACCESS)
+            return false;
+        PSID sid = const_cast<DWORD*>(&grant->SidStart);
+        if (IsWellKnownSid(sid, 2, DOMAIN_ALIAS_RID_ADMINS)) administrators = true;
+        else if (IsWellKnownSid(sid, 1, SECURITY_LOCAL_SYSTEM_RID)) system = true;
+        else return false;
+    }
+    return administrators && system;
+}
+
+// The owner and the rights of an open key (opened with READ_CONTROL).
+long Examine(HKEY key, KeyFacts* facts) {
+    const SECURITY_INFORMATION what = OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
     DWORD size = 0;
-    RegGetKeySecurity(key, OWNER_SECURITY_INFORMATION, nullptr, &size);
-    if (size == 0) return false;
+    RegGetKeySecurity(key, what, nullptr, &size);
+    if (size == 0) return ERROR_ACCESS_DENIED;
     win::ScopedHeap memory(HeapAlloc(GetProcessHeap(), 0, size));
-    if (!memory || RegGetKeySecurity(key, OWNER_SECURITY_INFORMATION, memory.get(), &size) != ERROR_SUCCESS)
-        return false;
+    if (!memory) return ERROR_OUTOFMEMORY;
+    long rc = RegGetKeySecurity(key, what, memory.get(), &size);
+    if (rc != ERROR_SUCCESS) return rc;
     PSID owner = nullptr;
     BOOL defaulted = FALSE;
-    if (!GetSecurityDescriptorOwner(memory.get(), &owner, &defaulted) || !owner) return false;
-    SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
-    win::ScopedSid administrators, system;
-    if (!AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0,
-                                  administrators.receive()) ||
-        !AllocateAndInitializeSid(&nt, 1, SECURITY_LOCAL_SYSTEM_RID, 0, 0, 0, 0, 0, 0, 0, system.receive()))
+    facts->owner = GetSecurityDescriptorOwner(memory.get(), &owner, &defaulted) ? win::KeyOwnerOf(owner) : kOwnedByOther;
+    facts->administratorsOnly = AdministratorsOnly(memory.get());
+    return ERROR_SUCCESS;
+}
+
+// Whether a key opened as itself holds what a link holds. (A plain key may hold such a value
+// too: where that counts as a link, the key is deleted and made anew, never written through.)
+bool HoldsLinkValue(HKEY key) {
+    DWORD type = REG_NONE, size = 0;
+    return RegQueryValueExW(key, L"SymbolicLinkValue", nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
+           type == REG_LINK;
+}
+
+struct NtName {
+    USHORT length;
+    USHORT maximumLength;
+    PWSTR buffer;
+};
+typedef LONG(WINAPI* NtQueryObjectFn)(HANDLE, int, PVOID, ULONG, PULONG);
+const int kObjectNameInformation = 1;
+const size_t kNameUnits = 1024;
+
+// The key's full name in the registry ("\REGISTRY\Machine\Software\Tolvane"), as the kernel
+// knows the key the handle reached: false where it can't be had.
+bool ObjectName(HKEY key, WCHAR (&name)[kNameUnits]) {
+    static const NtQueryObjectFn query = reinterpret_cast<NtQueryObjectFn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryObject")));
+    union {
+        NtName header;
+        BYTE bytes[sizeof(NtName) + kNameUnits * sizeof(WCHAR)];
+    } info;
+    ULONG length = 0;
+    if (!query || query(key, kObjectNameInformation, &info, sizeof info, &length) != 0) return false;
+    const size_t units = info.header.length / sizeof(WCHAR);
+    if (!info.header.buffer || units >= kNameUnits) return false;
+    for (size_t i = 0; i < units; ++i) name[i] = info.header.buffer[i];
+    name[units] = 0;
+    return true;
+}
+
+// Whether a key reached through path is the key of that name itself, no link followed on the
+// way: its full name is the full name of the path's first key, in the same view, then the rest.
+bool ReachedAsNamed(Root root, const char* path, HKEY key) {
+    WCHAR reached[kNameUnits], top[kNameUnits];
+    char first[64];
+    size_t n = 0;
+    while (path[n] && path[n] != '\\' && n + 1 < sizeof first) first[n] = path[n], ++n;
+    first[n] = 0;
+    win::ScopedKey base;
+    if (!ObjectName(key, reached) || OpenWith(root, first, 0, KEY_QUERY_VALUE, base.receive()) != ERROR_SUCCESS ||
+        !ObjectName(base.get(), top))
         return false;
-    return EqualSid(owner, administrators.get()) || EqualSid(owner, system.get());
+    const size_t topUnits = lstrlenW(top), rest = lstrlenA(path + n), units = lstrlenW(reached);
+    for (size_t i = 0; i < topUnits; ++i)
+        if (reached[i] != top[i]) return false;
+    return units == topUnits + rest && win::SameAsciiIgnoringCase(reached + topUnits, path + n, rest);
 }
 
 // Whether two blocks hold the same bytes.
@@ -238,31 +322,32 @@ struct NtCalls {
     }
 };
 
-// A tree of keys, each opened as itself, with DELETE, before any is deleted.
+// A tree of keys, each opened as itself, with DELETE, before any is deleted: of any depth and
+// width (the handles on the heap, the walk in a loop, not in the stack).
 class KeyTree {
 public:
     ~KeyTree() {
         for (size_t i = 0; i < m_count; ++i) RegCloseKey(m_keys[i]);
+        if (m_keys) HeapFree(GetProcessHeap(), 0, m_keys);
     }
-    // Opens every key below key (which the caller keeps open), deepest last. A tree deeper or
-    // larger than any the program makes is not the program's: it is left, with an error.
-    long OpenBelow(HKEY key, int depth) {
-        if (depth > kMaxDepth) return ERROR_BADKEY;
-        for (DWORD index = 0;; ++index) {
-            WCHAR name[256];
-            DWORD length = 256;
-            LONG rc = RegEnumKeyExW(key, index, name, &length, nullptr, nullptr, nullptr, nullptr);
-            if (rc == ERROR_NO_MORE_ITEMS) return ERROR_SUCCESS;
-            if (rc != ERROR_SUCCESS) return rc;
-            if (m_count == kMaxKeys) return ERROR_BADKEY;
-            HKEY child = nullptr;
-            rc = RegOpenKeyExW(key, name, REG_OPTION_OPEN_LINK, DELETE | KEY_ENUMERATE_SUB_KEYS, &child);
-            if (rc != ERROR_SUCCESS) return rc;
-            m_keys[m_count++] = child;
-            if ((rc = OpenBelow(child, depth + 1)) != ERROR_SUCCESS) return rc;
+    // Opens every key below key (which the caller keeps open), each after the key above it.
+    long OpenBelow(HKEY key) {
+        for (size_t next = 0;; ++next) {
+            const HKEY above = next == 0 ? key : m_keys[next - 1];
+            for (DWORD index = 0;; ++index) {
+                WCHAR name[256];
+                DWORD length = 256;
+                LONG rc = RegEnumKeyExW(above, index, name, &length, nullptr, nullptr, nullptr, nullptr);
+                if (rc == ERROR_NO_MORE_ITEMS) break;
+                if (rc != ERROR_SUCCESS || (rc = Room()) != ERROR_SUCCESS) return rc;
+                rc = RegOpenKeyExW(above, name, REG_OPTION_OPEN_LINK, DELETE | KEY_ENUMERATE_SUB_KEYS, &m_keys[m_count]);
+                if (rc != ERROR_SUCCESS) return rc;
+                ++m_count;
+            }
+            if (next == m_count) return ERROR_SUCCESS;
         }
     }
-    // Deletes them, the deepest first: a key whose keys below are gone.
+    // Deletes them, the last opened first: a key whose keys below are gone.
     long DeleteAll(const NtCalls& nt) {
         while (m_count > 0) {
             const long rc = DeleteOne(nt, m_keys[m_count - 1]);
@@ -278,19 +363,27 @@ public:
     }
 
 private:
-    static const int kMaxDepth = 32;
-    static const size_t kMaxKeys = 4096;
-    HKEY m_keys[kMaxKeys];
-    size_t m_count = 0;
+    // Room for one handle more.
+    long Room() {
+        if (m_count < m_capacity) return ERROR_SUCCESS;
+        const size_t capacity = m_capacity ? 2 * m_capacity : 64;
+        void* grown = m_keys ? HeapReAlloc(GetProcessHeap(), 0, m_keys, capacity * sizeof(HKEY))
+                             : HeapAlloc(GetProcessHeap(), 0, capacity * sizeof(HKEY));
+        if (!grown) return ERROR_OUTOFMEMORY;
+        m_keys = static_cast<HKEY*>(grown);
+        m_capacity = capacity;
+        return ERROR_SUCCESS;
+    }
+    HKEY* m_keys = nullptr;
+    size_t m_count = 0, m_capacity = 0;
 };
 
 // Deletes every key below key and then key itself, each opened as itself; nothing where any
 // of them can't be opened for it.
 long DeleteAsItself(const NtCalls& nt, HKEY key) {
-    KeyTree* below = new KeyTree;  // 32 KB of handles: not on the stack
-    long rc = below->OpenBelow(key, 0);
-    if (rc == ERROR_SUCCESS) rc = below->DeleteAll(nt);
-    delete below;
+    KeyTree below;
+    long rc = below.OpenBelow(key);
+    if (rc == ERROR_SUCCESS) rc = below.DeleteAll(nt);
     return rc == ERROR_SUCCESS ? KeyTree::DeleteOne(nt, key) : rc;
 }
 
@@ -342,12 +435,8 @@ long Inspect(Root root, const char* path, KeyFacts* facts, bool volatility) {
     win::ScopedKey key;
     const REGSAM access = KEY_QUERY_VALUE | READ_CONTROL | (volatility ? KEY_CREATE_SUB_KEY | KEY_ENUMERATE_SUB_KEYS : 0);
     long rc = OpenWith(root, path, REG_OPTION_OPEN_LINK, access, key.receive());
-    if (rc != ERROR_SUCCESS) return rc;
-    facts->administratorsOwn = AdministratorsOwn(key.get());
-    // A link holds its target in SymbolicLinkValue.
-    DWORD type = REG_NONE, size = 0;
-    if (RegQueryValueExW(key.get(), L"SymbolicLinkValue", nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
-        type == REG_LINK) {
+    if (rc != ERROR_SUCCESS || (rc = Examine(key.get(), facts)) != ERROR_SUCCESS) return rc;
+    if (HoldsLinkValue(key.get()) || !ReachedAsNamed(root, path, key.get())) {
         facts->kind = kLinkKey;
         return ERROR_SUCCESS;
     }
@@ -357,20 +446,77 @@ long Inspect(Root root, const char* path, KeyFacts* facts, bool volatility) {
     return ERROR_SUCCESS;
 }
 
-long OpenPlain(Root root, const char* path, Key* key) {
+long OpenPlain(Root root, const char* path, Key* key, KeyFacts* facts) {
     *key = nullptr;
+    *facts = KeyFacts();
     win::ScopedKey own;
     long rc = OpenWith(root, path, REG_OPTION_OPEN_LINK, KEY_ALL_ACCESS, own.receive());
-    if (rc != ERROR_SUCCESS) return rc;
-    DWORD type = REG_NONE, size = 0;
-    if (RegQueryValueExW(own.get(), L"SymbolicLinkValue", nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
-        type == REG_LINK)
+    if (rc != ERROR_SUCCESS || (rc = Examine(own.get(), facts)) != ERROR_SUCCESS) return rc;
+    if (HoldsLinkValue(own.get()) || !ReachedAsNamed(root, path, own.get())) {
+        facts->kind = kLinkKey;
         return errors::kBadKey;
+    }
     bool isVolatile = false;
     if ((rc = IsVolatile(own.get(), &isVolatile)) != ERROR_SUCCESS) return rc;
-    if (isVolatile) return errors::kBadKey;
+    if (isVolatile) {
+        facts->kind = kVolatileKey;
+        return errors::kBadKey;
+    }
     *key = reinterpret_cast<Key>(*own.receive());
     *own.receive() = nullptr;
+    return ERROR_SUCCESS;
+}
+
+long OpenExamined(Root root, const char* path, Access access, Key* key, KeyFacts* facts) {
+    *key = nullptr;
+    *facts = KeyFacts();
+    win::ScopedKey own;
+    long rc = access == kRead ? OpenWith(root, path, 0, KEY_READ, own.receive())
+                              : OpenWith(root, path, REG_OPTION_OPEN_LINK, KEY_READ | KEY_WRITE, own.receive());
+    if (rc != ERROR_SUCCESS || (rc = Examine(own.get(), facts)) != ERROR_SUCCESS) return rc;
+    if ((access == kWrite && HoldsLinkValue(own.get())) || !ReachedAsNamed(root, path, own.get()))
+        facts->kind = kLinkKey;
+    *key = reinterpret_cast<Key>(*own.receive());
+    *own.receive() = nullptr;
+    return ERROR_SUCCESS;
+}
+
+long CreateForAdministrators(Root root, const char* path, Key* key) {
+    *key = nullptr;
+    REGSAM view = 0;
+    if (!ViewOf(root, &view)) return errors::kFileNotFound;
+    char above[512];
+    const int last = lstrlenA(path);
+    int cut = last;
+    while (cut > 0 && path[cut] != '\\') --cut;
+    if (cut <= 0 || cut >= static_cast<int>(sizeof above)) return ERROR_INVALID_PARAMETER;
+    lstrcpynA(above, path, cut + 1);
+    WCHAR name[256];
+    if (!WideName(path + cut + 1, name)) return ERROR_INVALID_PARAMETER;
+    win::ScopedKey parent;
+    long rc = OpenWith(root, above, REG_OPTION_OPEN_LINK, KEY_CREATE_SUB_KEY, parent.receive());
+    if (rc != ERROR_SUCCESS) return rc;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(kAdministratorsDacl, SDDL_REVISION_1, &descriptor,
+                                                              nullptr))
+        return GetLastError();
+    win::ScopedLocal owned(descriptor);
+    SECURITY_ATTRIBUTES attributes = {sizeof attributes, descriptor, FALSE};
+    win::ScopedKey made;
+    DWORD disposition = 0;
+    if ((rc = RegCreateKeyExW(parent.get(), name, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS | view,
+                              &attributes, made.receive(), &disposition)) != ERROR_SUCCESS)
+        return rc;
+    // Only a key this call made is the lock's; one of that name found there, or reached through a
+    // link of that name, is not.
+    if (disposition != REG_CREATED_NEW_KEY || !ReachedAsNamed(root, path, made.get())) return errors::kAlreadyExists;
+    // Wine makes the key with its default rights whatever the call gives: the same rights again,
+    // through the one handle on the new key.
+    rc = SetSecurity(made.get(), OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION |
+                                     PROTECTED_DACL_SECURITY_INFORMATION);
+    if (rc != ERROR_SUCCESS) return rc;
+    *key = reinterpret_cast<Key>(*made.receive());
+    *made.receive() = nullptr;
     return ERROR_SUCCESS;
 }
 
@@ -383,21 +529,43 @@ long DeleteTree(Root root, const char* path) {
     return DeleteAsItself(nt, key.get());
 }
 
-long TakeBack(Root root, const char* path) {
+namespace {
+
+// Opens a key as itself below `above` (a root or a key), and makes it the administrators': their
+// ownership first (the privilege grants it whatever the DACL says), then, as owners may, the
+// protected DACL. Then the same for every key below it: the registry holds keys at most 512
+// deep, so the calls nest no deeper.
+long TakeBackBelow(HKEY above, const WCHAR* name, REGSAM view) {
     {
-        // Taking ownership is what the privilege grants, whatever the key's DACL says.
-        EnabledPrivilege takeOwnership(SE_TAKE_OWNERSHIP_NAME);
-        if (takeOwnership.error()) return takeOwnership.error();
         win::ScopedKey key;
-        long rc = OpenWith(root, path, REG_OPTION_OPEN_LINK, WRITE_OWNER, key.receive());
-        if (rc == ERROR_SUCCESS) rc = SetSecurity(key.get(), OWNER_SECURITY_INFORMATION);
+        long rc = RegOpenKeyExW(above, name, REG_OPTION_OPEN_LINK, WRITE_OWNER | view, key.receive());
+        if (rc == ERROR_SUCCESS) rc = SetSecurity(key.get(), OWNER_SECURITY_INFORMATION, kTakenBackDacl);
         if (rc != ERROR_SUCCESS) return rc;
     }
-    // The owner may always change the DACL.
     win::ScopedKey key;
-    long rc = OpenWith(root, path, REG_OPTION_OPEN_LINK, WRITE_DAC, key.receive());
-    if (rc != ERROR_SUCCESS) return rc;
-    return SetSecurity(key.get(), DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION);
+    long rc = RegOpenKeyExW(above, name, REG_OPTION_OPEN_LINK, WRITE_DAC | KEY_ENUMERATE_SUB_KEYS | view, key.receive());
+    if (rc == ERROR_SUCCESS)
+        rc = SetSecurity(key.get(), DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, kTakenBackDacl);
+    for (DWORD index = 0; rc == ERROR_SUCCESS; ++index) {
+        WCHAR child[256];
+        DWORD length = 256;
+        const LONG listed = RegEnumKeyExW(key.get(), index, child, &length, nullptr, nullptr, nullptr, nullptr);
+        if (listed == ERROR_NO_MORE_ITEMS) break;
+        rc = listed == ERROR_SUCCESS ? TakeBackBelow(key.get(), child, view) : listed;
+    }
+    return rc;
+}
+
+}  // namespace
+
+long TakeBack(Root root, const char* path) {
+    REGSAM view = 0;
+    WCHAR wide[512];
+    if (!ViewOf(root, &view)) return errors::kFileNotFound;
+    if (!MultiByteToWideChar(CP_ACP, 0, path, -1, wide, 512)) return ERROR_INVALID_PARAMETER;
+    EnabledPrivilege takeOwnership(SE_TAKE_OWNERSHIP_NAME);
+    if (takeOwnership.error()) return takeOwnership.error();
+    return TakeBackBelow(RootKey(root), wide, view);
 }
 
 }  // namespace reg

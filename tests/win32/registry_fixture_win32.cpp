@@ -1,6 +1,8 @@
 // The registry fixture over Wine's registry, through advapi32 directly rather than the program's layer.
 #include <windows.h>
 
+#include <sddl.h>
+
 #include "tests/registry_fixture.h"
 
 namespace fixture {
@@ -26,6 +28,7 @@ void Reset() {
     DeleteTree(HKEY_CURRENT_USER, "SOFTWARE\\Tolvane");
     DeleteTree(HKEY_USERS, ".DEFAULT\\SOFTWARE\\Tolvane");
     DeleteTree(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tolvane");
+    DeleteTree(HKEY_LOCAL_MACHINE, "SYSTEM\\Tolvane");
     DeleteTree(HKEY_LOCAL_MACHINE, kUsbStorKey);
     SetStart(3);
 }
@@ -48,6 +51,24 @@ void SetValue(reg::Root root, const char* path, const char* name, uint32_t type,
     WCHAR wide[256];
     MultiByteToWideChar(CP_ACP, 0, name, -1, wide, 256);
     RegSetValueExW(key, wide, 0, type, reinterpret_cast<const BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size()));
+    RegCloseKey(key);
+}
+
+// As the earlier version did: a key made as any other, then given the protected DACL alone (Wine
+// then makes a group of the token its owner; Windows XP leaves the administrator who made it).
+void SetEarlierLockValue(reg::Root root, const char* name, uint32_t type, const std::string& bytes) {
+    if (root != reg::kMachine) return;  // the suite runs each build in its own view
+    const bool made = KeyExists(root, kEarlierLockKey);
+    SetValue(root, kEarlierLockKey, name, type, bytes);
+    if (made) return;
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kEarlierLockKey, 0, WRITE_DAC, &key) != ERROR_SUCCESS) return;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (ConvertStringSecurityDescriptorToSecurityDescriptorA("D:P(A;CI;KA;;;BA)(A;CI;KA;;;SY)", SDDL_REVISION_1,
+                                                             &descriptor, nullptr)) {
+        RegSetKeySecurity(key, DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, descriptor);
+        LocalFree(descriptor);
+    }
     RegCloseKey(key);
 }
 

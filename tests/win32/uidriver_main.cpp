@@ -44,7 +44,8 @@
 //   uidriver regkeys <root> <key>         prints the names of the keys below it, one a line
 //   uidriver regdelete <root> <key>       deletes the key and all below it, each as itself
 //   uidriver reset <version>              the state every test block starts from, in one run:
-//                                         Kovalith's keys of HKLM (both views), HKCU and
+//                                         Kovalith's keys of HKLM (SYSTEM's, and SOFTWARE's
+//                                         in both views), HKCU and
 //                                         HKU\.DEFAULT deleted as themselves, USBSTOR's start 3, Wine's
 //                                         Windows version <version> (winxp, win2k...)
 //   uidriver computername <name>          the name GetComputerName gives, set as Windows keeps it
@@ -316,7 +317,8 @@ int RegDelete(const char* root, const char* path) {
 int Reset(const char* version) {
     static const char kProgramKeys[] = "SOFTWARE\\Tolvane";
     int failed = RegDelete("HKLM", kProgramKeys) | RegDelete("HKLM", "SOFTWARE\\Wow6432Node\\Tolvane") |
-                 RegDelete("HKCU", kProgramKeys) | RegDelete("HKU", ".DEFAULT\\SOFTWARE\\Tolvane");
+                 RegDelete("HKLM", "SYSTEM\\Tolvane") | RegDelete("HKCU", kProgramKeys) |
+                 RegDelete("HKU", ".DEFAULT\\SOFTWARE\\Tolvane");
     HKEY key;
     if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Services\\USBSTOR", 0, nullptr, 0,
                         KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS)

@@ -1,0 +1,148 @@
+#!/usr/bin/env bash
+# Upgrade under Wine: a PC locked by the release built from commit 6081db6 (Kovalith-1.0.0.8.zip), then this build's Kovalith.exe checks, refuses, unlocks and locks it anew, and this build's start-up run reads the release's records.
+. "$(dirname "$0")/../e2e/lib.sh"
+
+# The release a PC may still be locked by when this build reaches it, built from its own commit
+# with its own presets, for this build's processor (the first run builds it, the others find it).
+EARLIER_COMMIT=6081db6
+EARLIER_DIR=$("$KOVALITH_ROOT/tests/upgrade/earlier.sh" "$EARLIER_COMMIT" "${KOVALITH_ARCH:?}")
+case $? in
+  0) ;;
+  77) exit 77 ;;
+  *) echo "the release of $EARLIER_COMMIT could not be built for $KOVALITH_ARCH: nothing to upgrade from" >&2; exit 1 ;;
+esac
+EARLIER=$EARLIER_DIR/Kovalith.exe
+
+e2e_start
+share=$WINEPREFIX/drive_c/share
+reports=$WINEPREFIX/drive_c/reports
+mkdir -p "$share"
+cp "$KOVALITH" "$KOVALITH_BUILD/KovalithFleet.exe" "$share/"
+
+# run_earlier ARGS...: the release's Kovalith.exe, as run_k runs this build's; sets RC.
+run_earlier() {
+  wine_run "$EARLIER" "$@" >"$TMP/out"
+  RC=$?
+}
+# The names of a key's values, sorted, joined by ",".
+value_names() {
+  wine_run reg query "$1" | tr -d '\r' | awk '$2 ~ /^REG_/ { print $1 }' | LC_ALL=C sort | paste -sd,
+}
+# A record's parts: its FILETIME in seconds since 1970, its way (01 dialog, 02 command line) and
+# its account as text. A record is 8 bytes of FILETIME, least significant first, a byte of way,
+# then the account.
+record_seconds() { echo $(($(date_seconds "${1:0:16}") / 10000000 - 11644473600)); }
+record_way() { printf '%s' "${1:16:2}"; }
+record_account() { printf '%s' "${1:18}" | xxd -r -p; }
+# The same time as a report writes it: UTC, to the second.
+utc_text() { date -u -d "@$1" '+%Y/%m/%d %H:%M:%S'; }
+record_bytes() { reg_bytes HKLM "$MACHINE_KEY_PATH" "$1"; }
+# Who the records must name: the account the prefix's programs run as, as Windows gives it.
+me() { wine_run cmd /c 'echo %USERDOMAIN%\%USERNAME%' | tr -d '\r\n'; }
+# What the release left on its key's rights, for whoever reads the log: the lock's key's owner
+# and DACL are what decides whether this build takes a password stored there.
+log_key_rights() {
+  local line
+  line="$1: $MACHINE_KEY owner [$(ui regowner HKLM "$MACHINE_KEY_PATH")] DACL [$(ui regsddl HKLM "$MACHINE_KEY_PATH")]"
+  echo "$line"
+  echo "-- $line" >>"$LOG"
+}
+
+# --- The release locks from the command line; this build takes its lock over
+earlier_lock_taken_over() {
+  local account before after last_lock
+  account=$(me)
+  [ -n "$account" ] || fail "no account from cmd" || return
+  before=$(date +%s)
+  run_earlier /S:upg
+  after=$(date +%s)
+  check "release /S:upg: status" "$RC" 0
+  check "release /S:upg: start" "$(reg_value "$USBSTOR" start)" "REG_DWORD 0x4"
+  # What the release keeps: the lock's password and its record in HKLM, a copy of the password
+  # for the versions before it in the account's branch.
+  check "release /S:upg: the lock's key holds" "$(value_names "$MACHINE_KEY")" "Date,LastLock,Pass"
+  check "release /S:upg: HKLM Pass type" "$(reg_value "$MACHINE_KEY" Pass | cut -d' ' -f1)" REG_BINARY
+  check "release /S:upg: HKLM Pass bytes" "$(record_bytes Pass)" "$(scramble_hex upg)"
+  check "release /S:upg: the account's key holds" "$(value_names "$USERKEY")" "Date,Pass"
+  check "release /S:upg: HKCU Pass type" "$(reg_value "$USERKEY" Pass | cut -d' ' -f1)" REG_SZ
+  check "release /S:upg: HKCU Pass bytes" "$(pass_bytes)" "$(scramble_hex upg)"
+  last_lock=$(record_bytes LastLock)
+  check "release /S:upg: LastLock: the command line, the account" \
+    "$(record_way "$last_lock") $(record_account "$last_lock")" "02 $account"
+  check "release /S:upg: LastLock within the run" \
+    "$(($(record_seconds "$last_lock") >= before - 1 && $(record_seconds "$last_lock") <= after + 1))" 1
+  log_key_rights "after the release's lock"
+
+  run_k /C:upg
+  check "/C:upg: the release's password is the lock's" "$RC" 0
+  run_k /C:other
+  check "/C:other: another password" "$RC" 1
+  run_k /U:
+  check "/U: empty: refused" "$RC" 1
+  check "/U: empty: start stays" "$(reg_value "$USBSTOR" start)" "REG_DWORD 0x4"
+  run_k /U:wrong
+  check "/U:wrong: refused" "$RC" 1
+  check "/U:wrong: start stays" "$(reg_value "$USBSTOR" start)" "REG_DWORD 0x4"
+  check "refused unlocks: the release's LastLock stays" "$(record_bytes LastLock)" "$last_lock"
+  run_k /U:upg
+  check "/U:upg: status" "$RC" 0
+  check "/U:upg: start" "$(reg_value "$USBSTOR" start)" "REG_DWORD 0x3"
+  check "/U:upg: the release's LastLock stays" "$(record_bytes LastLock)" "$last_lock"
+  log_key_rights "after this build's unlock"
+  [ "$(reg_value "$USBSTOR" start)" = "REG_DWORD 0x3" ] ||
+    fail "the release's lock is still on: this build's own lock can't be tried" || return
+
+  run_k /S:new
+  check "/S:new: status" "$RC" 0
+  check "/S:new: start" "$(reg_value "$USBSTOR" start)" "REG_DWORD 0x4"
+  run_k /C:new
+  check "/C:new: this build's password is the lock's" "$RC" 0
+  run_k /C:upg
+  check "/C:upg: the release's password is no longer the lock's" "$RC" 1
+  log_key_rights "after this build's lock"
+}
+
+# --- The release's records, read by this build's start-up run after the upgrade
+earlier_records_reported() {
+  local account before after last_lock last_unlock report
+  account=$(me)
+  [ -n "$account" ] || fail "no account from cmd" || return
+  # The PC was unlocked once and locked again under the release: both records are its own.
+  before=$(date +%s)
+  run_earlier /S:upg
+  check "release /S:upg: status" "$RC" 0
+  run_earlier /U:upg
+  check "release /U:upg: status" "$RC" 0
+  run_earlier /S:upg
+  check "release /S:upg again: status" "$RC" 0
+  after=$(date +%s)
+  check "release: start" "$(reg_value "$USBSTOR" start)" "REG_DWORD 0x4"
+  last_unlock=$(record_bytes LastUnlock)
+  last_lock=$(record_bytes LastLock)
+  check "release: LastUnlock: the command line, the account" \
+    "$(record_way "$last_unlock") $(record_account "$last_unlock")" "02 $account"
+  check "release: LastUnlock within the run" \
+    "$(($(record_seconds "$last_unlock") >= before - 1 && $(record_seconds "$last_unlock") <= after + 1))" 1
+  check "release: LastLock within the run" \
+    "$(($(record_seconds "$last_lock") >= before - 1 && $(record_seconds "$last_lock") <= after + 1))" 1
+  log_key_rights "after the release's lock, unlock and lock"
+
+  # The start-up run with the fleet's password, as lock-usb.bat starts it: it finds the PC
+  # locked, locks nothing anew, asks /C: and reports the records it read before.
+  mkdir -p "$reports"
+  wine_run "$share/KovalithFleet.exe" upg 'C:\reports' >"$TMP/out"
+  RC=$?
+  echo "-- the start-up run said: $(tr -d '\r' <"$TMP/out" | paste -sd '|')" >>"$LOG"
+  report=$(cat "$reports"/*.txt 2>/dev/null | tr -d '\r')
+  echo "-- its report: $report" >>"$LOG"
+  check "start-up run: status" "$RC" 0
+  # STATE;LOCK;CHECK;AT START;PASSWORD;MODE;PROGRAM;UNLOCKED BY;UNLOCKED AT;UNLOCKED HOW;LOCKED AT
+  check "start-up run: the report's state and records" "$(printf '%s' "$report" | LC_ALL=C cut -d';' -f3-13)" \
+    "locked;0;4;locked;given;lock;local;$account;$(utc_text "$(record_seconds "$last_unlock")");command line;$(utc_text "$(record_seconds "$last_lock")")"
+  check "start-up run: the release's LastUnlock stays" "$(record_bytes LastUnlock)" "$last_unlock"
+  check "start-up run: the release's LastLock stays" "$(record_bytes LastLock)" "$last_lock"
+}
+
+block earlier_lock_taken_over
+block earlier_records_reported
+e2e_finish
