@@ -542,10 +542,16 @@ long TakeBackBelow(HKEY above, const WCHAR* name, REGSAM view) {
         if (rc == ERROR_SUCCESS) rc = SetSecurity(key.get(), OWNER_SECURITY_INFORMATION, kTakenBackDacl);
         if (rc != ERROR_SUCCESS) return rc;
     }
+    {
+        // What the owner may always do, whatever the DACL says; the DACL set allows the rest.
+        win::ScopedKey key;
+        long rc = RegOpenKeyExW(above, name, REG_OPTION_OPEN_LINK, WRITE_DAC | view, key.receive());
+        if (rc == ERROR_SUCCESS)
+            rc = SetSecurity(key.get(), DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, kTakenBackDacl);
+        if (rc != ERROR_SUCCESS) return rc;
+    }
     win::ScopedKey key;
-    long rc = RegOpenKeyExW(above, name, REG_OPTION_OPEN_LINK, WRITE_DAC | KEY_ENUMERATE_SUB_KEYS | view, key.receive());
-    if (rc == ERROR_SUCCESS)
-        rc = SetSecurity(key.get(), DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, kTakenBackDacl);
+    long rc = RegOpenKeyExW(above, name, REG_OPTION_OPEN_LINK, KEY_ENUMERATE_SUB_KEYS | view, key.receive());
     for (DWORD index = 0; rc == ERROR_SUCCESS; ++index) {
         WCHAR child[256];
         DWORD length = 256;

@@ -176,14 +176,18 @@ W_RECORDED='HKLM に保存しました'
 # service while nothing is plugged in), in use.
 W_DRIVER_STOPPED='停止（ロックはすべてのデバイスに有効です）'
 W_DRIVER_IN_USE='使用中（ロック前から接続されているデバイスは、取り外すまで使用できます）'
-# Where every lock of this version keeps its password: the machine's.
-MACHINE_KEY='HKLM\SOFTWARE\Tolvane\Kovalith' MACHINE_KEY_PATH='SOFTWARE\Tolvane\Kovalith'
+# Where every lock of this version keeps its password: the machine's, in keys it makes itself.
+MACHINE_KEY='HKLM\SYSTEM\Tolvane\Kovalith' MACHINE_KEY_PATH='SYSTEM\Tolvane\Kovalith'
+# Where earlier versions kept it in HKLM.
+EARLIER_KEY_PATH='SOFTWARE\Tolvane\Kovalith'
 # Where a lock run as SYSTEM (a computer startup script) leaves the password: Wine has no
 # HKU\S-1-5-18, SYSTEM's branch is HKU\.DEFAULT there, as on Windows 2000.
 DEFAULT_USERKEY='HKU\.DEFAULT\SOFTWARE\Tolvane\Kovalith'
-# as_earlier_version: takes away what only this version's lock stores, the machine's password, as
-# if an earlier version had made the lock.
-as_earlier_version() { wine_run reg delete 'HKLM\SOFTWARE\Tolvane' /f >/dev/null 2>&1; }
+# as_earlier_version: takes away what only later versions' locks store, the machine's password, as
+# if an older version had made the lock.
+as_earlier_version() {
+  ui regdelete HKLM 'SYSTEM\Tolvane' && ui regdelete HKLM 'SOFTWARE\Tolvane' || fail "the machine's keys not removed"
+}
 # as_system: moves the password a lock stored into SYSTEM's branch, as if a startup script had run the lock.
 as_system() {
   local pass date

@@ -35,7 +35,7 @@ each_unlocks_the_others() {
     reset_state
     k "$by" /S:A-lock
     check "$by locks" "$RC $(start_is)" "0 REG_DWORD 0x4"
-    check "$by: in the 64-bit view" "$(reg_bytes HKLM "$MACHINE_KEY_PATH" Pass)" "$(scramble_hex A-lock)"
+    check "$by: in the lock's key, one for both" "$(reg_bytes HKLM "$MACHINE_KEY_PATH" Pass)" "$(scramble_hex A-lock)"
     check "$by: nothing in the 32-bit view" "$(reg_bytes HKLM "$OTHER_VIEW_PATH" Pass || echo missing)" missing
     check "$by: one account's copy for both" "$(pass_bytes)" "$(scramble_hex A-lock)"
     ui regset HKCU "$USERKEY_PATH" Pass 1 "$(scramble_hex B-own)" >/dev/null  # B's stale own
@@ -61,10 +61,11 @@ no_stale_password() {
   check "x86: the lock's unlocks" "$RC $(start_is)" "0 REG_DWORD 0x3"
 }
 
-# A lock an earlier x86 version left in the 32-bit view is the lock's until the next lock, which
-# leaves none there.
+# A lock an earlier x86 version left in the 32-bit view (a key for Administrators and SYSTEM, as it
+# made it) is the lock's until the next lock, which leaves none there.
 earlier_x86_lock() {
   ui regset HKLM "$OTHER_VIEW_PATH" Pass 3 "$(scramble_hex old)" >/dev/null
+  ui regdacl HKLM "$OTHER_VIEW_PATH" 'D:P(A;CI;KA;;;BA)(A;CI;KA;;;SY)' || fail "not made as it made it"
   reg_set_start 4
   k x64 /U:
   check "x64: the empty password refused" "$RC $(start_is)" "1 REG_DWORD 0x4"
@@ -78,29 +79,34 @@ earlier_x86_lock() {
   check "x86: the new lock's unlocks" "$RC $(start_is)" "0 REG_DWORD 0x3"
 }
 
-# A key exported from the 64-bit view and imported by the 32-bit reg.exe (into the 32-bit
-# view): both builds still unlock with its password.
-export_into_the_other_view() {
+# The lock's key exported and imported by the 32-bit reg.exe: HKLM\SYSTEM is one for both views,
+# so it lands where both builds look; but an import keeps no rights, so neither takes it for a
+# lock's key (13) until a lock, by either build, makes the key anew.
+export_by_the_other_build() {
   k x86 /S:表ソ能
-  wine_run reg export 'HKLM\SOFTWARE\Tolvane' 'C:\lock.reg' >/dev/null
-  wine_run reg delete 'HKLM\SOFTWARE\Tolvane' /f >/dev/null
+  wine_run reg export 'HKLM\SYSTEM\Tolvane' 'C:\lock.reg' >/dev/null
+  ui regdelete HKLM 'SYSTEM\Tolvane' || fail "not removed"
   timeout -k 5 "$LIMIT" "$X86_WINE" reg import 'C:\lock.reg' >/dev/null 2>>"$LOG"
-  check "imported into the 32-bit view" "$(reg_bytes HKLM "$OTHER_VIEW_PATH" Pass)" "$(scramble_hex 表ソ能)"
+  check "imported where both builds look" "$(reg_bytes HKLM "$MACHINE_KEY_PATH" Pass)" "$(scramble_hex 表ソ能)"
   k x64 /C:表ソ能
-  check "x64: /C: the lock's" "$RC" 0
-  k x86 /U:表ソ能
-  check "x86: unlocks" "$RC $(start_is)" "0 REG_DWORD 0x3"
+  check "x64: /C: no lock's key" "$RC" 13
+  k x86 /C:表ソ能
+  check "x86: /C: no lock's key" "$RC" 13
+  reg_set_start 3
+  k x86 /S:表ソ能
+  k x64 /C:表ソ能
+  check "x64: /C: the lock's, made anew" "$RC" 0
 }
 
-# A link in the 32-bit view to the lock's own key: the x86 build removes the link itself, keeps
-# the password it just stored, and each build's lock holds.
+# A link in the 32-bit view to the lock's own key: the x86 build reads and writes the lock's key,
+# never through the link, and leaves the link as it is; each build's lock holds.
 x86_link_in_its_view() {
   ui regset HKLM 'SOFTWARE\Wow6432Node\Tolvane' x 4 01000000 >/dev/null
-  ui regmake HKLM "$OTHER_VIEW_PATH" link '\Registry\Machine\Software\Tolvane\Kovalith' || fail "link: not made"
+  ui regmake HKLM "$OTHER_VIEW_PATH" link '\Registry\Machine\System\Tolvane\Kovalith' || fail "link: not made"
   k x86 /S:fleetpw
   check "x86 locks" "$RC $(start_is)" "0 REG_DWORD 0x4"
   check "x86: the lock's Pass kept" "$(reg_bytes HKLM "$MACHINE_KEY_PATH" Pass)" "$(scramble_hex fleetpw)"
-  check "x86: the link is gone" "$(ui regkeys HKLM 'SOFTWARE\Wow6432Node\Tolvane')" ""
+  check "x86: the link left as it was" "$(ui regkind HKLM "$OTHER_VIEW_PATH")" link
   k x64 /C:fleetpw
   check "x64: /C: the lock's" "$RC" 0
   k x86 /U:fleetpw
@@ -111,6 +117,6 @@ x86_link_in_its_view() {
 block each_unlocks_the_others
 block no_stale_password
 block earlier_x86_lock
-block export_into_the_other_view
+block export_by_the_other_build
 block x86_link_in_its_view
 e2e_finish

@@ -338,6 +338,8 @@ locks_password() {
     "REG_BINARY $(scramble_hex A-only)"
   check "the key is for Administrators and SYSTEM only" "$(ui regsddl HKLM "$MACHINE_KEY_PATH")" \
     "D:P(A;CI;KA;;;BA)(A;CI;KA;;;SY)"
+  check "owned by Administrators" "$(ui regowner HKLM "$MACHINE_KEY_PATH") $(ui regowner HKLM 'SYSTEM\Tolvane')" \
+    "S-1-5-32-544 S-1-5-32-544"
   wine_run reg delete 'HKCU\SOFTWARE\Tolvane' /f >/dev/null  # B has none of their own
   events_mark
   run_k /U:
@@ -372,21 +374,27 @@ locks_password() {
   check "the event says it can't be read" "$(events)" "0x0002 0x800003ea sid 0x0004|$me|$W_COMMAND_LINE|4|$W_MACHINE_UNREADABLE"
 }
 
-# The lock's key survives a registry export and import byte for byte (a REG_SZ of scrambled
-# bytes would not), and the password still unlocks.
+# A registry export and import keeps the lock's bytes (a REG_SZ of scrambled bytes would not), but
+# not the key's rights: the key imported is no key a lock made, so its password is read as none
+# that can be trusted (13), and the next lock makes the key anew.
 export_and_import() {
   local bytes
   run_k /S:表ソ能
   bytes=$(reg_bytes HKLM "$MACHINE_KEY_PATH" Pass)
   check "stored" "$bytes" "$(scramble_hex 表ソ能)"
-  wine_run reg export 'HKLM\SOFTWARE\Tolvane' 'C:\backup.reg' >/dev/null
+  wine_run reg export 'HKLM\SYSTEM\Tolvane' 'C:\backup.reg' >/dev/null
   check "exported" "$?" 0
-  wine_run reg delete 'HKLM\SOFTWARE\Tolvane' /f >/dev/null
+  ui regdelete HKLM 'SYSTEM\Tolvane' || fail "not removed"
   wine_run reg delete 'HKCU\SOFTWARE\Tolvane' /f >/dev/null
   wine_run reg import 'C:\backup.reg' >/dev/null 2>&1
   check "imported byte for byte" "$(reg_bytes HKLM "$MACHINE_KEY_PATH" Pass)" "$bytes"
+  run_k /C:表ソ能
+  check "the imported key's password: not one a lock's key holds" "$RC" 13
+  reg_set_start 3
+  run_k /S:表ソ能
+  check "a lock makes the key anew" "$RC $(ui regsddl HKLM "$MACHINE_KEY_PATH")" "0 D:P(A;CI;KA;;;BA)(A;CI;KA;;;SY)"
   run_k /U:表ソ能
-  check "unlocks after the import" "$RC $(reg_value "$USBSTOR" start)" "0 REG_DWORD 0x3"
+  check "and it unlocks" "$RC $(reg_value "$USBSTOR" start)" "0 REG_DWORD 0x3"
 }
 
 # /C: asks whether a password is the lock's: 0 yes, 1 no, 13 the stored one can't be read; 6 and
@@ -456,9 +464,9 @@ first_version_passwords() {
   done
 }
 
-# A key an administrator can't open (a hand edit, a policy), a volatile one and a link: a lock
-# makes it the administrators' plain key again and stores; the password then unlocks.
-keys_taken_back() {
+# Where the lock's key goes, a key an administrator can't open (a hand edit, a policy), a volatile
+# one and a link: a lock deletes it as itself and makes its own; the password then unlocks.
+keys_made_anew() {
   local kind
   for kind in denied volatile link; do
     reset_state
@@ -476,7 +484,7 @@ keys_taken_back() {
     esac
     run_k /S:new
     check "$kind: locks" "$RC $(reg_value "$USBSTOR" start)" "0 REG_DWORD 0x4"
-    check "$kind: a plain key again" "$(ui regkind HKLM "$MACHINE_KEY_PATH") $(ui regkind HKLM 'SOFTWARE\Tolvane')" "plain plain"
+    check "$kind: a plain key again" "$(ui regkind HKLM "$MACHINE_KEY_PATH") $(ui regkind HKLM 'SYSTEM\Tolvane')" "plain plain"
     check "$kind: for Administrators and SYSTEM" "$(ui regsddl HKLM "$MACHINE_KEY_PATH")" "D:P(A;CI;KA;;;BA)(A;CI;KA;;;SY)"
     check "$kind: stored there" "$(reg_bytes HKLM "$MACHINE_KEY_PATH" Pass)" "$(scramble_hex new)"
     run_k /U:new
@@ -485,21 +493,23 @@ keys_taken_back() {
   done
 }
 
-# Keys another account made before any lock, as a Power User may under HKLM\SOFTWARE: links
-# (also in the 32-bit view, also to the lock's own key), a volatile key with a child of the name
-# an earlier version tried, another owner. Nothing is written or deleted through them; the lock's
-# key ends a plain key owned by Administrators, and the password holds across a restart.
+# Keys found where the lock's keys go (under HKLM\SYSTEM, where on Windows only administrators
+# and SYSTEM may create one; Wine lets anyone): links, a volatile key with a volatile child of the
+# name an earlier version's check used, another owner, a trial key a killed lock left. Nothing is
+# written or deleted through them; the lock's key ends a plain key owned by Administrators, and the
+# password holds across a restart. And where earlier versions kept the password (HKLM\SOFTWARE,
+# where a Power User may create keys): a key another account made there is never the lock's.
 ADMINISTRATORS=S-1-5-32-544
 unplant() {
   local key
-  for key in 'SOFTWARE\Tolvane' 'SOFTWARE\Wow6432Node\Tolvane' 'SOFTWARE\Elsewhere' 'SOFTWARE\Other' 'SOFTWARE\Victim' \
+  for key in 'SYSTEM\Tolvane' 'SOFTWARE\Tolvane' 'SOFTWARE\Wow6432Node\Tolvane' 'SOFTWARE\Other' \
              'SYSTEM\CurrentControlSet\Services\Kovalith'; do
     ui regdelete HKLM "$key" || fail "$key: not removed"
   done
 }
 lock_key_is_the_administrators() {
-  check "$1: a plain key" "$(ui regkind HKLM "$MACHINE_KEY_PATH") $(ui regkind HKLM 'SOFTWARE\Tolvane')" "plain plain"
-  check "$1: owned by Administrators" "$(ui regowner HKLM "$MACHINE_KEY_PATH") $(ui regowner HKLM 'SOFTWARE\Tolvane')" \
+  check "$1: a plain key" "$(ui regkind HKLM "$MACHINE_KEY_PATH") $(ui regkind HKLM 'SYSTEM\Tolvane')" "plain plain"
+  check "$1: owned by Administrators" "$(ui regowner HKLM "$MACHINE_KEY_PATH") $(ui regowner HKLM 'SYSTEM\Tolvane')" \
     "$ADMINISTRATORS $ADMINISTRATORS"
   check "$1: for Administrators and SYSTEM" "$(ui regsddl HKLM "$MACHINE_KEY_PATH")" "D:P(A;CI;KA;;;BA)(A;CI;KA;;;SY)"
   check "$1: nothing left below it" "$(ui regkeys HKLM "$MACHINE_KEY_PATH")" ""
@@ -515,13 +525,15 @@ planted_keys() {
   check "link: the other key keeps its Pass" "$(reg_bytes HKLM 'SOFTWARE\Other' Pass)" "$(scramble_hex other)"
   lock_key_is_the_administrators link
   check "link: stored in the lock's key" "$(reg_bytes HKLM "$MACHINE_KEY_PATH" Pass)" "$(scramble_hex fleetpw)"
-  # Another account's key: made the administrators'.
+  # Another account's key: deleted with what it held, made anew.
   unplant
   reg_set_start 3
   ui regset HKLM "$MACHINE_KEY_PATH" Pass 3 "$(scramble_hex planted)" >/dev/null
-  ui regowner HKLM 'SOFTWARE\Tolvane' S-1-5-21-1-2-3-1001 >/dev/null
+  ui regdacl HKLM "$MACHINE_KEY_PATH" 'D:P(A;CI;KA;;;BA)(A;CI;KA;;;SY)' >/dev/null
   ui regowner HKLM "$MACHINE_KEY_PATH" S-1-5-21-1-2-3-1001 >/dev/null
   check "owner: planted" "$(ui regowner HKLM "$MACHINE_KEY_PATH")" S-1-5-21-1-2-3-1001
+  run_k /C:planted
+  check "owner: its password is no lock's" "$RC" 13
   run_k /S:fleetpw
   check "owner: locks" "$RC $(reg_value "$USBSTOR" start)" "0 REG_DWORD 0x4"
   lock_key_is_the_administrators owner
@@ -530,61 +542,37 @@ planted_keys() {
   # A volatile key, with a volatile child of the name an earlier version's check used.
   unplant
   reg_set_start 3
-  ui regmake HKLM 'SOFTWARE\Tolvane' volatile && ui regmake HKLM "$MACHINE_KEY_PATH" volatile &&
+  ui regmake HKLM 'SYSTEM\Tolvane' volatile && ui regmake HKLM "$MACHINE_KEY_PATH" volatile &&
     ui regmake HKLM "$MACHINE_KEY_PATH\Kovalith-volatile-check" volatile || fail "volatile: not made"
   run_k /S:fleetpw
   check "volatile: locks" "$RC $(reg_value "$USBSTOR" start)" "0 REG_DWORD 0x4"
   lock_key_is_the_administrators volatile
   end_instance
   wine_restart
+  # Wine forgets every key's owner and rights when its server restarts (Windows keeps them in
+  # the hive): the key and its password must still be there, and no password unlocks meanwhile.
   check "volatile: after a restart, still locked" "$(reg_value "$USBSTOR" start)" "REG_DWORD 0x4"
-  run_k /C:fleetpw
-  check "volatile: after a restart, the password is there" "$RC" 0
+  check "volatile: after a restart, the password is there" \
+    "$(ui regkind HKLM "$MACHINE_KEY_PATH") $(reg_bytes HKLM "$MACHINE_KEY_PATH" Pass)" "plain $(scramble_hex fleetpw)"
   run_k /U:
   check "volatile: after a restart, the empty password refused" "$RC $(reg_value "$USBSTOR" start)" "1 REG_DWORD 0x4"
-  # The key above made by another account, with a key beside the lock's that can't be deleted:
-  # the key above is taken, not deleted; the lock's key and what is beside it stay.
-  unplant
-  reg_set_start 3
-  run_k /S:old
-  run_k /U:old
-  ui regmake HKLM 'SOFTWARE\Tolvane\Zz' plain && ui regdacl HKLM 'SOFTWARE\Tolvane\Zz' 'D:P(D;CI;KA;;;BA)(A;CI;KA;;;SY)' &&
-    ui regowner HKLM 'SOFTWARE\Tolvane' S-1-5-32-547 >/dev/null || fail "owner above: not made"
-  run_k /S:new
-  check "owner above: locks" "$RC $(reg_value "$USBSTOR" start)" "0 REG_DWORD 0x4"
-  lock_key_is_the_administrators "owner above"
-  check "owner above: the key beside stays" "$(ui regkeys HKLM 'SOFTWARE\Tolvane' | tr -d '\r' | sort | tr '\n' ' ')" "Kovalith Zz "
-  check "owner above: the unlock's record stays" "$(reg_value "$MACHINE_KEY" LastUnlock | cut -d' ' -f1)" REG_BINARY
-  ui regdacl HKLM 'SOFTWARE\Tolvane\Zz' 'D:P(A;CI;KA;;;BA)(A;CI;KA;;;SY)' >/dev/null
-  # A link above whose rights forbid its deletion: taken back as itself, then deleted; what it
-  # points to keeps its owner and rights.
-  unplant
-  reg_set_start 3
-  ui regset HKLM 'SOFTWARE\Victim\Kovalith' x 4 01000000 >/dev/null
-  ui regowner HKLM 'SOFTWARE\Victim\Kovalith' S-1-5-32-547 >/dev/null
-  ui regdacl HKLM 'SOFTWARE\Victim\Kovalith' 'D:(A;CI;KA;;;WD)' || fail "victim: not made"
-  ui regmake HKLM 'SOFTWARE\Tolvane' link '\Registry\Machine\Software\Victim' &&
-    ui regdacl HKLM 'SOFTWARE\Tolvane' 'D:P(D;;SD;;;BA)(A;;KA;;;BA)(A;;KA;;;SY)' || fail "link above: not made"
-  run_k /S:new
-  check "undeletable link above: locks" "$RC $(reg_value "$USBSTOR" start)" "0 REG_DWORD 0x4"
-  lock_key_is_the_administrators "undeletable link above"
-  check "undeletable link above: its target's owner" "$(ui regowner HKLM 'SOFTWARE\Victim\Kovalith')" S-1-5-32-547
-  check "undeletable link above: its target's rights" "$(ui regsddl HKLM 'SOFTWARE\Victim\Kovalith')" "D:(A;CI;KA;;;WD)"
-  ui regdelete HKLM 'SOFTWARE\Victim' || fail "victim: not removed"
   # A trial key a killed lock left below a sound key goes at the next lock.
   unplant
+  reg_set_start 3
+  run_k /S:fleetpw
   reg_set_start 3
   ui regmake HKLM "$MACHINE_KEY_PATH\\Kovalith-trial-99-1-0" plain || fail "trial: not made"
   run_k /S:fleetpw
   check "trial: locks" "$RC $(reg_value "$USBSTOR" start)" "0 REG_DWORD 0x4"
   lock_key_is_the_administrators trial
-  # A password reached through a link to USBSTOR, or through a link above to Services, or in a key
-  # another account made, is no lock's: nothing unlocks with it, nothing is written.
+  # A password reached through a link to USBSTOR, or through a link above to Services, is no
+  # lock's: nothing unlocks with it, nothing is written.
   unplant
   usbstor_sddl=$(ui regsddl HKLM "$USBSTOR_PATH")
   ui regset HKLM "$USBSTOR_PATH" Pass 3 "$(scramble_hex pw)" >/dev/null
   ui regmake HKLM "$MACHINE_KEY_PATH" link '\Registry\Machine\System\CurrentControlSet\Services\USBSTOR' ||
     fail "record link: not made"
+  reg_set_start 4
   run_k /U:pw
   check "record link: refused" "$RC $(reg_value "$USBSTOR" start)" "1 REG_DWORD 0x4"
   check "record link: nothing written to USBSTOR" "$(reg_value "$USBSTOR" LastUnlock)" missing
@@ -593,34 +581,35 @@ planted_keys() {
   unplant
   reg_set_start 4
   ui regset HKLM 'SYSTEM\CurrentControlSet\Services\Kovalith' Pass 3 "$(scramble_hex pw)" >/dev/null
-  ui regmake HKLM 'SOFTWARE\Tolvane' link '\Registry\Machine\System\CurrentControlSet\Services' ||
+  ui regmake HKLM 'SYSTEM\Tolvane' link '\Registry\Machine\System\CurrentControlSet\Services' ||
     fail "record link above: not made"
   run_k /U:pw
   check "record link above: refused" "$RC $(reg_value "$USBSTOR" start)" "1 REG_DWORD 0x4"
   check "record link above: nothing written under Services" \
     "$(reg_value 'HKLM\SYSTEM\CurrentControlSet\Services\Kovalith' LastUnlock)" missing
   check "record link above: USBSTOR's rights unchanged" "$(ui regsddl HKLM "$USBSTOR_PATH")" "$usbstor_sddl"
+  # Where earlier versions kept it: another account's key holds no password of the lock's, and
+  # the lock leaves it as it is.
   unplant
-  ui regset HKLM "$MACHINE_KEY_PATH" Pass 3 "$(scramble_hex pw)" >/dev/null
-  ui regowner HKLM "$MACHINE_KEY_PATH" S-1-5-32-547 >/dev/null
+  ui regset HKLM "$EARLIER_KEY_PATH" Pass 3 "$(scramble_hex pw)" >/dev/null
+  ui regdacl HKLM "$EARLIER_KEY_PATH" 'D:P(A;CI;KA;;;BA)(A;CI;KA;;;SY)' >/dev/null
+  ui regowner HKLM "$EARLIER_KEY_PATH" S-1-5-32-547 >/dev/null
   run_k /C:pw
-  check "another's key: its password can't be the lock's" "$RC" 13
+  check "another's earlier key: its password can't be the lock's" "$RC" 13
   run_k /U:pw
-  check "another's key: refused" "$RC $(reg_value "$USBSTOR" start)" "1 REG_DWORD 0x4"
-  # A denied link is taken back as itself: what it points to keeps its rights.
-  unplant
+  check "another's earlier key: refused" "$RC $(reg_value "$USBSTOR" start)" "1 REG_DWORD 0x4"
   reg_set_start 3
-  ui regmake HKLM "$MACHINE_KEY_PATH" link '\Registry\Machine\System\CurrentControlSet\Services\USBSTOR' &&
-    ui regdacl HKLM "$MACHINE_KEY_PATH" 'D:P(D;CI;KA;;;BA)(A;CI;KA;;;SY)' || fail "denied link: not made"
-  check "denied link: USBSTOR's rights unchanged before" "$(ui regsddl HKLM "$USBSTOR_PATH")" "$usbstor_sddl"
   run_k /S:fleetpw
-  check "denied link: USBSTOR's rights unchanged" "$(ui regsddl HKLM "$USBSTOR_PATH")" "$usbstor_sddl"
-  check "denied link: start" "$(reg_value "$USBSTOR" start)" "REG_DWORD 0x4"
+  check "another's earlier key: a lock" "$RC $(reg_value "$USBSTOR" start)" "0 REG_DWORD 0x4"
+  check "another's earlier key: left as it was" "$(reg_bytes HKLM "$EARLIER_KEY_PATH" Pass) $(ui regowner HKLM "$EARLIER_KEY_PATH")" \
+    "$(scramble_hex pw) S-1-5-32-547"
+  run_k /C:pw
+  check "another's earlier key: after the lock, not the lock's" "$RC" 1
   # The 32-bit view, where the x64 build has one: a link there, to the lock's own key or to
-  # another, is removed itself; the lock's password stays.
+  # another, is never followed to write; the lock's password decides.
   if [ "$KOVALITH_ARCH" = x64 ]; then
     local target
-    for target in '\Registry\Machine\Software\Tolvane\Kovalith' "$other"; do
+    for target in '\Registry\Machine\System\Tolvane\Kovalith' "$other"; do
       unplant
       reg_set_start 3
       ui regset HKLM 'SOFTWARE\Other' Pass 3 "$(scramble_hex other)" >/dev/null
@@ -628,7 +617,6 @@ planted_keys() {
       ui regmake HKLM 'SOFTWARE\Wow6432Node\Tolvane\Kovalith' link "$target" || fail "32-bit link: not made"
       run_k /S:fleetpw
       check "32-bit link to $target: locks" "$RC $(reg_value "$USBSTOR" start)" "0 REG_DWORD 0x4"
-      check "32-bit link to $target: the link is gone" "$(ui regkeys HKLM 'SOFTWARE\Wow6432Node\Tolvane')" ""
       check "32-bit link to $target: the lock's Pass" "$(reg_bytes HKLM "$MACHINE_KEY_PATH" Pass)" "$(scramble_hex fleetpw)"
       check "32-bit link to $target: the other key's" "$(reg_bytes HKLM 'SOFTWARE\Other' Pass)" "$(scramble_hex other)"
       run_k /C:fleetpw
@@ -670,7 +658,7 @@ block export_and_import
 block check_argument
 block earlier_versions_fleet_password
 block first_version_passwords
-block keys_taken_back
+block keys_made_anew
 block planted_keys
 block earlier_account_pass_exported
 e2e_finish

@@ -52,6 +52,22 @@
 //   uidriver filesddl <path>              prints the file's or folder's DACL in SDDL
 //   uidriver idle                         waits until it is killed: keeps the prefix's Wine
 //                                         server and system processes up between the steps
+//   uidriver regfill <root> <key> <deep|wide> <count> <plain|volatile> [sid]
+//                                         below an existing key, a chain of count keys one
+//                                         below the other (deep) or count keys side by side
+//                                         (wide), each given that owner
+//   uidriver reghold <root> <key> <write|rename|remake|none> <file>
+//                                         another account's process on its key: opens it as
+//                                         itself with all access, prints "held", then every
+//                                         20 ms does its action until <file> (a Windows path)
+//                                         exists or 5 minutes pass. write: Pass (the scramble of
+//                                         "pupw", REG_BINARY), LastUnlock and LastLock (2001-02-03
+//                                         04:05:06 UTC, the dialog, CORP\MALLORY) set through the
+//                                         handle, once before "held" too; rename: the key
+//                                         renamed through the handle, to its name and "2", then
+//                                         back, and so on; remake: SOFTWARE\Tolvane\Kovalith,
+//                                         SYSTEM\Tolvane\Kovalith and <key>, where one is missing,
+//                                         created and written as write does, owned by Power Users
 // Exit status 0 on success, 1 when the window did not appear or the call failed.
 namespace {
 
@@ -380,6 +396,137 @@ int FileSddl(const char* path) {
     return GetFileSecurityA(path, DACL_SECURITY_INFORMATION, descriptor, size, &size) ? PrintDacl(descriptor) : 1;
 }
 
+// The owner another account's tool would give what it makes: Power Users, as a Power User's
+// keys are owned on Windows 2000 (Wine lets any owner be set).
+const char kPowerUsers[] = "S-1-5-32-547";
+
+LONG SetOwner(HKEY key, const char* sid) {
+    std::string sddl = std::string("O:") + sid;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl.c_str(), SDDL_REVISION_1, &descriptor, nullptr))
+        return 1;
+    LONG rc = RegSetKeySecurity(key, OWNER_SECURITY_INFORMATION, descriptor);
+    LocalFree(descriptor);
+    return rc;
+}
+
+// Below an existing key: count keys, each below the one before (deep) or all beside each other
+// (wide), each owned by sid where one is given; one process, however many keys.
+int RegFill(const char* root, const char* path, const char* shape, unsigned count, const char* kind, const char* sid) {
+    const bool deep = std::strcmp(shape, "deep") == 0;
+    const DWORD options = std::strcmp(kind, "volatile") == 0 ? REG_OPTION_VOLATILE : REG_OPTION_NON_VOLATILE;
+    HKEY top;
+    if (RegOpenKeyExA(Root(root), path, 8 /* REG_OPTION_OPEN_LINK */, KEY_ALL_ACCESS, &top) != ERROR_SUCCESS) return 1;
+    HKEY above = top;
+    LONG rc = ERROR_SUCCESS;
+    for (unsigned i = 1; i <= count && rc == ERROR_SUCCESS; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, deep ? "d%u" : "w%05u", i);
+        HKEY key;
+        rc = RegCreateKeyExA(above, name, 0, nullptr, options, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+        if (rc != ERROR_SUCCESS) break;
+        if (*sid) rc = SetOwner(key, sid);
+        if (!deep) {
+            RegCloseKey(key);
+            continue;
+        }
+        if (above != top) RegCloseKey(above);
+        above = key;
+    }
+    if (above != top) RegCloseKey(above);
+    RegCloseKey(top);
+    return rc == ERROR_SUCCESS ? 0 : 1;
+}
+
+// What the other account writes wherever it can: the lock's value names, a password of its own
+// ("pupw", scrambled as the lock stores it) and records naming it, of a time no test runs at.
+void WriteForged(HKEY key) {
+    const char password[] = "pupw";
+    BYTE pass[sizeof password - 1];
+    for (size_t i = 0; i < sizeof pass; ++i)
+        pass[i] = static_cast<BYTE>((static_cast<BYTE>(password[i]) + i) ^ 0xFD);
+    RegSetValueExW(key, L"Pass", 0, REG_BINARY, pass, sizeof pass);
+    // 2001-02-03 04:05:06 UTC as a FILETIME, least significant byte first; the way: the dialog.
+    const unsigned long long kForgedTime = 126256467060000000ull;
+    const char account[] = "CORP\\MALLORY";
+    BYTE record[8 + 1 + sizeof account - 1];
+    for (int i = 0; i < 8; ++i) record[i] = static_cast<BYTE>(kForgedTime >> (8 * i));
+    record[8] = 1;
+    std::memcpy(record + 9, account, sizeof account - 1);
+    RegSetValueExW(key, L"LastUnlock", 0, REG_BINARY, record, sizeof record);
+    RegSetValueExW(key, L"LastLock", 0, REG_BINARY, record, sizeof record);
+}
+
+// Where one of the paths is missing, makes it (and what is missing above it) as the other account:
+// its values, then Power Users as the owner of each key it made.
+void Remake(const char* const* paths, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        HKEY key;
+        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, paths[i], 8 /* REG_OPTION_OPEN_LINK */, KEY_QUERY_VALUE, &key) ==
+            ERROR_SUCCESS) {
+            RegCloseKey(key);
+            continue;
+        }
+        // Each key of the path that is missing is made, and given the owner; the last gets the values.
+        const std::string path = paths[i];
+        for (size_t at = 0; at != std::string::npos;) {
+            at = path.find('\\', at + 1);
+            const std::string part = path.substr(0, at);
+            DWORD disposition = 0;
+            HKEY made;
+            if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, part.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                                nullptr, &made, &disposition) != ERROR_SUCCESS)
+                break;
+            if (disposition == REG_CREATED_NEW_KEY) SetOwner(made, kPowerUsers);
+            if (at == std::string::npos) WriteForged(made);
+            RegCloseKey(made);
+        }
+    }
+}
+
+typedef struct {
+    USHORT Length;
+    USHORT MaximumLength;
+    PWSTR Buffer;
+} NtUnicodeString;
+typedef LONG(WINAPI* NtRenameKeyFn)(HANDLE, NtUnicodeString*);
+
+// Another account's process on a key of its own: the handle it holds keeps the rights it was
+// opened with, whatever the key's rights become (Windows checks them at the open only).
+int RegHold(const char* root, const char* path, const char* action, const char* stopFile) {
+    HKEY key;
+    if (RegOpenKeyExA(Root(root), path, 8 /* REG_OPTION_OPEN_LINK */, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return 1;
+    const std::string verb = action;
+    const std::string full = path;
+    const std::string name = full.substr(full.rfind('\\') + 1);
+    std::wstring names[2];
+    for (int i = 0; i < 2; ++i) {
+        const std::string text = i == 0 ? name + "2" : name;
+        names[i].assign(text.begin(), text.end());
+    }
+    const NtRenameKeyFn rename = reinterpret_cast<NtRenameKeyFn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtRenameKey")));
+    if (verb == "rename" && !rename) return 1;
+    const char* remade[] = {"SOFTWARE\\Tolvane\\Kovalith", "SYSTEM\\Tolvane\\Kovalith", path};
+    if (verb == "write") WriteForged(key);
+    std::printf("held\n");
+    std::fflush(stdout);
+    unsigned renames = 0;
+    for (DWORD start = GetTickCount(); GetTickCount() - start < 300000; Sleep(20)) {
+        if (GetFileAttributesA(stopFile) != INVALID_FILE_ATTRIBUTES) break;
+        if (verb == "write") WriteForged(key);
+        else if (verb == "remake") Remake(remade, sizeof remade / sizeof remade[0]);
+        else if (verb == "rename") {
+            std::wstring& to = names[renames++ % 2];
+            NtUnicodeString text = {static_cast<USHORT>(to.size() * sizeof(WCHAR)),
+                                    static_cast<USHORT>(to.size() * sizeof(WCHAR)), &to[0]};
+            rename(key, &text);
+        }
+    }
+    RegCloseKey(key);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -416,6 +563,9 @@ int main(int argc, char** argv) {
     if (verb == "regkeys" && argc == 4) return RegKeys(argv[2], argv[3]);
     if (verb == "regdelete" && argc == 4) return RegDelete(argv[2], argv[3]);
     if (verb == "reset" && argc == 3) return Reset(argv[2]);
+    if (verb == "regfill" && argc >= 7)
+        return RegFill(argv[2], argv[3], argv[4], std::strtoul(argv[5], nullptr, 10), argv[6], argc > 7 ? argv[7] : "");
+    if (verb == "reghold" && argc == 6) return RegHold(argv[2], argv[3], argv[4], argv[5]);
     if (verb == "computername" && argc == 3) return ComputerName(argv[2]);
     if (verb == "regset" && argc == 7)
         return RegSet(argv[2], argv[3], argv[4], std::strtoul(argv[5], nullptr, 10), argv[6]);
