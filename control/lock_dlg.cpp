@@ -149,7 +149,10 @@ int CLockDlg::Lock() {
     const StartValue before = reg.ReadUsbStorStart();
     if (Is(before, CLockRegistry::kLocked)) {
         EnsureEventSource();
-        // Nothing to lock; but a device may have been removed since the status was shown.
+        // Nothing to lock; but a lock an earlier version kept where others may reach it is moved
+        // into the lock's own key, under the password it was locked with.
+        reg.KeepEarlierLock();
+        // And a device may have been removed since the status was shown.
         if (!m_bCommandLine) ShowLockStatus(CLockRegistry::kLocked);
         return kExitOk;
     }

@@ -146,6 +146,25 @@ Place OpenPlace(const MachinePlace& place, reg::Access access, reg::ScopedKey& k
     return rc == 0 && LockMade(facts, place.lockOwn) ? Place::kTrusted : Place::kUntrusted;
 }
 
+// Which machine place holds the lock's password: the first whose key holds a Pass (*index);
+// kNone where none does; kUntrusted where a key met first is not as a lock made it (but in the
+// 32-bit view, which is passed over). The lock's records are read where its password is.
+enum class LockPlace { kFound, kNone, kUntrusted };
+LockPlace FindLockPlace(size_t* index) {
+    for (size_t i = 0; i < sizeof kMachinePlaces / sizeof kMachinePlaces[0]; ++i) {
+        reg::ScopedKey key;
+        const Place opened = OpenPlace(kMachinePlaces[i], reg::kRead, key);
+        if (opened == Place::kMissing || (opened == Place::kUntrusted && kMachinePlaces[i].root == reg::kMachineOther))
+            continue;
+        *index = i;
+        if (opened == Place::kUntrusted) return LockPlace::kUntrusted;
+        char probe[1];
+        uint32_t size = 0;
+        if (reg::Query(key.get(), "Pass", probe, &size) != errors::kFileNotFound) return LockPlace::kFound;
+    }
+    return LockPlace::kNone;
+}
+
 // Deletes the key as itself with everything below it; where the administrators are shut out, takes
 // it back for them first.
 long RemoveTree(const char* path) {
@@ -199,6 +218,34 @@ void CLockRegistry::RemoveEarlierPasswords() {
         reg::DeleteValue(key.get(), "Pass");
         reg::DeleteValue(key.get(), "Date");
     }
+}
+
+long CLockRegistry::KeepEarlierLock() {
+    size_t index = 0;
+    if (FindLockPlace(&index) != LockPlace::kFound || kMachinePlaces[index].lockOwn || !LoadLockPassword().readable)
+        return 0;
+    // The values as they stand, read through one handle of a key a lock made, then written as they
+    // are: the same password unlocks, the same records are read.
+    const char* const names[] = {"Pass", "Date", "LastLock", "LastUnlock"};
+    struct Kept {
+        bool present;
+        uint32_t type, size;
+        unsigned char bytes[kMaxAccount + 16];  // any value a lock writes: a record is 9 + kMaxAccount bytes at most
+    } kept[4];
+    {
+        reg::ScopedKey earlier;
+        if (OpenPlace(kMachinePlaces[index], reg::kRead, earlier) != Place::kTrusted) return errors::kBadKey;
+        for (size_t i = 0; i < 4; ++i) {
+            kept[i].size = sizeof kept[i].bytes;
+            kept[i].present = reg::Query(earlier.get(), names[i], kept[i].bytes, &kept[i].size, &kept[i].type) == 0;
+        }
+    }
+    reg::ScopedKey key;
+    long rc = OpenLockKey(key);
+    for (size_t i = 0; i < 4 && rc == 0; ++i)
+        if (kept[i].present) rc = reg::Set(key.get(), names[i], static_cast<reg::Type>(kept[i].type), kept[i].bytes, kept[i].size);
+    if (rc == 0) RemoveEarlierPasswords();
+    return rc;
 }
 
 int CLockRegistry::SavePassIn(reg::Root root, reg::Type type, const CString& password, long* error) {
@@ -406,28 +453,27 @@ long CLockRegistry::SaveRecord(Change change, const ChangeRecord& record) {
 }
 
 bool CLockRegistry::LoadRecord(Change change, ChangeRecord* record) {
-    // As the password: the first key of the machine's that holds the record, where a lock made it;
-    // past one made by another account, or reached through a link, there is none.
-    for (const MachinePlace& place : kMachinePlaces) {
-        reg::ScopedKey key;
-        const Place opened = OpenPlace(place, reg::kRead, key);
-        if (opened == Place::kMissing || (opened == Place::kUntrusted && place.root == reg::kMachineOther)) continue;
-        if (opened == Place::kUntrusted) return false;
-        // One byte more than any record, so that a longer value is seen as such.
-        unsigned char bytes[kRecordHead + kMaxAccount + 1];
-        uint32_t size = sizeof bytes, type = 0;
-        const long rc = reg::Query(key.get(), RecordName(change), bytes, &size, &type);
-        if (rc == errors::kFileNotFound) continue;
-        if (rc != 0 || type != reg::kBinary || size <= kRecordHead || size > kRecordHead + kMaxAccount) return false;
-        ChangeRecord read;
-        for (int i = 7; i >= 0; --i) read.time = read.time << 8 | bytes[i];
-        read.way = static_cast<Way>(bytes[8]);
-        read.account = CString(reinterpret_cast<const char*>(bytes) + kRecordHead, size - kRecordHead);
-        if (!Holdable(read)) return false;
-        *record = read;
-        return true;
-    }
-    return false;
+    // From the key whose password is the lock's (the lock's own where none holds one), where a
+    // lock made it: never a record an earlier key holds beside a later lock's password.
+    size_t index = 0;
+    const LockPlace found = FindLockPlace(&index);
+    if (found == LockPlace::kUntrusted) return false;
+    if (found == LockPlace::kNone) index = 0;
+    reg::ScopedKey key;
+    if (OpenPlace(kMachinePlaces[index], reg::kRead, key) != Place::kTrusted) return false;
+    // One byte more than any record, so that a longer value is seen as such.
+    unsigned char bytes[kRecordHead + kMaxAccount + 1];
+    uint32_t size = sizeof bytes, type = 0;
+    if (reg::Query(key.get(), RecordName(change), bytes, &size, &type) != 0 || type != reg::kBinary ||
+        size <= kRecordHead || size > kRecordHead + kMaxAccount)
+        return false;
+    ChangeRecord read;
+    for (int i = 7; i >= 0; --i) read.time = read.time << 8 | bytes[i];
+    read.way = static_cast<Way>(bytes[8]);
+    read.account = CString(reinterpret_cast<const char*>(bytes) + kRecordHead, size - kRecordHead);
+    if (!Holdable(read)) return false;
+    *record = read;
+    return true;
 }
 
 int CLockRegistry::SaveKeepRunning(uint32_t value) {

@@ -110,6 +110,11 @@ public:
     // that fails, nothing is written). Pass is a REG_BINARY there, so that every byte survives an
     // export and an import. Then no password an earlier version left remains to be read.
     int SaveMachinePassword(const CString& password, long* error = nullptr);
+    // Where the PC is locked under an earlier version's password, kept where earlier versions kept
+    // it (HKLM\SOFTWARE, which a Power User may reach), moves it as it is into the lock's key, with
+    // its time and records: the same password unlocks, from a key only administrators ever held.
+    // 0 where it was moved or there was nothing to move; else the error of the step that failed.
+    long KeepEarlierLock();
     // On success replaces password with the one stored in the account's branch; on failure
     // (none, or one no lock writes) leaves it as it was.
     int LoadPassword(CString& password);

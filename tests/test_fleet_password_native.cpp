@@ -152,6 +152,10 @@ const Case kCases[] = {
     // nor is a zero unit alone (what reg export and import leave of a value).
     {"own_zero_unit", kAbsent, Raw(reg::kSz, std::string("\0\0\xAB\x52\0\0", 6)), Sz("fleet"), kAbsent, true, "", "", 1,
      kOwnUnreadable},
+    {"own_zero_unit_inside", kAbsent, Raw(reg::kSz, std::string("\xAB\x52\0\0\xAB\x52\0\0", 8)), kAbsent, kAbsent, true,
+     "", "pw", 1, kOwnUnreadable},
+    {"own_zero_unit_inside_empty_given", kAbsent, Raw(reg::kSz, std::string("\xAB\x52\0\0\xAB\x52\0\0", 8)), kAbsent,
+     kAbsent, true, "", "", 1, kOwnUnreadable},
     {"own_zero_unit_alone", kAbsent, Raw(reg::kSz, std::string("\0\0", 2)), kAbsent, kAbsent, true, "", "", 1,
      kOwnUnreadable},
     // A user's key that can't be opened holds none.

@@ -245,6 +245,60 @@ INSTANTIATE_TEST_SUITE_P(Table, Planted, ::testing::ValuesIn(Runs()), [](const :
            info.param.action->name;
 });
 
+// A PC an earlier version locked, its key in HKLM\SOFTWARE as that version made it (owned by
+// Administrators where it took a key back, or by the administrator who locked), and their process
+// holding a handle on it from before. The first /S: of this version, though it locks nothing anew,
+// moves that lock into the lock's key: what they write afterwards counts for nothing. A relock
+// after the way back for a lost password (start set to 3 by hand) reads no record of theirs.
+struct Earlier {
+    const char* name;
+    reg::KeyOwner owner;
+    bool relockByHand;  // start set to 3 by hand, then /S:, rather than /S: on the locked PC
+};
+void PrintTo(const Earlier& e, std::ostream* os) { *os << e.name; }
+std::string Record(const std::string& account) { return std::string(8, '\x02') + "\x02" + account; }
+
+class EarlierLock : public StandInTest, public ::testing::WithParamInterface<Earlier> {};
+
+TEST_P(EarlierLock, MovesIntoTheLocksKeyAndTheirWritesCountForNothing) {
+    const Earlier& e = GetParam();
+    fixture::SetStart(4);
+    fixture::SetEarlierLockValue(reg::kMachine, "Pass", reg::kBinary, Scrambled("oldpw"));
+    fixture::SetEarlierLockValue(reg::kMachine, "LastUnlock", reg::kBinary, Record("OFFICE\\earlier"));
+    reg::native::SetOwner(reg::kMachine, kEarlier, e.owner);
+    reg::native::SetOwner(reg::kMachine, kEarlierVendor, reg::kOwnedByOther);
+    reg::Key held = reg::native::Hold(reg::kMachine, kEarlier);
+    ASSERT_NE(held, nullptr);
+    if (e.relockByHand) fixture::SetStart(3);
+    sys::native::TheSystem().args = {"Kovalith.exe", "/S:adminpw"};
+    CLockDlg dlg;
+    dlg.DoModal();
+    EXPECT_EQ(dlg.m_nExitCode, 0);
+    EXPECT_EQ(fixture::Start(), 4);
+    const std::string decides = e.relockByHand ? "adminpw" : "oldpw";
+    EXPECT_EQ(fixture::Bytes(reg::kMachine, kLockKey, "Pass"), Scrambled(decides));
+    EXPECT_EQ(fixture::Bytes(reg::kMachine, kEarlier, "Pass"), "<missing>");
+
+    // Their writes through the handle they kept, and the key above renamed.
+    WriteTheirs(held);
+    reg::native::Release(held);
+    reg::Key above = reg::native::Hold(reg::kMachine, kEarlierVendor);
+    ASSERT_TRUE(reg::native::Rename(above, "SOFTWARE\\Tolvane2"));
+    reg::native::Release(above);
+    for (const char* given : {"oldpw", "adminpw", "pupw", ""}) EXPECT_EQ(Unlocks(given), given == decides) << given;
+    CLockRegistry::ChangeRecord record;
+    const bool read = CLockRegistry().LoadRecord(CLockRegistry::Change::kUnlock, &record);
+    // The earlier lock's record came along with its password; a relock's key holds none yet.
+    EXPECT_EQ(read, !e.relockByHand);
+    if (read) { EXPECT_EQ(std::string(record.account.GetString()), "OFFICE\\earlier"); }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EarlierLock,
+                         ::testing::Values(Earlier{"taken_back_by_it", reg::kOwnedByAdministrators, false},
+                                           Earlier{"the_administrators_own", reg::kOwnedByAnAdministrator, false},
+                                           Earlier{"relocked_after_start_set_by_hand", reg::kOwnedByAdministrators, true}),
+                         [](const ::testing::TestParamInfo<Earlier>& info) { return std::string(info.param.name); });
+
 // A lock that fails leaves no password of theirs to unlock with: their key in the lock's place
 // (as an administrator's tool might have left it, beyond a Power User's reach) that can't be
 // removed, and the key can't be made anew.
@@ -289,6 +343,13 @@ const Found kFound[] = {
      [] { reg::native::MakeLink(reg::kMachine, kLockKey, reg::kMachine, fixture::kUsbStorKey); }},
     {"link_above_to_services",
      [] { reg::native::MakeLink(reg::kMachine, kVendor, reg::kMachine, "SYSTEM\\CurrentControlSet\\Services"); }},
+    // The first delete refused, the take-back and the second delete reach the link itself, never
+    // what it points to.
+    {"denied_link_above_to_services",
+     [] {
+         reg::native::MakeLink(reg::kMachine, kVendor, reg::kMachine, "SYSTEM\\CurrentControlSet\\Services");
+         reg::native::DenyOpen(reg::kMachine, kVendor);
+     }},
     {"shut_to_the_administrators_with_a_tree",
      [] {
          fixture::SetValue(reg::kMachine, "SYSTEM\\Tolvane\\Kovalith\\a\\b", "x", reg::kDword, fixture::Dword(1));
@@ -301,6 +362,9 @@ class FoundInThePlace : public StandInTest, public ::testing::WithParamInterface
 
 TEST_P(FoundInThePlace, IsMadeAnew) {
     fixture::SetStart(3);
+    // Services as Windows has it, owned by another than Administrators: any take-back reaching
+    // it would show.
+    reg::native::SetOwner(reg::kMachine, "SYSTEM\\CurrentControlSet\\Services", reg::kOwnedByOther);
     GetParam().make();
     sys::native::TheSystem().args = {"Kovalith.exe", "/S:new"};
     CLockDlg dlg;
@@ -311,6 +375,10 @@ TEST_P(FoundInThePlace, IsMadeAnew) {
     EXPECT_FALSE(fixture::KeyExists(reg::kMachine, "SYSTEM\\Tolvane\\Kovalith\\a"));
     EXPECT_EQ(fixture::Bytes(reg::kMachine, fixture::kUsbStorKey, "Pass"), "<missing>");
     EXPECT_TRUE(fixture::KeyExists(reg::kMachine, "SYSTEM\\CurrentControlSet\\Services"));
+    EXPECT_EQ(fixture::Start(), 4) << "USBSTOR, below Services, is there as it was";
+    reg::KeyFacts services;
+    ASSERT_EQ(reg::Inspect(reg::kMachine, "SYSTEM\\CurrentControlSet\\Services", &services), 0);
+    EXPECT_EQ(services.owner, reg::kOwnedByOther);
     EXPECT_TRUE(reg::native::Protected(reg::kMachine, kLockKey));
     for (const char* given : {"new", "old", ""}) EXPECT_EQ(Unlocks(given), std::string(given) == "new") << given;
 }

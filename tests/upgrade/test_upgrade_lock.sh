@@ -12,6 +12,8 @@ case $? in
   *) echo "the release of $EARLIER_COMMIT could not be built for $KOVALITH_ARCH: nothing to upgrade from" >&2; exit 1 ;;
 esac
 EARLIER=$EARLIER_DIR/Kovalith.exe
+# Where the release keeps the lock's password and records; this build keeps them in $MACHINE_KEY.
+RELEASE_KEY="HKLM\\$EARLIER_KEY_PATH"
 
 e2e_start
 share=$WINEPREFIX/drive_c/share
@@ -36,14 +38,16 @@ record_way() { printf '%s' "${1:16:2}"; }
 record_account() { printf '%s' "${1:18}" | xxd -r -p; }
 # The same time as a report writes it: UTC, to the second.
 utc_text() { date -u -d "@$1" '+%Y/%m/%d %H:%M:%S'; }
-record_bytes() { reg_bytes HKLM "$MACHINE_KEY_PATH" "$1"; }
+record_bytes() { reg_bytes HKLM "$EARLIER_KEY_PATH" "$1"; }
+lock_key_bytes() { reg_bytes HKLM "$MACHINE_KEY_PATH" "$1"; }
 # Who the records must name: the account the prefix's programs run as, as Windows gives it.
 me() { wine_run cmd /c 'echo %USERDOMAIN%\%USERNAME%' | tr -d '\r\n'; }
 # What the release left on its key's rights, for whoever reads the log: the lock's key's owner
 # and DACL are what decides whether this build takes a password stored there.
 log_key_rights() {
   local line
-  line="$1: $MACHINE_KEY owner [$(ui regowner HKLM "$MACHINE_KEY_PATH")] DACL [$(ui regsddl HKLM "$MACHINE_KEY_PATH")]"
+  line="$1: $RELEASE_KEY owner [$(ui regowner HKLM "$EARLIER_KEY_PATH")] DACL [$(ui regsddl HKLM "$EARLIER_KEY_PATH")]"
+  line="$line; $MACHINE_KEY owner [$(ui regowner HKLM "$MACHINE_KEY_PATH")] DACL [$(ui regsddl HKLM "$MACHINE_KEY_PATH")]"
   echo "$line"
   echo "-- $line" >>"$LOG"
 }
@@ -60,8 +64,8 @@ earlier_lock_taken_over() {
   check "release /S:upg: start" "$(reg_value "$USBSTOR" start)" "REG_DWORD 0x4"
   # What the release keeps: the lock's password and its record in HKLM, a copy of the password
   # for the versions before it in the account's branch.
-  check "release /S:upg: the lock's key holds" "$(value_names "$MACHINE_KEY")" "Date,LastLock,Pass"
-  check "release /S:upg: HKLM Pass type" "$(reg_value "$MACHINE_KEY" Pass | cut -d' ' -f1)" REG_BINARY
+  check "release /S:upg: the lock's key holds" "$(value_names "$RELEASE_KEY")" "Date,LastLock,Pass"
+  check "release /S:upg: HKLM Pass type" "$(reg_value "$RELEASE_KEY" Pass | cut -d' ' -f1)" REG_BINARY
   check "release /S:upg: HKLM Pass bytes" "$(record_bytes Pass)" "$(scramble_hex upg)"
   check "release /S:upg: the account's key holds" "$(value_names "$USERKEY")" "Date,Pass"
   check "release /S:upg: HKCU Pass type" "$(reg_value "$USERKEY" Pass | cut -d' ' -f1)" REG_SZ
@@ -95,6 +99,8 @@ earlier_lock_taken_over() {
   run_k /S:new
   check "/S:new: status" "$RC" 0
   check "/S:new: start" "$(reg_value "$USBSTOR" start)" "REG_DWORD 0x4"
+  check "/S:new: in this build's key" "$(lock_key_bytes Pass)" "$(scramble_hex new)"
+  check "/S:new: none left where the release kept it" "$(record_bytes Pass)" ""
   run_k /C:new
   check "/C:new: this build's password is the lock's" "$RC" 0
   run_k /C:upg
@@ -140,6 +146,12 @@ earlier_records_reported() {
   check "start-up run: the report's state and records" "$(printf '%s' "$report" | LC_ALL=C cut -d';' -f3-13)" \
     "locked;0;4;locked;given;lock;local;$account;$(utc_text "$(record_seconds "$last_unlock")");command line;$(utc_text "$(record_seconds "$last_lock")")"
   check "start-up run: the release's LastUnlock stays" "$(record_bytes LastUnlock)" "$last_unlock"
+  # Its lock found in place, the run's /S: moved it into this build's key, as it was.
+  check "start-up run: the release's lock moved" \
+    "$(lock_key_bytes Pass) $(lock_key_bytes LastUnlock) $(lock_key_bytes LastLock) $(record_bytes Pass)" \
+    "$(scramble_hex upg) $last_unlock $last_lock "
+  run_k /C:upg
+  check "start-up run: /C:upg after the move" "$RC" 0
   check "start-up run: the release's LastLock stays" "$(record_bytes LastLock)" "$last_lock"
 }
 
