@@ -144,14 +144,27 @@ bool Is(const CLockRegistry::StartValue& start, int state) {
 
 }  // namespace
 
+CLockDlg::PasswordFate CLockDlg::FateAfter(long error, const LockPassword& before, const LockPassword& after) {
+    return !error                                                   ? PasswordFate::kWrittenOver
+           : after.source == CLockRegistry::PasswordSource::kNone ? PasswordFate::kNoneStored
+           : after.SameAs(before)                                   ? PasswordFate::kNotStored
+                                                                    : PasswordFate::kLost;
+}
+
 int CLockDlg::Lock() {
     CLockRegistry reg;
     const StartValue before = reg.ReadUsbStorStart();
     if (Is(before, CLockRegistry::kLocked)) {
         EnsureEventSource();
         // Nothing to lock; but a lock an earlier version kept where others may reach it is moved
-        // into the lock's own key, under the password it was locked with.
-        reg.KeepEarlierLock();
+        // into the lock's own key, under the password it was locked with. Where that fails, the
+        // event says what an unlock reads now, and a script hears it; the PC stays locked.
+        const LockPassword readBefore = reg.LoadLockPassword();
+        const long kept = reg.KeepEarlierLock();
+        if (kept != 0) {
+            AuditWriteFailed(Operation::kLock, StoredValue::kPass, kept, FateAfter(kept, readBefore, reg.LoadLockPassword()));
+            if (m_bCommandLine) return kExitRegistryFailed;
+        }
         // And a device may have been removed since the status was shown.
         if (!m_bCommandLine) ShowLockStatus(CLockRegistry::kLocked);
         return kExitOk;
@@ -171,10 +184,7 @@ int CLockDlg::Lock() {
     const LockPassword stored = reg.LoadLockPassword();
     if (error != 0 || stored.source != CLockRegistry::PasswordSource::kMachine || !stored.Matches(password)) {
         AuditWriteFailed(Operation::kLock, StoredValue::kPass, error ? error : errors::kInvalidData,
-                         !error ? PasswordFate::kWrittenOver
-                         : stored.source == CLockRegistry::PasswordSource::kNone ? PasswordFate::kNoneStored
-                         : stored.SameAs(readBefore)                             ? PasswordFate::kNotStored
-                                                                                 : PasswordFate::kLost);
+                         FateAfter(error, readBefore, stored));
         if (!m_bCommandLine) MessageBox(kStoreFailedText, kCaptionFailed, MB_OK | MB_ICONERROR);
         return kExitRegistryFailed;
     }

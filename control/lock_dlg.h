@@ -101,6 +101,9 @@ private:
     void AuditWrongPassword(const StartValue& now, const LockPassword& checked);
     void AuditRefused(Operation operation, int exitCode);
     void AuditWriteFailed(Operation operation, StoredValue value, long error, PasswordFate fate);
+    // What an unlock reads after a store that failed with `error` (0: written, but read back as
+    // another), against what it read before.
+    static PasswordFate FateAfter(long error, const LockPassword& before, const LockPassword& after);
     void LogEvent(uint32_t id, const char* const* strings, size_t count);
     // Registers the event source where ShouldRegisterEventSource says so: before each event,
     // and at a lock or unlock that finds the state asked already, which reports none.

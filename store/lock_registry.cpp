@@ -146,12 +146,16 @@ Place OpenPlace(const MachinePlace& place, reg::Access access, reg::ScopedKey& k
     return rc == 0 && LockMade(facts, place.lockOwn) ? Place::kTrusted : Place::kUntrusted;
 }
 
-// Which machine place holds the lock's password: the first whose key holds a Pass (*index);
-// kNone where none does; kUntrusted where a key met first is not as a lock made it (but in the
-// 32-bit view, which is passed over). The lock's records are read where its password is.
+const size_t kPlaces = sizeof kMachinePlaces / sizeof kMachinePlaces[0];
+
+// Which machine place holds the lock's password (*index): the lock's own key wherever it is, with
+// a Pass or none (then no password is the lock's: nothing an earlier key holds ever decides again
+// once a lock made its own); where it is not, the first earlier key that holds a Pass. kNone where
+// none does; kUntrusted where a key met first is not as a lock made it (but in the 32-bit view,
+// which is passed over). The lock's records are read where its password is.
 enum class LockPlace { kFound, kNone, kUntrusted };
 LockPlace FindLockPlace(size_t* index) {
-    for (size_t i = 0; i < sizeof kMachinePlaces / sizeof kMachinePlaces[0]; ++i) {
+    for (size_t i = 0; i < kPlaces; ++i) {
         reg::ScopedKey key;
         const Place opened = OpenPlace(kMachinePlaces[i], reg::kRead, key);
         if (opened == Place::kMissing || (opened == Place::kUntrusted && kMachinePlaces[i].root == reg::kMachineOther))
@@ -160,7 +164,8 @@ LockPlace FindLockPlace(size_t* index) {
         if (opened == Place::kUntrusted) return LockPlace::kUntrusted;
         char probe[1];
         uint32_t size = 0;
-        if (reg::Query(key.get(), "Pass", probe, &size) != errors::kFileNotFound) return LockPlace::kFound;
+        if (kMachinePlaces[i].lockOwn || reg::Query(key.get(), "Pass", probe, &size) != errors::kFileNotFound)
+            return LockPlace::kFound;
     }
     return LockPlace::kNone;
 }
@@ -178,9 +183,10 @@ long RemoveTree(const char* path) {
 // that name, whoever made it, deleted as itself with what is below it, and the key created new
 // with those rights. Nothing found is ever made the lock's by repair: whoever made it could keep
 // a handle on it.
-long MakeAsLock(const char* path, reg::ScopedKey& key) {
+long MakeAsLock(const char* path, reg::ScopedKey& key, bool* made = nullptr) {
     reg::KeyFacts facts;
     long rc = reg::OpenPlain(reg::kMachine, path, key.receive(), &facts);
+    if (made) *made = rc != 0 || !LockMade(facts, true);
     if (rc == 0 && LockMade(facts, true)) return 0;
     key.reset();
     if (rc != errors::kFileNotFound && (rc = RemoveTree(path)) != 0) return rc;
@@ -195,57 +201,71 @@ int CLockRegistry::SaveMachinePassword(const CString& password, long* error) {
     rc = 0;
     if (password.GetLength() > kMaxPassword) return -1;
     reg::ScopedKey key;
-    if ((rc = OpenLockKey(key)) != 0) return -1;
+    bool made = false;
+    if ((rc = OpenLockKey(key, &made)) != 0) return -1;
     const bool dateWritten = WritePass(key.get(), reg::kBinary, password, rc) == 0;
-    if (rc != 0) return -1;
-    RemoveEarlierPasswords();
+    if (rc != 0) {
+        // A lock's key made by this lock and left without a password would shut out every
+        // password: it goes again, and what was read before decides as before.
+        key.reset();
+        if (made) reg::DeleteTree(reg::kMachine, kLockKey);
+        return -1;
+    }
+    RemoveEarlierLocks();
     return dateWritten ? 0 : -1;
 }
 
-long CLockRegistry::OpenLockKey(reg::ScopedKey& key) {
+long CLockRegistry::OpenLockKey(reg::ScopedKey& key, bool* made) {
     reg::ScopedKey vendor;
     const long rc = MakeAsLock(kLockVendorKey, vendor);
-    return rc != 0 ? rc : MakeAsLock(kLockKey, key);
+    return rc != 0 ? rc : MakeAsLock(kLockKey, key, made);
 }
 
-void CLockRegistry::RemoveEarlierPasswords() {
-    // The lock's password now decides: one an earlier version left must not come back, for this
-    // version or an earlier one. Only from a key a lock made, reached as itself: what another
-    // account made is not the lock's, and is never read while the lock's key holds a password.
+void CLockRegistry::RemoveEarlierLocks() {
+    // The lock's key now decides: a lock an earlier version left must not come back, for an
+    // earlier version either. Its key goes whole, so that a handle anyone kept on it from before
+    // reaches nothing. Only a key a lock made, reached as itself: what another account made is not
+    // the lock's, and is never read while the lock's key is there.
     for (const MachinePlace& place : kMachinePlaces) {
-        reg::ScopedKey key;
-        if (place.lockOwn || OpenPlace(place, reg::kWrite, key) != Place::kTrusted) continue;
-        reg::DeleteValue(key.get(), "Pass");
-        reg::DeleteValue(key.get(), "Date");
+        bool earlierLock = false;
+        {
+            reg::ScopedKey key;
+            earlierLock = !place.lockOwn && OpenPlace(place, reg::kWrite, key) == Place::kTrusted;
+        }
+        if (earlierLock) reg::DeleteTree(place.root, place.path);
     }
 }
 
 long CLockRegistry::KeepEarlierLock() {
     size_t index = 0;
-    if (FindLockPlace(&index) != LockPlace::kFound || kMachinePlaces[index].lockOwn || !LoadLockPassword().readable)
-        return 0;
-    // The values as they stand, read through one handle of a key a lock made, then written as they
-    // are: the same password unlocks, the same records are read.
-    const char* const names[] = {"Pass", "Date", "LastLock", "LastUnlock"};
-    struct Kept {
-        bool present;
-        uint32_t type, size;
-        unsigned char bytes[kMaxAccount + 16];  // any value a lock writes: a record is 9 + kMaxAccount bytes at most
-    } kept[4];
-    {
-        reg::ScopedKey earlier;
-        if (OpenPlace(kMachinePlaces[index], reg::kRead, earlier) != Place::kTrusted) return errors::kBadKey;
-        for (size_t i = 0; i < 4; ++i) {
-            kept[i].size = sizeof kept[i].bytes;
-            kept[i].present = reg::Query(earlier.get(), names[i], kept[i].bytes, &kept[i].size, &kept[i].type) == 0;
-        }
-    }
+    const LockPlace found = FindLockPlace(&index);
+    // The lock's own key decides already, as it stands.
+    if (found != LockPlace::kNone && kMachinePlaces[index].lockOwn) return 0;
+    // The password that unlocks now, read once: what anyone writes meanwhile is not taken for it.
+    const LockPassword now = LoadLockPassword();
     reg::ScopedKey key;
     long rc = OpenLockKey(key);
-    for (size_t i = 0; i < 4 && rc == 0; ++i)
-        if (kept[i].present) rc = reg::Set(key.get(), names[i], static_cast<reg::Type>(kept[i].type), kept[i].bytes, kept[i].size);
-    if (rc == 0) RemoveEarlierPasswords();
-    return rc;
+    // No password that unlocks now (none stored, or none that can be read: a key emptied, renamed
+    // away, given other rights, another's in front): the lock's key stays empty, so that nothing
+    // put back later decides; no password is the lock's until the next lock.
+    if (rc != 0 || !now.Matches(now.text) || now.source == PasswordSource::kNone) return rc;
+    // Date, a record of when, need not be written for the lock to hold; Pass must.
+    WritePass(key.get(), reg::kBinary, now.text, rc);
+    if (rc != 0) return rc;
+    // An earlier lock's time and records come along, as they are.
+    reg::ScopedKey earlier;
+    if (now.source == PasswordSource::kMachine && found == LockPlace::kFound &&
+        OpenPlace(kMachinePlaces[index], reg::kRead, earlier) == Place::kTrusted) {
+        for (const char* name : {"Date", "LastLock", "LastUnlock"}) {
+            unsigned char bytes[kMaxAccount + 16];  // any value a lock writes: a record is 9 + kMaxAccount bytes at most
+            uint32_t size = sizeof bytes, type = 0;
+            if (reg::Query(earlier.get(), name, bytes, &size, &type) == 0)
+                reg::Set(key.get(), name, static_cast<reg::Type>(type), bytes, size);
+        }
+    }
+    earlier.reset();
+    RemoveEarlierLocks();
+    return 0;
 }
 
 int CLockRegistry::SavePassIn(reg::Root root, reg::Type type, const CString& password, long* error) {
@@ -272,12 +292,15 @@ CLockRegistry::LockPassword CLockRegistry::LoadLockPassword() {
     // another account made, or reached through a link, holds no password of the lock's: nothing
     // matches, and nothing falls back past it; but in the 32-bit view, which anyone may fill
     // where no x86 version ever locked, such a key is passed over.
+    // Where a lock made its own key, that key decides, with a Pass or without (then none is the
+    // lock's): nothing an earlier key holds decides again.
     Stored found = Stored::kMissing;
     for (const MachinePlace& place : kMachinePlaces) {
         reg::ScopedKey key;
         const Place opened = OpenPlace(place, reg::kRead, key);
         if (opened == Place::kMissing || (opened == Place::kUntrusted && place.root == reg::kMachineOther)) continue;
         found = opened == Place::kTrusted ? ReadPassFrom(key.get(), reg::kBinary, lock) : Stored::kUnreadable;
+        if (found == Stored::kMissing && place.lockOwn) found = Stored::kUnreadable;
         if (found != Stored::kMissing) break;
     }
     if (found == Stored::kMissing) {

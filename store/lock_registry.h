@@ -110,16 +110,18 @@ public:
     // that fails, nothing is written). Pass is a REG_BINARY there, so that every byte survives an
     // export and an import. Then no password an earlier version left remains to be read.
     int SaveMachinePassword(const CString& password, long* error = nullptr);
-    // Where the PC is locked under an earlier version's password, kept where earlier versions kept
-    // it (HKLM\SOFTWARE, which a Power User may reach), moves it as it is into the lock's key, with
-    // its time and records: the same password unlocks, from a key only administrators ever held.
-    // 0 where it was moved or there was nothing to move; else the error of the step that failed.
+    // For a PC found locked whose lock the lock's key does not hold (an earlier version locked
+    // it): stores the password that unlocks it now in the lock's key, with an earlier lock's time
+    // and records as they are, and removes the earlier lock: the same password unlocks, from a key
+    // only administrators ever held. Where no password unlocks now, or none is stored, the lock's
+    // key is made empty, so that nothing put back where earlier versions kept it decides later.
+    // 0 where that was done or there was nothing to do; else the error of the step that failed.
     long KeepEarlierLock();
     // On success replaces password with the one stored in the account's branch; on failure
     // (none, or one no lock writes) leaves it as it was.
     int LoadPassword(CString& password);
-    // The password an unlock compares with: the lock's (HKLM, the lock's key, else an earlier
-    // version's); where there is none, the account's own; where it has none, the computer's
+    // The password an unlock compares with: the lock's (HKLM: the lock's key wherever it is, with
+    // a Pass or none; where it is not, an earlier version's); where there is none, the account's own; where it has none, the computer's
     // (HKU\S-1-5-18, or HKU\.DEFAULT where that branch is not loaded: Windows 2000). The first
     // source that holds a Pass decides, readable or not. A key that can't be opened holds none,
     // but for the machine's: a key there that a lock did not make, or that can't be read, is an
@@ -160,7 +162,8 @@ private:
     int SavePassIn(reg::Root root, reg::Type type, const CString& password, long* error);
     // Opens the lock's key for writing, and the key above it, as a lock makes them (see
     // MakeAsLock in the .cpp). The error of the step that failed: then no value has been written.
-    long OpenLockKey(reg::ScopedKey& key);
-    // Removes Pass and Date where earlier versions kept them, from a key a lock made.
-    void RemoveEarlierPasswords();
+    // *made (where given) tells whether the lock's key was made anew.
+    long OpenLockKey(reg::ScopedKey& key, bool* made = nullptr);
+    // Deletes the keys where earlier versions kept the lock, where a lock made them.
+    void RemoveEarlierLocks();
 };

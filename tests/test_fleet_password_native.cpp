@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "control/lock_dlg.h"
+#include "platform/errors.h"
 #include "platform/testing/event_log.h"
 #include "platform/testing/registry.h"
 #include "platform/testing/system.h"
@@ -322,23 +323,26 @@ TEST_F(StandInTest, ALockWhoseKeyCantBeProtectedStoresNothing) {
     EXPECT_EQ(fixture::RawPass(), "<missing>");
 }
 
-// A lock leaves no password where earlier versions kept theirs (HKLM\SOFTWARE, in both views), so
-// that none comes back: x86 /S:A, x86 /U:A, x64 /S:B, then /U:A is refused. Their keys and
-// records stay.
-TEST_F(StandInTest, ALockLeavesNoEarlierPassword) {
-    for (reg::Root root : {reg::kMachine, reg::kMachineOther}) {
-        fixture::SetEarlierLockValue(root, "Pass", reg::kBinary, Bin("A").bytes);
-        fixture::SetEarlierLockValue(root, "Date", reg::kBinary, std::string(8, '\1'));
-        fixture::SetEarlierLockValue(root, "LastUnlock", reg::kBinary, "record");
+// A lock leaves no lock where earlier versions kept theirs (HKLM\SOFTWARE, in both views), so that
+// none comes back: x86 /S:A, x86 /U:A, x64 /S:B, then /U:A is refused. Their keys go whole: a
+// handle anyone kept on them from before reaches nothing.
+TEST_F(StandInTest, ALockLeavesNoEarlierLock) {
+    reg::Key held[2] = {};
+    const reg::Root roots[2] = {reg::kMachine, reg::kMachineOther};
+    for (int i = 0; i < 2; ++i) {
+        fixture::SetEarlierLockValue(roots[i], "Pass", reg::kBinary, Bin("A").bytes);
+        fixture::SetEarlierLockValue(roots[i], "Date", reg::kBinary, std::string(8, '\1'));
+        fixture::SetEarlierLockValue(roots[i], "LastUnlock", reg::kBinary, "record");
+        held[i] = reg::native::Hold(roots[i], kKey);
     }
     sys::native::TheSystem().args = {"Kovalith.exe", "/S:B"};
     CLockDlg().DoModal();
     ASSERT_EQ(fixture::Start(), 4);
     EXPECT_EQ(Now(reg::kMachine, kLockKey), Bin("B").bytes);
-    for (reg::Root root : {reg::kMachine, reg::kMachineOther}) {
-        EXPECT_EQ(Now(root, kKey), "<missing>") << root;
-        EXPECT_EQ(fixture::Bytes(root, kKey, "Date"), "<missing>") << root;
-        EXPECT_EQ(fixture::Bytes(root, kKey, "LastUnlock"), "record") << root;
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_FALSE(fixture::KeyExists(roots[i], kKey)) << roots[i];
+        EXPECT_EQ(reg::Set(held[i], "Pass", reg::kBinary, "x", 1), errors::kKeyDeleted) << roots[i];
+        reg::native::Release(held[i]);
     }
     for (const char* given : {"A", "B"}) {
         sys::native::TheSystem().args = {"Kovalith.exe", std::string("/C:") + given};

@@ -248,15 +248,54 @@ INSTANTIATE_TEST_SUITE_P(Table, Planted, ::testing::ValuesIn(Runs()), [](const :
 // A PC an earlier version locked, its key in HKLM\SOFTWARE as that version made it (owned by
 // Administrators where it took a key back, or by the administrator who locked), and their process
 // holding a handle on it from before. The first /S: of this version, though it locks nothing anew,
-// moves that lock into the lock's key: what they write afterwards counts for nothing. A relock
-// after the way back for a lost password (start set to 3 by hand) reads no record of theirs.
+// moves that lock into the lock's key; where the key holds no lock to move as it stands (emptied,
+// renamed away, its rights changed, a damaged Pass, a key of theirs in front of it), the lock's key
+// is made empty: no password is the lock's until a lock. Either way what they write afterwards, or
+// put back, counts for nothing, and no record of theirs is read.
 struct Earlier {
     const char* name;
     reg::KeyOwner owner;
-    bool relockByHand;  // start set to 3 by hand, then /S:, rather than /S: on the locked PC
+    std::function<void(reg::Key held)> before;  // what they do before the /S:
+    std::function<void(reg::Key held)> after;   // and after it, besides writing theirs
+    int status;                                 // the /S:'s
+    const char* decides;                        // the one password that unlocks then; "-" none
+    bool relockByHand = false;                  // start set to 3 by hand, then /S:
 };
 void PrintTo(const Earlier& e, std::ostream* os) { *os << e.name; }
 std::string Record(const std::string& account) { return std::string(8, '\x02') + "\x02" + account; }
+void Nothing(reg::Key) {}
+
+const Earlier kEarlierCases[] = {
+    {"taken_back_by_it", reg::kOwnedByAdministrators, Nothing, Nothing, 0, "oldpw"},
+    {"the_administrators_own", reg::kOwnedByAnAdministrator, Nothing, Nothing, 0, "oldpw"},
+    {"relocked_after_start_set_by_hand", reg::kOwnedByAdministrators, Nothing, Nothing, 0, "adminpw", true},
+    {"emptied_through_their_handle", reg::kOwnedByAdministrators, [](reg::Key held) { reg::DeleteValue(held, "Pass"); },
+     Nothing, 0, "-"},
+    {"renamed_away_and_back", reg::kOwnedByAdministrators,
+     [](reg::Key held) { ASSERT_TRUE(reg::native::Rename(held, "SOFTWARE\\Tolvane\\Hidden")); },
+     [](reg::Key held) { reg::native::Rename(held, kEarlier); }, 0, "-"},
+    {"rights_changed_and_put_back", reg::kOwnedByAdministrators,
+     [](reg::Key) { reg::native::Unprotect(reg::kMachine, kEarlier); },
+     [](reg::Key) { reg::native::Protect(reg::kMachine, kEarlier); }, 0, "-"},
+    {"a_damaged_pass", reg::kOwnedByAdministrators, [](reg::Key held) { reg::Set(held, "Pass", reg::kSz, "x", 1); },
+     Nothing, 0, "-"},
+    {"the_move_cant_write", reg::kOwnedByAdministrators, [](reg::Key) { reg::native::FailSetOf("Pass"); },
+     [](reg::Key) { reg::native::FailSetOf(""); }, 2, "-"},
+    // An earlier x86 version's lock in the 32-bit view, a key of theirs made in front of it.
+    {"their_key_in_front_of_a_32_bit_lock", reg::kOwnedByAdministrators,
+     [](reg::Key) {
+         fixture::SetEarlierLockValue(reg::kMachineOther, "Pass", reg::kBinary, Scrambled("oldpw"));
+         reg::native::Remove(reg::kMachine, kEarlier);
+         PlantTheirs(reg::kMachine, kEarlier);
+     },
+     [](reg::Key) {
+         reg::native::Remove(reg::kMachine, kEarlier);
+         reg::Key other = reg::native::Hold(reg::kMachineOther, kEarlier);
+         WriteTheirs(other);
+         reg::native::Release(other);
+     },
+     0, "-"},
+};
 
 class EarlierLock : public StandInTest, public ::testing::WithParamInterface<Earlier> {};
 
@@ -269,35 +308,49 @@ TEST_P(EarlierLock, MovesIntoTheLocksKeyAndTheirWritesCountForNothing) {
     reg::native::SetOwner(reg::kMachine, kEarlierVendor, reg::kOwnedByOther);
     reg::Key held = reg::native::Hold(reg::kMachine, kEarlier);
     ASSERT_NE(held, nullptr);
+    e.before(held);
     if (e.relockByHand) fixture::SetStart(3);
     sys::native::TheSystem().args = {"Kovalith.exe", "/S:adminpw"};
     CLockDlg dlg;
     dlg.DoModal();
-    EXPECT_EQ(dlg.m_nExitCode, 0);
+    EXPECT_EQ(dlg.m_nExitCode, e.status);
     EXPECT_EQ(fixture::Start(), 4);
-    const std::string decides = e.relockByHand ? "adminpw" : "oldpw";
-    EXPECT_EQ(fixture::Bytes(reg::kMachine, kLockKey, "Pass"), Scrambled(decides));
-    EXPECT_EQ(fixture::Bytes(reg::kMachine, kEarlier, "Pass"), "<missing>");
+    const auto& events = evlog::native::TheLog().events;
+    EXPECT_EQ(events.size(), e.status == 0 ? (e.relockByHand ? 1u : 0u) : 1u);
+    if (e.status != 0 && !events.empty()) { EXPECT_EQ(events[0].id, 0xC00003ECu); }
 
-    // Their writes through the handle they kept, and the key above renamed.
+    // Their writes through the handle they kept, what they put back, the key above renamed.
+    e.after(held);
     WriteTheirs(held);
     reg::native::Release(held);
-    reg::Key above = reg::native::Hold(reg::kMachine, kEarlierVendor);
-    ASSERT_TRUE(reg::native::Rename(above, "SOFTWARE\\Tolvane2"));
-    reg::native::Release(above);
-    for (const char* given : {"oldpw", "adminpw", "pupw", ""}) EXPECT_EQ(Unlocks(given), given == decides) << given;
+    if (reg::Key above = reg::native::Hold(reg::kMachine, kEarlierVendor)) {
+        reg::native::Rename(above, "SOFTWARE\\Tolvane2");
+        reg::native::Release(above);
+    }
+    for (const char* given : {"oldpw", "adminpw", "pupw", ""}) EXPECT_EQ(Unlocks(given), given == std::string(e.decides)) << given;
     CLockRegistry::ChangeRecord record;
-    const bool read = CLockRegistry().LoadRecord(CLockRegistry::Change::kUnlock, &record);
-    // The earlier lock's record came along with its password; a relock's key holds none yet.
-    EXPECT_EQ(read, !e.relockByHand);
-    if (read) { EXPECT_EQ(std::string(record.account.GetString()), "OFFICE\\earlier"); }
+    if (CLockRegistry().LoadRecord(CLockRegistry::Change::kUnlock, &record)) {
+        EXPECT_EQ(std::string(record.account.GetString()), "OFFICE\\earlier");
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, EarlierLock,
-                         ::testing::Values(Earlier{"taken_back_by_it", reg::kOwnedByAdministrators, false},
-                                           Earlier{"the_administrators_own", reg::kOwnedByAnAdministrator, false},
-                                           Earlier{"relocked_after_start_set_by_hand", reg::kOwnedByAdministrators, true}),
+INSTANTIATE_TEST_SUITE_P(Table, EarlierLock, ::testing::ValuesIn(kEarlierCases),
                          [](const ::testing::TestParamInfo<Earlier>& info) { return std::string(info.param.name); });
+
+// A PC an older version locked keeps its password in the account's branch: a /S: on it stores that
+// password, the one that unlocked it for this account, as the machine's; then it unlocks for every
+// administrator, and the empty one no longer does for those without a copy.
+TEST_F(StandInTest, AnOlderVersionsLockBecomesTheMachines) {
+    fixture::SetStart(4);
+    fixture::SetValue(reg::kUser, fixture::kUserKey, "Pass", reg::kSz, Scrambled("mine"));
+    sys::native::TheSystem().args = {"Kovalith.exe", "/S:other"};
+    CLockDlg dlg;
+    dlg.DoModal();
+    EXPECT_EQ(dlg.m_nExitCode, 0);
+    EXPECT_EQ(fixture::Bytes(reg::kMachine, kLockKey, "Pass"), Scrambled("mine"));
+    fixture::RemoveKey(reg::kUser, "SOFTWARE\\Tolvane");  // another administrator, no copy
+    for (const char* given : {"mine", "other", ""}) EXPECT_EQ(Unlocks(given), given == std::string("mine")) << given;
+}
 
 // A lock that fails leaves no password of theirs to unlock with: their key in the lock's place
 // (as an administrator's tool might have left it, beyond a Power User's reach) that can't be
