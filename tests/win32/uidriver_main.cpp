@@ -55,19 +55,31 @@
 //   uidriver regfill <root> <key> <deep|wide> <count> <plain|volatile> [sid]
 //                                         below an existing key, a chain of count keys one
 //                                         below the other (deep) or count keys side by side
-//                                         (wide), each given that owner
-//   uidriver reghold <root> <key> <write|rename|remake|none> <file>
+//                                         (wide), each of that kind, each given that owner
+//   uidriver regplant <root> <key> <plain|volatile> [sid]
+//                                         another account's key: each key of the path that is
+//                                         missing made, of that kind, owned by sid (Power Users
+//                                         by default); into the last one, where it made it, Pass
+//                                         (the scramble of "pupw", REG_BINARY), LastUnlock and
+//                                         LastLock (each 2001-02-03 04:05:06 UTC, the dialog,
+//                                         CORP\MALLORY); status 1 where it made none
+//   uidriver regrights <root> <key>...    prints each key's owner SID and its DACL in SDDL (the
+//                                         key itself, a link not followed), a line each, or
+//                                         "missing" for one that can't be opened
+//   uidriver reghold <root> <key> <write|rename|away|remake|none> <file>
 //                                         another account's process on its key: opens it as
-//                                         itself with all access, prints "held", then every
-//                                         20 ms does its action until <file> (a Windows path)
-//                                         exists or 5 minutes pass. write: Pass (the scramble of
-//                                         "pupw", REG_BINARY), LastUnlock and LastLock (2001-02-03
-//                                         04:05:06 UTC, the dialog, CORP\MALLORY) set through the
-//                                         handle, once before "held" too; rename: the key
-//                                         renamed through the handle, to its name and "2", then
-//                                         back, and so on; remake: SOFTWARE\Tolvane\Kovalith,
-//                                         SYSTEM\Tolvane\Kovalith and <key>, where one is missing,
-//                                         created and written as write does, owned by Power Users
+//                                         itself with all access, prints "held", then does its
+//                                         action until <file> (a Windows path) exists, or for 5
+//                                         minutes at most. write: every 20 ms, the values
+//                                         regplant writes, through the handle; rename: every
+//                                         20 ms, the key renamed through the handle (NtRenameKey)
+//                                         to "0" and its name, or back; away: renamed so once,
+//                                         before "held"; either is put back at the end (deleted
+//                                         where its name is taken), status 3 where the keys
+//                                         beside it then hold a name twice; remake: every
+//                                         millisecond, HKLM's SOFTWARE\Tolvane\Kovalith,
+//                                         SYSTEM\Tolvane\Kovalith and <key>, where one is
+//                                         missing, made as regplant makes them
 // Exit status 0 on success, 1 when the window did not appear or the call failed.
 namespace {
 
@@ -396,8 +408,8 @@ int FileSddl(const char* path) {
     return GetFileSecurityA(path, DACL_SECURITY_INFORMATION, descriptor, size, &size) ? PrintDacl(descriptor) : 1;
 }
 
-// The owner another account's tool would give what it makes: Power Users, as a Power User's
-// keys are owned on Windows 2000 (Wine lets any owner be set).
+// The owner another account's tool gives what it makes, where none is named: Power Users, as a
+// Power User's keys are owned on Windows 2000 (Wine lets any owner be set).
 const char kPowerUsers[] = "S-1-5-32-547";
 
 LONG SetOwner(HKEY key, const char* sid) {
@@ -410,11 +422,14 @@ LONG SetOwner(HKEY key, const char* sid) {
     return rc;
 }
 
+DWORD KindOption(const char* kind) {
+    return std::strcmp(kind, "volatile") == 0 ? REG_OPTION_VOLATILE : REG_OPTION_NON_VOLATILE;
+}
+
 // Below an existing key: count keys, each below the one before (deep) or all beside each other
 // (wide), each owned by sid where one is given; one process, however many keys.
 int RegFill(const char* root, const char* path, const char* shape, unsigned count, const char* kind, const char* sid) {
     const bool deep = std::strcmp(shape, "deep") == 0;
-    const DWORD options = std::strcmp(kind, "volatile") == 0 ? REG_OPTION_VOLATILE : REG_OPTION_NON_VOLATILE;
     HKEY top;
     if (RegOpenKeyExA(Root(root), path, 8 /* REG_OPTION_OPEN_LINK */, KEY_ALL_ACCESS, &top) != ERROR_SUCCESS) return 1;
     HKEY above = top;
@@ -423,7 +438,7 @@ int RegFill(const char* root, const char* path, const char* shape, unsigned coun
         char name[32];
         std::snprintf(name, sizeof name, deep ? "d%u" : "w%05u", i);
         HKEY key;
-        rc = RegCreateKeyExA(above, name, 0, nullptr, options, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+        rc = RegCreateKeyExA(above, name, 0, nullptr, KindOption(kind), KEY_ALL_ACCESS, nullptr, &key, nullptr);
         if (rc != ERROR_SUCCESS) break;
         if (*sid) rc = SetOwner(key, sid);
         if (!deep) {
@@ -440,12 +455,11 @@ int RegFill(const char* root, const char* path, const char* shape, unsigned coun
 
 // What the other account writes wherever it can: the lock's value names, a password of its own
 // ("pupw", scrambled as the lock stores it) and records naming it, of a time no test runs at.
-void WriteForged(HKEY key) {
+LONG WriteForged(HKEY key) {
     const char password[] = "pupw";
     BYTE pass[sizeof password - 1];
     for (size_t i = 0; i < sizeof pass; ++i)
         pass[i] = static_cast<BYTE>((static_cast<BYTE>(password[i]) + i) ^ 0xFD);
-    RegSetValueExW(key, L"Pass", 0, REG_BINARY, pass, sizeof pass);
     // 2001-02-03 04:05:06 UTC as a FILETIME, least significant byte first; the way: the dialog.
     const unsigned long long kForgedTime = 126256467060000000ull;
     const char account[] = "CORP\\MALLORY";
@@ -453,35 +467,57 @@ void WriteForged(HKEY key) {
     for (int i = 0; i < 8; ++i) record[i] = static_cast<BYTE>(kForgedTime >> (8 * i));
     record[8] = 1;
     std::memcpy(record + 9, account, sizeof account - 1);
-    RegSetValueExW(key, L"LastUnlock", 0, REG_BINARY, record, sizeof record);
-    RegSetValueExW(key, L"LastLock", 0, REG_BINARY, record, sizeof record);
+    LONG rc = RegSetValueExW(key, L"Pass", 0, REG_BINARY, pass, sizeof pass);
+    if (rc == ERROR_SUCCESS) rc = RegSetValueExW(key, L"LastUnlock", 0, REG_BINARY, record, sizeof record);
+    if (rc == ERROR_SUCCESS) rc = RegSetValueExW(key, L"LastLock", 0, REG_BINARY, record, sizeof record);
+    return rc;
 }
 
-// Where one of the paths is missing, makes it (and what is missing above it) as the other account:
-// its values, then Power Users as the owner of each key it made.
-void Remake(const char* const* paths, size_t count) {
-    for (size_t i = 0; i < count; ++i) {
-        HKEY key;
-        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, paths[i], 8 /* REG_OPTION_OPEN_LINK */, KEY_QUERY_VALUE, &key) ==
-            ERROR_SUCCESS) {
-            RegCloseKey(key);
-            continue;
-        }
-        // Each key of the path that is missing is made, and given the owner; the last gets the values.
-        const std::string path = paths[i];
-        for (size_t at = 0; at != std::string::npos;) {
-            at = path.find('\\', at + 1);
-            const std::string part = path.substr(0, at);
-            DWORD disposition = 0;
-            HKEY made;
-            if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, part.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                                nullptr, &made, &disposition) != ERROR_SUCCESS)
-                break;
-            if (disposition == REG_CREATED_NEW_KEY) SetOwner(made, kPowerUsers);
-            if (at == std::string::npos) WriteForged(made);
-            RegCloseKey(made);
-        }
+// The other account's key at path: each key of the path that is missing made (of that kind) and
+// given the owner, the forged values written into the last where it made that one. A key found
+// there is not its own: Windows would refuse it an open of the lock's keys for writing, and Wine
+// lets this helper, whose token is an administrator's, have it.
+LONG Plant(const char* root, const std::string& path, DWORD options, const char* sid) {
+    LONG rc = ERROR_SUCCESS;
+    for (size_t at = 0; at != std::string::npos && rc == ERROR_SUCCESS;) {
+        at = path.find('\\', at + 1);
+        DWORD disposition = 0;
+        HKEY made;
+        rc = RegCreateKeyExA(Root(root), path.substr(0, at).c_str(), 0, nullptr, options, KEY_ALL_ACCESS, nullptr,
+                             &made, &disposition);
+        if (rc != ERROR_SUCCESS) break;
+        const bool itsOwn = disposition == REG_CREATED_NEW_KEY;
+        if (itsOwn) rc = SetOwner(made, sid);
+        if (rc == ERROR_SUCCESS && at == std::string::npos) rc = itsOwn ? WriteForged(made) : ERROR_ALREADY_EXISTS;
+        RegCloseKey(made);
     }
+    return rc;
+}
+
+int RegPlant(const char* root, const char* path, const char* kind, const char* sid) {
+    return Plant(root, path, KindOption(kind), *sid ? sid : kPowerUsers) == ERROR_SUCCESS ? 0 : 1;
+}
+
+// The key's owner and DACL, the key itself: "<owner SID> <DACL in SDDL>".
+int RegRights(const char* root, const char* path) {
+    HKEY key;
+    if (RegOpenKeyExA(Root(root), path, 8 /* REG_OPTION_OPEN_LINK */, READ_CONTROL, &key) != ERROR_SUCCESS) {
+        std::printf("missing");
+        return 1;
+    }
+    BYTE descriptor[4096];
+    DWORD size = sizeof descriptor;
+    LONG rc = RegGetKeySecurity(key, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, descriptor, &size);
+    RegCloseKey(key);
+    PSID owner = nullptr;
+    BOOL defaulted = FALSE;
+    char* text = nullptr;
+    if (rc != ERROR_SUCCESS || !GetSecurityDescriptorOwner(descriptor, &owner, &defaulted) || !owner ||
+        !ConvertSidToStringSidA(owner, &text))
+        return 1;
+    std::printf("%s ", text);
+    LocalFree(text);
+    return PrintDacl(descriptor);
 }
 
 typedef struct {
@@ -491,40 +527,75 @@ typedef struct {
 } NtUnicodeString;
 typedef LONG(WINAPI* NtRenameKeyFn)(HANDLE, NtUnicodeString*);
 
+LONG RenameTo(NtRenameKeyFn rename, HKEY key, const std::string& name) {
+    std::wstring wide(name.begin(), name.end());
+    NtUnicodeString text = {static_cast<USHORT>(wide.size() * sizeof(WCHAR)),
+                            static_cast<USHORT>(wide.size() * sizeof(WCHAR)), &wide[0]};
+    return rename(key, &text);
+}
+
+// Whether the names of the keys below a key are all different: Wine 8's NtRenameKey, where the
+// new name sorts right after the old one, writes the key over its next neighbour in its parent's
+// list, which then holds the key twice (and the wineserver may fall later).
+bool NamesDistinct(const char* root, const std::string& path) {
+    HKEY key;
+    if (RegOpenKeyExA(Root(root), path.c_str(), 0, KEY_ENUMERATE_SUB_KEYS, &key) != ERROR_SUCCESS) return true;
+    std::string seen = "|";
+    bool distinct = true;
+    char name[256];
+    for (DWORD i = 0; distinct; ++i) {
+        DWORD length = sizeof name;
+        if (RegEnumKeyExA(key, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        const std::string entry = std::string(CharUpperA(name)) + "|";
+        distinct = seen.find("|" + entry) == std::string::npos;
+        seen += entry;
+    }
+    RegCloseKey(key);
+    return distinct;
+}
+
 // Another account's process on a key of its own: the handle it holds keeps the rights it was
 // opened with, whatever the key's rights become (Windows checks them at the open only).
 int RegHold(const char* root, const char* path, const char* action, const char* stopFile) {
     HKEY key;
     if (RegOpenKeyExA(Root(root), path, 8 /* REG_OPTION_OPEN_LINK */, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return 1;
-    const std::string verb = action;
-    const std::string full = path;
-    const std::string name = full.substr(full.rfind('\\') + 1);
-    std::wstring names[2];
-    for (int i = 0; i < 2; ++i) {
-        const std::string text = i == 0 ? name + "2" : name;
-        names[i].assign(text.begin(), text.end());
-    }
+    const std::string verb = action, full = path;
+    const size_t cut = full.rfind('\\');
+    const std::string above = cut == std::string::npos ? std::string() : full.substr(0, cut);
+    const std::string name = full.substr(cut + 1);
+    // A name that sorts before every other key beside it, so that neither rename meets the fault
+    // NamesDistinct looks for: the way there puts the key first, the way back moves it past its
+    // neighbours.
+    const std::string away = "0" + name;
     const NtRenameKeyFn rename = reinterpret_cast<NtRenameKeyFn>(
         reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtRenameKey")));
-    if (verb == "rename" && !rename) return 1;
-    const char* remade[] = {"SOFTWARE\\Tolvane\\Kovalith", "SYSTEM\\Tolvane\\Kovalith", path};
-    if (verb == "write") WriteForged(key);
+    if ((verb == "rename" || verb == "away") && !rename) return 1;
+    bool renamed = verb == "away" && RenameTo(rename, key, away) == 0;
+    if (verb == "away" && !renamed) return 1;
+    const char* const remade[] = {"SOFTWARE\\Tolvane\\Kovalith", "SYSTEM\\Tolvane\\Kovalith", path};
     std::printf("held\n");
     std::fflush(stdout);
-    unsigned renames = 0;
-    for (DWORD start = GetTickCount(); GetTickCount() - start < 300000; Sleep(20)) {
+    // The lock's window between deleting a key and making its own is a few calls long: remake
+    // looks every millisecond.
+    const DWORD period = verb == "remake" ? 1 : 20;
+    for (DWORD start = GetTickCount(); GetTickCount() - start < 300000; Sleep(period)) {
         if (GetFileAttributesA(stopFile) != INVALID_FILE_ATTRIBUTES) break;
         if (verb == "write") WriteForged(key);
-        else if (verb == "remake") Remake(remade, sizeof remade / sizeof remade[0]);
-        else if (verb == "rename") {
-            std::wstring& to = names[renames++ % 2];
-            NtUnicodeString text = {static_cast<USHORT>(to.size() * sizeof(WCHAR)),
-                                    static_cast<USHORT>(to.size() * sizeof(WCHAR)), &to[0]};
-            rename(key, &text);
-        }
+        else if (verb == "rename" && RenameTo(rename, key, renamed ? name : away) == 0) renamed = !renamed;
+        else if (verb == "remake")
+            for (const char* each : remade) {
+                HKEY there;
+                if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, each, 8 /* REG_OPTION_OPEN_LINK */, KEY_QUERY_VALUE, &there) ==
+                    ERROR_SUCCESS)
+                    RegCloseKey(there);
+                else Plant("HKLM", each, REG_OPTION_NON_VOLATILE, kPowerUsers);
+            }
     }
+    // Nothing of its own left under another name: back to its name, or, where that is taken now,
+    // gone.
+    if (renamed && RenameTo(rename, key, name) != 0) DeleteAsItself(key);
     RegCloseKey(key);
-    return 0;
+    return (verb == "rename" || verb == "away") && !NamesDistinct(root, above) ? 3 : 0;
 }
 
 }  // namespace
@@ -566,6 +637,15 @@ int main(int argc, char** argv) {
     if (verb == "regfill" && argc >= 7)
         return RegFill(argv[2], argv[3], argv[4], std::strtoul(argv[5], nullptr, 10), argv[6], argc > 7 ? argv[7] : "");
     if (verb == "reghold" && argc == 6) return RegHold(argv[2], argv[3], argv[4], argv[5]);
+    if (verb == "regplant" && argc >= 5) return RegPlant(argv[2], argv[3], argv[4], argc > 5 ? argv[5] : "");
+    if (verb == "regrights" && argc >= 4) {
+        int failed = 0;
+        for (int i = 3; i < argc; ++i) {
+            failed |= RegRights(argv[2], argv[i]);
+            std::printf("\n");
+        }
+        return failed;
+    }
     if (verb == "computername" && argc == 3) return ComputerName(argv[2]);
     if (verb == "regset" && argc == 7)
         return RegSet(argv[2], argv[3], argv[4], std::strtoul(argv[5], nullptr, 10), argv[6]);
