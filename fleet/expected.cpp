@@ -87,7 +87,11 @@ bool ReadExpected(const std::string& bytes, std::vector<std::string>* names, std
         if (!NameOfLine(lines[i], &name)) continue;
         // net view's line of dashes, under its header.
         if (netView && Trimmed(lines[i]).find_first_not_of('-') == std::string::npos) continue;
-        if (!IsComputerName(name)) {
+        // Windows gives no computer a blank in its name, and a line starting with '#' is a note
+        // someone kept in the list: neither is a PC, each said by its number. '#', blanks and
+        // tabs are bytes below 0x40, never a second byte.
+        const bool note = name.find_first_of(" \t") != std::string::npos || Trimmed(lines[i]).compare(0, 1, "#") == 0;
+        if (note || !IsComputerName(name)) {
             if (!netView || lines[i].compare(0, 2, "\\\\") == 0 || !NetViewText(lines[i])) bad->push_back(i + 1);
             continue;
         }

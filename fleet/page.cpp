@@ -228,7 +228,7 @@ std::string Page(const Summary& summary, const PageInput& input) {
     for (const Row& row : summary.rows) {
         const Fields f = FieldsOf(row);
         const GroupSpec& look = LookOf(row.group);
-        page += std::string("<tr class=\"") + look.cssClass + (row.stale ? " stale" : "") + "\">";
+        page += std::string("<tr class=\"") + look.cssClass + (row.stale || row.future ? " stale" : "") + "\">";
         for (size_t c = 0; c < kColumnCount; ++c) {
             if (!kColumns[c].page) continue;
             const Column column = kColumns[c].column;

@@ -269,7 +269,8 @@ Summary Summarize(const std::vector<Item>& items, uint64_t now, unsigned staleDa
         Listed listedAs = Listed::kNoList;
         if (expected) listedAs = listed.count(ComputerNameKey(PcOf(item))) ? Listed::kListed : Listed::kNotListed;
         const bool stale = !item.noReport && now > item.time && now - item.time > limit;
-        Row row{item, GroupOf(item), stale, !item.noReport && item.time > now, listedAs,
+        const bool future = !item.noReport && item.time > now + kFutureTolerance;
+        Row row{item, GroupOf(item), stale, future, listedAs,
                 item.noReport ? std::string("-") : TimeShown(item.time, now)};
         summary.rows.push_back(row);
         if (listedAs == Listed::kNotListed) ++summary.notListed;
@@ -281,7 +282,8 @@ Summary Summarize(const std::vector<Item>& items, uint64_t now, unsigned staleDa
         // and its state is not known.
         if (item.readable && item.report.refused != Refusal::kNone) {
             ++summary.unknown;
-            if (row.stale) ++summary.stale;
+            if (row.stale || row.future) ++summary.stale;
+            summary.future += row.future;
             continue;
         }
         switch (row.group) {
@@ -298,7 +300,8 @@ Summary Summarize(const std::vector<Item>& items, uint64_t now, unsigned staleDa
         // Locked under another password, or found not locked at the start, counts among the
         // locked too, as it always has.
         if (item.readable && item.report.state == State::kLocked) ++summary.locked;
-        if (row.stale) ++summary.stale;
+        if (row.stale || row.future) ++summary.stale;
+        summary.future += row.future;
     }
     std::stable_sort(summary.rows.begin(), summary.rows.end(), [](const Row& a, const Row& b) {
         if (a.group != b.group) return a.group < b.group;
@@ -314,6 +317,7 @@ std::string CountsLine(const Summary& summary) {
     for (size_t g = 0; g < kGroupCount; ++g)
         line += (g ? W(Word::kCountSeparator) : "") + Said(Word::kCount, W(kGroups[g].name), std::to_string(counts[g]));
     line += Said(Word::kCountPcs, std::to_string(summary.rows.size())) + Said(Word::kCountStale, std::to_string(summary.stale));
+    if (summary.future) line += Said(Word::kCountFuture, std::to_string(summary.future));
     if (summary.listGiven) line += Said(Word::kCountNotListed, std::to_string(summary.notListed));
     return line + W(Word::kCountEnd);
 }
@@ -369,8 +373,11 @@ std::string Csv(const Summary& summary) {
         const Fields f = FieldsOf(row);
         for (size_t c = 0, first = 1; c < kColumnCount; ++c) {
             if (!kColumns[c].csv) continue;
+            // Every field a whole text of the code page: no stray lead byte swallows the quote
+            // after it. The CSV has no note to say so: the '?' stands where the bytes were.
+            bool damaged = false;
+            std::string text = WholeCodePageText(FieldOf(f, kColumns[c].column), &damaged);
             // A field a spreadsheet would take for a formula starts with a quote mark.
-            std::string text = FieldOf(f, kColumns[c].column);
             if (!text.empty() && std::string("=+-@").find(text[0]) != std::string::npos && text != "-") text = "'" + text;
             out += (first ? "" : ",") + quoted(text);
             first = 0;

@@ -42,7 +42,9 @@ struct Row {
     Item item;
     Group group;
     bool stale;   // older than the days the administrator gave
-    bool future;  // written later than the summary's time: a clock, or a file, to look at
+    // Its file's time ahead of this PC's clock by more than kFutureTolerance:
+    // a clock to look at. Its time can't be trusted, so it counts among the stale: never all well.
+    bool future;
     Listed listed;
     std::string reported;  // when the file was last written, as this PC's clock shows it; empty: no report
 };
@@ -50,6 +52,7 @@ struct Row {
 struct Summary {
     std::vector<Row> rows;
     int locked = 0, notLocked = 0, foundNotLocked = 0, unknown = 0, otherPassword = 0, stale = 0;
+    int future = 0;       // counted among the stale too
     int stillLocked = 0;  // counted among the locked too
     int deviceInUse = 0;  // counted among the locked too
     int unlocked = 0;     // not locked, as a start that asked /UNLOCK wants it
@@ -60,6 +63,11 @@ struct Summary {
 
 // FILETIME counts per day.
 const uint64_t kTicksPerDay = 864000000000ull;
+// How far a report's time may be ahead of this PC's and still be taken for now: ten minutes, twice
+// the five minutes by which a domain's clocks may differ before Kerberos refuses its logons (and
+// a share's file server stamps the file's time). More is a clock set wrong, or a file's time set
+// by hand: nothing that says the PC reported lately.
+const uint64_t kFutureTolerance = 10ull * 60 * 10000000;
 
 // `expected`, where given: the PCs that should report (see fleet/expected.h). Each of them
 // without a report becomes a row "no report"; reports of other PCs are marked.
@@ -107,7 +115,7 @@ std::string CountsLine(const Summary& summary);
 // The same rows for a spreadsheet: a header, fields in double quotes, CR LF.
 std::string Csv(const Summary& summary);
 
-// 0 all locked and none stale; 1 some not locked, unreadable, unknown, without a report, refused,
+// 0 all locked and none stale (a report dated ahead counts as stale); 1 some not locked, unreadable, unknown, without a report, refused,
 // still locked after /UNLOCK, or locked with a USB storage device in use; 3 all locked, some stale.
 // A PC an /UNLOCK start left not locked is as asked: it counts as a locked one does.
 int ExitStatus(const Summary& summary);

@@ -28,7 +28,7 @@ enum class Word {
     kRefusedArguments, kRefusedCodePage, kRefusedPasswordFile, kNoteStillLocked, kNoteOwnUnlock, kNoteUnlockedBy,
     kNoteNotUnlockedSince, kNoteNoUnlock, kNoteDeviceInUse, kNoteDeviceUnknown, kNoteNotListed, kNoteSeparator, kOwnUnlockBy,
     // The counts line.
-    kCount, kCountSeparator, kCountStale, kCountNotListed, kCountPcs, kCountEnd,
+    kCount, kCountSeparator, kCountStale, kCountNotListed, kCountPcs, kCountEnd, kCountFuture,
     // Times.
     kZone,
     // The page.

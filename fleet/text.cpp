@@ -26,6 +26,26 @@ bool CodePageText(const std::string& bytes, std::string* text) {
     return true;
 }
 
+std::string WholeCodePageText(const std::string& text, bool* damaged) {
+    if (!sys::JapaneseCodePage()) return text;
+    std::string whole;
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char b = static_cast<unsigned char>(text[i]);
+        if ((b > 0 && b < 0x80) || (b >= 0xA1 && b <= 0xDF)) {
+            whole += text[i++];
+        } else if (sys::LeadByte(b) && i + 1 < text.size() && sys::ExactAnsiText(text.data() + i, 2)) {
+            whole.append(text, i, 2);
+            i += 2;
+        } else {
+            // The byte alone: the one after it is read afresh, as a character of its own.
+            whole += '?';
+            *damaged = true;
+            ++i;
+        }
+    }
+    return whole;
+}
+
 std::string OrDash(const std::string& text) { return text.empty() ? std::string("-") : text; }
 
 std::string StatusText(int status) { return status == kNoStatus ? std::string("-") : std::to_string(status); }

@@ -19,6 +19,12 @@ bool CodePageText(const std::string& bytes, std::string* text);
 // character, so that a byte-wise test is safe in code page 932 text.
 inline bool ControlByte(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
 
+// The text with every byte that code page 932 reads as no character (a lead byte without its
+// second, a pair the code page leaves undefined, 0x80, 0xA0, 0xFD-0xFF, a zero) as '?', read
+// character by character; *damaged set where one was. Elsewhere than on code page 932 the text
+// as it is. What a strict reader of the code page takes whole.
+std::string WholeCodePageText(const std::string& text, bool* damaged);
+
 // A field that holds nothing, shown as "-"; a status as a number, or "-" for none.
 std::string OrDash(const std::string& text);
 std::string StatusText(int status);

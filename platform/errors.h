@@ -11,6 +11,7 @@ const long kAccessDenied = 5;   // ERROR_ACCESS_DENIED
 const long kInvalidData = 13;
 const long kSharingViolation = 32;  // ERROR_SHARING_VIOLATION: another holds the file open
 const long kInvalidParameter = 87;  // ERROR_INVALID_PARAMETER
+const long kInvalidName = 123;  // ERROR_INVALID_NAME: a path no file or folder can have (a file's name and "\\*")
 const long kAlreadyExists = 183;  // ERROR_ALREADY_EXISTS: a key of that name is there already
 const long kMoreData = 234;     // ERROR_MORE_DATA: the value is larger than the buffer
 const long kBadKey = 1010;  // ERROR_BADKEY: a key that is not what it must be (a link, a volatile key)

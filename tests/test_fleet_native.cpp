@@ -310,6 +310,7 @@ TEST_F(SummaryFolder, ArgumentsAndFolders) {
         std::string output;
     };
     files::native::MakeFolder("C:\\empty");
+    files::native::Put("C:\\notes.txt", "PC01");
     const Row rows[] = {
         {{}, 5, "usage: usb-report.bat REPORT_FOLDER [/DAYS:N] [/CSV:FILE] [/EXPECT:FILE] [/HTML:FILE] [/HISTORY:FILE]\r\n"},
         {{"C:\\empty", "extra"}, 5, "usage: usb-report.bat REPORT_FOLDER [/DAYS:N] [/CSV:FILE] [/EXPECT:FILE] [/HTML:FILE] [/HISTORY:FILE]\r\n"},
@@ -319,6 +320,9 @@ TEST_F(SummaryFolder, ArgumentsAndFolders) {
         {{"?"}, 5, "usage: usb-report.bat REPORT_FOLDER [/DAYS:N] [/CSV:FILE] [/EXPECT:FILE] [/HTML:FILE] [/HISTORY:FILE]\r\n"},
         {{"C:\\empty", "--days=3"}, 5, "usage: usb-report.bat REPORT_FOLDER [/DAYS:N] [/CSV:FILE] [/EXPECT:FILE] [/HTML:FILE] [/HISTORY:FILE]\r\n"},
         {{"C:\\nowhere"}, 2, "No report folder C:\\nowhere.\r\n"},
+        // A file is no folder, whatever error its listing gives.
+        {{"C:\\notes.txt"}, 2, "No report folder C:\\notes.txt.\r\n"},
+        {{"C:\\NOTES.TXT\\."}, 2, "No report folder C:\\NOTES.TXT.\r\n"},
         {{"C:\\empty"}, 2, "No report in C:\\empty.\r\n"},
     };
     for (const Row& row : rows) {

@@ -209,7 +209,7 @@ TEST_F(SummaryPaths, AListingThatFailsPartWaySumsUpNothing) {
 }
 
 TEST_F(SummaryPaths, AReportFromTheFutureIsMarked) {
-    EXPECT_EQ(Run({"C:\\work\\reports"}, 99), 0);
+    EXPECT_EQ(Run({"C:\\work\\reports"}, 99), 3) << "dated ahead: never all well";
     EXPECT_NE(out.find("\r\nPC01            locked      0    4     locked     given       future"), std::string::npos) << out;
 }
 

@@ -60,6 +60,13 @@ TEST(ExpectedList, EveryLineByItsOwnForm) {
          "\\\\PCWIN\r\nVERYLONGCOMPUTERNAME123\r\nPC;01\r\n<script>\r\nPC01.office.local\r\nPCLONG\r\n"
          "The command completed successfully.\r\n",
          {"PCWIN", "PCLONG"}, {2, 3, 4, 5}},
+        // A name with a note after it (PC001 総務部), in quotes or a distinguished name too, and a
+        // comment: no PC, said by number; the PC named before the note is not taken either.
+        {"a_name_with_a_note", "PC001 \x91\x8d\x96\xb1\x95\x94\r\nPC002\r\n", {"PC002"}, {1}},
+        {"blanks_inside_a_name", "\"PC 01\"\r\nPC\t02\r\nCN=PC 03,DC=a\r\n\"PC 04$\"\r\nPC05\r\n", {"PC05"}, {1, 2, 3, 4}},
+        {"comments", "# PC list\r\n#PC01\r\n  # indented\r\nPC02\r\nPC#03\r\n", {"PC02", "PC#03"}, {1, 2, 3}},
+        // Beside net view's lines, words with blanks are its own texts, as they always were.
+        {"a_note_beside_net_view", "\\\\PC01\r\nPC002 \x91\x8d\x96\xb1\x95\x94\r\n", {"PC01"}, {}},
         {"a_net_view_line_that_names_none", "\\\\PC01\r\n\\\\\r\n\\\\A-NAME-OF-SIXTEEN x\r\n", {"PC01"}, {2, 3}},
         {"utf16_as_powershell_writes", std::string("\xFF\xFE" "P\0C\0" "0\0" "1\0\r\0\n\0" "\xBD\x30\r\0\n\0", 20),
          {"PC01", "\x83\x5c"}, {}},

@@ -1,6 +1,8 @@
 // The summary decided row by row: every kind of report in its group and place, every count of the last line, the exit status, with and without each kind; the CSV's defused formulas.
 #include <gtest/gtest.h>
 
+#include <iconv.h>
+
 #include <cctype>
 #include <string>
 #include <vector>
@@ -420,6 +422,210 @@ TEST_F(SummaryRows, AReportUnderItsNameInAnyCase) {
     EXPECT_FALSE(Parse("PC08.txt", "PC05;2026/12/13 08:05:09;locked;0;4;locked;given;lock;1.0.0.6\r\n", &r, &reason))
         << "another PC's name is still no report of this file's";
     EXPECT_FALSE(Parse("PC05.txt.bak", "PC05;2026/12/13 08:05:09;locked;0;4;locked;given;lock;1.0.0.6\r\n", &r, &reason));
+}
+
+}  // namespace
+
+namespace {
+
+// A report's file time against this PC's clock, across the ten minutes' tolerance: dated ahead by
+// more, it is marked "future", counted among the stale (never the status 0) and said in the last
+// line; with /DAYS:0 as with 7.
+TEST_F(SummaryRows, AReportDatedAheadIsNeverAllWell) {
+    const uint64_t kSecond = 10000000, kMinute = 60 * kSecond;
+    struct Offset {
+        const char* name;
+        int64_t ahead;  // the report's file time minus the summary's, in FILETIME ticks
+        unsigned days;
+        bool future;
+        int stale, status;
+        const char* age;
+    };
+    const Offset offsets[] = {
+        {"a_day_behind", -static_cast<int64_t>(kTicksPerDay), 7, false, 0, 0, "-"},
+        {"now", 0, 7, false, 0, 0, "-"},
+        {"a_second_ahead", static_cast<int64_t>(kSecond), 7, false, 0, 0, "-"},
+        {"nine_minutes_ahead", static_cast<int64_t>(9 * kMinute), 7, false, 0, 0, "-"},
+        {"ten_minutes_ahead", static_cast<int64_t>(10 * kMinute), 7, false, 0, 0, "-"},
+        {"ten_minutes_and_a_tick", static_cast<int64_t>(10 * kMinute + 1), 7, true, 1, 3, "future"},
+        {"eleven_minutes", static_cast<int64_t>(11 * kMinute), 7, true, 1, 3, "future"},
+        {"a_day_ahead", static_cast<int64_t>(kTicksPerDay), 7, true, 1, 3, "future"},
+        {"a_day_ahead_days_0", static_cast<int64_t>(kTicksPerDay), 0, true, 1, 3, "future"},
+        {"eighty_years_ahead", static_cast<int64_t>(80 * 365 * kTicksPerDay), 7, true, 1, 3, "future"},
+        {"eight_days_behind", -static_cast<int64_t>(8 * kTicksPerDay), 7, false, 1, 3, "stale"},
+    };
+    for (const Offset& o : offsets) {
+        SCOPED_TRACE(o.name);
+        Item item = Rest();
+        item.fileName = "AHEAD.txt";
+        item.time = static_cast<uint64_t>(static_cast<int64_t>(kNow) + o.ahead);
+        std::string reason;
+        ASSERT_TRUE(Parse("AHEAD.txt", "AHEAD;2026/12/13 08:05:09;locked;0;4;locked;given;lock;1.0.0.6\r\n", &item.report, &reason));
+        Item rest = Rest();
+        rest.time = kNow;
+        const Summary s = Summarize({item, rest}, kNow, o.days);
+        const Row& row = s.rows[0].item.fileName == "AHEAD.txt" ? s.rows[0] : s.rows[1];
+        EXPECT_EQ(row.future, o.future);
+        EXPECT_EQ(s.stale, o.stale);
+        EXPECT_EQ(s.future, o.future ? 1 : 0);
+        EXPECT_EQ(ExitStatus(s), o.status);
+        EXPECT_EQ(FieldsOf(row).age, o.age);
+        const std::string line = CountsLine(s);
+        EXPECT_EQ(line.substr(line.find(" (PCs:")),
+                  o.future ? " (PCs: 2); stale 1 (1 of them dated ahead)." : " (PCs: 2); stale " + std::to_string(o.stale) + ".");
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A strict reader of the CSV: the whole file code page 932 (glibc's table, which Python's cp932
+// shares pair for pair), then its fields by RFC 4180 in UTF-8, where no byte of a character is a
+// quote or a comma. False where either fails.
+bool ReadCsvStrictly(const std::string& cp932, std::vector<std::vector<std::string>>* rows) {
+    iconv_t cd = iconv_open("UTF-8", "CP932");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    std::string in(cp932), out(4 * cp932.size() + 4, '\0');
+    char* from = &in[0];
+    char* to = &out[0];
+    size_t left = in.size(), room = out.size();
+    const bool whole = iconv(cd, &from, &left, &to, &room) != static_cast<size_t>(-1) && left == 0;
+    iconv_close(cd);
+    if (!whole) return false;
+    const std::string text = out.substr(0, out.size() - room);
+    rows->clear();
+    std::vector<std::string> row;
+    std::string field;
+    for (size_t i = 0; i < text.size();) {
+        field.clear();
+        if (text[i] != '"') {
+            // Unquoted (the header): up to the next comma or line end, no quote in it.
+            while (i < text.size() && text[i] != ',' && text[i] != '\r') {
+                if (text[i] == '"') return false;
+                field += text[i++];
+            }
+        } else {
+            for (++i;; ++i) {
+                if (i >= text.size()) return false;
+                if (text[i] == '"' && i + 1 < text.size() && text[i + 1] == '"') field += '"', ++i;
+                else if (text[i] == '"') break;
+                else field += text[i];
+            }
+            ++i;
+        }
+        row.push_back(field);
+        if (text.compare(i, 1, ",") == 0) ++i;
+        else if (text.compare(i, 2, "\r\n") == 0) i += 2, rows->push_back(row), row.clear();
+        else return false;
+    }
+    return row.empty();
+}
+
+std::string Quoted(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return out + "\"";
+}
+
+// Every byte value at every place of the report's free fields (an earlier kit's date, the PC's
+// name) comes out of the CSV as a whole code page 932 text: a byte that is a character alone
+// stays, any other is '?'; a strict reader reads every row's 16 fields back.
+TEST_F(SummaryRows, EveryByteOfAFreeFieldIsAWholeCsvText) {
+    sys::native::TheSystem().japanese = true;
+    int rowsRead = 0;
+    for (unsigned v = 0; v < 256; ++v) {
+        const char b = static_cast<char>(v);
+        // A byte that is a character alone in code page 932: ASCII and half-width katakana.
+        const bool alone = (v >= 0x20 && v < 0x7F) || (v >= 0xA1 && v <= 0xDF);
+        const std::string kept = alone ? std::string(1, b) : std::string("?");
+        // A field that would start a formula starts with a quote mark.
+        const std::string formula = std::string("=+-@").find(b) != std::string::npos && v ? "'" : "";
+        // The bytes next to it are below 0x40: never a second byte, so a lead byte stands alone.
+        const struct {
+            std::string name, date, shownName, shownDate;
+        } places[] = {
+            {"12", std::string(1, b) + "1+1", "12", formula + kept + "1+1"},
+            {"12", "1" + std::string(1, b) + "+1", "12", "1" + kept + "+1"},
+            {"12", "1+1" + std::string(1, b), "12", "1+1" + kept},
+            {std::string(1, b) + "12", "1+1", formula + kept + "12", "1+1"},
+            {"1" + std::string(1, b) + "2", "1+1", "1" + kept + "2", "1+1"},
+        };
+        for (const auto& p : places) {
+            SCOPED_TRACE(testing::Message() << "byte " << std::hex << v << " name " << p.name << " date " << p.date);
+            Item item;
+            item.fileName = p.name + ".txt";
+            item.time = kNow;
+            std::string reason;
+            // What the kit's reading refuses (a control character, a ';', a name Windows refuses)
+            // never reaches the CSV.
+            item.readable = Parse(item.fileName, p.name + ";" + p.date + ";locked;0;4;locked\r\n", &item.report, &reason);
+            if (!item.readable) continue;
+            std::vector<std::vector<std::string>> rows;
+            ASSERT_TRUE(ReadCsvStrictly(Csv(Summarize({item}, kNow, kStaleDays)), &rows));
+            ASSERT_EQ(rows.size(), 2u);
+            ASSERT_EQ(rows[1].size(), 15u);
+            std::vector<std::vector<std::string>> expected;
+            ASSERT_TRUE(ReadCsvStrictly(Quoted(p.shownName) + "," + Quoted(p.shownDate) + "\r\n", &expected));
+            EXPECT_EQ(rows[1][0], expected[0][0]);
+            EXPECT_EQ(rows[1][9], expected[0][1]);
+            ++rowsRead;
+        }
+    }
+    // Of 256 bytes in five places, those the reading takes: in the date all but the 33 control
+    // characters and ';' (222, three times); in the name all but those and \ / : * ? " < > |
+    // (213, twice).
+    EXPECT_EQ(rowsRead, 3 * 222 + 2 * 213);
+}
+
+// Every pair of a lead byte and a second byte in an earlier kit's date: the CSV reads strictly;
+// a pair the code page defines stays, one it leaves undefined is '?' and its second byte read
+// alone.
+TEST_F(SummaryRows, EveryPairInAFreeFieldIsAWholeCsvText) {
+    sys::native::TheSystem().japanese = true;
+    const std::pair<const char*, const char*> shown[] = {
+        {"\x82\xA0", "\x82\xA0"},  // あ
+        {"\x81\x5C", "\x81\x5C"},  // ―, whose second byte is that of '\\'
+        {"\x87\x40", "\x87\x40"},  // ①, NEC's row
+        {"\xF0\x40", "\xF0\x40"},  // a character of the user's own area
+        {"\x85\x40", "?@"},         // no character: '?', and '@' alone
+        {"\xEB\x9F", "??"},          // the second byte a lead byte itself, with nothing after it
+        {"\x81\xAD", "?\xAD"},      // ｭ alone after it
+        {"\xFC\xFC", "??"},
+    };
+    for (const auto& s : shown) {
+        SCOPED_TRACE(s.second);
+        Item item;
+        item.fileName = "PC01.txt";
+        item.time = kNow;
+        std::string reason;
+        ASSERT_TRUE(Parse(item.fileName, std::string("PC01;1+") + s.first + ";locked;0;4;locked\r\n", &item.report, &reason));
+        item.readable = true;
+        const std::string csv = Csv(Summarize({item}, kNow, kStaleDays));
+        std::vector<std::vector<std::string>> rows;
+        ASSERT_TRUE(ReadCsvStrictly(csv, &rows)) << csv;
+        std::vector<std::vector<std::string>> expected;
+        ASSERT_TRUE(ReadCsvStrictly(Quoted(std::string("1+") + s.second) + "\r\n", &expected));
+        EXPECT_EQ(rows[1][9], expected[0][0]);
+    }
+    int pairs = 0;
+    for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
+        if (lead > 0x9F && lead < 0xE0) continue;
+        for (unsigned second = 0x40; second <= 0xFC; ++second) {
+            if (second == 0x7F) continue;
+            Item item;
+            item.fileName = "PC01.txt";
+            item.time = kNow;
+            std::string reason;
+            const std::string date = std::string("1+") + static_cast<char>(lead) + static_cast<char>(second);
+            ASSERT_TRUE(Parse(item.fileName, "PC01;" + date + ";locked;0;4;locked\r\n", &item.report, &reason));
+            item.readable = true;
+            std::vector<std::vector<std::string>> rows;
+            ASSERT_TRUE(ReadCsvStrictly(Csv(Summarize({item}, kNow, kStaleDays)), &rows)) << lead << " " << second;
+            ++pairs;
+        }
+    }
+    EXPECT_EQ(pairs, 60 * 188);
 }
 
 }  // namespace

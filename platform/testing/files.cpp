@@ -21,6 +21,7 @@ void Reset() { TheDisk() = Disk(); }
 namespace {
 
 const long kPathNotFound = errors::kPathNotFound;
+const long kInvalidName = errors::kInvalidName;
 
 // Where each character of code page 932 text starts: a double-byte character's second byte may
 // be that of "\\" or of a letter, and is neither.
@@ -107,6 +108,8 @@ long List(const std::string& folder, const char* suffix, std::vector<Entry>* ent
     entries->clear();
     const native::Disk& disk = native::TheDisk();
     std::string folded = Fold(folder);
+    // A file listed as a folder: Windows (and Wine) fail the pattern "FILE\*" as no valid name.
+    if (disk.files.count(folded)) return kInvalidName;
     if (!disk.folders.count(folded)) return kPathNotFound;
     if (disk.listingFails) return disk.listingFails;
     for (const auto& file : disk.files) {

@@ -4,6 +4,7 @@
 #include <iconv.h>
 
 #include <ctime>
+#include <vector>
 
 namespace sys {
 namespace native {
@@ -76,17 +77,42 @@ bool LeadByte(unsigned char b) {
     return native::TheSystem().japanese && ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC));
 }
 
+namespace {
+
+// The pairs code page 932 defines, as glibc's table has them (Windows' MultiByteToWideChar with
+// MB_ERR_INVALID_CHARS refuses the others, 0x85 0x40 among them): made once.
+bool DefinedPair(unsigned char lead, unsigned char trail) {
+    static const std::vector<bool> defined = [] {
+        std::vector<bool> table(65536, false);
+        iconv_t cd = iconv_open("UTF-16LE", "CP932");
+        if (cd == reinterpret_cast<iconv_t>(-1)) return table;
+        for (unsigned pair = 0x8100; pair <= 0xFCFF; ++pair) {
+            char in[2] = {static_cast<char>(pair >> 8), static_cast<char>(pair & 0xFF)}, out[8];
+            char* from = in;
+            char* to = out;
+            size_t left = 2, room = sizeof out;
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+            table[pair] = iconv(cd, &from, &left, &to, &room) != static_cast<size_t>(-1) && left == 0;
+        }
+        iconv_close(cd);
+        return table;
+    }();
+    return defined[static_cast<size_t>(lead) << 8 | trail];
+}
+
+}  // namespace
+
 bool ExactAnsiText(const char* bytes, size_t length) {
     // Code page 932 by its structure: single bytes 0x01-0x7F and 0xA1-0xDF (half-width
     // katakana); lead bytes 0x81-0x9F and 0xE0-0xFC, each with a trail byte 0x40-0x7E or
-    // 0x80-0xFC. Elsewhere any byte but zero.
+    // 0x80-0xFC, the pair one the code page defines. Elsewhere any byte but zero.
     for (size_t i = 0; i < length; ++i) {
         unsigned char b = static_cast<unsigned char>(bytes[i]);
         if (b == 0) return false;
         if (!native::TheSystem().japanese || b < 0x80 || (b >= 0xA1 && b <= 0xDF)) continue;
         if (!((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) || ++i == length) return false;
         unsigned char trail = static_cast<unsigned char>(bytes[i]);
-        if (trail < 0x40 || trail == 0x7F || trail > 0xFC) return false;
+        if (trail < 0x40 || trail == 0x7F || trail > 0xFC || !DefinedPair(b, trail)) return false;
     }
     return true;
 }
