@@ -269,6 +269,18 @@ int RegKind(const char* root, const char* path) {
     return 0;
 }
 
+// Prints a security descriptor's owner as a SID text, then `after`; false where it has none.
+bool PrintOwner(PSECURITY_DESCRIPTOR descriptor, const char* after) {
+    PSID owner = nullptr;
+    BOOL defaulted = FALSE;
+    char* text = nullptr;
+    if (!GetSecurityDescriptorOwner(descriptor, &owner, &defaulted) || !owner || !ConvertSidToStringSidA(owner, &text))
+        return false;
+    std::printf("%s%s", text, after);
+    LocalFree(text);
+    return true;
+}
+
 // Prints the key's owner as a SID text; with SID, first makes that the owner, as another
 // account's tool would (Wine lets any owner be set).
 int RegOwner(const char* root, const char* path, const char* sid) {
@@ -288,15 +300,7 @@ int RegOwner(const char* root, const char* path, const char* sid) {
     DWORD size = sizeof descriptor;
     if (rc == ERROR_SUCCESS) rc = RegGetKeySecurity(key, OWNER_SECURITY_INFORMATION, descriptor, &size);
     RegCloseKey(key);
-    PSID owner = nullptr;
-    BOOL defaulted = FALSE;
-    char* text = nullptr;
-    if (rc != ERROR_SUCCESS || !GetSecurityDescriptorOwner(descriptor, &owner, &defaulted) || !owner ||
-        !ConvertSidToStringSidA(owner, &text))
-        return 1;
-    std::printf("%s", text);
-    LocalFree(text);
-    return 0;
+    return rc == ERROR_SUCCESS && PrintOwner(descriptor, "") ? 0 : 1;
 }
 
 // Prints the names of the keys right below a key, one a line.
@@ -509,15 +513,7 @@ int RegRights(const char* root, const char* path) {
     DWORD size = sizeof descriptor;
     LONG rc = RegGetKeySecurity(key, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, descriptor, &size);
     RegCloseKey(key);
-    PSID owner = nullptr;
-    BOOL defaulted = FALSE;
-    char* text = nullptr;
-    if (rc != ERROR_SUCCESS || !GetSecurityDescriptorOwner(descriptor, &owner, &defaulted) || !owner ||
-        !ConvertSidToStringSidA(owner, &text))
-        return 1;
-    std::printf("%s ", text);
-    LocalFree(text);
-    return PrintDacl(descriptor);
+    return rc == ERROR_SUCCESS && PrintOwner(descriptor, " ") ? PrintDacl(descriptor) : 1;
 }
 
 typedef struct {
