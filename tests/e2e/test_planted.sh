@@ -322,9 +322,14 @@ a_case() {
 }
 
 started=$(date +%s)
+# The x86 build meets every state on its own prefix (x86_planted); under WOW64 it meets those
+# where the view it reads decides: its own view's key, the key above with a value a link holds,
+# another's key in front, and the lock's under HKLM\SYSTEM, one for both views.
+WOW64_STATES="forged link_value view32 system"
 for build in $BUILDS; do
   use_build "$build"
   for STATE in $STATES; do
+    [ "$build" = "$KOVALITH_ARCH" ] || [[ " $WOW64_STATES " == *" $STATE "* ]] || continue
     for ACTION in write rename remake; do
       block a_case
     done
