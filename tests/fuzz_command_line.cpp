@@ -21,7 +21,7 @@ const std::string kUsage =
     "( xxxx:Password )\n ";
 
 bool Recognised(const std::string& argument) {
-    static const char* const prefixes[] = {"/S:", "/s:", "/U:", "/u:", "/I:", "/i:", "/C:", "/c:"};
+    static const char* const prefixes[] = {"/S:", "/s:", "/U:", "/u:", "/I:", "/i:", "/C:", "/c:", "/E:", "/e:"};
     for (const char* p : prefixes)
         if (argument.compare(0, 3, p) == 0) return true;
     return false;
@@ -60,7 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string& printed = sys::native::TheSystem().console;
     Check(ui_native::TheDesktop().boxes.empty());
     Check(!dlg.m_bCommandLine);
-    Check(printed.empty() || printed == kUsage || printed == "Device is Locked\n" || printed == "Device is unLocked\n");
+    Check(printed.empty() || printed == kUsage || printed == "Device is Locked\n" || printed == "Device is unLocked\n" ||
+          printed == "Device is Locked, but a USB storage device in use stays usable until it is removed\n" ||
+          printed == "Device is Locked, whether a USB storage device is in use is unknown\n");
     // Only a lock or an unlock writes; the state check and the password check never do.
     bool mayWrite = args.size() == 2 && Recognised(args[1]) && ((args[1][1] | 0x20) == 's' || (args[1][1] | 0x20) == 'u');
     if (!mayWrite) {
