@@ -273,6 +273,7 @@ bool ReachedAsNamed(Root root, const char* path, HKEY key) {
     WCHAR reached[kNameUnits], top[kNameUnits];
     char first[64];
     size_t n = 0;
+    // Paths are the program's own ASCII constants, never text of the code page: a byte '\\' is one.
     while (path[n] && path[n] != '\\' && n + 1 < sizeof first) first[n] = path[n], ++n;
     first[n] = 0;
     win::ScopedKey base;
@@ -488,7 +489,7 @@ long CreateForAdministrators(Root root, const char* path, Key* key) {
     char above[512];
     const int last = lstrlenA(path);
     int cut = last;
-    while (cut > 0 && path[cut] != '\\') --cut;
+    while (cut > 0 && path[cut] != '\\') --cut;  // an ASCII constant's, as above
     if (cut <= 0 || cut >= static_cast<int>(sizeof above)) return ERROR_INVALID_PARAMETER;
     lstrcpynA(above, path, cut + 1);
     WCHAR name[256];
