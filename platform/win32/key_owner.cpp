@@ -77,10 +77,12 @@ bool UserOfAdministrators(PSID owner) {
 
 }  // namespace
 
+bool IsAdministratorsGroup(PSID sid) { return IsWellKnown(sid, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS); }
+bool IsSystem(PSID sid) { return IsWellKnown(sid, 1, SECURITY_LOCAL_SYSTEM_RID, 0); }
+
 reg::KeyOwner KeyOwnerOf(PSID owner) {
     if (!owner || !IsValidSid(owner)) return reg::kOwnedByOther;
-    if (IsWellKnown(owner, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS) ||
-        IsWellKnown(owner, 1, SECURITY_LOCAL_SYSTEM_RID, 0))
+    if (IsAdministratorsGroup(owner) || IsSystem(owner))
         return reg::kOwnedByAdministrators;
     if (OwnerTheTokenMayGive(owner) || UserOfAdministrators(owner)) return reg::kOwnedByAnAdministrator;
     return reg::kOwnedByOther;

@@ -6,6 +6,10 @@
 
 namespace win {
 
+// The Administrators group; SYSTEM.
+bool IsAdministratorsGroup(PSID sid);
+bool IsSystem(PSID sid);
+
 // kOwnedByAdministrators for the Administrators group and SYSTEM. kOwnedByAnAdministrator for an
 // owner the running administrator's token could itself have given a key (its user, or a group it
 // holds with the right to own: nobody else can make such an owner without a privilege that already

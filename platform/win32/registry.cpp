@@ -178,14 +178,6 @@ void Close(Key key) { RegCloseKey(reinterpret_cast<HKEY>(key)); }
 
 namespace {
 
-// Administrators (2 parts: the built-in domain, then the alias) or SYSTEM (1 part).
-bool IsWellKnownSid(PSID sid, BYTE parts, DWORD last) {
-    SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
-    win::ScopedSid known;
-    const DWORD first = parts == 2 ? SECURITY_BUILTIN_DOMAIN_RID : last;
-    return AllocateAndInitializeSid(&nt, parts, first, parts == 2 ? last : 0, 0, 0, 0, 0, 0, 0, known.receive()) &&
-           EqualSid(sid, known.get());
-}
 
 // The DACL of kAdministratorsDacl exactly: protected, and two grants of full control, inherited
 // below, to Administrators and to SYSTEM. No one else may open the key; and a key TakeBack gave
@@ -208,8 +200,8 @@ bool AdministratorsOnly(PSECURITY_DESCRIPTOR descriptor) {
             grant->Mask != KEY_ALL_ACCESS)
             return false;
         PSID sid = const_cast<DWORD*>(&grant->SidStart);
-        if (IsWellKnownSid(sid, 2, DOMAIN_ALIAS_RID_ADMINS)) administrators = true;
-        else if (IsWellKnownSid(sid, 1, SECURITY_LOCAL_SYSTEM_RID)) system = true;
+        if (win::IsAdministratorsGroup(sid)) administrators = true;
+        else if (win::IsSystem(sid)) system = true;
         else return false;
     }
     return administrators && system;
