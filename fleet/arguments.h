@@ -18,4 +18,15 @@ bool IsSwitch(const std::string& arg, const char* name);
 // A switch with a value ("/CSV:", "/PASSFILE:"), regardless of case: the rest in *value.
 bool SwitchValue(const std::string& arg, const char* name, std::string* value);
 
+// A word as a hurried hand meant it, character by character: whatever the Japanese input method
+// gives for a key in any of its modes, read as that key. Full-width letters, digits and marks (Ａ,
+// ａ, ０, ／, －, ？, ：) are their ASCII ones; the middle dot (・, ･) the "/" key gives with kana on
+// is "/"; every dash it gives for "-" or offers for it on conversion (ー, ｰ, ‐, ―, ─, ━) is "-";
+// half-width katakana (with ﾞ and ﾟ) and hiragana are katakana; letters are upper case.
+std::string Folded(const std::string& word);
+// Whether a word begins with "/", "-" or "?" as any mode of the Japanese input method types them:
+// ／, ・ and ･ for "/"; －, ー, ｰ, ‐, ―, ─ and ━ for "-"; ？. No password on a command line
+// may begin so; one in a /PASSFILE: file may.
+bool BeginsWithAMark(const std::string& word);
+
 }  // namespace fleet

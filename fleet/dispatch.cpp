@@ -22,38 +22,11 @@ struct Form {
     Use use;
 };
 const Form kForms[] = {
-    {"/SUMMARY", Use::kSummary}, {"/UNLOCK", Use::kStart}, {"/CHANGE", Use::kStart},
-    {"/PASSFILE:", Use::kStart}, {"?", Use::kHelp},        {"HELP", Use::kHelp},
+    {"/SUMMARY", Use::kSummary}, {"/UNLOCK", Use::kStart}, {"/CHANGE", Use::kStart}, {"/PASSFILE:", Use::kStart},
 };
-// "Help" in Japanese (ヘルプ), which has no case.
-const char kHelpInJapanese[] = "\x83\x77\x83\x8B\x83\x76";
-
-// The word as a hurried hand meant it: the full-width forms the Japanese input method gives
-// (Ａ to Ｚ, ａ to ｚ, ０ to ９, ／, －, ー, ‐, ？, ：) as their ASCII letters and marks, read
-// character by character.
-std::string AsTyped(const std::string& word) {
-    std::string typed;
-    for (size_t i = 0; i < word.size();) {
-        const unsigned char lead = static_cast<unsigned char>(word[i]);
-        if (!sys::LeadByte(lead) || i + 1 == word.size()) {
-            typed += word[i++];
-            continue;
-        }
-        const unsigned char second = static_cast<unsigned char>(word[i + 1]);
-        char ascii = 0;
-        if (lead == 0x82 && second >= 0x60 && second <= 0x79) ascii = static_cast<char>('A' + (second - 0x60));
-        else if (lead == 0x82 && second >= 0x81 && second <= 0x9A) ascii = static_cast<char>('a' + (second - 0x81));
-        else if (lead == 0x82 && second >= 0x4F && second <= 0x58) ascii = static_cast<char>('0' + (second - 0x4F));
-        else if (lead == 0x81 && second == 0x5E) ascii = '/';
-        else if (lead == 0x81 && (second == 0x7C || second == 0x5B || second == 0x5D)) ascii = '-';
-        else if (lead == 0x81 && second == 0x48) ascii = '?';
-        else if (lead == 0x81 && second == 0x46) ascii = ':';
-        if (ascii) typed += ascii;
-        else typed.append(word, i, 2);
-        i += 2;
-    }
-    return typed;
-}
+// The words that ask for help as they read folded: help, ヘルプ (へるぷ, ﾍﾙﾌﾟ), and help typed
+// with kana on, which the input method turns into へｌｐ.
+const char* const kHelpWords[] = {"?", "HELP", "ヘルプ", "ヘLP"};
 
 // The form a word takes, with or without its mark; false for none.
 bool FormOf(const std::string& word, Use* use) {
@@ -69,22 +42,22 @@ bool FormOf(const std::string& word, Use* use) {
 }  // namespace
 
 bool AskedForHelp(const std::string& word) {
-    if (word == kHelpInJapanese) return true;
-    const std::string typed = AsTyped(word);
-    Use use = Use::kStart;
-    if (!typed.empty() && (typed[0] == '-' || typed[0] == '/')) return true;
-    return FormOf(typed, &use) && use == Use::kHelp;
+    if (BeginsWithAMark(word)) return true;
+    const std::string folded = Folded(word);
+    for (const char* help : kHelpWords)
+        if (folded == help) return true;
+    return false;
 }
 
 Use UseOf(const std::string& first, bool anyWord) {
     if (!anyWord) return Use::kHelp;
-    const std::string typed = AsTyped(first);
+    const std::string folded = Folded(first);
     Use use = Use::kStart;
     // Exactly a form the program takes.
-    if (typed == first && FormOf(first, &use)) return use;
+    if (FormOf(first, &use)) return use;
     // Anything else that looks like one is the usage text: a mistyped switch, a request for help,
     // a switch typed with a dash, without its slash or in full width.
-    if (AskedForHelp(first) || FormOf(typed, &use) || FormOf("/" + typed, &use)) return Use::kHelp;
+    if (AskedForHelp(first) || FormOf(folded, &use) || FormOf("/" + folded, &use)) return Use::kHelp;
     return Use::kStart;
 }
 

@@ -12,17 +12,16 @@ std::string FleetUsage();
 // The uses a command line's first word selects.
 enum class Use { kHelp, kSummary, kStart };
 // The use of a first word: /SUMMARY the summary; /UNLOCK, /CHANGE and /PASSFILE:... the start-up
-// run, as is a word that is no switch (a password); "?", "help", "ヘルプ", any other word that
-// begins with "-" or "/" (-?, /?, --help, -SUMMARY, /UNLOK), a switch's name without its mark
-// (SUMMARY), and any of these typed in full width (？, ／SUMMARY, ー?) the usage text, in any
-// case: what a hurried hand types first never locks the PC it is typed on. No word at all is the
-// usage text too.
+// run, as is a word that is no switch (a password). What a hurried hand types first never locks
+// the PC it is typed on: the usage text is any other word that asks for help or looks like a
+// switch, as AskedForHelp reads it, and a switch's name without its mark (SUMMARY, ＳＵＭＭＡＲＹ),
+// in any case. No word at all is the usage text too.
 Use UseOf(const std::string& firstWord, bool anyWord);
-// Whether a word asks for help, or is a switch the program can't take where it stands: "?",
-// "help", "ヘルプ", any word that begins with "-" or "/", each in any case and full width too.
-// The summary reads its words by the same rule.
+// Whether a word asks for help, or is a switch the program can't take where it stands: a word
+// that begins with a mark (BeginsWithAMark), or reads as "?", "help" or "ヘルプ" with the input
+// method's forms taken as plain ones (Ｈｅｌｐ, へるぷ, ﾍﾙﾌﾟ, へｌｐ). The summary reads its words by
+// the same rule.
 bool AskedForHelp(const std::string& word);
-
 // The whole run of KovalithFleet.exe over its command line (code page 932; `exact` false where
 // it held a character the code page can't represent). The lines said go to *output; returns
 // the exit status. The usage text is 5, with nothing done and no report written; a start-up

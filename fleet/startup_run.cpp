@@ -194,11 +194,12 @@ private:
 namespace {
 
 // One password's place: the password itself, or /PASSFILE:FILE. A password on a command line
-// never begins with "/" or "-": that is a switch, or a mistyped one (-SUMMARY, --help).
+// never begins with "/", "-" or "?", in any of the input method's forms: that is a switch, a
+// mistyped one (-SUMMARY, --help, ・ＵＮＬＯＣＫ) or a request for help.
 bool PasswordArgument(const std::string& arg, std::string* password, std::string* file) {
     std::string value;
     if (SwitchValue(arg, "/PASSFILE:", &value)) return files::Resolve(value, file);
-    if (arg.empty() || arg[0] == '/' || arg[0] == '-' || files::IsFullPath(arg)) return false;
+    if (arg.empty() || BeginsWithAMark(arg) || files::IsFullPath(arg)) return false;
     *password = arg;
     return true;
 }

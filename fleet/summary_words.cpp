@@ -64,13 +64,13 @@ const char* const kJapanese[kWords] = {
     "要対応",
     "台数",
     "棒は1回の集計で、各部分の高さはその台数に比例します。下の数字は要対応（ロックされていない・レポートなし・/UNLOCK 後もロック中・使用中の装置あり・不明）の台数と全台数です。",
-    "使い方: usb-report.bat レポートフォルダ [/DAYS:N] [/CSV:ファイル] [/EXPECT:ファイル] [/HTML:ファイル] [/HISTORY:ファイル]\r\n",
+    "使い方: usb-report.bat レポートフォルダ [/DAYS:日数] [/CSV:ファイル] [/EXPECT:ファイル] [/HTML:ファイル] [/HISTORY:ファイル]\r\n",
     "KovalithFleet.exe: スタートアップ スクリプトの実行（lock-usb.bat）、またはレポートの集計（usb-report.bat）。\r\n",
     "使い方: lock-usb.bat [/UNLOCK] パスワード [レポートフォルダ]\r\n"
     "        lock-usb.bat /CHANGE 古いパスワード 新しいパスワード [レポートフォルダ]\r\n"
     "パスワードは /PASSFILE:ファイル でも指定できます（パスワードを1行で書いたファイル。ポリシーに書かずに済みます）。\r\n"
     "空白や & ^ ! ( ) < > | を含むパスワードはダブルクォートで囲みます。ダブルクォートを含むパスワードは使えません。\r\n"
-    "コマンドラインのパスワードは - や / で始められません（/PASSFILE: のファイルでは使えます）。\r\n"
+    "コマンドラインでは、- / ? で始まるパスワードは使えません（全角の － ／ ？ や ー ・ で始まるものも同じです。/PASSFILE: のファイルなら使えます）。\r\n"
     "レポートフォルダはフル パスで指定します（例: \\\\server\\usb-report）。\r\n",
     "レポートフォルダ %1 がありません。\r\n",
     "%1 の一覧を取得できませんでした（エラー %2）。\r\n",
@@ -153,7 +153,7 @@ const char* const kEnglish[kWords] = {
     "       lock-usb.bat /CHANGE OLD_PASSWORD NEW_PASSWORD [REPORT_FOLDER]\r\n"
     "A password may be /PASSFILE:FILE, a file that holds it on one line, kept off the policy.\r\n"
     "A password holding blanks or any of & ^ ! ( ) < > | goes in double quotes; none can hold a double quote.\r\n"
-    "A password on the command line can't begin with - or / (one in a /PASSFILE: file can).\r\n"
+    "A password on the command line can't begin with -, / or ?, nor with their Japanese forms (one in a /PASSFILE: file can).\r\n"
     "REPORT_FOLDER is a full path, for instance \\\\server\\usb-report.\r\n",
     "No report folder %1.\r\n",
     "Could not list %1 (error %2).\r\n",

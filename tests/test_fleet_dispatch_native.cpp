@@ -1,6 +1,7 @@
 // KovalithFleet.exe's whole command line to its use: every switch in every case, help words and mistyped switches, open quotes, characters the code page can't hold, nothing at all.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -21,11 +22,11 @@ const char kStart[] =
     "        lock-usb.bat /CHANGE 古いパスワード 新しいパスワード [レポートフォルダ]\r\n"
     "パスワードは /PASSFILE:ファイル でも指定できます（パスワードを1行で書いたファイル。ポリシーに書かずに済みます）。\r\n"
     "空白や & ^ ! ( ) < > | を含むパスワードはダブルクォートで囲みます。ダブルクォートを含むパスワードは使えません。\r\n"
-    "コマンドラインのパスワードは - や / で始められません（/PASSFILE: のファイルでは使えます）。\r\n"
+    "コマンドラインでは、- / ? で始まるパスワードは使えません（全角の － ／ ？ や ー ・ で始まるものも同じです。/PASSFILE: のファイルなら使えます）。\r\n"
     "レポートフォルダはフル パスで指定します（例: \\\\server\\usb-report）。\r\n";
 // The summary speaks the system's language: Japanese here, as on a Japanese Windows.
 const char kSummary[] =
-    "使い方: usb-report.bat レポートフォルダ [/DAYS:N] [/CSV:ファイル] [/EXPECT:ファイル] [/HTML:ファイル] [/HISTORY:ファイル]\r\n";
+    "使い方: usb-report.bat レポートフォルダ [/DAYS:日数] [/CSV:ファイル] [/EXPECT:ファイル] [/HTML:ファイル] [/HISTORY:ファイル]\r\n";
 const std::string kHelp =
     std::string("KovalithFleet.exe: スタートアップ スクリプトの実行（lock-usb.bat）、またはレポートの集計（usb-report.bat）。\r\n") +
     kStart + kSummary;
@@ -58,6 +59,8 @@ protected:
         files::native::MakeFolder("C:\\Program Files");
         files::native::MakeFolder("C:\\reports");
         files::native::Put("C:\\pw.txt", "secret\r\n");
+        files::native::MakeFolder("C:\\ｐｗ");
+        files::native::Put("C:\\ｐｗ\\pw.txt", "secret\r\n");
         proc::native::TheChildren().program = [this](const std::string&, const std::vector<std::string>& args) -> int64_t {
             asked.push_back(args.at(0));
             const std::string op = args.at(0).substr(0, 3);
@@ -112,6 +115,31 @@ TEST_F(Dispatch, EveryFormOfTheCommandLine) {
         {exe + "\x81\x5E\x82\x72\x82\x74\x82\x6C\x82\x6C\x82\x60\x82\x71\x82\x78 C:\\reports", true,
          Outcome::kHelp, nullptr},  // ／ＳＵＭＭＡＲＹ
         {exe + "\x82\x67\x82\x85\x82\x8C\x82\x90", true, Outcome::kHelp, nullptr},  // Ｈｅｌｐ
+        // What the input method gives in its other modes: the middle dot of the "/" key with
+        // kana on, dashes, help in kana and typed in kana mode, half-width katakana.
+        {exe + "・？ C:\\reports", true, Outcome::kHelp, nullptr},
+        {exe + "・ＳＵＭＭＡＲＹ C:\\reports", true, Outcome::kHelp, nullptr},
+        {exe + "・unlock secret C:\\reports", true, Outcome::kHelp, nullptr},
+        {exe + "へｌｐ", true, Outcome::kHelp, nullptr},
+        {exe + "へるぷ C:\\reports", true, Outcome::kHelp, nullptr},
+        {exe + "ﾍﾙﾌﾟ", true, Outcome::kHelp, nullptr},
+        {exe + "―？", true, Outcome::kHelp, nullptr},
+        {exe + "‐？ C:\\reports", true, Outcome::kHelp, nullptr},
+        {exe + "ーーへｌｐ", true, Outcome::kHelp, nullptr},
+        {exe + "ｰh C:\\reports", true, Outcome::kHelp, nullptr},
+        {exe + "･? C:\\reports", true, Outcome::kHelp, nullptr},
+        {exe + "─？", true, Outcome::kHelp, nullptr},
+        // The passwords a fleet uses are passwords: a help word or a mark inside one is no request.
+        {exe + "ヘルプデスク C:\\reports", true, Outcome::kStarted, nullptr},
+        {exe + "ぱすわーど C:\\reports", true, Outcome::kStarted, nullptr},
+        {exe + "Help2026 C:\\reports", true, Outcome::kStarted, nullptr},
+        {exe + "#Usb-2026? C:\\reports", true, Outcome::kStarted, nullptr},
+        {exe + "ｐａｓｓ・ワード C:\\reports", true, Outcome::kStarted, nullptr},
+        {exe + "/PASSFILE:C:\\ｐｗ\\pw.txt C:\\reports", true, Outcome::kStarted, nullptr},
+        // A password after a switch can't begin with a mark in any form either.
+        {exe + "/UNLOCK ・secret C:\\reports", true, Outcome::kRefused, "arguments"},
+        {exe + "/CHANGE old ーnew C:\\reports", true, Outcome::kRefused, "arguments"},
+        {exe + "/CHANGE ？old new C:\\reports", true, Outcome::kRefused, "arguments"},
         // A switch's name without its slash.
         {exe + "SUMMARY C:\\reports", true, Outcome::kHelp, nullptr},
         {exe + "summary", true, Outcome::kHelp, nullptr},
@@ -221,6 +249,62 @@ TEST_F(Dispatch, NoWordThatBeginsWithADashOrSlashIsAPassword) {
         EXPECT_EQ(UseOf(word, true), Use::kStart) << word;
     for (const char* word : {"?", "help", "HELP", "hElP"}) EXPECT_EQ(UseOf(word, true), Use::kHelp) << word;
     EXPECT_EQ(UseOf("", false), Use::kHelp);
+}
+
+// Every character of the code page as a first word's first character: only the marks the "/",
+// "-" and "?" keys give in some mode of the input method (or that it offers for them) make the
+// word a request for the usage; with any other, the word is a password.
+TEST_F(Dispatch, EveryFirstCharacterOfTheCodePage) {
+    const std::vector<std::string> marks = {"-", "/", "?", "\xA5" /* ･ */, "\xB0" /* ｰ */,
+                                            "・", "ー", "―", "‐", "／", "－", "？", "─", "━"};
+    std::vector<std::string> characters;
+    for (int c = 0x21; c < 0x7F; ++c) characters.push_back(std::string(1, static_cast<char>(c)));
+    for (int c = 0xA1; c < 0xE0; ++c) characters.push_back(std::string(1, static_cast<char>(c)));
+    for (int lead = 0x81; lead < 0xFD; ++lead) {
+        if (lead >= 0xA0 && lead < 0xE0) continue;
+        for (int second = 0x40; second < 0xFD; ++second)
+            if (second != 0x7F) characters.push_back({static_cast<char>(lead), static_cast<char>(second)});
+    }
+    EXPECT_EQ(characters.size(), 94u + 63u + 60u * 188u);
+    int asked = 0;
+    for (const std::string& c : characters) {
+        const bool mark = std::find(marks.begin(), marks.end(), c) != marks.end();
+        const std::string word = c + "7q";
+        ASSERT_EQ(UseOf(word, true), mark ? Use::kHelp : Use::kStart) << word;
+        ASSERT_EQ(AskedForHelp(word), mark) << word;
+        asked += mark;
+    }
+    EXPECT_EQ(asked, static_cast<int>(marks.size()));
+}
+
+// Help in every form the input method can give it, character by character: each letter in either
+// case and either width, each kana in hiragana, katakana or half-width katakana, and "help" typed
+// with kana on (へ, then the letters it leaves).
+TEST_F(Dispatch, HelpInEveryFormTheInputMethodGives) {
+    const std::vector<std::vector<std::string>> latin = {
+        {"H", "h", "Ｈ", "ｈ"}, {"E", "e", "Ｅ", "ｅ"}, {"L", "l", "Ｌ", "ｌ"}, {"P", "p", "Ｐ", "ｐ"}};
+    const std::vector<std::vector<std::string>> kana = {{"へ", "ヘ", "ﾍ"}, {"る", "ル", "ﾙ"}, {"ぷ", "プ", "ﾌﾟ"}};
+    std::vector<std::string> words;
+    for (const auto& h : latin[0])
+        for (const auto& e : latin[1])
+            for (const auto& l : latin[2])
+                for (const auto& p : latin[3]) words.push_back(h + e + l + p);
+    for (const auto& he : kana[0]) {
+        for (const auto& ru : kana[1])
+            for (const auto& pu : kana[2]) words.push_back(he + ru + pu);
+        for (const auto& l : latin[2])
+            for (const auto& p : latin[3]) words.push_back(he + l + p);
+    }
+    EXPECT_EQ(words.size(), 256u + 27u + 48u);
+    for (const std::string& word : words) {
+        EXPECT_EQ(UseOf(word, true), Use::kHelp) << word;
+        std::string output;
+        EXPECT_EQ(RunFleet("KovalithFleet.exe " + word + " C:\\reports", true, 0, &output), 5) << word;
+    }
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(files::native::Get("C:\\reports\\PC-A.txt"), "<missing>");
+    // Near forms are passwords: other kana, a voiced mark where none is, a letter more.
+    for (const char* word : {"へるぶ", "ﾍﾙﾌ", "ﾍﾙﾌﾞ", "へるぷ2", "helps", "へｌ", "ペルプ"}) EXPECT_EQ(UseOf(word, true), Use::kStart) << word;
 }
 
 // Elsewhere than on a Japanese Windows every usage is English, the start-up run's too.

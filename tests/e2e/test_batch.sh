@@ -70,10 +70,10 @@ counts() {
   sj "$line。"
 }
 L=ロック中 N=解除中 GIVEN=指定のもの
-SUMMARY_USAGE='使い方: usb-report.bat レポートフォルダ [/DAYS:N] [/CSV:ファイル] [/EXPECT:ファイル] [/HTML:ファイル] [/HISTORY:ファイル]'
+SUMMARY_USAGE='使い方: usb-report.bat レポートフォルダ [/DAYS:日数] [/CSV:ファイル] [/EXPECT:ファイル] [/HTML:ファイル] [/HISTORY:ファイル]'
 fresh_reports() { rm -rf "$reports" && mkdir -p "$reports"; }
 # The start-up run's usage in the system's language, as the summary's: the prefixes are Japanese (code page 932).
-USAGE=$(sj '使い方: lock-usb.bat [/UNLOCK] パスワード [レポートフォルダ]|        lock-usb.bat /CHANGE 古いパスワード 新しいパスワード [レポートフォルダ]|パスワードは /PASSFILE:ファイル でも指定できます（パスワードを1行で書いたファイル。ポリシーに書かずに済みます）。|空白や & ^ ! ( ) < > | を含むパスワードはダブルクォートで囲みます。ダブルクォートを含むパスワードは使えません。|コマンドラインのパスワードは - や / で始められません（/PASSFILE: のファイルでは使えます）。|レポートフォルダはフル パスで指定します（例: \\server\usb-report）。')
+USAGE=$(sj '使い方: lock-usb.bat [/UNLOCK] パスワード [レポートフォルダ]|        lock-usb.bat /CHANGE 古いパスワード 新しいパスワード [レポートフォルダ]|パスワードは /PASSFILE:ファイル でも指定できます（パスワードを1行で書いたファイル。ポリシーに書かずに済みます）。|空白や & ^ ! ( ) < > | を含むパスワードはダブルクォートで囲みます。ダブルクォートを含むパスワードは使えません。|コマンドラインでは、- / ? で始まるパスワードは使えません（全角の － ／ ？ や ー ・ で始まるものも同じです。/PASSFILE: のファイルなら使えます）。|レポートフォルダはフル パスで指定します（例: \\server\usb-report）。')
 
 locks_from_a_local_copy() {
   # Whatever was left in the program's folder (a DLL Windows would load into Kovalith from its own
@@ -393,14 +393,21 @@ first_words() {
   help="$(sj 'KovalithFleet.exe: スタートアップ スクリプトの実行（lock-usb.bat）、またはレポートの集計（usb-report.bat）。')|$USAGE|$(sj "$SUMMARY_USAGE")"
   # The program's own table of first words is tested natively, word by word: here, through
   # cmd.exe and the launcher, the ones a hand types most.
-  for words in '' '-?' '/?' 'help' '--help' '-SUMMARY \\server\usb-report'; do
+  # Then the same typed with the input method on, in its modes: the middle dot the "/" key gives
+  # with kana on, the dashes of "-", help in kana and typed in kana mode, half-width katakana.
+  for words in '' '-?' '/?' 'help' '--help' '-SUMMARY \\server\usb-report' \
+    '・？ C:\reports' '・ＳＵＭＭＡＲＹ C:\reports' 'へｌｐ' 'へるぷ C:\reports' 'ﾍﾙﾌﾟ' '―？ C:\reports' 'ーーへｌｐ' '･? C:\reports'; do
     lock_usb "$words"
     check "[$words]: the usage" "$RC $OUT" "5 $help"
     check "[$words]: nothing locked, no report" "$(reg_value "$USBSTOR" start) $(pass_bytes || echo missing) $(ls "$reports" | wc -l)" \
       "REG_DWORD 0x3 missing 0"
   done
-  as_pc PC-A 'C:\share\KovalithFleet.exe -?'
-  check "the program itself: -?" "$RC $OUT" "5 $help"
+  for words in '-?' '・？ C:\reports' 'へｌｐ C:\reports'; do
+    as_pc PC-A "C:\\share\\KovalithFleet.exe $words"
+    check "the program itself: $words" "$RC $OUT" "5 $help"
+    check "the program itself, $words: nothing locked, no report" \
+      "$(reg_value "$USBSTOR" start) $(pass_bytes || echo missing) $(ls "$reports" | wc -l)" "REG_DWORD 0x3 missing 0"
+  done
   summary '-?'
   check "usb-report.bat -?: the summary's usage" "$RC $OUT" "5 $(sj "$SUMMARY_USAGE")"
 }
