@@ -2,6 +2,7 @@
 #include "fleet/start_plan.h"
 
 #include "contract/kovalith.h"
+#include "fleet/summary_words.h"
 #include "store/lock_registry.h"
 
 namespace fleet {
@@ -25,7 +26,7 @@ public:
             const int status = first == kExitOk ? (m_in.mode == Mode::kUnlock ? kKitNotConfirmedUnlock : kKitNotConfirmed)
                                                 : first;
             m_step.report.lock = first;
-            return Finished(status, "The state of USB mass storage is unknown (Kovalith status " + std::to_string(status) + ").");
+            return Finished(status, Said(Word::kSayStateUnknown, std::to_string(status)));
         }
         Report& r = m_step.report;
         r.atStart = found;
@@ -43,9 +44,8 @@ public:
                              : answer == kExitStoredPasswordUnreadable         ? Password::kUnreadable
                                                                                 : Password::kUnknown;
             }
-            return Finished(kExitPasswordTooLong, std::string("The new password is longer than 127 bytes: not changed (status 6); USB "
-                                                              "mass storage is ") +
-                                                      (r.state == State::kLocked ? "locked." : "NOT locked."));
+            return Finished(kExitPasswordTooLong,
+                            W(r.state == State::kLocked ? Word::kSayTooLongLocked : Word::kSayTooLongNotLocked));
         }
         // Whether the run asks Kovalith to change the state: from the state found at the start.
         m_changed = m_in.mode == Mode::kUnlock ? r.atStart == State::kLocked : r.atStart == State::kNotLocked;
@@ -115,10 +115,8 @@ private:
         if (!Ask(Run::kLock, m_in.newPassword, status)) return false;
         if (*status == kExitOk) return true;
         if (!Ask(Run::kLock, m_in.password, &again)) return false;
-        Say("The lock under the new password failed (Kovalith status " + std::to_string(*status) + "); " +
-            (again == kExitOk ? std::string("locked again under the old password.")
-                              : "locking again under the old password failed too (Kovalith status " +
-                                    std::to_string(again) + ")."));
+        Say(again == kExitOk ? Said(Word::kSayLockedAgain, std::to_string(*status))
+                             : Said(Word::kSayNotLockedAgain, std::to_string(*status), std::to_string(again)));
         return true;
     }
 
@@ -141,35 +139,33 @@ private:
         switch (m_in.mode) {
         case Mode::kLock:
             if (locked) {
-                Say("USB mass storage is locked.");
-                if (r.password == Password::kUnknown) Say("Whether it is locked under the password given could not be checked.");
-                else if (r.password != Password::kGiven) Say("It is locked under another password than the one given.");
+                Say(W(Word::kSayLocked));
+                if (r.password == Password::kUnknown) Say(W(Word::kSayGivenUnknown));
+                else if (r.password != Password::kGiven) Say(W(Word::kSayGivenOther));
                 return Finished(kExitOk);
             }
             break;
         case Mode::kUnlock:
-            if (notLocked) return Finished(kExitOk, "USB mass storage is not locked.");
+            if (notLocked) return Finished(kExitOk, W(Word::kSayUnlocked));
             exit = r.lock == kExitOk ? kKitNotConfirmedUnlock : r.lock;
-            return Finished(exit, "USB mass storage is NOT found unlocked (Kovalith status " + std::to_string(exit) + ").");
+            return Finished(exit, Said(Word::kSayNotUnlocked, std::to_string(exit)));
         case Mode::kChange:
             if (locked && r.password == Password::kGiven)
-                return Finished(kExitOk, "USB mass storage is locked under the new password.");
+                return Finished(kExitOk, W(Word::kSayChanged));
             if (locked && r.lock == kKitOtherPassword && r.password == Password::kUnreadable)
-                return Finished(kKitOtherPassword,
-                                "USB mass storage is locked, its stored password can't be read: not changed (status 22).");
+                return Finished(kKitOtherPassword, W(Word::kSayChangeUnreadable));
             if (locked && r.lock == kKitOtherPassword)
-                return Finished(kKitOtherPassword, "USB mass storage is locked under another password: not changed (status 22).");
+                return Finished(kKitOtherPassword, W(Word::kSayChangeOther));
             if (locked) {
                 // A step of the change failed, or gave no answer: the PC stays locked, not changed.
                 exit = r.lock == kExitOk ? kKitOtherPassword : r.lock;
-                return Finished(exit, "USB mass storage is locked, but NOT under the new password (status " +
-                                          std::to_string(exit) + ").");
+                return Finished(exit, Said(Word::kSayNotChanged, std::to_string(exit)));
             }
             break;
         }
         if (r.state == State::kUnknown)
-            return Finished(exit, "The state of USB mass storage is unknown (Kovalith status " + std::to_string(exit) + ").");
-        return Finished(exit, "USB mass storage is NOT locked (Kovalith status " + std::to_string(exit) + ").");
+            return Finished(exit, Said(Word::kSayStateUnknown, std::to_string(exit)));
+        return Finished(exit, Said(Word::kSayNotLocked, std::to_string(exit)));
     }
 
     PlanStep Finished(int status) {

@@ -50,12 +50,12 @@ public:
         // Kovalith refuses these with a message box, which nobody at a start would see: the
         // startup script would wait on it until Group Policy ends it. Said here, at once.
         if (ClassifyOsVersion(sys::QueryVersion()) < kFirstSupportedOs)
-            return Unknown(kKitUnsupportedWindows, "Kovalith does not run on this version of Windows: nothing done (status 21).");
+            return Unknown(kKitUnsupportedWindows, W(Word::kSayUnsupportedWindows));
         if (!IsAdministratorWith(*sys::NewTokenCalls()))
-            return Unknown(kExitNotAdministrator, "Kovalith runs for administrators only: nothing done (status 8).");
+            return Unknown(kExitNotAdministrator, W(Word::kSayNotAdministrator));
         // Who unlocked last, as the PC recorded it before this run's own lock.
         ReadRecords();
-        if (!FindProgram()) return Unknown(kKitNoProgram, "The state of USB mass storage is unknown (status 20: no Kovalith.exe).");
+        if (!FindProgram()) return Unknown(kKitNoProgram, W(Word::kSayNoProgram));
 
         // The plan decides; this run only asks Kovalith what the plan asks, and tells it the answer.
         const PlanInput& input = m_args;
@@ -77,12 +77,10 @@ public:
                               : answer.use == DriverUse::kNotInUse ? Device::kNotInUse
                                                                    : Device::kUnknown;
             if (answer.use == DriverUse::kInUse)
-                driverLine = "A USB storage device is in use: it stays usable until it is removed or the PC restarts.";
+                driverLine = W(Word::kSayDeviceInUse);
             else if (answer.use == DriverUse::kUnknown)
-                driverLine = "Whether a USB storage device is in use could not be found (" +
-                             (answer.status.error ? "Windows error " + std::to_string(answer.status.error)
-                                                  : "service state " + std::to_string(answer.status.state)) +
-                             "): one plugged in before the lock stays usable until it is removed.";
+                driverLine = answer.status.error ? Said(Word::kSayDeviceErrorUnknown, std::to_string(answer.status.error))
+                                                 : Said(Word::kSayDeviceStateUnknown, std::to_string(answer.status.state));
         }
         WriteReport();
         for (const std::string& line : step.lines) Say(line);
@@ -118,7 +116,7 @@ private:
                 m_report.program = Program::kLocal;
                 return true;
             }
-            Say("Could not copy " + source + " to " + local + ": " + source + " runs instead.");
+            Say(Said(Word::kSayNotCopied, source, local));
             m_program = source;
             m_report.program = Program::kShare;
             return true;
@@ -126,7 +124,7 @@ private:
         if (files::FileExists(source)) m_program = source, m_report.program = Program::kShare;
         else if (!local.empty() && files::FileExists(local)) m_program = local, m_report.program = Program::kPc;
         else {
-            Say("Kovalith.exe was found neither in " + Text(sys::ProgramFolder()) + " nor in " + folder + ".");
+            Say(Said(Word::kSayNoKovalith, Text(sys::ProgramFolder()), folder));
             return false;
         }
         return true;
@@ -142,7 +140,7 @@ private:
         for (const files::Entry& entry : entries) {
             if (entry.exact && !entry.folder && ComputerNameKey(entry.name) == "KOVALITH.EXE") continue;
             if (!entry.exact || entry.folder || files::Remove(files::Join(folder, entry.name)) != 0) {
-                Say("Could not remove " + files::Join(folder, entry.name) + ", which the kit did not put there.");
+                Say(Said(Word::kSayNotRemoved, files::Join(folder, entry.name)));
                 return false;
             }
         }
@@ -168,7 +166,7 @@ private:
     void WriteReport() {
         if (m_args.folder.empty()) return;
         const std::string path = files::Join(m_args.folder, m_report.name + ".txt");
-        if (m_report.name.empty()) return Say("Could not write the report " + path + ".");
+        if (m_report.name.empty()) return Say(Said(Word::kSayReportNotWritten, path));
         // A file of this PC's under another case (an earlier kit's pc05.txt, a hand copy) would
         // keep that name when replaced: it goes first, so the report stands under the PC's own.
         std::vector<files::Entry> entries;
@@ -178,7 +176,7 @@ private:
                 if (entry.exact && !entry.folder && entry.name.size() == own.size() && entry.name != own &&
                     ComputerNameKey(entry.name) == ComputerNameKey(own))
                     files::Remove(files::Join(m_args.folder, entry.name));
-        if (files::Replace(path, Format(m_report)) != 0) Say("Could not write the report " + path + ".");
+        if (files::Replace(path, Format(m_report)) != 0) Say(Said(Word::kSayReportNotWritten, path));
     }
 
     void Say(const std::string& line) { m_out += line + "\r\n"; }
@@ -243,14 +241,14 @@ bool PasswordFromFile(const std::string& bytes, std::string* password, const cha
     const char* unused = nullptr;
     const char*& fault = why ? *why : unused;
     std::string text;
-    fault = "it holds a character outside code page 932";
+    fault = W(Word::kFileCodePage);
     if (!CodePageText(bytes, &text)) return false;
     // CR and LF are bytes below 0x40: never the second byte of a character.
     if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0) text.resize(text.size() - 2);
     else if (!text.empty() && text.back() == '\n') text.resize(text.size() - 1);
-    fault = "it is empty, or holds more than one line";
+    fault = W(Word::kFileLines);
     if (text.empty() || text.find_first_of("\r\n") != std::string::npos) return false;
-    fault = "it holds a character outside code page 932";
+    fault = W(Word::kFileCodePage);
     if (!sys::ExactAnsiText(text.data(), text.size())) return false;
     // Character by character: a double-byte character's second byte is never a blank or a quote.
     size_t last = 0;
@@ -260,9 +258,9 @@ bool PasswordFromFile(const std::string& bytes, std::string* password, const cha
             ++i;
             continue;
         }
-        if (text[i] == '"') return fault = "it holds a double quote, which no command line passes on to Kovalith", false;
+        if (text[i] == '"') return fault = W(Word::kFileQuote), false;
     }
-    fault = "the password begins or ends with a blank, which no one sees";
+    fault = W(Word::kFileBlank);
     if (Blank(text, 0) || Blank(text, last)) return false;
     fault = nullptr;
     *password = text;
@@ -273,11 +271,11 @@ namespace {
 
 bool ReadPasswordFile(const std::string& file, std::string* password, std::string* output) {
     std::string bytes;
-    const char* why = "it can't be read";
+    const char* why = W(Word::kFileUnread);
     const long read = files::Read(file, kMaxPasswordFileBytes + 1, &bytes);
-    if (read == 0 && bytes.size() > kMaxPasswordFileBytes) why = "it is larger than any password file";
+    if (read == 0 && bytes.size() > kMaxPasswordFileBytes) why = W(Word::kFileTooLarge);
     if (read == 0 && bytes.size() <= kMaxPasswordFileBytes && PasswordFromFile(bytes, password, &why)) return true;
-    *output += "Could not read a password from " + file + ": " + why + ". Nothing done (status 5).\r\n";
+    *output += Said(Word::kSayPasswordFile, file, why) + "\r\n";
     return false;
 }
 

@@ -238,6 +238,8 @@ std::string Header(Column column, const Summary& summary) {
     return std::string();
 }
 
+std::string MarkOf(Group group) { return std::string("[") + kGroups[static_cast<int>(group)].mark + "]"; }
+
 std::vector<int> GroupCounts(const Summary& summary) {
     std::vector<int> counts(kGroupCount, 0);
     for (const Row& row : summary.rows) ++counts[static_cast<int>(row.group)];
@@ -315,7 +317,8 @@ std::string CountsLine(const Summary& summary) {
     const std::vector<int> counts = GroupCounts(summary);
     std::string line;
     for (size_t g = 0; g < kGroupCount; ++g)
-        line += (g ? W(Word::kCountSeparator) : "") + Said(Word::kCount, W(kGroups[g].name), std::to_string(counts[g]));
+        line += (g ? W(Word::kCountSeparator) : "") +
+                Said(Word::kCount, MarkOf(static_cast<Group>(g)) + " " + W(kGroups[g].name), std::to_string(counts[g]));
     line += Said(Word::kCountPcs, std::to_string(summary.rows.size())) + Said(Word::kCountStale, std::to_string(summary.stale));
     if (summary.future) line += Said(Word::kCountFuture, std::to_string(summary.future));
     if (summary.listGiven) line += Said(Word::kCountNotListed, std::to_string(summary.notListed));
@@ -330,10 +333,13 @@ std::string Table(const Summary& summary) {
     std::vector<Column> columns;
     std::vector<size_t> widths;
     std::vector<std::string> headers;
+    // The group is its mark, as the page prints it ([X]); the counts line below names each mark's
+    // group. Times are this PC's: its zone is said once, above the table.
     for (size_t c = 0; c < kColumnCount; ++c) {
         if (!kColumns[c].tableWidth || kColumns[c].column == Column::kNote) continue;
-        columns.push_back(kColumns[c].column);
-        headers.push_back(Header(kColumns[c].column, summary));
+        const Column column = kColumns[c].column;
+        columns.push_back(column);
+        headers.push_back(column == Column::kGroup ? std::string() : W(kColumns[c].header));
         widths.push_back(std::max(kColumns[c].tableWidth, headers.back().size() + 1));
     }
     const size_t n = columns.size();
@@ -342,10 +348,11 @@ std::string Table(const Summary& summary) {
     // line of its own, its row on the next.
     for (const Row& row : summary.rows) {
         rows.push_back(FieldsOf(row));
+        rows.back().group = MarkOf(row.group);
         for (size_t c = 0; c < n; ++c)
             if (columns[c] != Column::kPc) widths[c] = std::max(widths[c], FieldOf(rows.back(), columns[c]).size() + 1);
     }
-    std::string out;
+    std::string out = Said(Word::kTimesIn, summary.zone) + "\r\n";
     for (size_t c = 0; c < n; ++c) out += Pad(headers[c], widths[c]);
     out += Header(Column::kNote, summary) + "\r\n";
     for (Fields f : rows) {

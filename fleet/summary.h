@@ -102,6 +102,8 @@ Fields FieldsOf(const Row& row);
 const std::string& FieldOf(const Fields& fields, Column column);
 std::string Header(Column column, const Summary& summary);
 const char* GroupName(Group group);
+// A group's mark as the console table and the counts line print it: "[X]".
+std::string MarkOf(Group group);
 // The rows of each group, in the order of Group: the one count of a group, wherever it is shown.
 std::vector<int> GroupCounts(const Summary& summary);
 

@@ -38,6 +38,12 @@ enum class Word {
     kUsage, kFleetUsage, kStartUsage, kNoFolder, kNotListed, kNoReportIn, kListUnread, kListBadLines, kListMore, kListEmpty, kNotWritten,
     kHistoryNoFolder, kHistoryBusy, kHistoryError, kHistoryUnread, kHistoryTooLarge, kHistoryNotOurs, kHistoryTrimmed,
     kHistoryUnsound,
+    // The start-up run's lines.
+    kSayStateUnknown, kSayTooLongLocked, kSayTooLongNotLocked, kSayLockedAgain, kSayNotLockedAgain, kSayLocked,
+    kSayGivenUnknown, kSayGivenOther, kSayUnlocked, kSayNotUnlocked, kSayChanged, kSayChangeUnreadable, kSayChangeOther,
+    kSayNotChanged, kSayNotLocked, kSayUnsupportedWindows, kSayNotAdministrator, kSayNoProgram, kSayDeviceInUse,
+    kSayDeviceErrorUnknown, kSayDeviceStateUnknown, kSayNotCopied, kSayNoKovalith, kSayNotRemoved, kSayReportNotWritten,
+    kSayPasswordFile, kFileCodePage, kFileLines, kFileBlank, kFileQuote, kFileUnread, kFileTooLarge,
     kWordCount
 };
 

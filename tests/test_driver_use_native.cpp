@@ -48,7 +48,7 @@ const std::string kInUseConsole = "Device is Locked, but a USB storage device in
 const std::string kUnknownConsole = "Device is Locked, whether a USB storage device is in use is unknown\n";
 const std::string kInUseJapanese = "使用中（ロック前から接続されているデバイスは、取り外すまで使用できます）";
 const std::string kInUseEnglish = "in use (a device connected before the lock stays usable until it is removed)";
-const std::string kInUseLine = "A USB storage device is in use: it stays usable until it is removed or the PC restarts.";
+const std::string kInUseLine = "USB記憶装置が使用中です。取り外すかPCを再起動するまで使用できます。";
 
 const Answer kAnswers[] = {
     {"running", {0, 4}, "ロック中(使用中)", kInUseBox, 14, kInUseConsole, kInUseJapanese, kInUseEnglish, "in use", kInUseLine},
@@ -60,17 +60,17 @@ const Answer kAnswers[] = {
      kInUseLine},
     {"no_such_service", {1060, 0}, "ロック中(不明)", kUnknownBox, 15, kUnknownConsole, "確認できません（Windows エラー 1060）",
      "unknown (Windows error 1060)", "unknown",
-     "Whether a USB storage device is in use could not be found (Windows error 1060): one plugged in before the lock stays "
-     "usable until it is removed."},
+     "USB記憶装置が使用中かどうか確認できませんでした（Windows のエラー 1060）。ロック前から接続されている装置は、取り外すまで"
+     "使用できます。"},
     {"access_denied", {5, 0}, "ロック中(不明)", kUnknownBox, 15, kUnknownConsole, "確認できません（Windows エラー 5）",
      "unknown (Windows error 5)", "unknown",
-     "Whether a USB storage device is in use could not be found (Windows error 5): one plugged in before the lock stays "
-     "usable until it is removed."},
+     "USB記憶装置が使用中かどうか確認できませんでした（Windows のエラー 5）。ロック前から接続されている装置は、取り外すまで"
+     "使用できます。"},
     // A state no service takes is no answer either.
     {"state_unheard_of", {0, 9}, "ロック中(不明)", kUnknownBox, 15, kUnknownConsole, "確認できません（サービスの状態 9）",
      "unknown (service state 9)", "unknown",
-     "Whether a USB storage device is in use could not be found (service state 9): one plugged in before the lock stays "
-     "usable until it is removed."},
+     "USB記憶装置が使用中かどうか確認できませんでした（サービスの状態 9）。ロック前から接続されている装置は、取り外すまで"
+     "使用できます。"},
 };
 
 class DriverUse : public StandInTest, public ::testing::WithParamInterface<Answer> {
@@ -213,7 +213,7 @@ TEST_P(DriverUse, TheStartupRunsReport) {
         EXPECT_EQ(report, "PC-A;2026/12/13 08:05:09;locked;0;4;not locked;given;lock;local;-;-;-;-;" + GetParam().device +
                               ";1.0.0.9\r\n");
         EXPECT_EQ(DeviceWord(read.device), GetParam().device);
-        EXPECT_EQ(output, "USB mass storage is locked.\r\n" + (GetParam().line.empty() ? "" : GetParam().line + "\r\n"));
+        EXPECT_EQ(output, "USB大容量記憶装置はロック中です。\r\n" + (GetParam().line.empty() ? "" : GetParam().line + "\r\n"));
         EXPECT_EQ(sys::native::TheSystem().serviceQueries, std::vector<std::string>{"USBSTOR"});
     }
 }

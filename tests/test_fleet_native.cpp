@@ -228,14 +228,15 @@ TEST(Summary, GroupsCountsAndOrder) {
     EXPECT_EQ(s.stale, 1);
     EXPECT_EQ(ExitStatus(s), 1);
     const std::string table = Table(s);
-    EXPECT_NE(table.find("\r\nSTALE           locked      0    4     locked     given       stale 1601/04/01 09:00:00\r\n"),
+    EXPECT_NE(table.find("\r\nSTALE           [o] locked     0    4     locked     given      stale 1601/04/01 09:00:00\r\n"),
               std::string::npos) << table;
-    EXPECT_NE(table.find("\r\nBROKEN.txt      unreadable  ?    ?     ?          ?           -     1601/04/11 09:00:00\r\n"),
+    EXPECT_NE(table.find("\r\nBROKEN.txt      [X] unreadable ?    ?     ?          ?          -     1601/04/11 09:00:00\r\n"),
               std::string::npos) << table;
     // Each group's count, as the page's legend gives it; the locked are the group's alone.
     EXPECT_EQ(table.substr(table.rfind("\r\n", table.size() - 3) + 2),
-              "not locked 2, no report 0, still locked after /UNLOCK 0, locked with a USB storage device in use 0, unknown 1, under another password 1, found not "
-              "locked at the start 1, unlocked by /UNLOCK 0, locked 3 (PCs: 8); stale 1.\r\n");
+              "[X] not locked 2, [-] no report 0, [!] still locked after /UNLOCK 0, [U] locked with a USB storage device in use 0, "
+              "[?] unknown 1, [*] under another password 1, [+] found not locked at the start 1, [=] unlocked by /UNLOCK 0, "
+              "[o] locked 3 (PCs: 8); stale 1.\r\n");
 }
 
 TEST(Summary, ExitStatusOfAllLocked) {
@@ -252,7 +253,7 @@ TEST(Summary, ChangeModeSaysNotChanged) {
     const InEnglish english;
     std::vector<Item> items = {Read("A.txt", Line("A", "locked;22;4;locked;other;change;1.0.0.6"), 100)};
     const std::string table = Table(Summarize(items, 100 * kTicksPerDay, 7));
-    EXPECT_NE(table.find("A               locked      22   4     locked     not changed -     "), std::string::npos) << table;
+    EXPECT_NE(table.find("A               [*] locked     22   4     locked     not changed -    "), std::string::npos) << table;
 }
 
 // Names are never cut, and no control character reaches the screen; a name longer than a
@@ -261,8 +262,8 @@ TEST(Summary, NamesWholeAndWithoutControlCharacters) {
     const InEnglish english;
     std::vector<Item> items = {Read("A-NAME-OF-SEVENTEEN.txt", "x", 100), Read("BELL\x07.txt", "x", 100)};
     const std::string table = Table(Summarize(items, 100 * kTicksPerDay, 7));
-    EXPECT_NE(table.find("\r\nA-NAME-OF-SEVENTEEN.txt\r\n                unreadable"), std::string::npos) << table;
-    EXPECT_NE(table.find("\r\nBELL?.txt       unreadable"), std::string::npos) << table;
+    EXPECT_NE(table.find("\r\nA-NAME-OF-SEVENTEEN.txt\r\n                [X] unreadable"), std::string::npos) << table;
+    EXPECT_NE(table.find("\r\nBELL?.txt       [X] unreadable"), std::string::npos) << table;
     EXPECT_EQ(table.find('\x07'), std::string::npos);
 }
 
@@ -297,8 +298,8 @@ TEST_F(SummaryFolder, ReadsEachReportOnceAndNeverMoreThanAReport) {
     files::native::Put("C:\\reports\\notes.doc", "x");
     std::string out;
     EXPECT_EQ(RunSummary({"C:\\reports"}, 100 * kTicksPerDay, &out), 1);
-    EXPECT_NE(out.find("\r\nBIG.txt         unreadable"), std::string::npos) << out;
-    EXPECT_NE(out.find("\r\naux             locked"), std::string::npos) << out;
+    EXPECT_NE(out.find("\r\nBIG.txt         [X] unreadable"), std::string::npos) << out;
+    EXPECT_NE(out.find("\r\naux             [o] locked"), std::string::npos) << out;
     EXPECT_EQ(out.find("notes"), std::string::npos);
     EXPECT_EQ(files::native::TheDisk().reads, 2) << "the large file is not read";
 }
@@ -342,7 +343,7 @@ TEST_F(SummaryFolder, ACsvThatCantBeWrittenHasAStatusOfItsOwn) {
     EXPECT_EQ(RunSummary({"C:\\reports", "/CSV:C:\\out\\fleet.csv"}, 100 * kTicksPerDay, &out), 4);
     EXPECT_EQ(out.substr(out.size() - std::string("Could not write C:\\out\\fleet.csv.\r\n").size()),
               "Could not write C:\\out\\fleet.csv.\r\n");
-    EXPECT_NE(out.find("\r\nPC01            locked"), std::string::npos) << "the table is printed all the same";
+    EXPECT_NE(out.find("\r\nPC01            [o] locked"), std::string::npos) << "the table is printed all the same";
 }
 
 TEST_F(SummaryFolder, WritesTheCsvOnRequest) {
@@ -490,7 +491,7 @@ protected:
         files::native::Reset();
         proc::native::Reset();
         sys::native::Reset();
-        fixture::RemoveKey(reg::kMachine, fixture::kLockKey);  // no record
+        fixture::Reset();  // no record, no lock: as a PC the kit first meets
         files::native::Put("\\\\server\\kovalith\\Kovalith.exe", "MZ kovalith");
         files::native::MakeFolder("C:\\Program Files");
         files::native::MakeFolder("C:\\reports");
@@ -527,13 +528,32 @@ TEST_F(StartupRun, LocksAnUnlockedPcAndReports) {
     EXPECT_TRUE(pc.locked);
     // "given" is what /C: answered in this run, also for a lock this run made.
     EXPECT_EQ(pc.asked, (std::vector<std::string>{"/I:", "/S:fleet", "/I:", "/C:fleet"}));
-    EXPECT_EQ(output, "USB mass storage is locked.\r\n");
+    EXPECT_EQ(output, "USB大容量記憶装置はロック中です。\r\n");
     EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;0;4;not locked;given;lock;local;-;-;-;-;not in use;1.0.0.9\r\n");
     EXPECT_EQ(files::native::Get("C:\\Program Files\\Kovalith\\Kovalith.exe"), "MZ kovalith");
     EXPECT_TRUE(files::native::TheDisk().adminFolders.count("c:\\program files\\kovalith"));
 }
 
 // The report carries the PC's records as the run found them at its start: the last unlock
+// The run's lines speak the system's language, as the summary does: Japanese on code page 932,
+// English elsewhere.
+TEST_F(StartupRun, ItsLinesInTheSystemsLanguage) {
+    const struct {
+        bool japanese;
+        const char* said;
+    } rows[] = {
+        {true, "USB大容量記憶装置はロック中です。\r\n指定したパスワードとは別のパスワードでロックされています。\r\n"},
+        {false, "USB mass storage is locked.\r\nIt is locked under another password than the one given.\r\n"},
+    };
+    for (const auto& row : rows) {
+        SetUp();
+        sys::native::TheSystem().japanese = row.japanese;
+        pc.locked = true;
+        pc.password = "earlier";
+        EXPECT_EQ(Start({"fleet", "C:\\reports"}), 0);
+        EXPECT_EQ(output, row.said);
+    }
+}
 // whole, the last lock's time; a value no Kovalith writes is none.
 TEST_F(StartupRun, ReportsTheRecordsFoundAtTheStart) {
     const uint64_t unlocked = 134415253800000000ull, locked = unlocked - 6 * 36000000000ull;  // 05:03, 23:03 UTC
@@ -558,7 +578,7 @@ TEST_F(StartupRun, PasswordsReachKovalithUnchanged) {
         pc = StandInKovalith();
         Start({password});
         EXPECT_EQ(pc.password, password);
-        EXPECT_EQ(output, "USB mass storage is locked.\r\n") << password;
+        EXPECT_EQ(output, "USB大容量記憶装置はロック中です。\r\n") << password;
     }
 }
 
@@ -567,7 +587,7 @@ TEST_F(StartupRun, ALockUnderAnotherPasswordIsSaid) {
     pc.password = "earlier";
     EXPECT_EQ(Start({"fleet", "C:\\reports"}), 0);
     EXPECT_EQ(pc.asked, (std::vector<std::string>{"/I:", "/S:fleet", "/C:fleet"}));
-    EXPECT_EQ(output, "USB mass storage is locked.\r\nIt is locked under another password than the one given.\r\n");
+    EXPECT_EQ(output, "USB大容量記憶装置はロック中です。\r\n指定したパスワードとは別のパスワードでロックされています。\r\n");
     EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;0;4;locked;other;lock;local;-;-;-;-;not in use;1.0.0.9\r\n");
 }
 
@@ -597,16 +617,16 @@ INSTANTIATE_TEST_SUITE_P(
     Table, Change,
     ::testing::Values(
         ChangeCase{"under_the_old", true, "old", 0, {"/I:", "/C:new", "/C:old", "/U:old", "/S:new", "/I:", "/C:new"},
-                   "locked;0;4;locked;given;change;local;-;-;-;-;not in use;1.0.0.9", "USB mass storage is locked under the new password."},
+                   "locked;0;4;locked;given;change;local;-;-;-;-;not in use;1.0.0.9", "USB大容量記憶装置は新しいパスワードでロック中です。"},
         // Changed already: a lock that changes nothing (Kovalith's 0 is its own check), no
         // unlock and no refusal.
         ChangeCase{"under_the_new", true, "new", 0, {"/I:", "/C:new", "/S:new"},
-                   "locked;0;4;locked;given;change;local;-;-;-;-;not in use;1.0.0.9", "USB mass storage is locked under the new password."},
+                   "locked;0;4;locked;given;change;local;-;-;-;-;not in use;1.0.0.9", "USB大容量記憶装置は新しいパスワードでロック中です。"},
         ChangeCase{"not_locked", false, "", 0, {"/I:", "/S:new", "/I:", "/C:new"},
-                   "locked;0;4;not locked;given;change;local;-;-;-;-;not in use;1.0.0.9", "USB mass storage is locked under the new password."},
+                   "locked;0;4;not locked;given;change;local;-;-;-;-;not in use;1.0.0.9", "USB大容量記憶装置は新しいパスワードでロック中です。"},
         ChangeCase{"under_a_third", true, "third", 22, {"/I:", "/C:new", "/C:old", "/I:", "/C:new"},
                    "locked;22;4;locked;other;change;local;-;-;-;-;not in use;1.0.0.9",
-                   "USB mass storage is locked under another password: not changed (status 22)."}),
+                   "USB大容量記憶装置は別のパスワードでロックされているため、変更しませんでした（終了コード 22）。"}),
     [](const ::testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
 
 // /CHANGE with each step failing in turn, on a PC locked under the old password: nothing goes
@@ -646,35 +666,40 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ChangeFailure{"check_of_the_new_no_answer", {{"/C:new", 9}}, "new", 9, {"/I:", "/C:new", "/I:", "/C:new"},
                       "locked;9;4;locked;unknown;change;local;-;-;-;-;not in use;1.0.0.9",
-                      "USB mass storage is locked, but NOT under the new password (status 9).\r\n", true},
+                      "USB大容量記憶装置はロック中ですが、新しいパスワードではロックされていません（終了コード 9）。\r\n", true},
         ChangeFailure{"check_of_the_new_crashed", {{"/C:new", kCrash}}, "new", 24, {"/I:", "/C:new", "/I:", "/C:new"},
                       "locked;24;4;locked;unknown;change;local;-;-;-;-;not in use;1.0.0.9",
-                      "USB mass storage is locked, but NOT under the new password (status 24).\r\n", true},
+                      "USB大容量記憶装置はロック中ですが、新しいパスワードではロックされていません（終了コード 24）。\r\n", true},
         ChangeFailure{"check_of_the_old_timed_out", {{"/C:old", proc::native::kNeverEnds}}, "new", 23,
                       {"/I:", "/C:new", "/C:old", "/I:", "/C:new"}, "locked;23;4;locked;other;change;local;-;-;-;-;not in use;1.0.0.9",
-                      "USB mass storage is locked, but NOT under the new password (status 23).\r\n", true},
+                      "USB大容量記憶装置はロック中ですが、新しいパスワードではロックされていません（終了コード 23）。\r\n", true},
         ChangeFailure{"unlock_refused", {{"/U:old", 1}}, "new", 1, {"/I:", "/C:new", "/C:old", "/U:old", "/I:", "/C:new"},
                       "locked;1;4;locked;other;change;local;-;-;-;-;not in use;1.0.0.9",
-                      "USB mass storage is locked, but NOT under the new password (status 1).\r\n", true},
+                      "USB大容量記憶装置はロック中ですが、新しいパスワードではロックされていません（終了コード 1）。\r\n", true},
+        // The unlock under the old password could not write its start value: the PC stays locked
+        // under the old one, and nothing more is asked than the state and the new password's check.
+        ChangeFailure{"unlock_write_failed", {{"/U:old", 2}}, "new", 2, {"/I:", "/C:new", "/C:old", "/U:old", "/I:", "/C:new"},
+                      "locked;2;4;locked;other;change;local;-;-;-;-;not in use;1.0.0.9",
+                      "USB大容量記憶装置はロック中ですが、新しいパスワードではロックされていません（終了コード 2）。\r\n", true},
         ChangeFailure{"lock_under_the_new_fails", {{"/S:new", 2}}, "new", 2,
                       {"/I:", "/C:new", "/C:old", "/U:old", "/S:new", "/S:old", "/I:", "/C:new"},
                       "locked;2;4;locked;other;change;local;-;-;-;-;not in use;1.0.0.9",
-                      "The lock under the new password failed (Kovalith status 2); locked again under the old password.\r\n"
-                      "USB mass storage is locked, but NOT under the new password (status 2).\r\n", true},
+                      "新しいパスワードでのロックに失敗したため（Kovalith の終了コード 2）、古いパスワードでロックし直しました。\r\n"
+                      "USB大容量記憶装置はロック中ですが、新しいパスワードではロックされていません（終了コード 2）。\r\n", true},
         ChangeFailure{"lock_again_fails_too", {{"/S:new", 2}, {"/S:old", 9}}, "new", 2,
                       {"/I:", "/C:new", "/C:old", "/U:old", "/S:new", "/S:old", "/I:"},
                       "not locked;2;3;locked;-;change;local;-;-;-;-;-;1.0.0.9",
-                      "The lock under the new password failed (Kovalith status 2); locking again under the old password "
-                      "failed too (Kovalith status 9).\r\nUSB mass storage is NOT locked (Kovalith status 2).\r\n", false},
+                      "新しいパスワードでのロックに失敗し（Kovalith の終了コード 2）、古いパスワードでの再ロックにも失敗しました"
+                      "（Kovalith の終了コード 9）。\r\nUSB大容量記憶装置はロックされていません（終了コード 2）。\r\n", false},
         // A status no Kovalith gives, -1 among them, is the kit's 24: never taken for a time-out.
         ChangeFailure{"check_of_the_new_ended_with_minus_1", {{"/C:new", 0xFFFFFFFF}}, "new", 24,
                       {"/I:", "/C:new", "/I:", "/C:new"}, "locked;24;4;locked;unknown;change;local;-;-;-;-;not in use;1.0.0.9",
-                      "USB mass storage is locked, but NOT under the new password (status 24).\r\n", true},
+                      "USB大容量記憶装置はロック中ですが、新しいパスワードではロックされていません（終了コード 24）。\r\n", true},
         // A new password the lock would refuse is found out before anything changes; the state is
         // still checked and reported, and the lock is not under the new password.
         ChangeFailure{"new_password_too_long", {}, std::string(128, 'n'), 6, {"/I:", "/C:old"},
                       "locked;6;4;locked;other;change;local;-;-;-;-;not in use;1.0.0.9",
-                      "The new password is longer than 127 bytes: not changed (status 6); USB mass storage is locked.\r\n",
+                      "新しいパスワードが 127 バイトを超えるため、変更しませんでした（終了コード 6）。USB大容量記憶装置はロック中です。\r\n",
                       true}),
     [](const ::testing::TestParamInfo<ChangeFailure>& info) { return std::string(info.param.name); });
 
@@ -686,7 +711,7 @@ TEST_F(StartupRun, AChangeOnAnUnreadablePassword) {
     EXPECT_EQ(Start({"/CHANGE", "old", "new", "C:\\reports"}), 22);
     EXPECT_EQ(pc.asked, (std::vector<std::string>{"/I:", "/C:new", "/C:old", "/I:", "/C:new"}));
     EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;22;4;locked;unreadable;change;local;-;-;-;-;not in use;1.0.0.9\r\n");
-    EXPECT_EQ(output, "USB mass storage is locked, its stored password can't be read: not changed (status 22).\r\n");
+    EXPECT_EQ(output, "USB大容量記憶装置はロック中ですが、保存されたパスワードを読み取れないため、変更しませんでした（終了コード 22）。\r\n");
     Report r;
     std::string reason;
     EXPECT_TRUE(Parse("PC-A.txt", ReportLine(), &r, &reason)) << reason;
@@ -699,7 +724,7 @@ TEST_F(StartupRun, APasswordCheckWithoutAnAnswer) {
     pc.fail = {{"/C:fleet", 9}};
     EXPECT_EQ(Start({"fleet", "C:\\reports"}), 0);
     EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;0;4;locked;unknown;lock;local;-;-;-;-;not in use;1.0.0.9\r\n");
-    EXPECT_EQ(output, "USB mass storage is locked.\r\nWhether it is locked under the password given could not be checked.\r\n");
+    EXPECT_EQ(output, "USB大容量記憶装置はロック中です。\r\n指定したパスワードでロックされているかどうかは確認できませんでした。\r\n");
 }
 
 TEST_F(StartupRun, UnlockReportsTheStateFound) {
@@ -707,10 +732,10 @@ TEST_F(StartupRun, UnlockReportsTheStateFound) {
     pc.password = "fleet";
     EXPECT_EQ(Start({"/UNLOCK", "wrong", "C:\\reports"}), 1);
     EXPECT_EQ(pc.asked, (std::vector<std::string>{"/I:", "/U:wrong", "/I:", "/C:wrong"}));
-    EXPECT_EQ(output, "USB mass storage is NOT found unlocked (Kovalith status 1).\r\n");
+    EXPECT_EQ(output, "USB大容量記憶装置のロックが解除されていません（終了コード 1）。\r\n");
     EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;1;4;locked;other;unlock;local;-;-;-;-;not in use;1.0.0.9\r\n");
     EXPECT_EQ(Start({"/UNLOCK", "fleet", "C:\\reports"}), 0);
-    EXPECT_EQ(output, "USB mass storage is not locked.\r\n");
+    EXPECT_EQ(output, "USB大容量記憶装置はロックされていません。\r\n");
     EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;not locked;0;3;locked;-;unlock;local;-;-;-;-;-;1.0.0.9\r\n");
 }
 
@@ -727,17 +752,17 @@ TEST_F(StartupRun, WhereNothingIsCheckedTheStateIsUnknown) {
     };
     const Row rows[] = {
         {"windows_7", [](StartupRun&) { sys::native::TheSystem().version = {2, 6, 1}; }, 21,
-         "unknown;21;-;unknown;-;lock;-;-;-;-;-;-;1.0.0.9", "Kovalith does not run on this version of Windows: nothing done (status 21).", 0},
+         "unknown;21;-;unknown;-;lock;-;-;-;-;-;-;1.0.0.9", "この Windows のバージョンでは Kovalith は動作しません。何もしませんでした（終了コード 21）。", 0},
         {"not_an_administrator", [](StartupRun&) { sys::native::TheSystem().token.groups = {{"S-1-5-32-545", 7}}; }, 8,
-         "unknown;8;-;unknown;-;lock;-;-;-;-;-;-;1.0.0.9", "Kovalith runs for administrators only: nothing done (status 8).", 0},
+         "unknown;8;-;unknown;-;lock;-;-;-;-;-;-;1.0.0.9", "Kovalith は管理者でなければ実行できません。何もしませんでした（終了コード 8）。", 0},
         {"no_program", [](StartupRun&) { files::native::Reset(); files::native::MakeFolder("C:\\reports"); files::native::MakeFolder("C:\\Program Files"); }, 20,
          "unknown;20;-;unknown;-;lock;-;-;-;-;-;-;1.0.0.9",
-         "Kovalith.exe was found neither in \\\\server\\kovalith\\ nor in C:\\Program Files\\Kovalith.\r\nThe state of USB mass storage is unknown (status 20: no Kovalith.exe).", 0},
+         "Kovalith.exe が \\\\server\\kovalith\\ にも C:\\Program Files\\Kovalith にも見つかりませんでした。\r\nKovalith.exe がないため、USB大容量記憶装置の状態は不明です（終了コード 20）。", 0},
         {"another_instance", [](StartupRun& t) { t.pc.refuse = 9; }, 9, "unknown;9;-;unknown;-;lock;local;-;-;-;-;-;1.0.0.9",
-         "The state of USB mass storage is unknown (Kovalith status 9).", 1},
+         "USB大容量記憶装置の状態は不明です（Kovalith の終了コード 9）。", 1},
         {"a_program_that_answers_0", [](StartupRun& t) { t.pc.refuse = 0; t.pc.locked = false;
              proc::native::TheChildren().program = [](const std::string&, const std::vector<std::string>&) { return 0u; }; }, 3,
-         "unknown;0;-;unknown;-;lock;local;-;-;-;-;-;1.0.0.9", "The state of USB mass storage is unknown (Kovalith status 3).", 0},
+         "unknown;0;-;unknown;-;lock;local;-;-;-;-;-;1.0.0.9", "USB大容量記憶装置の状態は不明です（Kovalith の終了コード 3）。", 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -763,7 +788,7 @@ TEST_F(StartupRun, ALockTheCheckDoesNotConfirm) {
     };
     EXPECT_EQ(Start({"fleet", "C:\\reports"}), 3);
     EXPECT_EQ(pc.asked, (std::vector<std::string>{"/I:", "/S:fleet", "/I:"}));
-    EXPECT_EQ(output, "USB mass storage is NOT locked (Kovalith status 3).\r\n");
+    EXPECT_EQ(output, "USB大容量記憶装置はロックされていません（終了コード 3）。\r\n");
     EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;not locked;0;3;not locked;-;lock;local;-;-;-;-;-;1.0.0.9\r\n");
 }
 
@@ -785,7 +810,7 @@ TEST_F(StartupRun, ALockThatDoesNotEnd) {
 TEST_F(StartupRun, AReportThatCantBeWrittenIsSaidAndTheStatusStays) {
     files::native::TheDisk().unwritable.insert("c:\\reports");
     EXPECT_EQ(Start({"fleet", "C:\\reports"}), 0);
-    EXPECT_EQ(output, "Could not write the report C:\\reports\\PC-A.txt.\r\nUSB mass storage is locked.\r\n");
+    EXPECT_EQ(output, "レポート C:\\reports\\PC-A.txt を書き込めませんでした。\r\nUSB大容量記憶装置はロック中です。\r\n");
 }
 
 // Only a copy the kit has just written in a folder of the administrators', or the one beside
@@ -805,9 +830,9 @@ TEST_F(StartupRun, WhatRunsWhereTheCopyCantBeMade) {
         {"made", [] {}, local, "", "MZ kovalith", "local"},
         {"folder_rights_cant_be_set",
          [] { files::native::TheDisk().unprotectable.insert("c:\\program files\\kovalith"); }, share,
-         "Could not copy " + share + " to " + local + ": " + share + " runs instead.\r\n", "MZ earlier", "share"},
+         share + " を " + local + " にコピーできませんでした。代わりに " + share + " を実行します。\r\n", "MZ earlier", "share"},
         {"copy_cant_be_made", [] { files::native::TheDisk().unwritable.insert("c:\\program files\\kovalith"); }, share,
-         "Could not copy " + share + " to " + local + ": " + share + " runs instead.\r\n", "MZ earlier", "share"},
+         share + " を " + local + " にコピーできませんでした。代わりに " + share + " を実行します。\r\n", "MZ earlier", "share"},
         {"none_beside_the_kit", [] { files::native::TheDisk().files.erase("\\\\server\\kovalith\\kovalith.exe"); },
          local, "", "MZ earlier", "pc"},
     };
@@ -820,7 +845,7 @@ TEST_F(StartupRun, WhatRunsWhereTheCopyCantBeMade) {
         RecordPrograms();
         EXPECT_EQ(Start({"fleet", "C:\\reports"}), 0);
         EXPECT_EQ(programs, std::vector<std::string>(4, row.runs));
-        EXPECT_EQ(output, row.said + "USB mass storage is locked.\r\n");
+        EXPECT_EQ(output, row.said + "USB大容量記憶装置はロック中です。\r\n");
         EXPECT_EQ(ReportLine(), std::string("PC-A;2026/12/13 08:05:09;locked;0;4;not locked;given;lock;") + row.program +
                                     ";-;-;-;-;not in use;1.0.0.9\r\n");
         EXPECT_EQ(files::native::Get(local), row.localAfter);
@@ -857,11 +882,11 @@ TEST_F(StartupRun, TheProgramFolderHoldsOnlyTheCopy) {
         {"foreign_files_removed", [] {}, "C:\\Program Files\\Kovalith\\Kovalith.exe", ""},
         {"a_file_that_cant_be_removed",
          [] { files::native::TheDisk().undeletable.insert("c:\\program files\\kovalith\\version.dll"); }, share.c_str(),
-         "Could not remove C:\\Program Files\\Kovalith\\version.dll, which the kit did not put there.\r\n"
-         "Could not copy " + share + " to C:\\Program Files\\Kovalith\\Kovalith.exe: " + share + " runs instead.\r\n"},
+         "C:\\Program Files\\Kovalith\\version.dll を削除できませんでした（キットが置いたものではありません）。\r\n" +
+             share + " を C:\\Program Files\\Kovalith\\Kovalith.exe にコピーできませんでした。代わりに " + share + " を実行します。\r\n"},
         {"a_folder_in_it", [] { files::native::MakeFolder("C:\\Program Files\\Kovalith\\sub"); }, share.c_str(),
-         "Could not remove C:\\Program Files\\Kovalith\\sub, which the kit did not put there.\r\n"
-         "Could not copy " + share + " to C:\\Program Files\\Kovalith\\Kovalith.exe: " + share + " runs instead.\r\n"},
+         "C:\\Program Files\\Kovalith\\sub を削除できませんでした（キットが置いたものではありません）。\r\n" +
+             share + " を C:\\Program Files\\Kovalith\\Kovalith.exe にコピーできませんでした。代わりに " + share + " を実行します。\r\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -874,7 +899,7 @@ TEST_F(StartupRun, TheProgramFolderHoldsOnlyTheCopy) {
         RecordPrograms();
         EXPECT_EQ(Start({"fleet", "C:\\reports"}), 0);
         EXPECT_EQ(programs, std::vector<std::string>(4, row.runs));
-        EXPECT_EQ(output, row.said + "USB mass storage is locked.\r\n");
+        EXPECT_EQ(output, row.said + "USB大容量記憶装置はロック中です。\r\n");
         if (row.said.empty()) {
             std::vector<files::Entry> entries;
             ASSERT_EQ(files::List("C:\\Program Files\\Kovalith", "", &entries), 0);
@@ -892,16 +917,16 @@ TEST_F(StartupRun, APasswordFileRefusedLeavesAReportThatSaysSo) {
         const char* said;
     };
     const Row rows[] = {
-        {"secret \r\n", "Could not read a password from C:\\pw.txt: the password begins or ends with a blank, which no one sees. "
-                        "Nothing done (status 5).\r\n"},
-        {"pa\"ss\r\n", "Could not read a password from C:\\pw.txt: it holds a double quote, which no command line passes on "
-                       "to Kovalith. Nothing done (status 5).\r\n"},
-        {"\xEF\xBB\xBF\xC3\xA9\r\n", "Could not read a password from C:\\pw.txt: it holds a character outside code page 932. "
-                                     "Nothing done (status 5).\r\n"},
-        {"a\r\nb\r\n", "Could not read a password from C:\\pw.txt: it is empty, or holds more than one line. Nothing done "
-                       "(status 5).\r\n"},
-        {std::string(2000, 'x'), "Could not read a password from C:\\pw.txt: it is larger than any password file. Nothing done "
-                                 "(status 5).\r\n"},
+        {"secret \r\n", "C:\\pw.txt からパスワードを読み取れませんでした: パスワードの先頭か末尾が空白です（空白は目に見えません）。"
+                        "何もしませんでした（終了コード 5）。\r\n"},
+        {"pa\"ss\r\n", "C:\\pw.txt からパスワードを読み取れませんでした: ダブルクォートがあります（コマンドラインでは Kovalith に"
+                       "渡せません）。何もしませんでした（終了コード 5）。\r\n"},
+        {"\xEF\xBB\xBF\xC3\xA9\r\n", "C:\\pw.txt からパスワードを読み取れませんでした: コード ページ 932 にない文字があります。"
+                                     "何もしませんでした（終了コード 5）。\r\n"},
+        {"a\r\nb\r\n", "C:\\pw.txt からパスワードを読み取れませんでした: 空か、2 行以上あります。何もしませんでした"
+                       "（終了コード 5）。\r\n"},
+        {std::string(2000, 'x'), "C:\\pw.txt からパスワードを読み取れませんでした: パスワード ファイルとしては大きすぎます。"
+                                 "何もしませんでした（終了コード 5）。\r\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.said);
@@ -918,7 +943,7 @@ TEST_F(StartupRun, APasswordFileRefusedLeavesAReportThatSaysSo) {
     }
     SetUp();
     EXPECT_EQ(Start({"/PASSFILE:C:\\none.txt", "C:\\reports"}), 5);
-    EXPECT_EQ(output, "Could not read a password from C:\\none.txt: it can't be read. Nothing done (status 5).\r\n");
+    EXPECT_EQ(output, "C:\\none.txt からパスワードを読み取れませんでした: ファイルを読み取れません。何もしませんでした（終了コード 5）。\r\n");
 }
 
 }  // namespace

@@ -72,10 +72,10 @@ TEST(KitCommandLine, SplitByItsOwnRules) {
 // give Kovalith. A refusal names its own reason.
 TEST(PasswordFile, OneLineThatTheCodePageHolds) {
     const char* const kOk = nullptr;
-    const char* const kCodePage = "it holds a character outside code page 932";
-    const char* const kLines = "it is empty, or holds more than one line";
-    const char* const kBlank = "the password begins or ends with a blank, which no one sees";
-    const char* const kQuote = "it holds a double quote, which no command line passes on to Kovalith";
+    const char* const kCodePage = "コード ページ 932 にない文字があります";
+    const char* const kLines = "空か、2 行以上あります";
+    const char* const kBlank = "パスワードの先頭か末尾が空白です（空白は目に見えません）";
+    const char* const kQuote = "ダブルクォートがあります（コマンドラインでは Kovalith に渡せません）";
     struct Row {
         std::string bytes;
         const char* why;
@@ -156,7 +156,7 @@ TEST(JapaneseNames, EveryDoubleByteCharacterReportsAndIsSummedUp) {
         std::string out;
         ASSERT_EQ(RunSummary({folder, "/DAYS:9999"}, 133000000000000000ull, &out), 0) << out;
         // In the summary's Japanese, as on a Japanese Windows.
-        ASSERT_NE(out.find("\r\n" + name + std::string(12, ' ') + "ロック中"), std::string::npos) << out;
+        ASSERT_NE(out.find("\r\n" + name + std::string(12, ' ') + "[+] ロック中"), std::string::npos) << out;
         ++checked;
     }
     EXPECT_EQ(checked, static_cast<int>(characters.size()));
@@ -197,9 +197,9 @@ TEST_F(SummaryPaths, WhatIsNoReportIsListedUnderItsName) {
                        100 * kTicksPerDay);
     files::native::TheDisk().inexactNames.insert("PC0?.txt");
     EXPECT_EQ(Run({"C:\\work\\reports"}), 1);
-    EXPECT_NE(out.find("\r\npc-a.txt        unreadable"), std::string::npos) << out;
-    EXPECT_NE(out.find("\r\nPC0?.txt        unreadable"), std::string::npos) << out;
-    EXPECT_NE(out.find("not locked 2, no report 0,"), std::string::npos) << out;
+    EXPECT_NE(out.find("\r\npc-a.txt        [X] unreadable"), std::string::npos) << out;
+    EXPECT_NE(out.find("\r\nPC0?.txt        [X] unreadable"), std::string::npos) << out;
+    EXPECT_NE(out.find("[X] not locked 2, [-] no report 0,"), std::string::npos) << out;
 }
 
 TEST_F(SummaryPaths, AListingThatFailsPartWaySumsUpNothing) {
@@ -210,7 +210,7 @@ TEST_F(SummaryPaths, AListingThatFailsPartWaySumsUpNothing) {
 
 TEST_F(SummaryPaths, AReportFromTheFutureIsMarked) {
     EXPECT_EQ(Run({"C:\\work\\reports"}, 99), 3) << "dated ahead: never all well";
-    EXPECT_NE(out.find("\r\nPC01            locked      0    4     locked     given       future"), std::string::npos) << out;
+    EXPECT_NE(out.find("\r\nPC01            [o] locked     0    4     locked     given      future"), std::string::npos) << out;
 }
 
 // Dates no clock shows are no report's.

@@ -93,13 +93,15 @@ TEST_P(EveryAnswer, TheReportTheStatusAndTheLinesSayOnlyWhatTheAnswersShowed) {
 
         // The state: the first state check's, then the last's.
         int firstCheck = -1, lastCheck = -1, lastGiven = -1;
-        bool unlocked = false, lockedAfterUnlock = false;
+        bool unlocked = false, lockedAfterUnlock = false, unlockFailed = false, lockedAfterFailure = false;
         for (size_t i = 0; i < leaf.asked.size(); ++i) {
             const std::string& a = leaf.asked[i];
             if (a == "/I:") (firstCheck < 0 ? firstCheck : lastCheck) = leaf.answers[i];
             if (a == given) lastGiven = leaf.answers[i];
             if (a.compare(0, 3, "/U:") == 0 && leaf.answers[i] == 0 && mode == Mode::kChange) unlocked = true;
             if (unlocked && a.compare(0, 3, "/S:") == 0) lockedAfterUnlock = true;
+            if (unlockFailed && a.compare(0, 3, "/S:") == 0) lockedAfterFailure = true;
+            if (a.compare(0, 3, "/U:") == 0 && leaf.answers[i] != 0 && mode == Mode::kChange) unlockFailed = true;
         }
         ASSERT_EQ(leaf.asked.at(0), "/I:");
         EXPECT_EQ(r.atStart, firstCheck == 4 ? State::kLocked : firstCheck == 3 ? State::kNotLocked : State::kUnknown);
@@ -135,6 +137,9 @@ TEST_P(EveryAnswer, TheReportTheStatusAndTheLinesSayOnlyWhatTheAnswersShowed) {
         }
         // A password change never leaves the PC it unlocked without a lock asked after it.
         if (unlocked) { EXPECT_TRUE(lockedAfterUnlock); }
+        // An unlock that failed (a start value not written, a crash, no answer) ends the change:
+        // no lock under the new password is asked of a PC whose state the failure left unsure.
+        if (unlockFailed) { EXPECT_FALSE(lockedAfterFailure); }
     }
 }
 

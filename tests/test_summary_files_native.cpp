@@ -241,8 +241,8 @@ TEST_F(SummaryFiles, PageHistoryAndList) {
     const std::vector<std::string> args{"C:\\reports", "/EXPECT:C:\\out\\expected.txt", "/HTML:C:\\out\\usb.html",
                                         "/HISTORY:C:\\out\\history.csv"};
     EXPECT_EQ(Run(args), 1);
-    EXPECT_NE(output.find("GHOST           no report"), std::string::npos) << output;
-    EXPECT_NE(output.find(", no report 1,"), std::string::npos) << output;
+    EXPECT_NE(output.find("GHOST           [-] no report"), std::string::npos) << output;
+    EXPECT_NE(output.find(", [-] no report 1,"), std::string::npos) << output;
     const std::string page = files::native::Get("C:\\out\\usb.html");
     EXPECT_EQ(page.find("<b>"), std::string::npos);
     EXPECT_EQ(page.find("\"tanaka"), std::string::npos);
@@ -300,7 +300,7 @@ TEST_F(SummaryFiles, AListThatNamesNoPc) {
         EXPECT_NE(output.find("The list C:\\out\\pcs.txt names no PC: no report is marked as off the list.\r\n"),
                   std::string::npos) << output;
         EXPECT_EQ(output.find("not in the list"), std::string::npos) << output;
-        EXPECT_NE(output.find("under another password 0, found not locked at the start 0, unlocked by /UNLOCK 0, locked 1 (PCs: 1); stale 0.\r\n"), std::string::npos) << "as without a list: " << output;
+        EXPECT_NE(output.find("[*] under another password 0, [+] found not locked at the start 0, [=] unlocked by /UNLOCK 0, [o] locked 1 (PCs: 1); stale 0.\r\n"), std::string::npos) << "as without a list: " << output;
     }
 }
 

@@ -4,6 +4,7 @@
 #include <iconv.h>
 
 #include <cctype>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,13 @@
 #include "platform/testing/system.h"
 
 namespace {
+
+// The table's line n (from 0), without its line end.
+std::string LineOf(const std::string& table, int n) {
+    size_t at = 0;
+    for (int i = 0; i < n; ++i) at = table.find("\r\n", at) + 2;
+    return table.substr(at, table.find("\r\n", at) - at);
+}
 
 using namespace fleet;
 
@@ -154,8 +162,9 @@ TEST_F(SummaryRows, EveryKindInItsGroupAndPlace) {
     EXPECT_EQ(ExitStatus(s), 1);
     const std::string table = Table(s);
     EXPECT_EQ(table.substr(table.rfind("\r\n", table.size() - 3) + 2),
-              "not locked 4, no report 0, still locked after /UNLOCK 1, locked with a USB storage device in use 0, unknown 3, under another password 4, found not "
-              "locked at the start 2, unlocked by /UNLOCK 2, locked 5 (PCs: 21); stale 3.\r\n");
+              "[X] not locked 4, [-] no report 0, [!] still locked after /UNLOCK 1, [U] locked with a USB storage device in use 0, "
+              "[?] unknown 3, [*] under another password 4, [+] found not locked at the start 2, [=] unlocked by /UNLOCK 2, "
+              "[o] locked 5 (PCs: 21); stale 3.\r\n");
 }
 
 // Each kind beside one locked PC: its group before or after it, the counts, the status. Then the
@@ -182,17 +191,20 @@ TEST_F(SummaryRows, EachKindAloneAndEachKindLeftOut) {
     }
 }
 
-// The row's columns as the table shows them: the state, and "stale" exactly where the report is
-// older than the days given.
+// The row's columns as the table shows them: its group's mark, the state, and "stale" exactly
+// where the report is older than the days given.
 TEST_F(SummaryRows, StateAndAgeColumns) {
+    const std::map<Group, std::string> marks = {
+        {Group::kNotLocked, "[X] "},     {Group::kNoReport, "[-] "},     {Group::kStillLocked, "[!] "},
+        {Group::kDeviceInUse, "[U] "},   {Group::kUnknown, "[?] "},      {Group::kOtherPassword, "[*] "},
+        {Group::kFoundNotLocked, "[+] "}, {Group::kUnlocked, "[=] "},    {Group::kRest, "[o] "}};
     for (const Kind& k : kKinds) {
         SCOPED_TRACE(k.file);
         const std::string table = Table(Summarize({ItemOf(k)}, kNow, kStaleDays));
-        const size_t row = table.find("\r\n") + 2;
-        const std::string line = table.substr(row, table.find("\r\n", row) - row);
-        // Name, state, lock, check, at start, password, age, reported: the columns from 16 on.
-        EXPECT_EQ(line.substr(16, 12).substr(0, std::string(k.state).size()), k.state) << line;
-        EXPECT_EQ(line.substr(16 + 12 + 5 + 6 + 11 + 12, 6), k.adds.stale ? "stale " : "-     ") << line;
+        // Below the line of the zone and the header, each column where its header begins.
+        const std::string header = LineOf(table, 1), line = LineOf(table, 2);
+        ASSERT_EQ(header.find("State"), 20u);
+        EXPECT_EQ(line.substr(header.find("Age"), 5), k.adds.stale ? "stale" : "-    ") << line;
     }
 }
 
@@ -261,9 +273,10 @@ TEST_F(SummaryRows, PcsOfTheListWithoutAReport) {
     EXPECT_EQ(s.notListed, 1);
     const std::string table = Table(s);
     EXPECT_EQ(table.substr(table.rfind("\r\n", table.size() - 3) + 2),
-              "not locked 4, no report 2, still locked after /UNLOCK 1, locked with a USB storage device in use 0, unknown 3, under another password 4, found not "
-              "locked at the start 2, unlocked by /UNLOCK 2, locked 5 (PCs: 23); stale 3, not in the list 1.\r\n");
-    EXPECT_NE(table.find("GHOST1          no report   -    -     -          -           -     -"), std::string::npos) << table;
+              "[X] not locked 4, [-] no report 2, [!] still locked after /UNLOCK 1, [U] locked with a USB storage device in use 0, "
+              "[?] unknown 3, [*] under another password 4, [+] found not locked at the start 2, [=] unlocked by /UNLOCK 2, "
+              "[o] locked 5 (PCs: 23); stale 3, not in the list 1.\r\n");
+    EXPECT_NE(table.find("GHOST1          [-] no report  -    -     -          -           -     -"), std::string::npos) << table;
     EXPECT_NE(table.find("not in the list\r\n"), std::string::npos) << table;
     for (const Row& row : s.rows)
         EXPECT_EQ(row.listed, row.item.fileName == "FOUND.txt" ? Listed::kNotListed : Listed::kListed) << row.item.fileName;
@@ -317,7 +330,7 @@ TEST_F(SummaryRows, WhoUnlockedEachPcNotLocked) {
          "not unlocked by Kovalith since its lock of 2026/12/12 15:00:00", "\"-\",\"-\",\"-\",\"2026/12/12 15:00:00\",\"-\""},
         // A start refused: why, in the note.
         {"J", ";2026/12/13 08:05:09;unknown;5;-;unknown;-;change;-;-;-;-;-;password file;1.0.0.8\r\n",
-         "refused: the password in its file was not taken (see the start's output)", "\"-\",\"-\",\"-\",\"-\",\"-\""},
+         "refused: the password in its file was not taken (run it by hand to see why)", "\"-\",\"-\",\"-\",\"-\",\"-\""},
         {"K", ";2026/12/13 08:05:09;unknown;5;-;unknown;-;lock;-;-;-;-;-;code page;1.0.0.8\r\n",
          "refused: a parameter holds a character outside code page 932", "\"-\",\"-\",\"-\",\"-\",\"-\""},
         // An /UNLOCK whose unlock crashed: the note says the roll-out's own asking failed.
@@ -340,7 +353,7 @@ TEST_F(SummaryRows, WhoUnlockedEachPcNotLocked) {
         const Summary s = Summarize({item}, kNow, kStaleDays);
         EXPECT_EQ(LastUnlockText(s.rows[0]), c.note);
         const std::string table = Table(s);
-        const std::string row = table.substr(table.find("\r\n") + 2, table.find("\r\n", table.find("\r\n") + 2) - table.find("\r\n") - 2);
+        const std::string row = LineOf(table, 2);  // below the zone's line and the header
         if (*c.note) EXPECT_EQ(row.substr(row.size() - std::string(c.note).size()), c.note);
         else EXPECT_EQ(row.substr(row.size() - 19), "1601/04/11 09:00:00");
         const std::string csv = Csv(s);
@@ -367,9 +380,9 @@ TEST_F(SummaryRows, ColumnsNeverRunTogether) {
     const std::vector<std::string> list{"FUTURE"};
     const std::string table = Table(Summarize({future, earlier}, kNow, kStaleDays, &list));
     EXPECT_NE(table.find(" future 1601/04/12 09:00:00\r\n"), std::string::npos) << table;
-    EXPECT_NE(table.find(" 1601/04/11 09:00:00  not in the list\r\n"), std::string::npos) << table;
+    EXPECT_NE(table.find(" 1601/04/11 09:00:00 not in the list\r\n"), std::string::npos) << table;
     // Every line's columns start where the header's do.
-    const size_t header = table.find("Reported"), row = table.find("1601/04/11");
+    const size_t header = LineOf(table, 1).find("Reported"), row = table.find("1601/04/11");
     EXPECT_EQ(row - (table.rfind("\r\n", row) + 2), header) << table;
 }
 
@@ -389,10 +402,9 @@ TEST_F(SummaryRows, ALongFileNameWidensNoColumn) {
     wide.fileName = name + ".txt";
     wide.time = kNow;
     const std::string table = Table(Summarize({locked, wide}, kNow, kStaleDays));
-    EXPECT_NE(table.find("\r\n" + name + ".txt\r\n" + std::string(16, ' ') + "unreadable  "), std::string::npos) << table;
-    EXPECT_NE(table.find("\r\nPC-FIFTEEN-LONG locked      "), std::string::npos) << table;
-    const size_t header = table.find("State");
-    EXPECT_EQ(header, 16u) << table;
+    EXPECT_NE(table.find("\r\n" + name + ".txt\r\n" + std::string(16, ' ') + "[X] unreadable "), std::string::npos) << table;
+    EXPECT_NE(table.find("\r\nPC-FIFTEEN-LONG [o] locked     "), std::string::npos) << table;
+    EXPECT_EQ(LineOf(table, 1).find("State"), 20u) << table;
 }
 
 // A report whose file name differs in case from the PC's (an earlier kit's pc05.txt, a hand

@@ -161,19 +161,21 @@ TEST_F(SummaryWords, TheSummaryInJapanese) {
     const std::vector<std::string> list{"PC-A", "PC-B", "PC-C"};
     const Summary s = Summarize(items, now, 7, &list);
     EXPECT_EQ(Table(s),
-              "PC              状態         ロック 確認  起動時     パスワード  経過  報告時刻 (UTC+09:00) 備考\r\n"
-              "PC-A            解除中       2      3     解除中     -           -     2026/12/13 08:05:08  "
+              "日時はすべてこのPCのタイム ゾーン（UTC+09:00）で表示しています。\r\n"
+              "PC                  状態         ロック 確認 起動時     パスワード 経過 レポート日時        備考\r\n"
+              "PC-A            [X] 解除中       2      3    解除中     -          -    2026/12/13 08:05:08 "
               "OFFICE\\tanaka が 2026/12/13 07:56:37 に解除（ダイアログ）\r\n"
-              "PC-C            レポートなし -      -     -          -           -     -\r\n"
-              "PC-B            ロック中     0      4     ロック中   指定のもの  -     2026/12/13 08:05:07\r\n"
-              "ロックされていない 1台、レポートなし 1台、/UNLOCK 後もロック中 0台、ロック中（使用中の装置あり） 0台、不明 0台、別のパスワードでロック 0台、"
-              "起動時に解除されていた 0台、/UNLOCK で解除済み 0台、ロック中 1台（計 3台）。古いレポート 0台、一覧にない 0台。\r\n");
+              "PC-C            [-] レポートなし -      -    -          -          -    -\r\n"
+              "PC-B            [o] ロック中     0      4    ロック中   一致       -    2026/12/13 08:05:07\r\n"
+              "[X] ロックされていない 1台、[-] レポートなし 1台、[!] /UNLOCK 後もロック中 0台、[U] ロック中（使用中の装置あり） 0台、"
+              "[?] 不明 0台、[*] 別のパスワードでロック 0台、[+] 起動時に解除されていた 0台、[=] /UNLOCK で解除済み 0台、"
+              "[o] ロック中 1台（計 3台）。古いレポート 0台、一覧にない 0台。\r\n");
     const std::string page = Page(s, PageInput{"2026/12/13 08:05:09", "C:\\reports", 7, {}});
     EXPECT_NE(page.find("<html lang=\"ja\">"), std::string::npos);
     EXPECT_NE(page.find("content=\"text/html; charset=Shift_JIS\""), std::string::npos);
     EXPECT_NE(page.find("<title>USB大容量記憶装置 2026/12/13 08:05:09 (UTC+09:00)</title>"), std::string::npos);
-    EXPECT_NE(page.find("時刻はすべてこのPCの時刻（UTC+09:00）です。"), std::string::npos);
-    EXPECT_NE(page.find("<li class=\"notlocked\"><span class=\"mark\">[X]</span> ロックされていない: 1台。ロックしてください。"), std::string::npos)
+    EXPECT_NE(page.find("日時はすべてこのPCのタイム ゾーン（UTC+09:00）で表示しています。"), std::string::npos);
+    EXPECT_NE(page.find("<li class=\"notlocked\"><span class=\"mark\">[X]</span> ロックされていない: 1台。次の起動でスタートアップ スクリプトがロックします。"), std::string::npos)
         << "what to do first, at the top";
 }
 

@@ -59,7 +59,7 @@ row() {
   printf '%s' "$(pad "$1" "${9:-16}")$(pad "$2" "${STATE_WIDTH:-12}")$(pad "$3" 7)$(pad "$4" 6)$(pad "$5" 11)$(pad "$6" 12)$(pad "$7" 6)$(sj "$8")"
 }
 header() {
-  printf '%s' "$(pad PC "${1:-16}")$(pad 状態 12)$(pad ロック 7)$(pad 確認 6)$(pad 起動時 11)$(pad パスワード 12)$(pad 経過 6)$(pad '報告時刻 (UTC+00:00)' 21)$(sj 備考)"
+  printf '%s' "$(pad PC "${1:-16}")$(pad 状態 12)$(pad ロック 7)$(pad 確認 6)$(pad 起動時 11)$(pad パスワード 12)$(pad 経過 6)$(pad 'レポート日時 (UTC+00:00)' 21)$(sj 備考)"
 }
 # counts NOT-LOCKED NO-REPORT STILL-LOCKED UNKNOWN OTHER FOUND LOCKED STALE [NOT-LISTED]: the last line,
 # a count a group; none locked with a USB storage device in use (the prefixes' USBSTOR is stopped),
@@ -69,7 +69,7 @@ counts() {
   [ $# -ge 9 ] && line+="、一覧にない $9台"
   sj "$line。"
 }
-L=ロック中 N=解除中 GIVEN=指定のもの
+L=ロック中 N=解除中 GIVEN=一致
 SUMMARY_USAGE='使い方: usb-report.bat レポートフォルダ [/DAYS:日数] [/CSV:ファイル] [/EXPECT:ファイル] [/HTML:ファイル] [/HISTORY:ファイル]'
 fresh_reports() { rm -rf "$reports" && mkdir -p "$reports"; }
 # The start-up run's usage in the system's language, as the summary's: the prefixes are Japanese (code page 932).
@@ -188,7 +188,7 @@ reports_and_summary() {
   summary 'C:\reports /DAYS:3650 /CSV:C:\fleet.csv'
   check "the CSV for a spreadsheet, in the summary's words" "$(iconv -f CP932 -t UTF-8 "$WINEPREFIX/drive_c/fleet.csv" |
     sed -E "s#$TIME_RE#TIME#" | head -n 2 | tr -d '\r' | sed '2s/^\(\([^,]*,\)\{8\}[^,]*\),.*/\1/' | paste -sd '|')" \
-    'PC,グループ,状態,ロック,確認,起動時,パスワード,経過,報告時刻 (UTC+00:00),PCの時計,解除した人,解除時刻 (UTC+00:00),解除方法,ロック時刻 (UTC+00:00),一覧|"PC-B","ロック中","ロック中","0","4","ロック中","指定のもの","-","TIME"'
+    'PC,グループ,状態,ロック,確認,起動時,パスワード,経過,レポート日時 (UTC+00:00),PCの時計,解除した人,解除時刻 (UTC+00:00),解除方法,ロック時刻 (UTC+00:00),一覧|"PC-B","ロック中","ロック中","0","4","ロック中","一致","-","TIME"'
 }
 
 # A report is data: what does not stand exactly as the kit writes it shows as unreadable under
@@ -575,7 +575,7 @@ quotes_and_password_files() {
     "5 Could not read a password from C:\share\quote.txt: it holds a double quote, which no command line passes on to Kovalith. Nothing done (status 5)."
   summary 'C:\reports /DAYS:3650'
   check "the summary: a refused start first, and why" "$RC $(summary_lines | sed -n 2p) $(notes)" \
-    "1 $(row PC-A 不明 5 - 不明 - - TIME) 拒否: パスワードファイルのパスワードを使えませんでした（起動時の出力を参照）"
+    "1 $(row PC-A 不明 5 - 不明 - - TIME) 拒否: パスワード ファイルのパスワードを使えませんでした（手で実行すると理由が表示されます）"
   summary 'C:\x\..\reports /CSV:C:\nowhere\fleet.csv'
   check "summary: a folder with .., a CSV that can't be written" "$RC $(summary_lines | tail -n 1)" \
     "4 $(sj 'C:\nowhere\fleet.csv を書き込めませんでした。')"
