@@ -25,7 +25,9 @@ std::string Css() {
         "table.rows{width:100%}"
         "table.rows th,table.rows td{border:1px solid #999;padding:2px 4px;text-align:left;vertical-align:top}"
         "table.rows th{background:#ddd;font-weight:normal;white-space:nowrap}"
-        "td.nw{white-space:nowrap}td.grp{min-width:9em}"
+        // A status word, a time, a legend's name stays whole on its line: Japanese breaks between
+        // any two characters where the table is short of room, which a long file name's row makes.
+        ".nw{white-space:nowrap}"
         "td.note{word-wrap:break-word;overflow-wrap:anywhere}"
         // A name without blanks breaks anywhere (Internet Explorer 6 knows break-all, not anywhere),
         // in a column about as wide as a computer's name: its width is not taken from the note's.
@@ -57,6 +59,25 @@ std::string Cell(const std::string& text, const char* cssClass = nullptr) {
            Escaped(text) + "</td>";
 }
 
+// Text that breaks into lines at its blanks alone: a browser breaks Japanese between any two
+// characters (and, told keep-all, still before a bracket), so a run that holds a double-byte
+// character is kept whole; an English word is whole anyway. `lead`, markup, stays on the line of
+// the first run. A blank, 0x20, is never the second byte of a character, and any byte from 0x80
+// up is of a Japanese one.
+std::string BrokenAtBlanks(const std::string& text, const std::string& lead) {
+    std::string out;
+    for (size_t from = 0;;) {
+        const size_t blank = text.find(' ', from);
+        const std::string run = text.substr(from, blank == std::string::npos ? std::string::npos : blank - from);
+        const bool wide = std::any_of(run.begin(), run.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+        const std::string before = from == 0 ? lead : std::string();
+        out += wide || !before.empty() ? "<span class=\"nw\">" + before + Escaped(run) + "</span>" : Escaped(run);
+        if (blank == std::string::npos) return out;
+        out += ' ';
+        from = blank + 1;
+    }
+}
+
 std::string Mark(const GroupSpec& look) { return std::string("<span class=\"mark\">[") + Escaped(look.mark) + "]</span> "; }
 
 int Percent(int part, int whole) { return whole == 0 ? 0 : (part * 100 + whole / 2) / whole; }
@@ -75,7 +96,7 @@ std::string Legend(const std::vector<int>& counts) {
     std::string legend = "<table class=\"legend\" summary=\"\">";
     for (size_t g = 0; g < counts.size(); ++g)
         legend += std::string("<tr><td class=\"swatch s") + kGroups[g].cssClass + "\">" + Escaped(kGroups[g].mark) +
-                  "</td><td>" + Escaped(W(kGroups[g].name)) + "</td><td>" + std::to_string(counts[g]) + "</td><td>" +
+                  "</td><td class=\"nw\">" + Escaped(W(kGroups[g].name)) + "</td><td>" + std::to_string(counts[g]) + "</td><td>" +
                   Escaped(W(kGroups[g].holds)) + "</td></tr>";
     return legend + "</table>\n";
 }
@@ -103,15 +124,19 @@ std::string FirstList(const std::vector<int>& counts, int total) {
 // found not locked; the rest, locked or unlocked by /UNLOCK as asked.
 const Group kHistoryLooks[] = {Group::kNotLocked, Group::kUnknown, Group::kOtherPassword, Group::kFoundNotLocked, Group::kRest};
 
+// A group's name that never breaks inside: where a colour stands for several, the line breaks
+// only between them.
+std::string WholeName(Group group) { return "<span class=\"nw\">" + Escaped(GroupName(group)) + "</span>"; }
+
 std::string HistoryLegend() {
     std::string legend = "<table class=\"legend\" summary=\"\"><tr>";
     for (Group g : kHistoryLooks) {
-        std::string name = GroupName(g);
+        std::string names = WholeName(g);
         if (g == Group::kNotLocked)
-            for (Group also : {Group::kNoReport, Group::kStillLocked, Group::kDeviceInUse}) name += " / " + std::string(GroupName(also));
-        if (g == Group::kRest) name += " / " + std::string(GroupName(Group::kUnlocked));
+            for (Group also : {Group::kNoReport, Group::kStillLocked, Group::kDeviceInUse}) names += " / " + WholeName(also);
+        if (g == Group::kRest) names += " / " + WholeName(Group::kUnlocked);
         legend += std::string("<td class=\"swatch s") + LookOf(g).cssClass + "\">" + Escaped(LookOf(g).mark) + "</td><td>" +
-                  Escaped(name) + "</td>";
+                  names + "</td>";
     }
     return legend + "</tr></table>\n";
 }
@@ -233,7 +258,7 @@ std::string Page(const Summary& summary, const PageInput& input) {
             if (!kColumns[c].page) continue;
             const Column column = kColumns[c].column;
             if (column == Column::kGroup)
-                page += std::string("<td class=\"grp g") + look.cssClass + "\">" + Mark(look) + Escaped(f.group) + "</td>";
+                page += std::string("<td class=\"grp g") + look.cssClass + "\">" + BrokenAtBlanks(f.group, Mark(look)) + "</td>";
             else if (column == Column::kNote) page += Cell(f.note, "note");
             // A computer's name stays whole; a longer one (any file of the share's) breaks where
             // it must rather than push the table past the screen.
