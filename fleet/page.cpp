@@ -4,6 +4,7 @@
 #include "fleet/text.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/system.h"
 
@@ -80,15 +81,16 @@ std::string BrokenAtBlanks(const std::string& text, const std::string& lead) {
 
 std::string Mark(const GroupSpec& look) { return std::string("<span class=\"mark\">[") + Escaped(look.mark) + "]</span> "; }
 
-int Percent(int part, int whole) { return whole == 0 ? 0 : (part * 100 + whole / 2) / whole; }
-
-std::string CountsBar(const std::vector<int>& counts, int total) {
+std::string CountsBar(const std::vector<int>& counts) {
+    const std::vector<int> widths = BarWidths(counts);
     std::string bar = "<table class=\"bar\" summary=\"\"><tr>";
-    for (size_t g = 0; g < counts.size(); ++g)
-        if (counts[g] > 0)
-            bar += std::string("<td class=\"") + kGroups[g].cssClass + "\" style=\"width:" +
-                   std::to_string(std::max(1, Percent(counts[g], total))) + "%\"><div class=\"bar" + kGroups[g].cssClass +
-                   "\"></div></td>";
+    for (size_t g = 0; g < counts.size(); ++g) {
+        if (widths[g] == 0) continue;
+        char width[16];
+        std::snprintf(width, sizeof width, "%d.%02d%%", widths[g] / 100, widths[g] % 100);
+        bar += std::string("<td class=\"") + kGroups[g].cssClass + "\" style=\"width:" + width + "\"><div class=\"bar" +
+               kGroups[g].cssClass + "\"></div></td>";
+    }
     return bar + "</tr></table>\n";
 }
 
@@ -210,6 +212,34 @@ std::vector<int> BarHeights(const std::vector<int>& parts, int height) {
     return heights;
 }
 
+std::vector<int> BarWidths(const std::vector<int>& counts) {
+    // A group under the least width takes it; the others share what is left in proportion. Each
+    // least width taken leaves the others less: one that falls under it then takes it too, until
+    // none does (at most a round a group).
+    const int kWhole = 10000, kLeast = 100;
+    std::vector<bool> least(counts.size(), false);
+    std::vector<int> shared(counts.begin(), counts.end());
+    for (bool again = true; again;) {
+        again = false;
+        long long left = kWhole, among = 0;
+        for (size_t g = 0; g < counts.size(); ++g) {
+            if (least[g]) left -= kLeast;
+            else among += std::max(0, counts[g]);
+        }
+        for (size_t g = 0; g < counts.size(); ++g)
+            if (!least[g] && counts[g] > 0 && counts[g] * left < kLeast * among) {
+                least[g] = again = true;
+                shared[g] = 0;
+            }
+    }
+    int left = kWhole;
+    for (bool l : least) left -= l ? kLeast : 0;
+    std::vector<int> widths = BarHeights(shared, left);
+    for (size_t g = 0; g < counts.size(); ++g)
+        if (least[g]) widths[g] = kLeast;
+    return widths;
+}
+
 std::string Escaped(const std::string& text) {
     std::string out;
     // Every byte replaced is below 0x40: never the second byte of a double-byte character.
@@ -243,7 +273,7 @@ std::string Page(const Summary& summary, const PageInput& input) {
         Escaped(Said(Word::kTimesIn, summary.zone)) + "</p>\n";
     page += "<h2>" + Escaped(W(Word::kFirstHeading)) + "</h2>\n" + FirstList(counts, total);
     page += "<h2>" + Escaped(W(Word::kGroupsHeading)) + "</h2>\n";
-    page += CountsBar(counts, total);
+    page += CountsBar(counts);
     page += Legend(counts);
     page += "<p>" + Escaped(CountsLine(summary)) + "</p>\n";
     page += "<h2>" + Escaped(W(Word::kPcsHeading)) + "</h2>\n<table class=\"rows\" summary=\"\">\n<tr>";

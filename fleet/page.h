@@ -28,6 +28,11 @@ std::string Page(const Summary& summary, const PageInput& input);
 // largest remainders.
 std::vector<int> BarHeights(const std::vector<int>& parts, int height);
 
+// The group bar's parts, in hundredths of a percent of the bar, that add up to all of it exactly
+// (to nothing where every count is 0): a group with PCs at least 1%, that it shows; the others in
+// proportion to their counts, the rounding given to the largest remainders.
+std::vector<int> BarWidths(const std::vector<int>& counts);
+
 // Text as HTML shows it literally: & < > " ' as entities, control characters as '?'.
 std::string Escaped(const std::string& text);
 

@@ -106,6 +106,24 @@ TEST_F(SummaryWords, TheBarsPartsAddUpExactly) {
     EXPECT_EQ(BarHeights({25, 2, 2, 1, 1}, 80), (std::vector<int>{64, 5, 5, 3, 3}));
 }
 
+// The group bar's parts in hundredths of a percent: all of the bar, each in proportion to its
+// count, a group under 1% drawn at 1% so that it shows, and one that this leaves under 1% too.
+TEST_F(SummaryWords, TheGroupBarsPartsInProportionAndAtLeastOnePercent) {
+    const struct {
+        std::vector<int> counts, widths;
+        const char* what;
+    } cases[] = {
+        {{0, 0, 0}, {0, 0, 0}, "no PCs: no bar"},
+        {{6, 1, 1, 1, 1, 1, 1, 1, 2}, {4000, 667, 667, 667, 667, 667, 666, 666, 1333}, "15 PCs: the spare hundredths to the largest remainders, the earlier first"},
+        {{0, 4, 0, 1}, {0, 8000, 0, 2000}, "an empty group takes nothing"},
+        {{1, 99}, {100, 9900}, "1% exactly: as it is"},
+        {{1, 3, 37, 359}, {100, 100, 916, 8884}, "0.25% and 0.75% at 1%; 98% shared by 37 and 359"},
+        {{1, 2, 197}, {100, 100, 9800}, "1% of 200 is 1% of the 99% left no more"},
+        {{1, 1000000}, {100, 9900}, "one of a million"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(BarWidths(c.counts), c.widths) << c.what;
+}
+
 // The history's bars on the page: each as tall as the others whatever its fleet, a fleet that
 // doubles and one that halves; under each its PCs to do and its PCs.
 TEST_F(SummaryWords, EveryBarOfTheHistoryIsAsTall) {

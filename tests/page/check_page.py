@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Checks the summary's page as Chromium rendered it at 1024 pixels: its words in the language asked, its rows and groups from the document, the groups' colours and the table's right edge from the screenshot, each group's mark that prints, where each cell's text breaks into lines as measured in the browser.
+"""Checks the summary's page as Chromium rendered it at 1024 pixels: its words in the language asked, its rows and groups from the document, the groups' colours and the table's right edge from the screenshot, each group's mark that prints, where each cell's text breaks into lines and the group bar's parts in pixels as measured in the browser.
 
-Usage: check_page.py DOM SHOT ja|en MEASURED_DOM"""
+Usage: check_page.py DOM SHOT ja|en MEASURED_DOM, or check_page.py --counts MEASURED_DOM (the page of a fleet of known counts: its group bar)."""
 import html
 import html.parser
 import json
@@ -35,6 +35,29 @@ def inside_words(lines):
     return [a + "|" + b for a, b in zip(lines, lines[1:])
             if not (a.endswith("\n") or a[-1:].isspace() or b[:1].isspace() or a.endswith("]"))]
 
+
+def check_bar(bar, shares):
+    """The group bar as laid out: the page's width, and each part as wide as its share (class, percent) to a pixel."""
+    if bar is None:
+        failures.append("no group bar measured")
+        return
+    check("the group bar's width in pixels", round(bar["width"]), 992)
+    check("the group bar's parts", [p["cls"] for p in bar["parts"]], [c for c, _ in shares])
+    for part, (c, percent) in zip(bar["parts"], shares):
+        want = bar["width"] * percent / 100
+        if abs(part["width"] - want) > 1:
+            failures.append("the group bar's part %s: %.2f pixels wide, want %.2f" % (c, part["width"], want))
+
+
+if sys.argv[1] == "--counts":
+    found = measured(sys.argv[2])
+    if found is None:
+        failures.append("the test's script left no measures")
+    else:
+        # 400 PCs: 1 not locked and 3 unknown, each under 1% and drawn at 1%; the other 98% shared
+        # by the 37 under another password and the 359 locked, in proportion.
+        check_bar(found["bar"], [("notlocked", 1), ("unknown", 1), ("other", 98 * 37 / 396), ("locked", 98 * 359 / 396)])
+    finish("counts")
 
 dom_file, shot_file, lang, measured_file = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4]
 
@@ -209,7 +232,7 @@ for (group, y), w in zip(row_bands, want):
 found = measured(measured_file)
 if found is None:
     failures.append("the test's script left no measures")
-    found = {"cells": []}
+    found = {"cells": [], "bar": None}
 long_names = ["UNREADABLE" * 20 + ".txt"] + LONG
 of_kind = lambda kind: [c for c in found["cells"] if c["kind"] == kind]
 for cell in of_kind("header") + [c for c in of_kind("row") if c["column"] < len(header) - 1]:
@@ -231,4 +254,6 @@ for cell in of_kind("legend"):
 check("the history's labels measured", len(of_kind("label")), 30)
 for cell in of_kind("label"):
     check("the label %r: lines broken inside a word" % "".join(cell["lines"]), inside_words(cell["lines"]), [])
+# The group bar: each part as wide as its group's share of the PCs (none here under 1%).
+check_bar(found["bar"], [(CLASSES[g], counts[g] * 100 / len(want)) for g in range(9) if counts[g]])
 finish(lang)

@@ -1,4 +1,4 @@
-// Test-only: appended to a copy of the summary's page, it measures in the browser where each cell's text breaks into lines and writes that into the document for check_page.py.
+// Test-only: appended to a copy of the summary's page, it measures in the browser where each cell's text breaks into lines and how wide the group bar's parts are, and writes that into the document for check_page.py.
 (function () {
   // The text of an element line by line, as drawn: each character's box from a Range, a new line
   // where a box starts below the line so far (a mark in another font still shares its line). A
@@ -40,7 +40,7 @@
 
   // Which cells to measure, by the page's structure: the rows' table cell by cell (with its
   // column), every legend entry (the cell after a swatch) and the history's labels.
-  var found = {cells: []};
+  var found = {cells: [], bar: null};
   function add(kind, column, element) {
     found.cells.push({kind: kind, column: column, cls: element.className, lines: lines(element)});
   }
@@ -55,6 +55,14 @@
   if (history.length) {
     var labels = history[history.length - 1].children;
     for (var l = 1; l < labels.length; ++l) add("label", l, labels[l]);
+  }
+  // The group bar: its width and each part's, in pixels as laid out.
+  var bar = document.querySelector("table.bar");
+  if (bar) {
+    found.bar = {width: bar.getBoundingClientRect().width, parts: []};
+    var parts = bar.querySelectorAll("td");
+    for (var p = 0; p < parts.length; ++p)
+      found.bar.parts.push({cls: parts[p].className, width: parts[p].getBoundingClientRect().width});
   }
   // Written only after every measure, so that it moves nothing measured.
   var pre = document.createElement("pre");

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The summary's page in a real browser: headless Chromium renders the page of a hostile report folder, in Japanese and in English, 1024 pixels wide; what it shows, that nothing in it runs, the group rows' colours, nothing past the right edge, where its texts break into lines (measured in a copy), and the HTML against tidy.
+# The summary's page in a real browser: headless Chromium renders the page of a hostile report folder, in Japanese and in English, 1024 pixels wide; what it shows, that nothing in it runs, the group rows' colours, nothing past the right edge, where its texts break into lines and its group bar's widths (measured in a copy), and the HTML against tidy.
 # Usage: test_page.sh HOSTILE_PAGE_PROGRAM
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -48,6 +48,10 @@ for lang in ja en; do
   # Nothing beside the page: no link, no source to fetch.
   if grep -qiE '(src|href)=' "$tmp/usb-$lang.html"; then echo "test_page: the $lang page names another file"; failed=1; fi
 done
+# A fleet of known counts, two groups under 1%: its group bar measured.
+"$1" "$tmp/usb-counts.html" counts 2>"$tmp/summary.txt" || { echo "test_page: the counts page was not made"; cat "$tmp/summary.txt"; exit 1; }
+measure usb-counts.html || { echo "test_page: the counts page was not measured"; tail "$tmp/browser.log"; exit 1; }
+python3 "$here/check_page.py" --counts "$tmp/measured-usb-counts.html" || failed=1
 [ -n "${KOVALITH_PAGE_SHOT:-}" ] && cp "$tmp/shot-ja.png" "$KOVALITH_PAGE_SHOT"
 [ $failed -eq 0 ] && echo "1 passed, 0 failed" || echo "0 passed, 1 failed"
 exit $failed
