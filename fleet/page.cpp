@@ -39,6 +39,8 @@ std::string Css() {
         "table.legend td{padding:2px 8px 2px 0}td.swatch{width:18px;text-align:center;font-size:11px}"
         "tr.stale td{font-style:italic;color:#555}"
         "table.history td{vertical-align:bottom;padding:0 1px;text-align:center;font-size:10px}"
+        // Labels read from the top: a day with its time under it starts where a day alone does.
+        "tr.labels td{vertical-align:top}"
         "div.part{width:0;font-size:1px;line-height:1px;overflow:hidden;margin:0 auto}"
         "p.time{margin:0 0 8px 0}";
     for (size_t g = 0; g < kGroupCount; ++g) {
@@ -164,9 +166,18 @@ std::string HistoryBars(const std::vector<HistoryEntry>& all) {
         bars += "<td>" + std::to_string(all[i].notLocked + all[i].noReport + all[i].unknown) + "</td>";
     bars += "</tr><tr><td>" + Escaped(W(Word::kHistoryPcs)) + "</td>";
     for (size_t i = first; i < all.size(); ++i) bars += "<td>" + std::to_string(all[i].pcs) + "</td>";
-    bars += "</tr><tr><td></td>";
-    for (size_t i = first; i < all.size(); ++i)
-        bars += "<td>" + Escaped(all[i].time.substr(5, 5)) + "</td>";  // MM/DD
+    std::vector<std::string> times;
+    for (size_t i = first; i < all.size(); ++i) times.push_back(all[i].time);
+    bars += "</tr><tr class=\"labels\"><td></td>";
+    for (const std::string& label : BarLabels(times)) {
+        // Each line escaped alone: Escaped makes a line end a '?'.
+        bars += "<td>";
+        for (size_t from = 0, end = 0; end != std::string::npos; from = end + 1) {
+            end = label.find('\n', from);
+            bars += (from ? "<br>" : "") + Escaped(label.substr(from, end == std::string::npos ? end : end - from));
+        }
+        bars += "</td>";
+    }
     return bars + "</tr></table>\n";
 }
 
@@ -210,6 +221,21 @@ std::vector<int> BarHeights(const std::vector<int>& parts, int height) {
         remainders[best] = -1;
     }
     return heights;
+}
+
+std::vector<std::string> BarLabels(const std::vector<std::string>& times) {
+    std::vector<std::string> labels;
+    for (const std::string& time : times) {
+        bool sameDay = false, sameDayOtherYear = false;
+        for (const std::string& other : times) {
+            if (&other == &time) continue;
+            if (other.compare(0, 10, time, 0, 10) == 0) sameDay = true;
+            else if (other.compare(5, 5, time, 5, 5) == 0) sameDayOtherYear = true;
+        }
+        labels.push_back((sameDayOtherYear ? time.substr(0, 4) + "\n" : std::string()) + time.substr(5, 5) +
+                         (sameDay ? "\n" + time.substr(11, 5) : std::string()));
+    }
+    return labels;
 }
 
 std::vector<int> BarWidths(const std::vector<int>& counts) {

@@ -158,6 +158,46 @@ TEST_F(SummaryWords, EveryBarOfTheHistoryIsAsTall) {
     EXPECT_NE(page.find("<tr><td>PCs</td><td>31</td><td>62</td><td>124</td>"), std::string::npos);
 }
 
+// Under each bar its day, and as much more as tells it from the other bars drawn: the time where
+// two summaries are of one day, the year where two are of one day of two years.
+TEST_F(SummaryWords, EachBarsLabelTellsItFromTheOthers) {
+    const struct {
+        std::vector<std::string> times, labels;
+        const char* what;
+    } cases[] = {
+        {{}, {}, "no summary"},
+        {{"2026/12/13 08:05:09"}, {"12/13"}, "one summary"},
+        {{"2026/12/12 07:00:00", "2026/12/13 07:00:00"}, {"12/12", "12/13"}, "different days"},
+        {{"2026/12/13 07:00:00", "2026/12/13 08:05:09"}, {"12/13\n07:00", "12/13\n08:05"}, "two summaries of one day"},
+        {{"2026/12/12 07:00:00", "2026/12/13 07:00:00", "2026/12/13 17:30:00", "2026/12/14 07:00:00"},
+         {"12/12", "12/13\n07:00", "12/13\n17:30", "12/14"},
+         "two of one day among others: the others' days alone"},
+        {{"2026/12/12 07:00:00", "2026/12/13 07:00:00", "2026/12/12 17:00:00"}, {"12/12\n07:00", "12/13", "12/12\n17:00"},
+         "one day's two apart"},
+        {{"2025/12/31 23:59:59", "2026/01/01 00:00:00"}, {"12/31", "01/01"}, "across a year: different days"},
+        {{"2025/12/13 07:00:00", "2026/12/13 07:00:00"}, {"2025\n12/13", "2026\n12/13"}, "one day of two years"},
+        {{"2025/12/13 07:00:00", "2026/12/13 07:00:00", "2026/12/13 08:00:00"},
+         {"2025\n12/13", "2026\n12/13\n07:00", "2026\n12/13\n08:00"},
+         "one day of two years, twice in the later"},
+        {{"2026/12/13 08:05:00", "2026/12/13 08:05:59"}, {"12/13\n08:05", "12/13\n08:05"},
+         "one minute: to the minute, the seconds in the bar's title"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(BarLabels(c.times), c.labels) << c.what;
+
+    // On the page: a line each, the year's and the time's apart.
+    sys::native::TheSystem().japanese = false;
+    PageInput input{"2026/12/13 08:05:09", "C:\\reports", 7, {}};
+    for (const char* time : {"2025/12/13 07:00:00", "2026/12/13 07:00:00", "2026/12/13 08:05:09"}) {
+        HistoryEntry e;
+        e.time = time;
+        e.pcs = 1;
+        input.history.push_back(e);
+    }
+    EXPECT_NE(Page(Summary(), input).find("<tr class=\"labels\"><td></td><td>2025<br>12/13</td><td>2026<br>12/13<br>07:00</td>"
+                                          "<td>2026<br>12/13<br>08:05</td></tr>"),
+              std::string::npos);
+}
+
 // The summary on a Japanese Windows: the table, the counts and the page in Japanese, the
 // columns as wide as their code page 932 bytes (the state's as "レポートなし" and a blank); an
 // unlock two seconds after a lock told to the second.

@@ -250,8 +250,10 @@ legend = [" / ".join(GROUPS[0:4]), GROUPS[4], GROUPS[5], GROUPS[6], GROUPS[8] + 
 check("the legends' entries measured", ["".join(c["lines"]) for c in of_kind("legend")], GROUPS + legend)
 for cell in of_kind("legend"):
     check("the legend's %s: lines broken inside a word" % "".join(cell["lines"]), inside_words(cell["lines"]), [])
-# Under each bar its day.
-check("the history's labels measured", len(of_kind("label")), 30)
+# Under each bar its day, and its time where another bar drawn is of the same day: the history's
+# last 28 summaries of November, then two of the summary's day.
+labels = ["11/%02d" % d for d in range(7, 31)] + ["11/%02d" % d for d in range(1, 5)] + ["12/13\n07:00", "12/13\n08:05"]
+check("the history's labels", ["".join(c["lines"]) for c in of_kind("label")], labels)
 for cell in of_kind("label"):
     check("the label %r: lines broken inside a word" % "".join(cell["lines"]), inside_words(cell["lines"]), [])
 # The group bar: each part as wide as its group's share of the PCs (none here under 1%).

@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
         files::native::Put("C:\\reports\\" + japanese + ".txt", "x\r\n", kNow - 1);
     }
     files::native::Put("C:\\lists\\expected.txt", "\"PC-LOCKED\"\r\n\"PC-GONE&CO$\"\r\n\"PC-FOUND\"\r\n");
-    // 34 summaries before, one line damaged, so that the page draws its last 30.
+    // 35 summaries before, one line damaged, so that the page draws its last 30.
     std::string history = std::string(fleet::kHistoryHeader) + "\r\n";
     for (int i = 0; i < 34; ++i) {
         char line[96];
@@ -100,6 +100,8 @@ int main(int argc, char** argv) {
         history += line;
         if (i == 20) history += "2026/11/21 07:00:00,<script>,1\r\n";
     }
+    // A summary earlier on the day of this one: two bars of one day.
+    history += "2026/12/13 07:00:00,14,12,2,0,0,0,0,0\r\n";
     files::native::Put("C:\\out\\history.csv", history);
     std::string output;
     const int status = fleet::RunSummary({"C:\\reports", "/EXPECT:C:\\lists\\expected.txt", "/HTML:C:\\out\\usb.html",
