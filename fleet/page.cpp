@@ -4,6 +4,7 @@
 #include "fleet/text.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/system.h"
 
@@ -25,7 +26,9 @@ std::string Css() {
         "table.rows{width:100%}"
         "table.rows th,table.rows td{border:1px solid #999;padding:2px 4px;text-align:left;vertical-align:top}"
         "table.rows th{background:#ddd;font-weight:normal;white-space:nowrap}"
-        "td.nw{white-space:nowrap}td.grp{min-width:9em}"
+        // A status word, a time, a legend's name stays whole on its line: Japanese breaks between
+        // any two characters where the table is short of room, which a long file name's row makes.
+        ".nw{white-space:nowrap}"
         "td.note{word-wrap:break-word;overflow-wrap:anywhere}"
         // A name without blanks breaks anywhere (Internet Explorer 6 knows break-all, not anywhere),
         // in a column about as wide as a computer's name: its width is not taken from the note's.
@@ -36,6 +39,8 @@ std::string Css() {
         "table.legend td{padding:2px 8px 2px 0}td.swatch{width:18px;text-align:center;font-size:11px}"
         "tr.stale td{font-style:italic;color:#555}"
         "table.history td{vertical-align:bottom;padding:0 1px;text-align:center;font-size:10px}"
+        // Labels read from the top: a day with its time under it starts where a day alone does.
+        "tr.labels td{vertical-align:top}"
         "div.part{width:0;font-size:1px;line-height:1px;overflow:hidden;margin:0 auto}"
         "p.time{margin:0 0 8px 0}";
     for (size_t g = 0; g < kGroupCount; ++g) {
@@ -57,17 +62,37 @@ std::string Cell(const std::string& text, const char* cssClass = nullptr) {
            Escaped(text) + "</td>";
 }
 
+// Text that breaks into lines at its blanks alone: a browser breaks Japanese between any two
+// characters (and, told keep-all, still before a bracket), so a run that holds a double-byte
+// character is kept whole; an English word is whole anyway. `lead`, markup, stays on the line of
+// the first run. A blank, 0x20, is never the second byte of a character, and any byte from 0x80
+// up is of a Japanese one.
+std::string BrokenAtBlanks(const std::string& text, const std::string& lead) {
+    std::string out;
+    for (size_t from = 0;;) {
+        const size_t blank = text.find(' ', from);
+        const std::string run = text.substr(from, blank == std::string::npos ? std::string::npos : blank - from);
+        const bool wide = std::any_of(run.begin(), run.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+        const std::string before = from == 0 ? lead : std::string();
+        out += wide || !before.empty() ? "<span class=\"nw\">" + before + Escaped(run) + "</span>" : Escaped(run);
+        if (blank == std::string::npos) return out;
+        out += ' ';
+        from = blank + 1;
+    }
+}
+
 std::string Mark(const GroupSpec& look) { return std::string("<span class=\"mark\">[") + Escaped(look.mark) + "]</span> "; }
 
-int Percent(int part, int whole) { return whole == 0 ? 0 : (part * 100 + whole / 2) / whole; }
-
-std::string CountsBar(const std::vector<int>& counts, int total) {
+std::string CountsBar(const std::vector<int>& counts) {
+    const std::vector<int> widths = BarWidths(counts);
     std::string bar = "<table class=\"bar\" summary=\"\"><tr>";
-    for (size_t g = 0; g < counts.size(); ++g)
-        if (counts[g] > 0)
-            bar += std::string("<td class=\"") + kGroups[g].cssClass + "\" style=\"width:" +
-                   std::to_string(std::max(1, Percent(counts[g], total))) + "%\"><div class=\"bar" + kGroups[g].cssClass +
-                   "\"></div></td>";
+    for (size_t g = 0; g < counts.size(); ++g) {
+        if (widths[g] == 0) continue;
+        char width[16];
+        std::snprintf(width, sizeof width, "%d.%02d%%", widths[g] / 100, widths[g] % 100);
+        bar += std::string("<td class=\"") + kGroups[g].cssClass + "\" style=\"width:" + width + "\"><div class=\"bar" +
+               kGroups[g].cssClass + "\"></div></td>";
+    }
     return bar + "</tr></table>\n";
 }
 
@@ -75,7 +100,7 @@ std::string Legend(const std::vector<int>& counts) {
     std::string legend = "<table class=\"legend\" summary=\"\">";
     for (size_t g = 0; g < counts.size(); ++g)
         legend += std::string("<tr><td class=\"swatch s") + kGroups[g].cssClass + "\">" + Escaped(kGroups[g].mark) +
-                  "</td><td>" + Escaped(W(kGroups[g].name)) + "</td><td>" + std::to_string(counts[g]) + "</td><td>" +
+                  "</td><td class=\"nw\">" + Escaped(W(kGroups[g].name)) + "</td><td>" + std::to_string(counts[g]) + "</td><td>" +
                   Escaped(W(kGroups[g].holds)) + "</td></tr>";
     return legend + "</table>\n";
 }
@@ -103,15 +128,19 @@ std::string FirstList(const std::vector<int>& counts, int total) {
 // found not locked; the rest, locked or unlocked by /UNLOCK as asked.
 const Group kHistoryLooks[] = {Group::kNotLocked, Group::kUnknown, Group::kOtherPassword, Group::kFoundNotLocked, Group::kRest};
 
+// A group's name that never breaks inside: where a colour stands for several, the line breaks
+// only between them.
+std::string WholeName(Group group) { return "<span class=\"nw\">" + Escaped(GroupName(group)) + "</span>"; }
+
 std::string HistoryLegend() {
     std::string legend = "<table class=\"legend\" summary=\"\"><tr>";
     for (Group g : kHistoryLooks) {
-        std::string name = GroupName(g);
+        std::string names = WholeName(g);
         if (g == Group::kNotLocked)
-            for (Group also : {Group::kNoReport, Group::kStillLocked, Group::kDeviceInUse}) name += " / " + std::string(GroupName(also));
-        if (g == Group::kRest) name += " / " + std::string(GroupName(Group::kUnlocked));
+            for (Group also : {Group::kNoReport, Group::kStillLocked, Group::kDeviceInUse}) names += " / " + WholeName(also);
+        if (g == Group::kRest) names += " / " + WholeName(Group::kUnlocked);
         legend += std::string("<td class=\"swatch s") + LookOf(g).cssClass + "\">" + Escaped(LookOf(g).mark) + "</td><td>" +
-                  Escaped(name) + "</td>";
+                  names + "</td>";
     }
     return legend + "</tr></table>\n";
 }
@@ -137,9 +166,18 @@ std::string HistoryBars(const std::vector<HistoryEntry>& all) {
         bars += "<td>" + std::to_string(all[i].notLocked + all[i].noReport + all[i].unknown) + "</td>";
     bars += "</tr><tr><td>" + Escaped(W(Word::kHistoryPcs)) + "</td>";
     for (size_t i = first; i < all.size(); ++i) bars += "<td>" + std::to_string(all[i].pcs) + "</td>";
-    bars += "</tr><tr><td></td>";
-    for (size_t i = first; i < all.size(); ++i)
-        bars += "<td>" + Escaped(all[i].time.substr(5, 5)) + "</td>";  // MM/DD
+    std::vector<std::string> times;
+    for (size_t i = first; i < all.size(); ++i) times.push_back(all[i].time);
+    bars += "</tr><tr class=\"labels\"><td></td>";
+    for (const std::string& label : BarLabels(times)) {
+        // Each line escaped alone: Escaped makes a line end a '?'.
+        bars += "<td>";
+        for (size_t from = 0, end = 0; end != std::string::npos; from = end + 1) {
+            end = label.find('\n', from);
+            bars += (from ? "<br>" : "") + Escaped(label.substr(from, end == std::string::npos ? end : end - from));
+        }
+        bars += "</td>";
+    }
     return bars + "</tr></table>\n";
 }
 
@@ -185,6 +223,49 @@ std::vector<int> BarHeights(const std::vector<int>& parts, int height) {
     return heights;
 }
 
+std::vector<std::string> BarLabels(const std::vector<std::string>& times) {
+    std::vector<std::string> labels;
+    for (const std::string& time : times) {
+        bool sameDay = false, sameDayOtherYear = false;
+        for (const std::string& other : times) {
+            if (&other == &time) continue;
+            if (other.compare(0, 10, time, 0, 10) == 0) sameDay = true;
+            else if (other.compare(5, 5, time, 5, 5) == 0) sameDayOtherYear = true;
+        }
+        labels.push_back((sameDayOtherYear ? time.substr(0, 4) + "\n" : std::string()) + time.substr(5, 5) +
+                         (sameDay ? "\n" + time.substr(11, 5) : std::string()));
+    }
+    return labels;
+}
+
+std::vector<int> BarWidths(const std::vector<int>& counts) {
+    // A group under the least width takes it; the others share what is left in proportion. Each
+    // least width taken leaves the others less: one that falls under it then takes it too, until
+    // none does (at most a round a group).
+    const int kWhole = 10000, kLeast = 100;
+    std::vector<bool> least(counts.size(), false);
+    std::vector<int> shared(counts.begin(), counts.end());
+    for (bool again = true; again;) {
+        again = false;
+        long long left = kWhole, among = 0;
+        for (size_t g = 0; g < counts.size(); ++g) {
+            if (least[g]) left -= kLeast;
+            else among += std::max(0, counts[g]);
+        }
+        for (size_t g = 0; g < counts.size(); ++g)
+            if (!least[g] && counts[g] > 0 && counts[g] * left < kLeast * among) {
+                least[g] = again = true;
+                shared[g] = 0;
+            }
+    }
+    int left = kWhole;
+    for (bool l : least) left -= l ? kLeast : 0;
+    std::vector<int> widths = BarHeights(shared, left);
+    for (size_t g = 0; g < counts.size(); ++g)
+        if (least[g]) widths[g] = kLeast;
+    return widths;
+}
+
 std::string Escaped(const std::string& text) {
     std::string out;
     // Every byte replaced is below 0x40: never the second byte of a double-byte character.
@@ -218,7 +299,7 @@ std::string Page(const Summary& summary, const PageInput& input) {
         Escaped(Said(Word::kTimesIn, summary.zone)) + "</p>\n";
     page += "<h2>" + Escaped(W(Word::kFirstHeading)) + "</h2>\n" + FirstList(counts, total);
     page += "<h2>" + Escaped(W(Word::kGroupsHeading)) + "</h2>\n";
-    page += CountsBar(counts, total);
+    page += CountsBar(counts);
     page += Legend(counts);
     page += "<p>" + Escaped(CountsLine(summary)) + "</p>\n";
     page += "<h2>" + Escaped(W(Word::kPcsHeading)) + "</h2>\n<table class=\"rows\" summary=\"\">\n<tr>";
@@ -233,7 +314,7 @@ std::string Page(const Summary& summary, const PageInput& input) {
             if (!kColumns[c].page) continue;
             const Column column = kColumns[c].column;
             if (column == Column::kGroup)
-                page += std::string("<td class=\"grp g") + look.cssClass + "\">" + Mark(look) + Escaped(f.group) + "</td>";
+                page += std::string("<td class=\"grp g") + look.cssClass + "\">" + BrokenAtBlanks(f.group, Mark(look)) + "</td>";
             else if (column == Column::kNote) page += Cell(f.note, "note");
             // A computer's name stays whole; a longer one (any file of the share's) breaks where
             // it must rather than push the table past the screen.

@@ -28,6 +28,17 @@ std::string Page(const Summary& summary, const PageInput& input);
 // largest remainders.
 std::vector<int> BarHeights(const std::vector<int>& parts, int height);
 
+// What is written under each of the history's bars, of their times (YYYY/MM/DD HH:MM:SS, oldest
+// first), its lines apart by '\n': the day (MM/DD); under it the time (HH:MM) where another bar
+// is of the same day, so that two summaries of one day are told apart; above it the year where
+// another bar is of the same day of another year. The bar's title holds the whole time.
+std::vector<std::string> BarLabels(const std::vector<std::string>& times);
+
+// The group bar's parts, in hundredths of a percent of the bar, that add up to all of it exactly
+// (to nothing where every count is 0): a group with PCs at least 1%, that it shows; the others in
+// proportion to their counts, the rounding given to the largest remainders.
+std::vector<int> BarWidths(const std::vector<int>& counts);
+
 // Text as HTML shows it literally: & < > " ' as entities, control characters as '?'.
 std::string Escaped(const std::string& text);
 

@@ -106,6 +106,24 @@ TEST_F(SummaryWords, TheBarsPartsAddUpExactly) {
     EXPECT_EQ(BarHeights({25, 2, 2, 1, 1}, 80), (std::vector<int>{64, 5, 5, 3, 3}));
 }
 
+// The group bar's parts in hundredths of a percent: all of the bar, each in proportion to its
+// count, a group under 1% drawn at 1% so that it shows, and one that this leaves under 1% too.
+TEST_F(SummaryWords, TheGroupBarsPartsInProportionAndAtLeastOnePercent) {
+    const struct {
+        std::vector<int> counts, widths;
+        const char* what;
+    } cases[] = {
+        {{0, 0, 0}, {0, 0, 0}, "no PCs: no bar"},
+        {{6, 1, 1, 1, 1, 1, 1, 1, 2}, {4000, 667, 667, 667, 667, 667, 666, 666, 1333}, "15 PCs: the spare hundredths to the largest remainders, the earlier first"},
+        {{0, 4, 0, 1}, {0, 8000, 0, 2000}, "an empty group takes nothing"},
+        {{1, 99}, {100, 9900}, "1% exactly: as it is"},
+        {{1, 3, 37, 359}, {100, 100, 916, 8884}, "0.25% and 0.75% at 1%; 98% shared by 37 and 359"},
+        {{1, 2, 197}, {100, 100, 9800}, "1% of 200 is 1% of the 99% left no more"},
+        {{1, 1000000}, {100, 9900}, "one of a million"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(BarWidths(c.counts), c.widths) << c.what;
+}
+
 // The history's bars on the page: each as tall as the others whatever its fleet, a fleet that
 // doubles and one that halves; under each its PCs to do and its PCs.
 TEST_F(SummaryWords, EveryBarOfTheHistoryIsAsTall) {
@@ -138,6 +156,46 @@ TEST_F(SummaryWords, EveryBarOfTheHistoryIsAsTall) {
     // The counts under the bars: to do (not locked, no report, unknown), then the PCs.
     EXPECT_NE(page.find("<tr><td>to do</td><td>7</td><td>14</td>"), std::string::npos);
     EXPECT_NE(page.find("<tr><td>PCs</td><td>31</td><td>62</td><td>124</td>"), std::string::npos);
+}
+
+// Under each bar its day, and as much more as tells it from the other bars drawn: the time where
+// two summaries are of one day, the year where two are of one day of two years.
+TEST_F(SummaryWords, EachBarsLabelTellsItFromTheOthers) {
+    const struct {
+        std::vector<std::string> times, labels;
+        const char* what;
+    } cases[] = {
+        {{}, {}, "no summary"},
+        {{"2026/12/13 08:05:09"}, {"12/13"}, "one summary"},
+        {{"2026/12/12 07:00:00", "2026/12/13 07:00:00"}, {"12/12", "12/13"}, "different days"},
+        {{"2026/12/13 07:00:00", "2026/12/13 08:05:09"}, {"12/13\n07:00", "12/13\n08:05"}, "two summaries of one day"},
+        {{"2026/12/12 07:00:00", "2026/12/13 07:00:00", "2026/12/13 17:30:00", "2026/12/14 07:00:00"},
+         {"12/12", "12/13\n07:00", "12/13\n17:30", "12/14"},
+         "two of one day among others: the others' days alone"},
+        {{"2026/12/12 07:00:00", "2026/12/13 07:00:00", "2026/12/12 17:00:00"}, {"12/12\n07:00", "12/13", "12/12\n17:00"},
+         "one day's two apart"},
+        {{"2025/12/31 23:59:59", "2026/01/01 00:00:00"}, {"12/31", "01/01"}, "across a year: different days"},
+        {{"2025/12/13 07:00:00", "2026/12/13 07:00:00"}, {"2025\n12/13", "2026\n12/13"}, "one day of two years"},
+        {{"2025/12/13 07:00:00", "2026/12/13 07:00:00", "2026/12/13 08:00:00"},
+         {"2025\n12/13", "2026\n12/13\n07:00", "2026\n12/13\n08:00"},
+         "one day of two years, twice in the later"},
+        {{"2026/12/13 08:05:00", "2026/12/13 08:05:59"}, {"12/13\n08:05", "12/13\n08:05"},
+         "one minute: to the minute, the seconds in the bar's title"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(BarLabels(c.times), c.labels) << c.what;
+
+    // On the page: a line each, the year's and the time's apart.
+    sys::native::TheSystem().japanese = false;
+    PageInput input{"2026/12/13 08:05:09", "C:\\reports", 7, {}};
+    for (const char* time : {"2025/12/13 07:00:00", "2026/12/13 07:00:00", "2026/12/13 08:05:09"}) {
+        HistoryEntry e;
+        e.time = time;
+        e.pcs = 1;
+        input.history.push_back(e);
+    }
+    EXPECT_NE(Page(Summary(), input).find("<tr class=\"labels\"><td></td><td>2025<br>12/13</td><td>2026<br>12/13<br>07:00</td>"
+                                          "<td>2026<br>12/13<br>08:05</td></tr>"),
+              std::string::npos);
 }
 
 // The summary on a Japanese Windows: the table, the counts and the page in Japanese, the

@@ -1,17 +1,65 @@
 #!/usr/bin/env python3
-"""Checks the summary's page as Chromium rendered it at 1024 pixels: its words in the language asked, its rows and groups from the document, the groups' colours and the table's right edge from the screenshot, each group's mark that prints."""
+"""Checks the summary's page as Chromium rendered it at 1024 pixels: its words in the language asked, its rows and groups from the document, the groups' colours and the table's right edge from the screenshot, each group's mark that prints, where each cell's text breaks into lines and the group bar's parts in pixels as measured in the browser.
+
+Usage: check_page.py DOM SHOT ja|en MEASURED_DOM, or check_page.py --counts MEASURED_DOM (the page of a fleet of known counts: its group bar)."""
+import html
 import html.parser
+import json
 import re
 import subprocess
 import sys
 
-dom_file, shot_file, lang = sys.argv[1], sys.argv[2], sys.argv[3]
 failures = []
 
 
 def check(what, got, want):
     if got != want:
         failures.append("%s: got %r, want %r" % (what, got, want))
+
+
+def finish(what):
+    for failure in failures:
+        print("check_page: " + failure)
+    print("check_page: %s: %d failed" % (what, len(failures)))
+    sys.exit(1 if failures else 0)
+
+
+def measured(dom):
+    """What the test's script measured in the browser, from the document it left; None where it did not run."""
+    found = re.search(r'<pre id="measured">(.*?)</pre>', open(dom, encoding="utf-8").read(), re.S)
+    return json.loads(html.unescape(found.group(1))) if found else None
+
+
+def inside_words(lines):
+    """Where a text's lines break inside a word: anywhere but after a <br>, at a blank, or between a mark's ] and its word."""
+    return [a + "|" + b for a, b in zip(lines, lines[1:])
+            if not (a.endswith("\n") or a[-1:].isspace() or b[:1].isspace() or a.endswith("]"))]
+
+
+def check_bar(bar, shares):
+    """The group bar as laid out: the page's width, and each part as wide as its share (class, percent) to a pixel."""
+    if bar is None:
+        failures.append("no group bar measured")
+        return
+    check("the group bar's width in pixels", round(bar["width"]), 992)
+    check("the group bar's parts", [p["cls"] for p in bar["parts"]], [c for c, _ in shares])
+    for part, (c, percent) in zip(bar["parts"], shares):
+        want = bar["width"] * percent / 100
+        if abs(part["width"] - want) > 1:
+            failures.append("the group bar's part %s: %.2f pixels wide, want %.2f" % (c, part["width"], want))
+
+
+if sys.argv[1] == "--counts":
+    found = measured(sys.argv[2])
+    if found is None:
+        failures.append("the test's script left no measures")
+    else:
+        # 400 PCs: 1 not locked and 3 unknown, each under 1% and drawn at 1%; the other 98% shared
+        # by the 37 under another password and the 359 locked, in proportion.
+        check_bar(found["bar"], [("notlocked", 1), ("unknown", 1), ("other", 98 * 37 / 396), ("locked", 98 * 359 / 396)])
+    finish("counts")
+
+dom_file, shot_file, lang, measured_file = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4]
 
 
 class Cells(html.parser.HTMLParser):
@@ -178,7 +226,36 @@ for (group, y), w in zip(row_bands, want):
     edge = EDGES[group].group(1) if EDGES[group] else None
     check("the group cell's edge of %s, in pixels" % w[0], widest_run(pixels("1024x1+0+%d" % y), edge), 6)
 
-for failure in failures:
-    print("check_page: " + failure)
-print("check_page: %s: %d failed" % (lang, len(failures)))
-sys.exit(1 if failures else 0)
+# Where the browser broke each text into lines at 1024 pixels: a group's name, a legend's entry, a
+# status word, a header or a time never inside a word. A name longer than a computer's breaks
+# anywhere, in its own narrow column; a note wraps as a sentence does.
+found = measured(measured_file)
+if found is None:
+    failures.append("the test's script left no measures")
+    found = {"cells": [], "bar": None}
+long_names = ["UNREADABLE" * 20 + ".txt"] + LONG
+of_kind = lambda kind: [c for c in found["cells"] if c["kind"] == kind]
+for cell in of_kind("header") + [c for c in of_kind("row") if c["column"] < len(header) - 1]:
+    text = "".join(cell["lines"])
+    if cell["column"] == 0 and text in long_names:
+        check("%s: broken in its own column" % text, len(cell["lines"]) > 1, True)
+        continue
+    check("%s: lines broken inside a word" % text, inside_words(cell["lines"]), [])
+rows_measured = [c for c in of_kind("row") if c["column"] == 1]
+check("the group cells measured", ["".join(c["lines"]) for c in rows_measured],
+      ["[%s] %s" % (MARKS[g], GROUPS[g]) for _, g, _, _, _ in want])
+# The groups' legend, then the history's: its first colour the four groups to do, its last the
+# locked with those /UNLOCK opened as asked.
+legend = [" / ".join(GROUPS[0:4]), GROUPS[4], GROUPS[5], GROUPS[6], GROUPS[8] + " / " + GROUPS[7]]
+check("the legends' entries measured", ["".join(c["lines"]) for c in of_kind("legend")], GROUPS + legend)
+for cell in of_kind("legend"):
+    check("the legend's %s: lines broken inside a word" % "".join(cell["lines"]), inside_words(cell["lines"]), [])
+# Under each bar its day, and its time where another bar drawn is of the same day: the history's
+# last 28 summaries of November, then two of the summary's day.
+labels = ["11/%02d" % d for d in range(7, 31)] + ["11/%02d" % d for d in range(1, 5)] + ["12/13\n07:00", "12/13\n08:05"]
+check("the history's labels", ["".join(c["lines"]) for c in of_kind("label")], labels)
+for cell in of_kind("label"):
+    check("the label %r: lines broken inside a word" % "".join(cell["lines"]), inside_words(cell["lines"]), [])
+# The group bar: each part as wide as its group's share of the PCs (none here under 1%).
+check_bar(found["bar"], [(CLASSES[g], counts[g] * 100 / len(want)) for g in range(9) if counts[g]])
+finish(lang)

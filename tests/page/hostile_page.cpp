@@ -1,4 +1,4 @@
-// Writes the page the summary makes of a hostile report folder (names and accounts holding markup, every group, a damaged history), in Japanese or English, for the browser's test.
+// Writes the page the summary makes of a hostile report folder (names and accounts holding markup, every group, a damaged history), in Japanese or English, or of a fleet with known counts, for the browser's test.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -17,18 +17,50 @@ void Report(const std::string& name, const std::string& fields, uint64_t age = 0
     files::native::Put("C:\\reports\\" + name + ".txt", name + ";2026/12/13 08:05:09;" + fields + "\r\n", kNow - age - 1);
 }
 
+// A fleet of 400 whose counts the test knows: 1 not locked and 3 unknown, each under 1% of the
+// bar; 37 under another password; 359 locked.
+void CountsFolder() {
+    const std::string records = ";-;-;-;-;1.0.0.8";
+    const struct {
+        const char* prefix;
+        int count;
+        const char* fields;
+    } fleet[] = {{"NL", 1, "not locked;2;3;not locked;-;lock;local"},
+                 {"UK", 3, "unknown;20;-;unknown;-;lock;-"},
+                 {"OT", 37, "locked;0;4;locked;other;lock;local"},
+                 {"LK", 359, "locked;0;4;locked;given;lock;local"}};
+    for (const auto& kind : fleet)
+        for (int i = 0; i < kind.count; ++i) Report(kind.prefix + std::to_string(i), kind.fields + records);
+}
+
+// The page the summary wrote, to the file the test reads.
+bool Write(const char* path) {
+    const std::string page = files::native::Get("C:\\out\\usb.html");
+    FILE* out = std::fopen(path, "wb");
+    return out && std::fwrite(page.data(), 1, page.size(), out) == page.size() && std::fclose(out) == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3 || (std::string(argv[2]) != "ja" && std::string(argv[2]) != "en")) {
-        std::fprintf(stderr, "usage: hostile_page OUT.html ja|en\n");
+    const std::string mode = argc == 3 ? argv[2] : "";
+    if (mode != "ja" && mode != "en" && mode != "counts") {
+        std::fprintf(stderr, "usage: hostile_page OUT.html ja|en|counts\n");
         return 2;
     }
     sys::native::Reset();
     // The summary's language is the system's: Japanese on code page 932, English elsewhere.
-    sys::native::TheSystem().japanese = std::string(argv[2]) == "ja";
+    sys::native::TheSystem().japanese = mode == "ja";
     files::native::Reset();
     files::native::MakeFolder("C:\\reports");
+    files::native::MakeFolder("C:\\out");
+    if (mode == "counts") {
+        CountsFolder();
+        std::string output;
+        const int status = fleet::RunSummary({"C:\\reports", "/HTML:C:\\out\\usb.html"}, kNow, &output);
+        std::fputs(output.c_str(), stderr);
+        return Write(argv[1]) && status == 1 ? 0 : 1;  // written, and some not locked: the summary's own status
+    }
     const std::string records = ";-;-;-;-;1.0.0.8";
     Report("PC-LOCKED", "locked;0;4;locked;given;lock;local" + records);
     Report("PC-STALE", "locked;0;4;locked;given;lock;local" + records, 30 * kDay);
@@ -59,7 +91,7 @@ int main(int argc, char** argv) {
         files::native::Put("C:\\reports\\" + japanese + ".txt", "x\r\n", kNow - 1);
     }
     files::native::Put("C:\\lists\\expected.txt", "\"PC-LOCKED\"\r\n\"PC-GONE&CO$\"\r\n\"PC-FOUND\"\r\n");
-    // 34 summaries before, one line damaged, so that the page draws its last 30.
+    // 35 summaries before, one line damaged, so that the page draws its last 30.
     std::string history = std::string(fleet::kHistoryHeader) + "\r\n";
     for (int i = 0; i < 34; ++i) {
         char line[96];
@@ -68,14 +100,14 @@ int main(int argc, char** argv) {
         history += line;
         if (i == 20) history += "2026/11/21 07:00:00,<script>,1\r\n";
     }
+    // A summary earlier on the day of this one: two bars of one day.
+    history += "2026/12/13 07:00:00,14,12,2,0,0,0,0,0\r\n";
     files::native::Put("C:\\out\\history.csv", history);
     std::string output;
     const int status = fleet::RunSummary({"C:\\reports", "/EXPECT:C:\\lists\\expected.txt", "/HTML:C:\\out\\usb.html",
                                           "/HISTORY:C:\\out\\history.csv"},
                                          kNow, &output);
     std::fputs(output.c_str(), stderr);
-    const std::string page = files::native::Get("C:\\out\\usb.html");
-    FILE* out = std::fopen(argv[1], "wb");
-    if (!out || std::fwrite(page.data(), 1, page.size(), out) != page.size() || std::fclose(out) != 0) return 2;
+    if (!Write(argv[1])) return 2;
     return status == 1 ? 0 : 1;  // some not locked: the summary's own status for this folder
 }
