@@ -133,6 +133,13 @@ std::string TimeShown(uint64_t fileTime, uint64_t now) {
     return text;
 }
 
+bool ClockAhead(const Item& item, uint64_t now) {
+    sys::LocalTime limit;
+    if (!item.readable || !IsTimeText(item.report.time) || !sys::LocalTimeOf(now + kFutureTolerance, &limit)) return false;
+    // Both YYYY/MM/DD HH:MM:SS: in that form the later time is the greater text.
+    return item.report.time > LocalTimeText(limit, true);
+}
+
 void LocalTimes(Item* item, uint64_t now) {
     auto shown = [now](const std::string& utc) {
         uint64_t fileTime = 0;
@@ -271,7 +278,7 @@ Summary Summarize(const std::vector<Item>& items, uint64_t now, unsigned staleDa
         Listed listedAs = Listed::kNoList;
         if (expected) listedAs = listed.count(ComputerNameKey(PcOf(item))) ? Listed::kListed : Listed::kNotListed;
         const bool stale = !item.noReport && now > item.time && now - item.time > limit;
-        const bool future = !item.noReport && item.time > now + kFutureTolerance;
+        const bool future = !item.noReport && (item.time > now + kFutureTolerance || ClockAhead(item, now));
         Row row{item, GroupOf(item), stale, future, listedAs,
                 item.noReport ? std::string("-") : TimeShown(item.time, now)};
         summary.rows.push_back(row);

@@ -42,8 +42,9 @@ struct Row {
     Item item;
     Group group;
     bool stale;   // older than the days the administrator gave
-    // Its file's time ahead of this PC's clock by more than kFutureTolerance:
-    // a clock to look at. Its time can't be trusted, so it counts among the stale: never all well.
+    // Its file's time, or its PC's clock (ClockAhead), ahead of this PC's clock by more than
+    // kFutureTolerance: a clock to look at. Its time can't be trusted, so it counts among the
+    // stale: never all well.
     bool future;
     Listed listed;
     std::string reported;  // when the file was last written, as this PC's clock shows it; empty: no report
@@ -74,6 +75,10 @@ const uint64_t kFutureTolerance = 10ull * 60 * 10000000;
 Summary Summarize(const std::vector<Item>& items, uint64_t now, unsigned staleDays,
                   const std::vector<std::string>* expected = nullptr);
 
+// Whether the report's time, the PC's clock at its run, is ahead of this PC's clock at `now` by
+// more than kFutureTolerance, read in this PC's zone (an office's PCs share one): a clock set
+// wrong, or a report written by hand. An earlier kit's free date is never compared.
+bool ClockAhead(const Item& item, uint64_t now);
 // Fills the item's local times from its report's UTC fields, as this PC's clock shows them at
 // `now`'s zone (see TimeShown); in UTC, so marked, where it can't tell. Summarize calls it.
 void LocalTimes(Item* item, uint64_t now);

@@ -18,6 +18,7 @@
 #include "res/resource.h"
 #include "tests/registry_fixture.h"
 #include "tests/standin_fixture.h"
+#include "tests/days.h"
 
 namespace {
 
@@ -227,7 +228,7 @@ TEST_P(DriverUse, TheSummary) {
     auto item = [](const std::string& name, const std::string& device, uint64_t day) {
         Item i;
         i.fileName = name + ".txt";
-        i.time = day * kTicksPerDay;
+        i.time = testdays::Day(day);
         std::string reason;
         i.readable = Parse(i.fileName, name + ";2026/12/13 08:05:09;locked;0;4;locked;given;lock;local;-;-;-;-;" + device +
                                            ";1.0.0.9\r\n", &i.report, &reason);
@@ -235,7 +236,7 @@ TEST_P(DriverUse, TheSummary) {
         return i;
     };
     const std::string device = GetParam().device;
-    const Summary s = Summarize({item("PC-REST", "not in use", 98), item("PC-A", device, 99)}, 100 * kTicksPerDay, 7);
+    const Summary s = Summarize({item("PC-REST", "not in use", 98), item("PC-A", device, 99)}, testdays::Day(100), 7);
     ASSERT_EQ(s.rows.size(), 2u);
     const bool inUse = device == "in use";
     const Row& a = s.rows[0].item.report.name == "PC-A" ? s.rows[0] : s.rows[1];

@@ -16,6 +16,7 @@
 #include "platform/testing/system.h"
 #include "store/lock_registry.h"
 #include "tests/registry_fixture.h"
+#include "tests/days.h"
 
 namespace {
 
@@ -187,7 +188,7 @@ TEST(Report, FormatIsReadBackAsWritten) {
 Item Read(const std::string& file, const std::string& bytes, uint64_t day) {
     Item item;
     item.fileName = file;
-    item.time = day * kTicksPerDay;
+    item.time = testdays::Day(day);
     std::string reason;
     item.readable = Parse(file, bytes, &item.report, &reason);
     return item;
@@ -215,7 +216,7 @@ TEST(Summary, GroupsCountsAndOrder) {
         Read("BROKEN.txt", "garbage", 100),
         Read("STALE.txt", Line("STALE", kLocked), 90),
     };
-    Summary s = Summarize(items, 100 * kTicksPerDay, 7);
+    Summary s = Summarize(items, testdays::Day(100), 7);
     std::vector<std::string> order;
     for (const Row& row : s.rows) order.push_back(row.item.fileName);
     EXPECT_EQ(order, (std::vector<std::string>{"NOTLOCKED.txt", "BROKEN.txt", "UNKNOWN.txt", "OTHER.txt", "FOUND.txt",
@@ -228,9 +229,9 @@ TEST(Summary, GroupsCountsAndOrder) {
     EXPECT_EQ(s.stale, 1);
     EXPECT_EQ(ExitStatus(s), 1);
     const std::string table = Table(s);
-    EXPECT_NE(table.find("\r\nSTALE           [o] locked     0    4     locked     given      stale 1601/04/01 09:00:00\r\n"),
+    EXPECT_NE(table.find("\r\nSTALE           [o] locked     0    4     locked     given      stale 2026/12/04 09:00:00\r\n"),
               std::string::npos) << table;
-    EXPECT_NE(table.find("\r\nBROKEN.txt      [X] unreadable ?    ?     ?          ?          -     1601/04/11 09:00:00\r\n"),
+    EXPECT_NE(table.find("\r\nBROKEN.txt      [X] unreadable ?    ?     ?          ?          -     2026/12/14 09:00:00\r\n"),
               std::string::npos) << table;
     // Each group's count, as the page's legend gives it; the locked are the group's alone.
     EXPECT_EQ(table.substr(table.rfind("\r\n", table.size() - 3) + 2),
@@ -243,16 +244,16 @@ TEST(Summary, ExitStatusOfAllLocked) {
     const InEnglish english;
     const char kLocked[] = "locked;0;4;locked;given;lock;1.0.0.6";
     std::vector<Item> items = {Read("A.txt", Line("A", kLocked), 100), Read("B.txt", Line("B", kLocked), 100)};
-    EXPECT_EQ(ExitStatus(Summarize(items, 100 * kTicksPerDay, 7)), 0);
-    EXPECT_EQ(ExitStatus(Summarize(items, 108 * kTicksPerDay, 7)), 3) << "all locked, all stale";
-    EXPECT_EQ(ExitStatus(Summarize(items, 108 * kTicksPerDay, 30)), 0);
+    EXPECT_EQ(ExitStatus(Summarize(items, testdays::Day(100), 7)), 0);
+    EXPECT_EQ(ExitStatus(Summarize(items, testdays::Day(108), 7)), 3) << "all locked, all stale";
+    EXPECT_EQ(ExitStatus(Summarize(items, testdays::Day(108), 30)), 0);
 }
 
 // In /CHANGE mode the other password is the old one still: "not changed".
 TEST(Summary, ChangeModeSaysNotChanged) {
     const InEnglish english;
     std::vector<Item> items = {Read("A.txt", Line("A", "locked;22;4;locked;other;change;1.0.0.6"), 100)};
-    const std::string table = Table(Summarize(items, 100 * kTicksPerDay, 7));
+    const std::string table = Table(Summarize(items, testdays::Day(100), 7));
     EXPECT_NE(table.find("A               [*] locked     22   4     locked     not changed -    "), std::string::npos) << table;
 }
 
@@ -261,7 +262,7 @@ TEST(Summary, ChangeModeSaysNotChanged) {
 TEST(Summary, NamesWholeAndWithoutControlCharacters) {
     const InEnglish english;
     std::vector<Item> items = {Read("A-NAME-OF-SEVENTEEN.txt", "x", 100), Read("BELL\x07.txt", "x", 100)};
-    const std::string table = Table(Summarize(items, 100 * kTicksPerDay, 7));
+    const std::string table = Table(Summarize(items, testdays::Day(100), 7));
     EXPECT_NE(table.find("\r\nA-NAME-OF-SEVENTEEN.txt\r\n                [X] unreadable"), std::string::npos) << table;
     EXPECT_NE(table.find("\r\nBELL?.txt       [X] unreadable"), std::string::npos) << table;
     EXPECT_EQ(table.find('\x07'), std::string::npos);
@@ -270,10 +271,10 @@ TEST(Summary, NamesWholeAndWithoutControlCharacters) {
 TEST(Summary, CsvQuotesEveryFieldAndDefusesFormulas) {
     const InEnglish english;
     std::vector<Item> items = {Read("=1+1.txt", "x", 100)};
-    EXPECT_EQ(Csv(Summarize(items, 100 * kTicksPerDay, 7)),
+    EXPECT_EQ(Csv(Summarize(items, testdays::Day(100), 7)),
               "PC,Group,State,Lock,Check,At start,Password,Age,Reported (UTC+09:00),PC clock,Unlocked by,"
               "Unlocked at (UTC+09:00),Unlocked how,Locked at (UTC+09:00),Listed\r\n"
-              "\"'=1+1.txt\",\"not locked\",\"unreadable\",\"?\",\"?\",\"?\",\"?\",\"-\",\"1601/04/11 09:00:00\",\"?\",\"?\","
+              "\"'=1+1.txt\",\"not locked\",\"unreadable\",\"?\",\"?\",\"?\",\"?\",\"-\",\"2026/12/14 09:00:00\",\"?\",\"?\","
               "\"?\",\"?\",\"?\",\"-\"\r\n");
 }
 
@@ -290,14 +291,14 @@ protected:
 };
 
 TEST_F(SummaryFolder, ReadsEachReportOnceAndNeverMoreThanAReport) {
-    files::native::Put("C:\\reports\\PC01.txt", kOk, 100 * kTicksPerDay);
-    files::native::Put("C:\\reports\\aux.txt", "aux;2026/12/13 08:05:09;locked;0;4;locked;given;lock;1.0.0.6\r\n", 100 * kTicksPerDay);
+    files::native::Put("C:\\reports\\PC01.txt", kOk, testdays::Day(100));
+    files::native::Put("C:\\reports\\aux.txt", "aux;2026/12/13 08:05:09;locked;0;4;locked;given;lock;1.0.0.6\r\n", testdays::Day(100));
     std::string big;
     for (int i = 0; i < 4000; ++i) big += kOk;
-    files::native::Put("C:\\reports\\BIG.txt", big, 100 * kTicksPerDay);
+    files::native::Put("C:\\reports\\BIG.txt", big, testdays::Day(100));
     files::native::Put("C:\\reports\\notes.doc", "x");
     std::string out;
-    EXPECT_EQ(RunSummary({"C:\\reports"}, 100 * kTicksPerDay, &out), 1);
+    EXPECT_EQ(RunSummary({"C:\\reports"}, testdays::Day(100), &out), 1);
     EXPECT_NE(out.find("\r\nBIG.txt         [X] unreadable"), std::string::npos) << out;
     EXPECT_NE(out.find("\r\naux             [o] locked"), std::string::npos) << out;
     EXPECT_EQ(out.find("notes"), std::string::npos);
@@ -336,25 +337,25 @@ TEST_F(SummaryFolder, ArgumentsAndFolders) {
 // A CSV that can't be written is said, and the status says so whatever the rows: a task that
 // reads the CSV is never told all is well.
 TEST_F(SummaryFolder, ACsvThatCantBeWrittenHasAStatusOfItsOwn) {
-    files::native::Put("C:\\reports\\PC01.txt", kOk, 100 * kTicksPerDay);
+    files::native::Put("C:\\reports\\PC01.txt", kOk, testdays::Day(100));
     files::native::MakeFolder("C:\\out");
     files::native::TheDisk().unwritable.insert("c:\\out");
     std::string out;
-    EXPECT_EQ(RunSummary({"C:\\reports", "/CSV:C:\\out\\fleet.csv"}, 100 * kTicksPerDay, &out), 4);
+    EXPECT_EQ(RunSummary({"C:\\reports", "/CSV:C:\\out\\fleet.csv"}, testdays::Day(100), &out), 4);
     EXPECT_EQ(out.substr(out.size() - std::string("Could not write C:\\out\\fleet.csv.\r\n").size()),
               "Could not write C:\\out\\fleet.csv.\r\n");
     EXPECT_NE(out.find("\r\nPC01            [o] locked"), std::string::npos) << "the table is printed all the same";
 }
 
 TEST_F(SummaryFolder, WritesTheCsvOnRequest) {
-    files::native::Put("C:\\reports\\PC01.txt", kOk, 100 * kTicksPerDay);
+    files::native::Put("C:\\reports\\PC01.txt", kOk, testdays::Day(100));
     files::native::MakeFolder("C:\\out");
     std::string out;
-    EXPECT_EQ(RunSummary({"C:\\reports", "/DAYS:3", "/csv:C:\\out\\fleet.csv"}, 102 * kTicksPerDay, &out), 0);
+    EXPECT_EQ(RunSummary({"C:\\reports", "/DAYS:3", "/csv:C:\\out\\fleet.csv"}, testdays::Day(102), &out), 0);
     EXPECT_EQ(files::native::Get("C:\\out\\fleet.csv"),
               "PC,Group,State,Lock,Check,At start,Password,Age,Reported (UTC+09:00),PC clock,Unlocked by,"
               "Unlocked at (UTC+09:00),Unlocked how,Locked at (UTC+09:00),Listed\r\n"
-              "\"PC01\",\"locked\",\"locked\",\"0\",\"4\",\"locked\",\"given\",\"-\",\"1601/04/11 09:00:00\","
+              "\"PC01\",\"locked\",\"locked\",\"0\",\"4\",\"locked\",\"given\",\"-\",\"2026/12/14 09:00:00\","
               "\"2026/12/13 08:05:09\",\"?\",\"?\",\"?\",\"?\",\"-\"\r\n");
 }
 

@@ -14,6 +14,7 @@
 #include "fleet/summary_run.h"
 #include "platform/testing/files.h"
 #include "platform/testing/system.h"
+#include "tests/days.h"
 
 namespace {
 
@@ -154,7 +155,7 @@ TEST(JapaneseNames, EveryDoubleByteCharacterReportsAndIsSummedUp) {
         const std::string report = files::native::Get(folder + "\\" + name + ".txt");
         ASSERT_EQ(report, name + ";2026/12/13 08:05:09;locked;0;4;not locked;given;lock;local;-;-;-;-;not in use;1.0.0.9\r\n") << name;
         std::string out;
-        ASSERT_EQ(RunSummary({folder, "/DAYS:9999"}, 133000000000000000ull, &out), 0) << out;
+        ASSERT_EQ(RunSummary({folder, "/DAYS:9999"}, testdays::Day(100), &out), 0) << out;
         // In the summary's Japanese, as on a Japanese Windows.
         ASSERT_NE(out.find("\r\n" + name + std::string(12, ' ') + "[+] ロック中"), std::string::npos) << out;
         ++checked;
@@ -171,12 +172,12 @@ protected:
         sys::native::Reset();
         sys::native::TheSystem().japanese = false;
         files::native::Put("C:\\work\\reports\\PC01.txt", "PC01;2026/12/13 08:05:09;locked;0;4;locked;given;lock;1.0.0.6\r\n",
-                           100 * kTicksPerDay);
+                           testdays::Day(100));
     }
     void TearDown() override { sys::native::Reset(); }
     int Run(const std::vector<std::string>& args, uint64_t day = 100) {
         out.clear();
-        return RunSummary(args, day * kTicksPerDay, &out);
+        return RunSummary(args, testdays::Day(day), &out);
     }
     std::string out;
 };
@@ -194,7 +195,7 @@ TEST_F(SummaryPaths, RelativeFoldersAndCsvsAreTheCurrentFolders) {
 TEST_F(SummaryPaths, WhatIsNoReportIsListedUnderItsName) {
     files::native::MakeFolder("C:\\work\\reports\\pc-a.txt");
     files::native::Put("C:\\work\\reports\\PC0?.txt", "PC01;2026/12/13 08:05:09;locked;0;4;locked;given;lock;1.0.0.6\r\n",
-                       100 * kTicksPerDay);
+                       testdays::Day(100));
     files::native::TheDisk().inexactNames.insert("PC0?.txt");
     EXPECT_EQ(Run({"C:\\work\\reports"}), 1);
     EXPECT_NE(out.find("\r\npc-a.txt        [X] unreadable"), std::string::npos) << out;

@@ -12,6 +12,7 @@
 #include "fleet/summary_run.h"
 #include "platform/testing/files.h"
 #include "platform/testing/system.h"
+#include "tests/days.h"
 
 namespace {
 
@@ -103,13 +104,13 @@ const Kind kKinds[] = {
      {1, 0, 0, 0, 0, 0}, 0, "locked"},
 };
 
-const uint64_t kNow = 100 * kTicksPerDay;
+const uint64_t kNow = testdays::Day(100);
 const unsigned kStaleDays = 7;
 
 Item ItemOf(const Kind& k) {
     Item item;
     item.fileName = k.file;
-    item.time = k.day * kTicksPerDay;
+    item.time = testdays::Day(k.day);
     std::string reason;
     item.readable = Parse(k.file, k.bytes, &item.report, &reason);
     return item;
@@ -117,7 +118,7 @@ Item ItemOf(const Kind& k) {
 Item Rest() {
     Item item;
     item.fileName = "REST.txt";
-    item.time = 99 * kTicksPerDay;
+    item.time = testdays::Day(99);
     std::string reason;
     item.readable = Parse("REST.txt", kRestLine, &item.report, &reason);
     return item;
@@ -247,7 +248,7 @@ TEST_F(SummaryRows, CsvDefusesEveryFormulaStart) {
         EXPECT_EQ(Csv(Summarize({item}, kNow, kStaleDays)),
                   "PC,Group,State,Lock,Check,At start,Password,Age,Reported (UTC+09:00),PC clock,Unlocked by,"
                   "Unlocked at (UTC+09:00),Unlocked how,Locked at (UTC+09:00),Listed\r\n\"" + row.second +
-                      "\",\"not locked\",\"unreadable\",\"?\",\"?\",\"?\",\"?\",\"-\",\"1601/04/11 09:00:00\",\"?\",\"?\",\"?\","
+                      "\",\"not locked\",\"unreadable\",\"?\",\"?\",\"?\",\"?\",\"-\",\"2026/12/14 09:00:00\",\"?\",\"?\",\"?\","
                       "\"?\",\"?\",\"-\"\r\n");
     }
 }
@@ -355,7 +356,7 @@ TEST_F(SummaryRows, WhoUnlockedEachPcNotLocked) {
         const std::string table = Table(s);
         const std::string row = LineOf(table, 2);  // below the zone's line and the header
         if (*c.note) EXPECT_EQ(row.substr(row.size() - std::string(c.note).size()), c.note);
-        else EXPECT_EQ(row.substr(row.size() - 19), "1601/04/11 09:00:00");
+        else EXPECT_EQ(row.substr(row.size() - 19), "2026/12/14 09:00:00");
         const std::string csv = Csv(s);
         EXPECT_EQ(csv.substr(csv.size() - std::string(c.csv).size() - 2), std::string(c.csv) + "\r\n");
     }
@@ -379,10 +380,10 @@ TEST_F(SummaryRows, ColumnsNeverRunTogether) {
     earlier.readable = true;
     const std::vector<std::string> list{"FUTURE"};
     const std::string table = Table(Summarize({future, earlier}, kNow, kStaleDays, &list));
-    EXPECT_NE(table.find(" future 1601/04/12 09:00:00\r\n"), std::string::npos) << table;
-    EXPECT_NE(table.find(" 1601/04/11 09:00:00 not in the list\r\n"), std::string::npos) << table;
+    EXPECT_NE(table.find(" future 2026/12/15 09:00:00\r\n"), std::string::npos) << table;
+    EXPECT_NE(table.find(" 2026/12/14 09:00:00 not in the list\r\n"), std::string::npos) << table;
     // Every line's columns start where the header's do.
-    const size_t header = LineOf(table, 1).find("Reported"), row = table.find("1601/04/11");
+    const size_t header = LineOf(table, 1).find("Reported"), row = table.find("2026/12/14");
     EXPECT_EQ(row - (table.rfind("\r\n", row) + 2), header) << table;
 }
 
@@ -486,6 +487,45 @@ TEST_F(SummaryRows, AReportDatedAheadIsNeverAllWell) {
         EXPECT_EQ(line.substr(line.find(" (PCs:")),
                   o.future ? " (PCs: 2); stale 1 (1 of them dated ahead)." : " (PCs: 2); stale " + std::to_string(o.stale) + ".");
     }
+}
+
+// The report's own time, its PC's clock at the run, against this PC's clock at the summary
+// (2026/12/14 09:00:00 here) across the same tolerance, its file time now: a PC whose clock runs
+// ahead, or a report written by hand with a later time, is marked as one dated ahead. An earlier
+// kit's date, in whatever form Windows gave it, is never compared.
+TEST_F(SummaryRows, APcClockAheadIsNeverAllWell) {
+    const struct {
+        const char* clock;
+        bool future;
+    } clocks[] = {
+        {"2026/12/13 08:05:09", false},
+        {"2026/12/14 09:00:00", false},
+        {"2026/12/14 09:10:00", false},
+        {"2026/12/14 09:10:01", true},
+        {"2026/12/15 09:00:00", true},
+        {"2099/01/01 00:00:00", true},
+    };
+    for (const auto& c : clocks) {
+        SCOPED_TRACE(c.clock);
+        Item item = Rest();
+        item.fileName = "AHEAD.txt";
+        item.time = kNow;
+        std::string reason;
+        ASSERT_TRUE(Parse("AHEAD.txt", std::string("AHEAD;") + c.clock + ";locked;0;4;locked;given;lock;1.0.0.6\r\n",
+                          &item.report, &reason)) << reason;
+        const Summary s = Summarize({item}, kNow, kStaleDays);
+        EXPECT_EQ(s.rows.at(0).future, c.future);
+        EXPECT_EQ(s.stale, c.future ? 1 : 0);
+        EXPECT_EQ(ExitStatus(s), c.future ? 3 : 0);
+        EXPECT_EQ(FieldsOf(s.rows.at(0)).age, c.future ? "future" : "-");
+    }
+    Item earliest = Rest();
+    earliest.fileName = "EARLIEST.txt";
+    earliest.time = kNow;
+    std::string reason;
+    ASSERT_TRUE(Parse("EARLIEST.txt", "EARLIEST;Mon 01/01/2099 10:00:00.00;locked;0;4;locked\r\n", &earliest.report, &reason))
+        << reason;
+    EXPECT_FALSE(Summarize({earliest}, kNow, kStaleDays).rows.at(0).future);
 }
 
 }  // namespace

@@ -65,7 +65,9 @@ bool EndsWith(const std::string& name, const std::string& suffix) {
     return name.size() >= suffix.size() && Fold(name.substr(name.size() - suffix.size())) == Fold(suffix);
 }
 
-uint64_t Stamp() { return native::TheDisk().now ? native::TheDisk().now : 133000000000000000ull; }
+// A file is written at the stand-in system's moment: 2026/12/13 08:05:09 in Japan (its local
+// time), 2026/12/12 23:05:09 UTC.
+uint64_t Stamp() { return native::TheDisk().now ? native::TheDisk().now : 134415903090000000ull; }
 
 long Write(const std::string& path, const std::string& bytes) {
     native::Disk& disk = native::TheDisk();
