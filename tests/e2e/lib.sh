@@ -47,6 +47,8 @@ PID=
 hex() { printf '%s' "$1" | xxd -p | tr -d '\n'; }
 # A UTF-8 text as the program's code page 932 bytes, in hex.
 sjis() { printf '%s' "$1" | iconv -f UTF-8 -t CP932 | xxd -p | tr -d '\n'; }
+# A text (UTF-8) as the programs say it on the prefixes' Japanese system: code page 932 bytes.
+sj() { printf '%s' "$1" | iconv -f UTF-8 -t CP932; }
 
 # check WHAT ACTUAL EXPECTED
 check() {

@@ -42,30 +42,34 @@ report_file() {
     sed -E "s#;$TIME_RE;#;TIME;#"
 }
 records_of() { tr -d '\r' <"$reports/$1.txt" | LC_ALL=C cut -d';' -f10-13 | sed -E "s#$TIME_RE#TIME#g"; }
-# The summary speaks the system's language: Japanese here, code page 932, as on a Japanese Windows.
-# Its lines are compared as the console shows them, in code page 932 bytes, a column a byte.
-sj() { printf '%s' "$1" | iconv -f UTF-8 -t CP932; }
+# The summary speaks the system's language: Japanese here, code page 932, as on a Japanese Windows
+# (sj, lib.sh). Its lines are compared as the console shows them, in code page 932 bytes, a column a byte.
 pad() { local text; text=$(sj "$1"); LC_ALL=C printf "%-${2}s" "$text"; }
 # The summary's lines without the rows' notes (who unlocked; notes gives those, in UTF-8, their
 # times as TIME). A row's note follows its first time.
-summary_lines() { tr -d '\r' <"$TMP/out" | LC_ALL=C sed -E "s#($TIME_RE) +[^ ].*\$#\1#; s#$TIME_RE\$#TIME#"; }
+# The first line, which names the zone, is left out (zone_line checks it).
+summary_lines() { tr -d '\r' <"$TMP/out" | sed 1d | LC_ALL=C sed -E "s#($TIME_RE) +[^ ].*\$#\1#; s#$TIME_RE\$#TIME#"; }
+zone_line() { tr -d '\r' <"$TMP/out" | head -n 1; }
+# The same rows without the group's mark (after the name's 16 columns), for a check of the state.
+unmarked() { summary_lines | LC_ALL=C sed -E 's/^(.{16})\[.\] /\1/'; }
 notes() {
   tr -d '\r' <"$TMP/out" | iconv -f CP932 -t UTF-8 | perl -ne 'print "$1\n" if m#^.*?\d{4}/\d\d/\d\d \d\d:\d\d:\d\d +(\S.*)$#' |
     sed -E "s#$TIME_RE#TIME#g"
 }
-# row NAME STATE LOCK CHECK AT-START PASSWORD AGE REPORTED [WIDTH]: a row as the summary prints it,
-# the words in UTF-8; the state's column is STATE_WIDTH wide (a row "レポートなし" widens it).
+# row NAME MARK STATE LOCK CHECK AT-START PASSWORD AGE REPORTED: a row as the summary prints it,
+# the words in UTF-8, MARK its group's ([X] for X); the state's column is STATE_WIDTH wide (a row
+# "レポートなし" widens it).
 row() {
-  printf '%s' "$(pad "$1" "${9:-16}")$(pad "$2" "${STATE_WIDTH:-12}")$(pad "$3" 7)$(pad "$4" 6)$(pad "$5" 11)$(pad "$6" 12)$(pad "$7" 6)$(sj "$8")"
+  printf '%s' "$(pad "$1" 16)[$2] $(pad "$3" "${STATE_WIDTH:-11}")$(pad "$4" 7)$(pad "$5" 5)$(pad "$6" 11)$(pad "$7" 11)$(pad "$8" 5)$(sj "$9")"
 }
 header() {
-  printf '%s' "$(pad PC "${1:-16}")$(pad 状態 12)$(pad ロック 7)$(pad 確認 6)$(pad 起動時 11)$(pad パスワード 12)$(pad 経過 6)$(pad 'レポート日時 (UTC+00:00)' 21)$(sj 備考)"
+  printf '%s' "$(pad PC 20)$(pad 状態 11)$(pad ロック 7)$(pad 確認 5)$(pad 起動時 11)$(pad パスワード 11)$(pad 経過 5)$(pad 'レポート日時' 20)$(sj 備考)"
 }
 # counts NOT-LOCKED NO-REPORT STILL-LOCKED UNKNOWN OTHER FOUND LOCKED STALE [NOT-LISTED]: the last line,
 # a count a group; none locked with a USB storage device in use (the prefixes' USBSTOR is stopped),
 # none unlocked by /UNLOCK as asked (no summary here follows an /UNLOCK that opened a PC).
 counts() {
-  local line="ロックされていない $1台、レポートなし $2台、/UNLOCK 後もロック中 $3台、ロック中（使用中の装置あり） 0台、不明 $4台、別のパスワードでロック $5台、起動時に解除されていた $6台、/UNLOCK で解除済み 0台、ロック中 $7台（計 $(($1 + $2 + $3 + $4 + $5 + $6 + $7))台）。古いレポート $8台"
+  local line="[X] ロックされていない $1台、[-] レポートなし $2台、[!] /UNLOCK 後もロック中 $3台、[U] ロック中（使用中の装置あり） 0台、[?] 不明 $4台、[*] 別のパスワードでロック $5台、[+] 起動時に解除されていた $6台、[=] /UNLOCK で解除済み 0台、[o] ロック中 $7台（計 $(($1 + $2 + $3 + $4 + $5 + $6 + $7))台）。古いレポート $8台"
   [ $# -ge 9 ] && line+="、一覧にない $9台"
   sj "$line。"
 }
@@ -83,7 +87,7 @@ locks_from_a_local_copy() {
   printf 'x' >"$WINEPREFIX/drive_c/Program Files/Kovalith/Kovalith.exe.1.tmp"
   lock_usb secret
   check "locks: status" "$RC" 0
-  check "locks: what it says" "$OUT" "USB mass storage is locked."
+  check "locks: what it says" "$OUT" "$(sj 'USB大容量記憶装置はロック中です。')"
   check "locks: start" "$(reg_value "$USBSTOR" start)" "REG_DWORD 0x4"
   check "locks: password" "$(reg_bytes HKLM "$MACHINE_KEY_PATH" Pass)" "$(scramble_hex secret)"
   check "the local copy is the share's" "$(cmp "$share/Kovalith.exe" "$local_copy" && echo same)" same
@@ -94,7 +98,7 @@ locks_from_a_local_copy() {
 
   lock_usb other
   check "already locked under another: still locked, and said" "$RC $OUT" \
-    "0 USB mass storage is locked.|It is locked under another password than the one given."
+    "0 $(sj 'USB大容量記憶装置はロック中です。|指定したパスワードとは別のパスワードでロックされています。')"
   check "already locked: keeps the first password" "$(reg_bytes HKLM "$MACHINE_KEY_PATH" Pass)" "$(scramble_hex secret)"
 
   # Another program of the same size and the same minute on the share: it still reaches the PC.
@@ -136,7 +140,7 @@ special_characters() {
   for password in 'pass word' 'a&b' 'c^d' 'g!h' ' a&b^c!d ' 'a,b;c=d' 'x<y>z|w' '(p)'; do
     reset_state
     lock_usb "\"$password\""
-    check "[$password]: status" "$RC $OUT" "0 USB mass storage is locked."
+    check "[$password]: status" "$RC $OUT" "0 $(sj 'USB大容量記憶装置はロック中です。')"
     check "[$password]: stored unchanged" "$(reg_bytes HKLM "$MACHINE_KEY_PATH" Pass)" "$(scramble_hex "$password")"
     run_k "/U:$password"
     check "[$password]: unlocks with itself" "$RC $(reg_value "$USBSTOR" start)" "0 REG_DWORD 0x3"
@@ -148,7 +152,7 @@ special_characters() {
 reports_and_summary() {
   fresh_reports
   PC=PC-A lock_usb secret '\\server\usb-report'
-  check "PC-A: status" "$RC $OUT" "0 USB mass storage is locked."
+  check "PC-A: status" "$RC $OUT" "0 $(sj 'USB大容量記憶装置はロック中です。')"
   check "PC-A's report: found not locked at its start" "$(report_of PC-A)" "PC-A;TIME;locked;0;4;not locked;given;lock;local;$KIT"
   # A report file of PC-B's under another case (an earlier kit's): it gives way to PC-B's own name.
   printf 'PC-B;Sat 12/12/2026  9:05:01.23;locked;0;4;locked\r\n' >"$reports/pc-b.txt"
@@ -158,7 +162,7 @@ reports_and_summary() {
   wine_run reg delete "$USBSTOR" /f >/dev/null
   PC=PC-C lock_usb secret '\\server\usb-report'
   check "PC-C without the driver: status" "$RC" 2
-  check "PC-C without the driver: what it says" "$OUT" "USB mass storage is NOT locked (Kovalith status 2)."
+  check "PC-C without the driver: what it says" "$OUT" "$(sj 'USB大容量記憶装置はロックされていません（終了コード 2）。')"
   check "reports: one file per PC" "$(ls "$reports" | paste -sd ' ')" "PC-A.txt PC-B.txt PC-C.txt"
   check "PC-C's report" "$(report_of PC-C)" "PC-C;TIME;not locked;2;3;not locked;-;lock;local;$KIT"
   check "a report is one line" "$(wc -l <"$reports/PC-A.txt")" 1
@@ -169,7 +173,8 @@ reports_and_summary() {
   summary '\\server\usb-report /DAYS:3650'
   check "summary: status (one not locked)" "$RC" 1
   check "summary: table" "$(summary_lines | paste -sd '|')" \
-    "$(header)|$(row PC-C $N 2 3 $N - - TIME)|$(row PC-A $L 0 4 $N $GIVEN - TIME)|$(row PC-B $L 0 4 $L $GIVEN - TIME)|$(counts 1 0 0 0 0 1 1 0)"
+    "$(header)|$(row PC-C X $N 2 3 $N - - TIME)|$(row PC-A + $L 0 4 $N $GIVEN - TIME)|$(row PC-B o $L 0 4 $L $GIVEN - TIME)|$(counts 1 0 0 0 0 1 1 0)"
+  check "summary: the zone, above the table" "$(zone_line)" "$(sj '日時はすべてこのPCのタイム ゾーン（UTC+00:00）で表示しています。')"
 
   # PC-C gets its driver and locks at its next start: its report is replaced, not added to.
   reg_set_start 3
@@ -184,11 +189,11 @@ reports_and_summary() {
   # A report older than the days given is stale, and the status says so.
   summary 'C:\reports'
   check "summary: stale reports" "$RC $(summary_lines | sed -n 2p) $(summary_lines | tail -n 1)" \
-    "3 $(row PC-B $L 0 4 $L $GIVEN 古い TIME) $(counts 0 0 0 0 0 0 3 1)"
+    "3 $(row PC-B o $L 0 4 $L $GIVEN 古い TIME) $(counts 0 0 0 0 0 0 3 1)"
   summary 'C:\reports /DAYS:3650 /CSV:C:\fleet.csv'
   check "the CSV for a spreadsheet, in the summary's words" "$(iconv -f CP932 -t UTF-8 "$WINEPREFIX/drive_c/fleet.csv" |
     sed -E "s#$TIME_RE#TIME#" | head -n 2 | tr -d '\r' | sed '2s/^\(\([^,]*,\)\{8\}[^,]*\),.*/\1/' | paste -sd '|')" \
-    'PC,グループ,状態,ロック,確認,起動時,パスワード,経過,レポート日時 (UTC+00:00),PCの時計,解除した人,解除時刻 (UTC+00:00),解除方法,ロック時刻 (UTC+00:00),一覧|"PC-B","ロック中","ロック中","0","4","ロック中","一致","-","TIME"'
+    'PC,グループ,状態,ロック,確認,起動時,パスワード,経過,レポート日時 (UTC+00:00),PCの時計,解除したアカウント,解除日時 (UTC+00:00),解除方法,ロック日時 (UTC+00:00),一覧|"PC-B","ロック中","ロック中","0","4","ロック中","一致","-","TIME"'
 }
 
 # A report is data: what does not stand exactly as the kit writes it shows as unreadable under
@@ -242,12 +247,12 @@ hostile_and_damaged_reports() {
     [ "$state" = 読めない ] && file="$file.txt"
     if [ ${#file} -ge 16 ]; then
       check "[$file]: its name, alone" "$(summary_lines | LC_ALL=C grep -c -x -F -- "$file")" 1
-      check "[$file]: its row, next" "$(summary_lines | LC_ALL=C grep -A1 -x -F -- "$file" | tail -n 1 | LC_ALL=C grep -c -F -- "$(pad '' 16)$(pad "$state" 12)")" 1
+      check "[$file]: its row, next" "$(summary_lines | LC_ALL=C grep -A1 -x -F -- "$file" | tail -n 1 | LC_ALL=C sed -E 's/^(.{16})\[.\] /\1/' | LC_ALL=C grep -c -F -- "$(pad '' 16)$(pad "$state" 11)")" 1
     else
-      check "[$file]: its row" "$(summary_lines | LC_ALL=C grep -c -F -- "$(pad "$file" 16)$(pad "$state" 12)")" 1
+      check "[$file]: its row" "$(unmarked | LC_ALL=C grep -c -F -- "$(pad "$file" 16)$(pad "$state" 11)")" 1
     fi
   done
-  check "[PC-BIG]: unreadable" "$(summary_lines | LC_ALL=C grep -c -F -- "$(pad PC-BIG.txt 16)$(pad 読めない 12)")" 1
+  check "[PC-BIG]: unreadable" "$(summary_lines | LC_ALL=C grep -c -F -- "$(pad PC-BIG.txt 16)[X] $(pad 読めない 11)")" 1
   check "hostile: the count" "$(summary_lines | tail -n 1)" "$(counts 17 0 0 0 0 0 5 0)"
   check "hostile: the unreadable first, two names on lines of their own" \
     "$(summary_lines | sed -n 2,20p | LC_ALL=C grep -c -F "$(sj 読めない)")" 17
@@ -292,20 +297,20 @@ names_and_paths() {
   for name in "R&D-PC" "A^B" "WOW!" "(X)" "O'K" "{~}"; do
     reg_set_start 3
     PC=$name lock_usb secret "\"$folder\""
-    check "[$name]: status" "$RC $OUT" "0 USB mass storage is locked."
+    check "[$name]: status" "$RC $OUT" "0 $(sj 'USB大容量記憶装置はロック中です。')"
     check "[$name]: its report" "$(report_file "$dir/$name.txt" 2>/dev/null)" \
       "$name;TIME;locked;0;4;not locked;given;lock;local;$KIT"
   done
   summary "\"$folder\""
   check "names: the summary's status and count" "$RC $(summary_lines | tail -n 1)" "0 $(counts 0 0 0 0 0 6 0 0)"
   for name in "R&D-PC" "A^B" "WOW!" "(X)" "O'K" "{~}"; do
-    check "[$name]: its line in the summary" "$(summary_lines | LC_ALL=C grep -F -x -c -- "$(row "$name" $L 0 4 $N $GIVEN - TIME)")" 1
+    check "[$name]: its line in the summary" "$(summary_lines | LC_ALL=C grep -F -x -c -- "$(row "$name" + $L 0 4 $N $GIVEN - TIME)")" 1
   done
   rm -rf "$dir"
   mkdir -p "$dir/R&D-PC.txt"
   PC=R\&D-PC lock_usb secret "\"$folder\""
   check "a message holding the path" "$RC $OUT" \
-    "0 Could not write the report C:\\R&D ^(1) 'x' !\\R&D-PC.txt.|USB mass storage is locked."
+    "0 $(sj "レポート C:\\R&D ^(1) 'x' !\\R&D-PC.txt を書き込めませんでした。|USB大容量記憶装置はロック中です。")"
   rm -rf "$dir"
 }
 
@@ -314,7 +319,7 @@ report_faults() {
   local summary_usage
   summary_usage=$(sj "$SUMMARY_USAGE")
   summary 'C:\nowhere'
-  check "summary: no folder" "$RC $OUT" "2 $(sj 'レポートフォルダ C:\nowhere がありません。')"
+  check "summary: no folder" "$RC $OUT" "2 $(sj 'レポート フォルダ C:\nowhere がありません。')"
   mkdir -p "$WINEPREFIX/drive_c/empty"
   summary 'C:\empty'
   check "summary: empty folder" "$RC $OUT" "2 $(sj 'C:\empty にレポートがありません。')"
@@ -325,11 +330,11 @@ report_faults() {
 
   lock_usb secret 'C:\nowhere'
   check "unwritable folder: the lock's status" "$RC" 0
-  check "unwritable folder: what it says" "$OUT" 'Could not write the report C:\nowhere\PC-A.txt.|USB mass storage is locked.'
+  check "unwritable folder: what it says" "$OUT" "$(sj 'レポート C:\nowhere\PC-A.txt を書き込めませんでした。|USB大容量記憶装置はロック中です。')"
   mkdir -p "$WINEPREFIX/drive_c/blocked/PC-A.txt"
   lock_usb secret 'C:\blocked'
   check "report name taken by a folder: the lock's status" "$RC $OUT" \
-    '0 Could not write the report C:\blocked\PC-A.txt.|USB mass storage is locked.'
+    "0 $(sj 'レポート C:\blocked\PC-A.txt を書き込めませんでした。|USB大容量記憶装置はロック中です。')"
 }
 
 # No program on the share nor on the PC: a status of the kit's own, and a report that says the
@@ -342,7 +347,7 @@ no_program() {
   lock_usb secret 'C:\reports'
   check "no program: status" "$RC" 20
   check "no program: what it says" "$OUT" \
-    'Kovalith.exe was found neither in C:\share\ nor in C:\Program Files\Kovalith.|The state of USB mass storage is unknown (status 20: no Kovalith.exe).'
+    "$(sj 'Kovalith.exe が C:\share\ にも C:\Program Files\Kovalith にも見つかりませんでした。|Kovalith.exe がないため、USB大容量記憶装置の状態は不明です（終了コード 20）。')"
   check "no program: the report" "$(report_of PC-A)" "PC-A;TIME;unknown;20;-;unknown;-;lock;-;$KIT"
   mv "$TMP/away.exe" "$share/Kovalith.exe"
 }
@@ -354,7 +359,7 @@ refused() {
   set_windows_version win7
   PC=PC-E lock_usb secret 'C:\reports'
   check "refused: status" "$RC" 21
-  check "refused: what it says" "$OUT" "Kovalith does not run on this version of Windows: nothing done (status 21)."
+  check "refused: what it says" "$OUT" "$(sj 'この Windows のバージョンでは Kovalith は動作しません。何もしませんでした（終了コード 21）。')"
   check "refused: no box" "$(ui nomessagebox 1000 && echo none)" none
   check "refused: the report" "$(report_of PC-E)" "PC-E;TIME;unknown;21;-;unknown;-;lock;-;$KIT"
   check "refused: nothing written" "$(reg_value "$USBSTOR" start)" "REG_DWORD 0x3"
@@ -367,16 +372,16 @@ unlock_every_pc() {
   PC=PC-A lock_usb fleet 'C:\reports'
   check "locked first" "$RC" 0
   PC=PC-A lock_usb /UNLOCK wrong 'C:\reports'
-  check "/UNLOCK, a wrong password: status" "$RC $OUT" "1 USB mass storage is NOT found unlocked (Kovalith status 1)."
+  check "/UNLOCK, a wrong password: status" "$RC $OUT" "1 $(sj 'USB大容量記憶装置のロックが解除されていません（終了コード 1）。')"
   check "/UNLOCK, a wrong password: the report" "$(report_of PC-A)" "PC-A;TIME;locked;1;4;locked;other;unlock;local;$KIT"
   PC=PC-A lock_usb /unlock fleet 'C:\reports'
-  check "/UNLOCK: status" "$RC $OUT" "0 USB mass storage is not locked."
+  check "/UNLOCK: status" "$RC $OUT" "0 $(sj 'USB大容量記憶装置はロックされていません。')"
   check "/UNLOCK: start" "$(reg_value "$USBSTOR" start)" "REG_DWORD 0x3"
   check "/UNLOCK: the report" "$(report_of PC-A)" "PC-A;TIME;not locked;0;3;locked;-;unlock;local;$KIT"
   summary 'C:\reports /DAYS:3650'
   check "/UNLOCK: the summary tells the roll-out's own unlock" "$(notes)" "この起動時の /UNLOCK で解除"
   PC=PC-A lock_usb /UNLOCK fleet
-  check "/UNLOCK when not locked: status" "$RC $OUT" "0 USB mass storage is not locked."
+  check "/UNLOCK when not locked: status" "$RC $OUT" "0 $(sj 'USB大容量記憶装置はロックされていません。')"
   # An /UNLOCK that leaves the PC locked is no PC done as asked.
   run_k /S:fleet
   PC=PC-A lock_usb /UNLOCK wrong 'C:\reports'
@@ -421,14 +426,14 @@ change_password() {
   PC=PC-A lock_usb old
   events_mark
   PC=PC-A lock_usb /CHANGE old new 'C:\reports'
-  check "under the old one: changed" "$RC $OUT" "0 USB mass storage is locked under the new password."
+  check "under the old one: changed" "$RC $OUT" "0 $(sj 'USB大容量記憶装置は新しいパスワードでロック中です。')"
   check "under the old one: the lock's password" "$(reg_bytes HKLM "$MACHINE_KEY_PATH" Pass)" "$(scramble_hex new)"
   check "under the old one: the report" "$(report_of PC-A)" "PC-A;TIME;locked;0;4;locked;given;change;local;$KIT"
   check "under the old one: an unlock, then a lock" "$(events | tr ';' '\n' | cut -d' ' -f2 | paste -sd ' ')" "0x400003e9 0x400003e8"
   # At its next start it is under the new one already: nothing changes, and no event.
   events_mark
   PC=PC-A lock_usb /CHANGE old new 'C:\reports'
-  check "under the new one: left alone" "$RC $OUT" "0 USB mass storage is locked under the new password."
+  check "under the new one: left alone" "$RC $OUT" "0 $(sj 'USB大容量記憶装置は新しいパスワードでロック中です。')"
   check "under the new one: no event" "$(events)" ""
   # PC-B: found unlocked: locked under the new one.
   run_k /U:new
@@ -441,12 +446,12 @@ change_password() {
   run_k /S:third
   events_mark
   PC=PC-C lock_usb /CHANGE old new 'C:\reports'
-  check "a third: status" "$RC $OUT" "22 USB mass storage is locked under another password: not changed (status 22)."
+  check "a third: status" "$RC $OUT" "22 $(sj 'USB大容量記憶装置は別のパスワードでロックされているため、変更しませんでした（終了コード 22）。')"
   check "a third: still under it" "$(reg_bytes HKLM "$MACHINE_KEY_PATH" Pass)" "$(scramble_hex third)"
   check "a third: the report" "$(report_of PC-C)" "PC-C;TIME;locked;22;4;locked;other;change;local;$KIT"
   check "a third: no event" "$(events)" ""
   summary 'C:\reports /DAYS:3650'
-  check "the summary lists it as not changed" "$(summary_lines | sed -n 2p)" "$(row PC-C $L 22 4 $L 変更なし - TIME)"
+  check "the summary lists it as not changed" "$(summary_lines | sed -n 2p)" "$(row PC-C '*' $L 22 4 $L 変更なし - TIME)"
   check "the count" "$RC $(summary_lines | tail -n 1)" "0 $(counts 0 0 0 0 1 1 1 0)"
 }
 
@@ -457,7 +462,7 @@ a_lock_the_check_does_not_confirm() {
   fresh_reports
   lock_usb secret 'C:\reports'
   check "status" "$RC" 3
-  check "what it says" "$OUT" "The state of USB mass storage is unknown (Kovalith status 3)."
+  check "what it says" "$OUT" "$(sj 'USB大容量記憶装置の状態は不明です（Kovalith の終了コード 3）。')"
   check "the report" "$(report_of PC-A)" "PC-A;TIME;unknown;0;-;unknown;-;lock;local;$KIT"
   cp "$KOVALITH" "$share/Kovalith.exe"
 }
@@ -475,7 +480,7 @@ japanese_passwords() {
   # before) would not say "locked" with 0, so the registry is read once, after the last.
   while IFS= read -r password; do
     lock_usb "$password"
-    check "[$password]: locked" "$RC $OUT" "0 USB mass storage is locked."
+    check "[$password]: locked" "$RC $OUT" "0 $(sj 'USB大容量記憶装置はロック中です。')"
     run_k "/U:$password"
     check "[$password]: unlocks with the same text" "$RC" 0
     count=$((count + 1))
@@ -516,7 +521,7 @@ japanese_names_and_folders() {
   local name=ソフト開発 folder=C:\\USB一覧表
   mkdir -p "$WINEPREFIX/drive_c/USB一覧表"
   PC=$name lock_usb secret "$folder"
-  check "status" "$RC $OUT" "0 USB mass storage is locked."
+  check "status" "$RC $OUT" "0 $(sj 'USB大容量記憶装置はロック中です。')"
   check "the report, in the folder, under the name" \
     "$(report_file "$WINEPREFIX/drive_c/USB一覧表/$name.txt" | iconv -f CP932 -t UTF-8)" \
     "$name;TIME;locked;0;4;not locked;given;lock;local;$KIT"
@@ -524,12 +529,12 @@ japanese_names_and_folders() {
   # A name outside code page 932 is no look-alike of a PC's: PC0¹ is shown as PC0?, unreadable.
   printf 'PC01;2026/12/13 08:05:09;locked;0;4;locked;given;lock;local;%s\r\n' "$KIT" >"$WINEPREFIX/drive_c/USB一覧表/PC0¹.txt"
   summary "$folder /DAYS:3650"
-  check "a name outside the code page: unreadable under its own" "$(summary_lines | LC_ALL=C grep -a '^PC0' | LC_ALL=C cut -b1-28)" \
-    "$(pad PC0?.txt 16)$(pad 読めない 12)"
+  check "a name outside the code page: unreadable under its own" "$(summary_lines | LC_ALL=C grep -a '^PC0' | LC_ALL=C cut -b1-31)" \
+    "$(pad PC0?.txt 16)[X] $(pad 読めない 11)"
   rm "$WINEPREFIX/drive_c/USB一覧表/PC0¹.txt"
   summary "$folder /DAYS:3650"
   # The column is as wide as code page 932's bytes: ソフト開発 is 10 of the 16.
-  check "the summary reads it" "$RC $(summary_lines | sed -n 2p)" "0 $(row $name $L 0 4 $N $GIVEN - TIME)"
+  check "the summary reads it" "$RC $(summary_lines | sed -n 2p)" "0 $(row $name + $L 0 4 $N $GIVEN - TIME)"
 }
 
 # The kit's command line by its own rules, and a password kept off it.
@@ -551,31 +556,31 @@ quotes_and_password_files() {
   lock_usb '/Summary C:\reports'
   check "/Summary: the summary, nothing locked" "$RC $OUT $(reg_value "$USBSTOR" start)" "2 $(sj 'C:\reports にレポートがありません。') REG_DWORD 0x3"
   lock_usb 'secret "C:\reports\"'
-  check "a quoted folder ending in \\: locked" "$RC $OUT" "0 USB mass storage is locked."
+  check "a quoted folder ending in \\: locked" "$RC $OUT" "0 $(sj 'USB大容量記憶装置はロック中です。')"
   check "its report" "$(report_of PC-A)" "PC-A;TIME;locked;0;4;not locked;given;lock;local;$KIT"
   run_k /U:secret
   # What cmd.exe would change or cut, kept in a file: %, ^, &, >, a quote.
   printf 'pa ss %%OS%% ^&>|\r\n' >"$share/fleet.txt"
   lock_usb '/PASSFILE:C:\share\fleet.txt C:\reports'
-  check "/PASSFILE: locked" "$RC $OUT" "0 USB mass storage is locked."
+  check "/PASSFILE: locked" "$RC $OUT" "0 $(sj 'USB大容量記憶装置はロック中です。')"
   check "/PASSFILE: stored as the file holds it" "$(reg_bytes HKLM "$MACHINE_KEY_PATH" Pass)" "$(scramble_hex 'pa ss %OS% ^&>|')"
   run_k '/U:pa ss %OS% ^&>|'
   lock_usb '/PASSFILE:C:\share\none.txt C:\reports'
   check "/PASSFILE: no such file" "$RC $OUT" \
-    "5 Could not read a password from C:\share\none.txt: it can't be read. Nothing done (status 5)."
+    "5 $(sj 'C:\share\none.txt からパスワードを読み取れませんでした: ファイルを読み取れません。何もしませんでした（終了コード 5）。')"
   # A blank nobody sees, or a quote no command line can give Kovalith: refused, said, reported.
   printf 'secret \r\n' >"$share/blank.txt"
   lock_usb '/PASSFILE:C:\share\blank.txt C:\reports'
   check "/PASSFILE: a trailing blank" "$RC $OUT $(reg_value "$USBSTOR" start)" \
-    "5 Could not read a password from C:\share\blank.txt: the password begins or ends with a blank, which no one sees. Nothing done (status 5). REG_DWORD 0x3"
+    "5 $(sj 'C:\share\blank.txt からパスワードを読み取れませんでした: パスワードの先頭か末尾が空白です（空白は目に見えません）。何もしませんでした（終了コード 5）。') REG_DWORD 0x3"
   check "/PASSFILE: the refused start's report" "$(report_of PC-A)" "PC-A;TIME;unknown;5;-;unknown;-;lock;-;-;-;-;-;-;password file;$KIT"
   printf 'pa"ss\r\n' >"$share/quote.txt"
   lock_usb '/PASSFILE:C:\share\quote.txt C:\reports'
   check "/PASSFILE: a quote" "$RC $OUT" \
-    "5 Could not read a password from C:\share\quote.txt: it holds a double quote, which no command line passes on to Kovalith. Nothing done (status 5)."
+    "5 $(sj 'C:\share\quote.txt からパスワードを読み取れませんでした: ダブルクォートがあります（コマンドラインでは Kovalith に渡せません）。何もしませんでした（終了コード 5）。')"
   summary 'C:\reports /DAYS:3650'
   check "the summary: a refused start first, and why" "$RC $(summary_lines | sed -n 2p) $(notes)" \
-    "1 $(row PC-A 不明 5 - 不明 - - TIME) 拒否: パスワード ファイルのパスワードを使えませんでした（手で実行すると理由が表示されます）"
+    "1 $(row PC-A X 不明 5 - 不明 - - TIME) 拒否: パスワード ファイルのパスワードを使えませんでした（手で実行すると理由が表示されます）"
   summary 'C:\x\..\reports /CSV:C:\nowhere\fleet.csv'
   check "summary: a folder with .., a CSV that can't be written" "$RC $(summary_lines | tail -n 1)" \
     "4 $(sj 'C:\nowhere\fleet.csv を書き込めませんでした。')"
@@ -617,7 +622,7 @@ who_unlocked_and_the_pages() {
   for list in expected netview; do
     summary "C:\\reports /EXPECT:C:\\$list.txt /HTML:C:\\pages\\usb.html /HISTORY:C:\\pages\\history.csv"
     check "[$list]: a PC without a report: not all locked" "$RC" 1
-    check "[$list]: its row, first" "$(summary_lines | sed -n 2p)" "$(STATE_WIDTH=13 row PC-GONE レポートなし - - - - - -)"
+    check "[$list]: its row, first" "$(summary_lines | sed -n 2p)" "$(STATE_WIDTH=13 row PC-GONE - レポートなし - - - - - -)"
     check "[$list]: who unlocked the PC found not locked" "$(notes)" "$account が TIME に解除（コマンドライン）"
     check "[$list]: the count" "$(summary_lines | tail -n 1)" "$(counts 0 1 0 0 0 1 0 0 0)"
   done
@@ -627,7 +632,7 @@ who_unlocked_and_the_pages() {
   check "the history: one line a summary" "$(tr -d '\r' <"$WINEPREFIX/drive_c/pages/history.csv" | sed -E "s#^$TIME_RE#TIME#" | paste -sd '|')" \
     "Time,PCs,Locked,Not locked,No report,Found not locked,Unknown,Other password,Stale|TIME,2,1,0,1,1,0,0,0"
   check "the page: the row of the PC without a report, in its group's words" \
-    "$(LC_ALL=C grep -c -F "$(sj '<tr class="noreport"><td class="nw">PC-GONE</td><td class="grp gnoreport"><span class="mark">[-]</span> レポートなし</td><td class="nw">レポートなし</td>')" "$WINEPREFIX/drive_c/pages/usb.html")" 1
+    "$(LC_ALL=C grep -c -F "$(sj '<tr class="noreport"><td class="nw">PC-GONE</td><td class="grp gnoreport"><span class="nw"><span class="mark">[-]</span> レポートなし</span></td><td class="nw">レポートなし</td>')" "$WINEPREFIX/drive_c/pages/usb.html")" 1
   summary "C:\\reports /HISTORY:C:\\pages\\history.csv /HTML:C:\\pages\\usb.html"
   check "the history grows" "$RC $(grep -c . "$WINEPREFIX/drive_c/pages/history.csv")" "0 3"
   check "the page draws each summary" "$(grep -o '<td title="' "$WINEPREFIX/drive_c/pages/usb.html" | wc -l)" 2

@@ -97,18 +97,18 @@ in_use_startup_run() {
   startup_run
   check "status" "$RC" 0
   check "the report: locked, a device in use" "$(field 3),$(field 14),$(field 15)" "locked,in use,1.0.0.9"
-  check "the lines" "$OUT" "USB mass storage is locked.|A USB storage device is in use: it stays usable until it is removed or the PC restarts."
+  check "the lines" "$OUT" "$(sj 'USB大容量記憶装置はロック中です。|USB記憶装置が使用中です。取り外すかPCを再起動するまで使用できます。')"
   removed
   effective_until 4
   startup_run
   check "removed: the report" "$RC,$(field 3),$(field 14)" "0,locked,not in use"
-  check "removed: the lines" "$OUT" "USB mass storage is locked."
+  check "removed: the lines" "$OUT" "$(sj 'USB大容量記憶装置はロック中です。')"
 }
 
 stopped_startup_run() {
   startup_run
   check "the report: locked, nothing in use" "$RC,$(field 3),$(field 4),$(field 14)" "0,locked,0,not in use"
-  check "the lines" "$OUT" "USB mass storage is locked."
+  check "the lines" "$OUT" "$(sj 'USB大容量記憶装置はロック中です。')"
 }
 
 block in_use_dialog
