@@ -53,7 +53,8 @@ std::string Folded(const std::string& word) {
     std::string folded;
     for (size_t i = 0; i < word.size();) {
         const unsigned char c = static_cast<unsigned char>(word[i]);
-        if (c == 0xA5) folded += '/', ++i;
+        if (c == 0x81 && i + 1 < word.size() && static_cast<unsigned char>(word[i + 1]) == 0x40) folded += ' ', i += 2;
+        else if (c == 0xA5) folded += '/', ++i;
         else if (c == 0xB0) folded += '-', ++i;
         else if (c >= 0xA6 && c <= 0xDD) {
             unsigned char kana[2] = {static_cast<unsigned char>(kKatakana[2 * (c - 0xA6)]),
@@ -97,7 +98,18 @@ std::string Folded(const std::string& word) {
 
 bool BeginsWithAMark(const std::string& word) {
     const std::string folded = Folded(word);
-    return !folded.empty() && (folded[0] == '-' || folded[0] == '/' || folded[0] == '?');
+    const size_t first = folded.find_first_not_of(' ');
+    return first != std::string::npos && (folded[first] == '-' || folded[first] == '/' || folded[first] == '?');
+}
+
+bool HoldsWideBlank(const std::string& text) {
+    // Character by character: 0x40 is also the second byte of other characters (ァ is 0x83 0x40).
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (!sys::LeadByte(static_cast<unsigned char>(text[i]))) continue;
+        if (i + 1 < text.size() && static_cast<unsigned char>(text[i]) == 0x81 && text[i + 1] == 0x40) return true;
+        ++i;
+    }
+    return false;
 }
 
 }  // namespace fleet

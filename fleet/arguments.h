@@ -22,11 +22,16 @@ bool SwitchValue(const std::string& arg, const char* name, std::string* value);
 // gives for a key in any of its modes, read as that key. Full-width letters, digits and marks (Ａ,
 // ａ, ０, ／, －, ？, ：) are their ASCII ones; the middle dot (・, ･) the "/" key gives with kana on
 // is "/"; every dash it gives for "-" or offers for it on conversion (ー, ｰ, ‐, ―, ─, ━) is "-";
-// half-width katakana (with ﾞ and ﾟ) and hiragana are katakana; letters are upper case.
+// half-width katakana (with ﾞ and ﾟ) and hiragana are katakana; letters are upper case; the
+// full-width space is a blank.
 std::string Folded(const std::string& word);
 // Whether a word begins with "/", "-" or "?" as any mode of the Japanese input method types them:
 // ／, ・ and ･ for "/"; －, ー, ｰ, ‐, ―, ─ and ━ for "-"; ？. No password on a command line
-// may begin so; one in a /PASSFILE: file may.
+// may begin so; one in a /PASSFILE: file may. A full-width space before it changes nothing.
 bool BeginsWithAMark(const std::string& word);
+// Whether a text holds the full-width space (0x81 0x40), the blank the Japanese input method
+// types: it looks like a blank and separates nothing on a command line, so no password there may
+// hold one (it would take the report folder after it into itself).
+bool HoldsWideBlank(const std::string& text);
 
 }  // namespace fleet

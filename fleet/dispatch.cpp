@@ -39,11 +39,26 @@ bool FormOf(const std::string& word, Use* use) {
     return false;
 }
 
+// The word up to its first full-width space, character by character; the whole word where it holds none.
+std::string BeforeWideBlank(const std::string& word) {
+    for (size_t i = 0; i < word.size(); ++i) {
+        if (!sys::LeadByte(static_cast<unsigned char>(word[i]))) continue;
+        if (i + 1 < word.size() && static_cast<unsigned char>(word[i]) == 0x81 && word[i + 1] == 0x40) return word.substr(0, i);
+        ++i;
+    }
+    return word;
+}
+
 }  // namespace
 
 bool AskedForHelp(const std::string& word) {
     if (BeginsWithAMark(word)) return true;
-    const std::string folded = Folded(word);
+    // Blanks around it (the input method's), and a question mark after it (help?, ヘルプ？),
+    // change nothing.
+    std::string folded = Folded(word);
+    const size_t first = folded.find_first_not_of(' '), last = folded.find_last_not_of(" ?");
+    if (first == std::string::npos || last == std::string::npos || last < first) return false;
+    folded = folded.substr(first, last - first + 1);
     for (const char* help : kHelpWords)
         if (folded == help) return true;
     return false;
@@ -58,6 +73,10 @@ Use UseOf(const std::string& first, bool anyWord) {
     // Anything else that looks like one is the usage text: a mistyped switch, a request for help,
     // a switch typed with a dash, without its slash or in full width.
     if (AskedForHelp(first) || FormOf(folded, &use) || FormOf("/" + folded, &use)) return Use::kHelp;
+    // A word the input method's blank is part of (help　C:\reports typed as one) asks for the
+    // usage where what stands before the blank does.
+    const std::string before = BeforeWideBlank(first);
+    if (before.size() < first.size() && !before.empty() && UseOf(before, true) == Use::kHelp) return Use::kHelp;
     return Use::kStart;
 }
 

@@ -3,6 +3,7 @@
 
 #include <unordered_set>
 
+#include "fleet/arguments.h"
 #include "fleet/report.h"
 #include "fleet/text.h"
 #include "platform/system.h"
@@ -88,9 +89,12 @@ bool ReadExpected(const std::string& bytes, std::vector<std::string>* names, std
         // net view's line of dashes, under its header.
         if (netView && Trimmed(lines[i]).find_first_not_of('-') == std::string::npos) continue;
         // Windows gives no computer a blank in its name, and a line starting with '#' is a note
-        // someone kept in the list: neither is a PC, each said by its number. '#', blanks and
-        // tabs are bytes below 0x40, never a second byte.
-        const bool note = name.find_first_of(" \t") != std::string::npos || Trimmed(lines[i]).compare(0, 1, "#") == 0;
+        // someone kept in the list: neither is a PC, each said by its number, in the input
+        // method's full-width forms too (the blank 0x81 0x40, ＃). '#', blanks and tabs are bytes
+        // below 0x40, never a second byte; the full-width ones are found character by character.
+        const std::string trimmed = Trimmed(lines[i]);
+        const bool note = name.find_first_of(" \t") != std::string::npos || HoldsWideBlank(name) ||
+                          trimmed.compare(0, 1, "#") == 0 || trimmed.compare(0, 2, "\x81\x94") == 0;
         if (note || !IsComputerName(name)) {
             if (!netView || lines[i].compare(0, 2, "\\\\") == 0 || !NetViewText(lines[i])) bad->push_back(i + 1);
             continue;

@@ -226,14 +226,16 @@ std::vector<int> BarHeights(const std::vector<int>& parts, int height) {
 std::vector<std::string> BarLabels(const std::vector<std::string>& times) {
     std::vector<std::string> labels;
     for (const std::string& time : times) {
-        bool sameDay = false, sameDayOtherYear = false;
+        bool sameDay = false, sameDayOtherYear = false, sameMinute = false;
         for (const std::string& other : times) {
             if (&other == &time) continue;
             if (other.compare(0, 10, time, 0, 10) == 0) sameDay = true;
             else if (other.compare(5, 5, time, 5, 5) == 0) sameDayOtherYear = true;
+            if (other.compare(0, 16, time, 0, 16) == 0) sameMinute = true;
         }
+        // The time of day where the day repeats, to the second where the minute does too.
         labels.push_back((sameDayOtherYear ? time.substr(0, 4) + "\n" : std::string()) + time.substr(5, 5) +
-                         (sameDay ? "\n" + time.substr(11, 5) : std::string()));
+                         (sameDay ? "\n" + time.substr(11, sameMinute ? 8 : 5) : std::string()));
     }
     return labels;
 }
@@ -301,7 +303,8 @@ std::string Page(const Summary& summary, const PageInput& input) {
     page += "<h2>" + Escaped(W(Word::kGroupsHeading)) + "</h2>\n";
     page += CountsBar(counts);
     page += Legend(counts);
-    page += "<p>" + Escaped(CountsLine(summary)) + "</p>\n";
+    // Broken at its blanks alone, as the group cells are: no group name is cut in two.
+    page += "<p>" + BrokenAtBlanks(CountsLine(summary), std::string()) + "</p>\n";
     page += "<h2>" + Escaped(W(Word::kPcsHeading)) + "</h2>\n<table class=\"rows\" summary=\"\">\n<tr>";
     for (size_t c = 0; c < kColumnCount; ++c)
         if (kColumns[c].page) page += "<th>" + Escaped(Header(kColumns[c].column, summary)) + "</th>";

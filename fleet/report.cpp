@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "platform/system.h"
+#include "res/version.h"
 #include "store/lock_registry.h"
 
 namespace fleet {
 
-const char kKitVersion[] = "1.0.0.9";
+const char kKitVersion[] = KOVALITH_VERSION_TEXT;
 
 bool KitTakes(contract::Run run, int status) {
     return contract::MayAnswer(run, status) || status == kExitOk || status == kKitNoProgram || status == kKitNoAnswer ||

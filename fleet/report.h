@@ -10,7 +10,7 @@
 // the administrator's overview of the reports is the "summary".
 namespace fleet {
 
-// The kit's version, written into every report.
+// The kit's version, written into every report: the programs' own (res/version.h).
 extern const char kKitVersion[];
 
 enum class State { kLocked, kNotLocked, kUnknown };

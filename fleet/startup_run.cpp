@@ -197,7 +197,9 @@ namespace {
 bool PasswordArgument(const std::string& arg, std::string* password, std::string* file) {
     std::string value;
     if (SwitchValue(arg, "/PASSFILE:", &value)) return files::Resolve(value, file);
-    if (arg.empty() || BeginsWithAMark(arg) || files::IsFullPath(arg)) return false;
+    // Nor does it hold the input method's blank, which separates nothing: "secret　C:\reports"
+    // typed as two would lock under all of it.
+    if (arg.empty() || BeginsWithAMark(arg) || HoldsWideBlank(arg) || files::IsFullPath(arg)) return false;
     *password = arg;
     return true;
 }

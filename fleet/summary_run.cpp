@@ -120,8 +120,10 @@ int RunSummary(const std::vector<std::string>& args, uint64_t now, std::string* 
     if (!files::Resolve(given, &folder)) return *output += Said(Word::kNoFolder, given), 2;
     std::vector<files::Entry> entries;
     const long listed = files::List(folder, ".txt", &entries);
-    // A file given as the folder is no folder, whatever error its listing gave (Windows: 123).
-    if (listed == errors::kPathNotFound || listed == errors::kFileNotFound || (listed != 0 && files::FileExists(folder)))
+    // A file given as the folder (with a backslash after it too) is no folder, whatever error its
+    // listing gave (Windows: 123, 267); only a folder that is there can be listed part-way.
+    if (listed != 0 && files::FileExists(folder)) return *output += Said(Word::kNotAFolder, folder), 2;
+    if (listed == errors::kPathNotFound || listed == errors::kFileNotFound || (listed != 0 && !files::FolderExists(folder)))
         return *output += Said(Word::kNoFolder, folder), 2;
     // A listing that failed part-way is no list of the reports: nothing is summed up from it.
     if (listed != 0)

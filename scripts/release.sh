@@ -7,7 +7,8 @@ root=$PWD
 out=${1:-$root/dist}
 git diff --quiet HEAD -- 2>/dev/null || echo "release: uncommitted changes are left out: the package is built from HEAD" >&2
 
-version=$(sed -n 's/^ *FILEVERSION *\([0-9]*\), *\([0-9]*\), *\([0-9]*\), *\([0-9]*\).*/\1.\2.\3.\4/p' res/kovalith.rc)
+# The build's one version (CMakeLists.txt), which the programs carry too.
+version=$(sed -n 's/^project(Kovalith VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
 name=Kovalith-$version
 stamp=$(git log -1 --format=%ct HEAD)  # every file of the package carries the commit's time
 work=$(mktemp -d)

@@ -61,17 +61,17 @@ const Answer kAnswers[] = {
      kInUseLine},
     {"no_such_service", {1060, 0}, "ロック中(不明)", kUnknownBox, 15, kUnknownConsole, "確認できません（Windows エラー 1060）",
      "unknown (Windows error 1060)", "unknown",
-     "USB記憶装置が使用中かどうか確認できませんでした（Windows のエラー 1060）。ロック前から接続されている装置は、取り外すまで"
-     "使用できます。"},
+     "USB記憶装置が使用中かどうか確認できませんでした（Windows のエラー 1060）。ロック前から接続されている装置があれば、"
+     "取り外すまで使用できます。"},
     {"access_denied", {5, 0}, "ロック中(不明)", kUnknownBox, 15, kUnknownConsole, "確認できません（Windows エラー 5）",
      "unknown (Windows error 5)", "unknown",
-     "USB記憶装置が使用中かどうか確認できませんでした（Windows のエラー 5）。ロック前から接続されている装置は、取り外すまで"
-     "使用できます。"},
+     "USB記憶装置が使用中かどうか確認できませんでした（Windows のエラー 5）。ロック前から接続されている装置があれば、"
+     "取り外すまで使用できます。"},
     // A state no service takes is no answer either.
     {"state_unheard_of", {0, 9}, "ロック中(不明)", kUnknownBox, 15, kUnknownConsole, "確認できません（サービスの状態 9）",
      "unknown (service state 9)", "unknown",
-     "USB記憶装置が使用中かどうか確認できませんでした（サービスの状態 9）。ロック前から接続されている装置は、取り外すまで"
-     "使用できます。"},
+     "USB記憶装置が使用中かどうか確認できませんでした（サービスの状態 9）。ロック前から接続されている装置があれば、"
+     "取り外すまで使用できます。"},
 };
 
 class DriverUse : public StandInTest, public ::testing::WithParamInterface<Answer> {

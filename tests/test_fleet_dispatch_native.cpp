@@ -129,6 +129,20 @@ TEST_F(Dispatch, EveryFormOfTheCommandLine) {
         {exe + "ｰh C:\\reports", true, Outcome::kHelp, nullptr},
         {exe + "･? C:\\reports", true, Outcome::kHelp, nullptr},
         {exe + "─？", true, Outcome::kHelp, nullptr},
+        // The input method's blank looks like a blank and separates nothing: around a help word it
+        // changes nothing, and a password that holds one is refused, never a lock under
+        // "secret　C:\reports"; a help word with a question mark after it is help.
+        {exe + "　help C:\\reports", true, Outcome::kHelp, nullptr},
+        {exe + "help　 C:\\reports", true, Outcome::kHelp, nullptr},
+        {exe + "　？ C:\\reports", true, Outcome::kHelp, nullptr},
+        {exe + "へｌｐ　C:\\reports", true, Outcome::kHelp, nullptr},
+        {exe + "ヘルプ？", true, Outcome::kHelp, nullptr},
+        {exe + "help?", true, Outcome::kHelp, nullptr},
+        {exe + "ﾍﾙﾌﾟ？ C:\\reports", true, Outcome::kHelp, nullptr},
+        {exe + "Secret01　C:\\reports", true, Outcome::kRefusedNoReport, nullptr},
+        {exe + "　 C:\\reports", true, Outcome::kRefused, "arguments"},
+        {exe + "pass　word C:\\reports", true, Outcome::kRefused, "arguments"},
+        {exe + "/UNLOCK secret　 C:\\reports", true, Outcome::kRefused, "arguments"},
         // The passwords a fleet uses are passwords: a help word or a mark inside one is no request.
         {exe + "ヘルプデスク C:\\reports", true, Outcome::kStarted, nullptr},
         {exe + "ぱすわーど C:\\reports", true, Outcome::kStarted, nullptr},

@@ -323,8 +323,8 @@ TEST_F(SummaryFolder, ArgumentsAndFolders) {
         {{"C:\\empty", "--days=3"}, 5, "usage: usb-report.bat REPORT_FOLDER [/DAYS:N] [/CSV:FILE] [/EXPECT:FILE] [/HTML:FILE] [/HISTORY:FILE]\r\n"},
         {{"C:\\nowhere"}, 2, "No report folder C:\\nowhere.\r\n"},
         // A file is no folder, whatever error its listing gives.
-        {{"C:\\notes.txt"}, 2, "No report folder C:\\notes.txt.\r\n"},
-        {{"C:\\NOTES.TXT\\."}, 2, "No report folder C:\\NOTES.TXT.\r\n"},
+        {{"C:\\notes.txt"}, 2, "C:\\notes.txt is a file, not a folder.\r\n"},
+        {{"C:\\NOTES.TXT\\."}, 2, "C:\\NOTES.TXT is a file, not a folder.\r\n"},
         {{"C:\\empty"}, 2, "No report in C:\\empty.\r\n"},
     };
     for (const Row& row : rows) {

@@ -65,6 +65,9 @@ TEST(ExpectedList, EveryLineByItsOwnForm) {
         {"a_name_with_a_note", "PC001 \x91\x8d\x96\xb1\x95\x94\r\nPC002\r\n", {"PC002"}, {1}},
         {"blanks_inside_a_name", "\"PC 01\"\r\nPC\t02\r\nCN=PC 03,DC=a\r\n\"PC 04$\"\r\nPC05\r\n", {"PC05"}, {1, 2, 3, 4}},
         {"comments", "# PC list\r\n#PC01\r\n  # indented\r\nPC02\r\nPC#03\r\n", {"PC02", "PC#03"}, {1, 2, 3}},
+        // The same typed with the input method on: its blank, its ＃, ァ (0x83 0x40) no blank.
+        {"full_width_forms", "PC02\x81\x40\x91\x8d\x96\xb1\x95\x94\r\n\x81\x94PC list\r\n\x81\x40PC03\r\nPC\x83\x40\r\n",
+         {"PC\x83\x40"}, {1, 2, 3}},
         // Beside net view's lines, words with blanks are its own texts, as they always were.
         {"a_note_beside_net_view", "\\\\PC01\r\nPC002 \x91\x8d\x96\xb1\x95\x94\r\n", {"PC01"}, {}},
         {"a_net_view_line_that_names_none", "\\\\PC01\r\n\\\\\r\n\\\\A-NAME-OF-SIXTEEN x\r\n", {"PC01"}, {2, 3}},

@@ -159,7 +159,8 @@ TEST_F(SummaryWords, EveryBarOfTheHistoryIsAsTall) {
 }
 
 // Under each bar its day, and as much more as tells it from the other bars drawn: the time where
-// two summaries are of one day, the year where two are of one day of two years.
+// two summaries are of one day (its seconds where two are of one minute), the year where two are
+// of one day of two years.
 TEST_F(SummaryWords, EachBarsLabelTellsItFromTheOthers) {
     const struct {
         std::vector<std::string> times, labels;
@@ -179,8 +180,8 @@ TEST_F(SummaryWords, EachBarsLabelTellsItFromTheOthers) {
         {{"2025/12/13 07:00:00", "2026/12/13 07:00:00", "2026/12/13 08:00:00"},
          {"2025\n12/13", "2026\n12/13\n07:00", "2026\n12/13\n08:00"},
          "one day of two years, twice in the later"},
-        {{"2026/12/13 08:05:00", "2026/12/13 08:05:59"}, {"12/13\n08:05", "12/13\n08:05"},
-         "one minute: to the minute, the seconds in the bar's title"},
+        {{"2026/12/13 08:05:00", "2026/12/13 08:05:59", "2026/12/13 09:00:00"},
+         {"12/13\n08:05:00", "12/13\n08:05:59", "12/13\n09:00"}, "two of one minute: to the second"},
     };
     for (const auto& c : cases) EXPECT_EQ(BarLabels(c.times), c.labels) << c.what;
 

@@ -320,6 +320,11 @@ report_faults() {
   summary_usage=$(sj "$SUMMARY_USAGE")
   summary 'C:\nowhere'
   check "summary: no folder" "$RC $OUT" "2 $(sj 'レポート フォルダ C:\nowhere がありません。')"
+  # A file given as the folder, with a backslash after it too (Windows' listing then says 123).
+  summary 'C:\share\lock-usb.bat'
+  check "summary: a file for the folder" "$RC $OUT" "2 $(sj 'C:\share\lock-usb.bat はフォルダではなくファイルです。')"
+  summary 'C:\share\lock-usb.bat\'
+  check "summary: a file and a backslash for the folder" "$RC" 2
   mkdir -p "$WINEPREFIX/drive_c/empty"
   summary 'C:\empty'
   check "summary: empty folder" "$RC $OUT" "2 $(sj 'C:\empty にレポートがありません。')"

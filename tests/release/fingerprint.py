@@ -1,0 +1,61 @@
+#!/usr/bin/env python3
+"""The fingerprint of what a release's users and files meet: its texts, messages and events, its command lines and statuses, its report form, its stored values and its launchers; of the working tree, or of a commit with --commit."""
+import hashlib
+import re
+import subprocess
+import sys
+
+# What an administrator, a script or a file of an earlier release meets, file by file. A file a
+# release did not have counts as absent.
+SURFACE = [
+    "res/strings.inc",        # the dialogs' and message boxes' texts
+    "res/kovalith.rc",        # the dialogs
+    "res/kovalith.mc",        # the events' texts
+    "contract/kovalith.h",    # the command line: runs, statuses, what an answer means
+    "control/command_line.cpp",  # the console's texts and the usage
+    "fleet/summary_words.cpp",   # every word of the kit and the summary, the columns and groups
+    "fleet/report.h", "fleet/report.cpp",  # the report form
+    "store/lock_registry.h", "store/lock_registry.cpp",  # the stored password and records
+    "examples/lock-usb.bat", "examples/usb-report.bat",  # the launchers
+]
+
+
+def read(root, commit, path):
+    if commit is None:
+        try:
+            return open(root + "/" + path, "rb").read()
+        except FileNotFoundError:
+            return None
+    shown = subprocess.run(["git", "-C", root, "show", commit + ":" + path], capture_output=True)
+    return shown.stdout if shown.returncode == 0 else None
+
+
+def normalized(data):
+    """The file as its meaning stands: a comment, a blank line, the indentation and the line ends
+    change nothing a user meets."""
+    lines = []
+    for line in data.decode("utf-8", "replace").splitlines():
+        line = line.strip()
+        if line.startswith("//") or line.startswith("rem ") or line.startswith(";") or not line:
+            continue
+        lines.append(line)
+    return "\n".join(lines).encode("utf-8")
+
+
+def fingerprint(root, commit=None):
+    digest = hashlib.sha256()
+    for path in SURFACE:
+        data = read(root, commit, path)
+        digest.update(path.encode() + b"\0")
+        digest.update(b"absent" if data is None else hashlib.sha256(normalized(data)).digest())
+    return digest.hexdigest()[:16]
+
+
+if __name__ == "__main__":
+    args = sys.argv[1:]
+    commit = None
+    if len(args) == 3 and args[1] == "--commit":
+        commit = args[2]
+    elif len(args) != 1:
+        sys.exit("usage: fingerprint.py ROOT [--commit COMMIT]")
+    print(fingerprint(args[0], commit))
