@@ -10,6 +10,14 @@ git diff --quiet HEAD -- 2>/dev/null || echo "release: uncommitted changes are l
 # The build's one version (CMakeLists.txt), which the programs carry too.
 version=$(sed -n 's/^project(Kovalith VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
 name=Kovalith-$version
+# A version is released once: its fingerprint is recorded, and any later change to what its users
+# meet needs a higher version (tests/release/check_version.py).
+python3 tests/release/check_version.py "$root" >&2 || { echo "release: $version can't be released as it stands" >&2; exit 1; }
+if ! grep -q "^$version " tests/release/fingerprints.txt; then
+  echo "release: when this zip is given out, record it: add the line" >&2
+  echo "  $version $(git rev-parse HEAD) $(python3 tests/release/fingerprint.py "$root")" >&2
+  echo "to tests/release/fingerprints.txt and tag the commit v$version" >&2
+fi
 stamp=$(git log -1 --format=%ct HEAD)  # every file of the package carries the commit's time
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
