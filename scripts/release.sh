@@ -42,9 +42,10 @@ for exe in Kovalith.exe KovalithFleet.exe; do
 done
 cp "$work/src/examples/lock-usb.bat" "$work/src/examples/usb-report.bat" "$stage/"
 cp "$work/src/README.md" "$stage/README.md"
+cp "$work/src/CHANGES.md" "$stage/CHANGES.md"
 # Notepad on Windows 2000 and XP: code page 932 and CRLF line ends.
 sed 's/$/\r/' "$work/src/docs/ja/README-ja.txt" | iconv -f UTF-8 -t CP932 >"$stage/README-ja.txt"
-files=(Kovalith.exe KovalithFleet.exe x64/Kovalith.exe x64/KovalithFleet.exe lock-usb.bat usb-report.bat README-ja.txt README.md)
+files=(Kovalith.exe KovalithFleet.exe x64/Kovalith.exe x64/KovalithFleet.exe lock-usb.bat usb-report.bat README-ja.txt README.md CHANGES.md)
 (cd "$stage" && sha256sum "${files[@]}" >SHA256SUMS)
 files+=(SHA256SUMS)
 

@@ -21,7 +21,14 @@ name=$(basename "$first" .zip)
 mkdir "$work/x"
 (cd "$work/x" && unzip -q "$first")
 check "the files, in order" "$(unzip -Z1 "$first" | paste -sd ' ')" \
-  "$name/Kovalith.exe $name/KovalithFleet.exe $name/x64/Kovalith.exe $name/x64/KovalithFleet.exe $name/lock-usb.bat $name/usb-report.bat $name/README-ja.txt $name/README.md $name/SHA256SUMS"
+  "$name/Kovalith.exe $name/KovalithFleet.exe $name/x64/Kovalith.exe $name/x64/KovalithFleet.exe $name/lock-usb.bat $name/usb-report.bat $name/README-ja.txt $name/README.md $name/CHANGES.md $name/SHA256SUMS"
+# One version: the zip's name, both programs' version resources, and the change log's newest entry.
+version=$(sed -n 's/^project(Kovalith VERSION \([0-9.]*\) .*/\1/p' "$root/CMakeLists.txt")
+check "the zip is named by the build's version" "$name" "Kovalith-$version"
+check "the change log begins with it" "$(grep -m1 '^## ' "$work/x/$name/CHANGES.md" 2>/dev/null)" "## $version"
+for exe in Kovalith.exe KovalithFleet.exe x64/Kovalith.exe x64/KovalithFleet.exe; do
+  check "$exe: its version resource" "$(python3 "$root/tests/release/file_version.py" "$work/x/$name/$exe")" "$version"
+done
 check "SHA256SUMS holds" "$(cd "$work/x/$name" && sha256sum -c --quiet SHA256SUMS && echo ok)" ok
 check "the top program is the x86 one" "$(file -b "$work/x/$name/Kovalith.exe" | grep -o '^PE32 executable (GUI) Intel 80386')" "PE32 executable (GUI) Intel 80386"
 check "x64 holds the x64 one" "$(file -b "$work/x/$name/x64/Kovalith.exe" | grep -o '^PE32+ executable (GUI) x86-64')" "PE32+ executable (GUI) x86-64"
