@@ -15,7 +15,7 @@ run_browser() {
   local page=$1; shift
   timeout 120 "$browser" --headless --no-sandbox --disable-gpu --no-first-run --disable-extensions \
     --user-data-dir="$tmp/profile" --hide-scrollbars --force-device-scale-factor=1 --force-color-profile=srgb \
-    --window-size=1024,1600 "$@" "file://$tmp/$page" 2>>"$tmp/browser.log"
+    --window-size=1024,4000 "$@" "file://$tmp/$page" 2>>"$tmp/browser.log"
 }
 # A copy of the page with the test's measuring script at the end of its body, less the page's
 # rule that nothing runs (the page itself stays without a script); the document the browser
