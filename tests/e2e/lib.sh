@@ -207,7 +207,7 @@ EVENT_SOURCE_KEY='HKLM\SYSTEM\CurrentControlSet\Services\Eventlog\Application\Ko
 block() {
   local failed_before=$FAILED
   : >"$LOG"
-  "$1" || [ "$FAILED" -ne "$failed_before" ] || fail "$1: stopped"
+  "$@" || [ "$FAILED" -ne "$failed_before" ] || fail "$*: stopped"
   if [ "$FAILED" -ne "$failed_before" ]; then
     [ -n "$PID" ] && kill -0 "$PID" 2>/dev/null && echo "$1: the program was still running" >&2
     end_instance

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Upgrade under Wine: a PC locked by the release built from commit 6081db6 (Kovalith-1.0.0.8.zip), then this build's Kovalith.exe checks, refuses, unlocks and locks it anew, and this build's start-up run reads the release's records.
+# Upgrade under Wine: a PC locked by each release made so far (tests/release/fingerprints.txt), then this build's Kovalith.exe checks, refuses, unlocks and locks it anew and takes the event source over; for the last release (6081db6, Kovalith-1.0.0.8.zip) also its keys' values, and this build's start-up run reading its records.
 . "$(dirname "$0")/../e2e/lib.sh"
 
 # The release a PC may still be locked by when this build reaches it, built from its own commit
@@ -76,6 +76,11 @@ earlier_lock_taken_over() {
   check "release /S:upg: LastLock within the run" \
     "$(($(record_seconds "$last_lock") >= before - 1 && $(record_seconds "$last_lock") <= after + 1))" 1
   log_key_rights "after the release's lock"
+  # The release registered itself as the events' message file; this build, a higher version,
+  # takes the registration over at its first lock or unlock, so that Event Viewer shows every
+  # event in this build's texts.
+  check "release /S:upg: the event source is the release's" "$(reg_value "$EVENT_SOURCE_KEY" EventMessageFile)" \
+    "REG_EXPAND_SZ Z:${EARLIER//\//\\}"
 
   run_k /C:upg
   check "/C:upg: the release's password is the lock's" "$RC" 0
@@ -92,6 +97,8 @@ earlier_lock_taken_over() {
   check "/U:upg: status" "$RC" 0
   check "/U:upg: start" "$(reg_value "$USBSTOR" start)" "REG_DWORD 0x3"
   check "/U:upg: the release's LastLock stays" "$(record_bytes LastLock)" "$last_lock"
+  check "/U:upg: the event source is this build's" "$(reg_value "$EVENT_SOURCE_KEY" EventMessageFile)" \
+    "REG_EXPAND_SZ Z:${KOVALITH//\//\\}"
   log_key_rights "after this build's unlock"
   [ "$(reg_value "$USBSTOR" start)" = "REG_DWORD 0x3" ] ||
     fail "the release's lock is still on: this build's own lock can't be tried" || return
@@ -155,6 +162,35 @@ earlier_records_reported() {
   check "start-up run: /C:upg after the move" "$RC" 0
 }
 
+# --- Every earlier release's lock, taken over the same way: its password unlocks, only it, and
+# this build's own lock replaces it; the event source becomes this build's.
+release_lock_taken_over() {
+  local version=$1 commit=$2 dir
+  dir=$("$KOVALITH_ROOT/tests/upgrade/earlier.sh" "$commit" "$KOVALITH_ARCH") ||
+    fail "$version ($commit) could not be built for $KOVALITH_ARCH" || return
+  wine_run "$dir/Kovalith.exe" /S:upg >"$TMP/out"
+  check "$version /S:upg: status" "$?" 0
+  check "$version /S:upg: start" "$(reg_value "$USBSTOR" start)" "REG_DWORD 0x4"
+  run_k /C:upg
+  check "$version: /C:upg: its password is the lock's" "$RC" 0
+  run_k /U:wrong
+  check "$version: /U:wrong: refused, still locked" "$RC $(reg_value "$USBSTOR" start)" "1 REG_DWORD 0x4"
+  run_k /U:upg
+  check "$version: /U:upg: unlocked" "$RC $(reg_value "$USBSTOR" start)" "0 REG_DWORD 0x3"
+  check "$version: /U:upg: the event source is this build's" "$(reg_value "$EVENT_SOURCE_KEY" EventMessageFile)" \
+    "REG_EXPAND_SZ Z:${KOVALITH//\//\\}"
+  run_k /S:new
+  check "$version: /S:new: locked in this build's key" "$RC $(lock_key_bytes Pass)" "0 $(scramble_hex new)"
+  run_k /C:upg
+  check "$version: /C:upg: no longer the lock's" "$RC" 1
+}
+
 block earlier_lock_taken_over
 block earlier_records_reported
+# The releases before the last, oldest first, as recorded.
+while read -r version commit _; do
+  case $version in "#"* | "") continue ;; esac
+  [ "${commit:0:7}" = "$EARLIER_COMMIT" ] && continue
+  block release_lock_taken_over "$version" "$commit"
+done <"$KOVALITH_ROOT/tests/release/fingerprints.txt"
 e2e_finish
