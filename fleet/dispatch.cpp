@@ -85,7 +85,14 @@ int RunFleet(const std::string& line, bool exact, uint64_t now, std::string* out
     const bool split = SplitCommandLine(line, &args);
     // A line that can't be read whole still shows which use was meant by its first word.
     const Use use = UseOf(args.empty() ? std::string() : args[0], !args.empty());
-    if (use == Use::kHelp) return *output += FleetUsage() + StartUsage() + SummaryUsage(), kKitUsage;
+    if (use == Use::kHelp) {
+        *output += FleetUsage() + StartUsage() + SummaryUsage();
+        // Typed by a hand, nothing is written. Run as the startup policy runs it (as SYSTEM) with
+        // a report folder last, it is a policy whose password reads as a request for help: the
+        // report says the start was refused, so that the summary never shows yesterday's state.
+        if (sys::RunsAsSystem() && args.size() >= 2) return RefuseAtStart(args, Refusal::kArguments, output);
+        return kKitUsage;
+    }
     if (use == Use::kSummary) {
         if (!split || !exact) return *output += SummaryUsage(), kKitUsage;
         args.erase(args.begin());

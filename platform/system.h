@@ -68,6 +68,8 @@ bool LocalTimeOf(uint64_t fileTime, LocalTime* local);
 // holds it exactly, else the SID's text ("S-1-5-21-..."): never a look-alike. False where
 // neither can be had.
 bool AccountName(CString* name);
+// Whether this program runs as SYSTEM (LocalSystem), as a computer's startup script does.
+bool RunsAsSystem();
 // This computer's name (NetBIOS), as %COMPUTERNAME% gives it; empty where it can't be had.
 CString ComputerName();
 // The folder of the program files (%ProgramFiles%, C:\Program Files on most PCs), without a

@@ -466,9 +466,18 @@ long CLockRegistry::SaveRecord(Change change, const ChangeRecord& record) {
     LittleEndian64(record.time, bytes);
     bytes[8] = static_cast<unsigned char>(record.way);
     for (size_t i = 0; i < record.account.GetLength(); ++i) bytes[kRecordHead + i] = static_cast<unsigned char>(record.account.GetString()[i]);
-    // The record says who may use USB storage now: only administrators may write it.
+    // The record says who may use USB storage now: only administrators may write it. It stands
+    // beside the password of the lock it records: on a PC an earlier version locked, in that
+    // version's key. A lock's key made for a record alone would decide with no password, and shut
+    // out the one an earlier version's next lock writes where it always has (a share's kit not
+    // yet upgraded); this version's own lock moves both into its key.
     reg::ScopedKey key;
-    long rc = OpenLockKey(key);
+    size_t index = 0;
+    long rc = 0;
+    if (FindLockPlace(&index) == LockPlace::kFound && !kMachinePlaces[index].lockOwn)
+        rc = OpenPlace(kMachinePlaces[index], reg::kWrite, key) == Place::kTrusted ? 0 : errors::kAccessDenied;
+    else
+        rc = OpenLockKey(key);
     if (rc == 0)
         rc = reg::Set(key.get(), RecordName(change), reg::kBinary, bytes,
                       static_cast<uint32_t>(kRecordHead + record.account.GetLength()));

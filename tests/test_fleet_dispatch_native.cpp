@@ -265,6 +265,23 @@ TEST_F(Dispatch, NoWordThatBeginsWithADashOrSlashIsAPassword) {
     EXPECT_EQ(UseOf("", false), Use::kHelp);
 }
 
+// Run as the startup policy runs it (as SYSTEM), a first word that asks for help with a report
+// folder after it is a policy whose password reads so: the usage, 5, nothing done, and the report
+// says the start was refused; typed by a hand, no report.
+TEST_F(Dispatch, APolicysHelpWordIsReportedRefused) {
+    for (bool system : {true, false}) {
+        SetUp();
+        sys::native::TheSystem().system = system;
+        std::string output;
+        EXPECT_EQ(RunFleet("KovalithFleet.exe -pw C:\\reports", true, 0, &output), 5);
+        EXPECT_EQ(output, kHelp);
+        EXPECT_TRUE(asked.empty());
+        EXPECT_EQ(files::native::Get("C:\\reports\\PC-A.txt"),
+                  system ? "PC-A;2026/12/13 08:05:09;unknown;5;-;unknown;-;lock;-;-;-;-;-;-;arguments;1.0.0.9\r\n"
+                         : "<missing>");
+    }
+}
+
 // Every character of the code page as a first word's first character: only the marks the "/",
 // "-" and "?" keys give in some mode of the input method (or that it offers for them) make the
 // word a request for the usage; with any other, the word is a password.

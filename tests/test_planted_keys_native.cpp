@@ -352,6 +352,36 @@ TEST_F(StandInTest, AnOlderVersionsLockBecomesTheMachines) {
     for (const char* given : {"mine", "other", ""}) EXPECT_EQ(Unlocks(given), given == std::string("mine")) << given;
 }
 
+// A fleet upgraded PC by PC: this version's unlock on a PC an earlier version locked, then the
+// earlier kit, still on the share, locks it again at the next start under the fleet's password,
+// where that version always kept it. This version reads that lock: the unlock's record stands
+// beside the earlier lock, and no lock's key made for a record alone shuts its password out.
+TEST_F(StandInTest, AnEarlierKitsLockAfterThisVersionsUnlockStillUnlocks) {
+    auto run = [](const char* argument) {
+        sys::native::TheSystem().args = {"Kovalith.exe", argument};
+        CLockDlg dlg;
+        dlg.DoModal();
+        return dlg.m_nExitCode;
+    };
+    fixture::SetStart(4);
+    fixture::SetEarlierLockValue(reg::kMachine, "Pass", reg::kBinary, Scrambled("fleet"));
+    EXPECT_EQ(run("/U:fleet"), 0);
+    EXPECT_EQ(fixture::Start(), 3);
+    EXPECT_FALSE(fixture::KeyExists(reg::kMachine, kLockKey)) << "a lock's key made for the unlock's record";
+    EXPECT_NE(fixture::Bytes(reg::kMachine, kEarlier, "LastUnlock"), "");
+    // The earlier kit's lock at the next start, as that version writes it.
+    fixture::SetEarlierLockValue(reg::kMachine, "Pass", reg::kBinary, Scrambled("fleet2"));
+    fixture::SetStart(4);
+    EXPECT_EQ(run("/C:fleet2"), 0);
+    EXPECT_EQ(run("/C:fleet"), 1);
+    EXPECT_EQ(run("/U:fleet2"), 0);
+    EXPECT_EQ(fixture::Start(), 3);
+    // This version's own lock then takes the password and the records into its key.
+    EXPECT_EQ(run("/S:fleet2"), 0);
+    EXPECT_EQ(fixture::Bytes(reg::kMachine, kLockKey, "Pass"), Scrambled("fleet2"));
+    EXPECT_NE(fixture::Bytes(reg::kMachine, kLockKey, "LastUnlock"), "");
+}
+
 // A lock that fails leaves no password of theirs to unlock with: their key in the lock's place
 // (as an administrator's tool might have left it, beyond a Power User's reach) that can't be
 // removed, and the key can't be made anew.

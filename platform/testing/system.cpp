@@ -139,6 +139,8 @@ bool LocalTimeOf(uint64_t fileTime, LocalTime* local) {
     return true;
 }
 
+bool RunsAsSystem() { return native::TheSystem().system; }
+
 bool AccountName(CString* name) {
     if (native::TheSystem().account.empty()) return false;
     *name = CString(native::TheSystem().account.c_str());

@@ -45,6 +45,8 @@ struct System {
     LocalTime localTime{2026, 12, 13, 8, 5, 9};
     // The time zone's offset from UTC, for LocalTimeOf: Japan's by default.
     int utcOffsetMinutes = 9 * 60;
+    // Whether the program runs as SYSTEM, as a startup script does.
+    bool system = false;
     // The account the program runs as, as AccountName gives it; empty: none can be had.
     std::string account = "KOVALITH-PC\\admin";
     std::string computerName = "PC-A";

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/win32/account.h"
+#include "platform/win32/key_owner.h"
 #include "platform/win32/scoped.h"
 #include "platform/win32/win32.h"
 
@@ -120,6 +121,12 @@ bool AccountName(CString* name) {
     if (AnsiFromWide(text, lstrlenW(text), name) && name->GetLength() > 0 && lstrcmpW(text, L"?") != 0) return true;
     // The SID's text is ASCII: it converts exactly on every code page.
     return win::SidText(sid, text) && AnsiFromWide(text, lstrlenW(text), name);
+}
+
+bool RunsAsSystem() {
+    win::ScopedHeap memory;
+    PSID sid = win::TokenUser(memory);
+    return sid && win::IsSystem(sid);
 }
 
 uint64_t FileTimeNow() {

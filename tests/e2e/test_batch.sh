@@ -500,7 +500,9 @@ for lead in list(range(0x81, 0xA0)) + list(range(0xE0, 0xFD)):
             c = b.decode("cp932")
         except UnicodeDecodeError:
             continue
-        if c.encode("cp932") != b or c in seen:
+        # The full-width space is no password on a command line (it separates nothing, and no
+        # one sees it): the kit refuses it, natively tested.
+        if c.encode("cp932") != b or c in seen or c == "\u3000":
             continue
         seen.add(c)
         if whole or trail < 0x7F or lead not in leads or trail not in trails:
@@ -508,15 +510,22 @@ for lead in list(range(0x81, 0xA0)) + list(range(0xE0, 0xFD)):
             if trail >= 0x7F:
                 leads.add(lead)
                 trails.add(trail)
+# No password on a command line begins with a mark of "-", "/" or "?": such a chunk begins with
+# its next character.
+marks = set("\uff70\uff65\u30fb\u30fc\u2015\u2010\uff0f\uff0d\uff1f\u2500\u2501")
 for i in range(0, len(chars), 63):
-    print("".join(chars[i:i + 63]))' "$sweep")
-  # 9,206 characters in all; 3,150 of them have a second byte of 0x40-0x7E, and the sample adds
+    chunk = chars[i:i + 63]
+    while chunk[0] in marks:
+        chunk = chunk[1:] + chunk[:1]
+    print("".join(chunk))' "$sweep")
+  # 9,205 characters in all (the full-width space left out); 3,149 of them have a second byte of
+  # 0x40-0x7E, and the sample adds
   # 176 more, till each of the 125 other second bytes and each of the 52 first bytes is met.
   check "unlocked after the last" "$(reg_value "$USBSTOR" start)" "REG_DWORD 0x3"
   if [ "$sweep" = whole ]; then
-    check "every character was tried" "$count $chars" "147 9206"
+    check "every character was tried" "$count $chars" "147 9205"
   else
-    check "the sample was tried" "$count $chars" "53 3326"
+    check "the sample was tried" "$count $chars" "53 3325"
   fi
 }
 

@@ -251,7 +251,7 @@ event_log_command_line() {
 }
 
 # A copy of the program whose fixed version is patched to another (the message table goes with
-# the version): copy_with_version NAME BUILD, in C:\NAME\Kovalith.exe.
+# the version): copy_with_version NAME DELTA, in C:\NAME\Kovalith.exe, its revision this build's plus DELTA.
 copy_with_version() {
   mkdir -p "$WINEPREFIX/drive_c/$1"
   python3 - "$KOVALITH" "$WINEPREFIX/drive_c/$1/Kovalith.exe" "$2" <<'PY'
@@ -259,7 +259,9 @@ import struct, sys
 data = bytearray(open(sys.argv[1], "rb").read())
 at = data.find(struct.pack("<I", 0xFEEF04BD), data.find("VS_VERSION_INFO".encode("utf-16-le")))
 assert at > 0, "no version resource"
-struct.pack_into("<I", data, at + 12, int(sys.argv[3]))  # dwFileVersionLS: 0.build
+# dwFileVersionLS: the build's own revision moved by the delta asked.
+(low,) = struct.unpack_from("<I", data, at + 12)
+struct.pack_into("<I", data, at + 12, low + int(sys.argv[3]))
 open(sys.argv[2], "wb").write(data)
 PY
 }
@@ -270,9 +272,9 @@ PY
 event_source_registration() {
   local row file type after expected
   local ours="Z:${KOVALITH//\//\\}"
-  copy_with_version older 7
-  copy_with_version same 8
-  copy_with_version newer 99
+  copy_with_version older -1
+  copy_with_version same 0
+  copy_with_version newer 90
   reg_set_start 4
   run_k /S:pw  # locked already: the same runs below change nothing
   for row in 'REG_EXPAND_SZ|%SystemRoot%\system32\reg.exe|replaced' 'REG_SZ|C:\older\Kovalith.exe|replaced' \

@@ -185,8 +185,44 @@ release_lock_taken_over() {
   check "$version: /C:upg: no longer the lock's" "$RC" 1
 }
 
+# --- The release's kit and this build's on the same PC and in the same folder, in both orders:
+# the day of the upgrade, and a PC whose image from before the upgrade is put back.
+kits_of_both_releases() {
+  local local_copy="$WINEPREFIX/drive_c/Program Files/Kovalith/Kovalith.exe"
+  [ -x "$EARLIER_DIR/KovalithFleet.exe" ] || fail "the release's kit was not built" || return
+  mkdir -p "$reports"
+  ui computername PC-OLD
+  wine_run "$EARLIER_DIR/KovalithFleet.exe" upg 'C:\reports' >"$TMP/out"
+  check "the release's kit: status" "$?" 0
+  check "the release's kit: its local copy" "$(cmp -s "$EARLIER" "$local_copy" && echo the-release)" the-release
+  # The upgrade: this build's kit replaces the local copy and takes the release's lock over.
+  ui computername PC-NEW
+  wine_run "$share/KovalithFleet.exe" upg 'C:\reports' >"$TMP/out"
+  check "this build's kit: status" "$?" 0
+  check "this build's kit: the local copy replaced" "$(cmp -s "$KOVALITH" "$local_copy" && echo this-build)" this-build
+  check "this build's kit: the lock moved" "$(lock_key_bytes Pass)" "$(scramble_hex upg)"
+  # This build's summary reads both kits' reports: the release's found the PC unlocked at its
+  # start and locked it, this build's found it locked.
+  wine_run "$share/KovalithFleet.exe" /SUMMARY 'C:\reports' /DAYS:3650 >"$TMP/out"
+  check "the summary of both kits' reports: status" "$?" 0
+  check "the summary: the release's PC found not locked, this build's locked" \
+    "$(tr -d '\r' <"$TMP/out" | LC_ALL=C grep -a -o -e '^PC-OLD *\[.\]' -e '^PC-NEW *\[.\]' | tr -s ' ' | paste -sd ' ')" \
+    "PC-OLD [+] PC-NEW [o]"
+  # The image from before the upgrade: the release's kit starts on a PC this build locked. The
+  # PC stays locked, and this build's lock still decides.
+  ui computername PC-OLD
+  wine_run "$EARLIER_DIR/KovalithFleet.exe" upg 'C:\reports' >"$TMP/out"
+  check "the release's kit after this build: status" "$?" 0
+  check "the release's kit after this build: still locked" "$(reg_value "$USBSTOR" start)" "REG_DWORD 0x4"
+  run_k /C:upg
+  check "the release's kit after this build: /C:upg" "$RC" 0
+  run_k /U:wrong
+  check "the release's kit after this build: /U:wrong refused" "$RC $(reg_value "$USBSTOR" start)" "1 REG_DWORD 0x4"
+}
+
 block earlier_lock_taken_over
 block earlier_records_reported
+block kits_of_both_releases
 # The releases before the last, oldest first, as recorded.
 while read -r version commit _; do
   case $version in "#"* | "") continue ;; esac
