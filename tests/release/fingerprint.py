@@ -11,9 +11,16 @@ SURFACE = [
     "res/strings.inc",        # the dialogs' and message boxes' texts
     "res/kovalith.rc",        # the dialogs
     "res/kovalith.mc",        # the events' texts
+    "res/fleet.rc",           # the kit's version record
     "contract/kovalith.h",    # the command line: runs, statuses, what an answer means
     "control/command_line.cpp",  # the console's texts and the usage
+    "control/audit.cpp",      # the events' insertion strings
+    "control/lock_dlg.cpp",   # the lock's and the unlock's rules and statuses
     "fleet/summary_words.cpp",   # every word of the kit and the summary, the columns and groups
+    "fleet/arguments.cpp", "fleet/dispatch.cpp",  # the kit's command line and its first words
+    "fleet/start_plan.cpp", "fleet/startup_run.cpp",  # the start-up run: its steps, statuses and lines
+    "fleet/summary.cpp", "fleet/summary_run.cpp", "fleet/expected.cpp",  # the summary's groups, statuses, list
+    "fleet/history.cpp", "fleet/page.cpp",  # the history's form, the page
     "fleet/report.h", "fleet/report.cpp",  # the report form
     "store/lock_registry.h", "store/lock_registry.cpp",  # the stored password and records
     "examples/lock-usb.bat", "examples/usb-report.bat",  # the launchers
@@ -30,13 +37,15 @@ def read(root, commit, path):
     return shown.stdout if shown.returncode == 0 else None
 
 
-def normalized(data):
-    """The file as its meaning stands: a comment, a blank line, the indentation and the line ends
-    change nothing a user meets."""
+def normalized(path, data):
+    """The file as its meaning stands: a comment (// in C++ and resource scripts, rem in a batch
+    file; a ; line of a batch file runs, and stays), a blank line, the indentation and the line
+    ends change nothing a user meets."""
+    comment = ("rem ", "@rem ") if path.endswith(".bat") else ("//",)
     lines = []
     for line in data.decode("utf-8", "replace").splitlines():
         line = line.strip()
-        if line.startswith("//") or line.startswith("rem ") or line.startswith(";") or not line:
+        if line.lower().startswith(comment) or not line:
             continue
         lines.append(line)
     return "\n".join(lines).encode("utf-8")
@@ -47,7 +56,7 @@ def fingerprint(root, commit=None):
     for path in SURFACE:
         data = read(root, commit, path)
         digest.update(path.encode() + b"\0")
-        digest.update(b"absent" if data is None else hashlib.sha256(normalized(data)).digest())
+        digest.update(b"absent" if data is None else hashlib.sha256(normalized(path, data)).digest())
     return digest.hexdigest()[:16]
 
 
