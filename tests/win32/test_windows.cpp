@@ -18,6 +18,7 @@
 #include "tests/registry_fixture.h"
 #include "tests/texts.h"
 #include "tests/win32/ui_driver.h"
+#include "res/version.h"
 
 namespace {
 
@@ -464,10 +465,13 @@ void CheckProgramResources(HMODULE module) {
     // VerQueryValue wants a writable copy.
     std::string copy(reinterpret_cast<const char*>(block), SizeofResource(module, version));
     ASSERT_TRUE(VerQueryValueA(&copy[0], "\\", reinterpret_cast<void**>(&fixed), &size));
-    EXPECT_EQ(fixed->dwFileVersionMS, 0x00010000u);
-    EXPECT_EQ(fixed->dwFileVersionLS, 0x00000008u);
-    EXPECT_EQ(fixed->dwProductVersionMS, 0x00010000u);
-    EXPECT_EQ(fixed->dwProductVersionLS, 0x00000008u);
+    // The build's one version (CMakeLists.txt's project(), through res/version.h).
+    const DWORD ms = MAKELONG(KOVALITH_VERSION_MINOR, KOVALITH_VERSION_MAJOR);
+    const DWORD ls = MAKELONG(KOVALITH_VERSION_TWEAK, KOVALITH_VERSION_PATCH);
+    EXPECT_EQ(fixed->dwFileVersionMS, ms);
+    EXPECT_EQ(fixed->dwFileVersionLS, ls);
+    EXPECT_EQ(fixed->dwProductVersionMS, ms);
+    EXPECT_EQ(fixed->dwProductVersionLS, ls);
     EXPECT_EQ(fixed->dwFileOS, static_cast<DWORD>(VOS__WINDOWS32));
     EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_APP));
     EXPECT_EQ(fixed->dwFileFlags, 0u);
@@ -477,9 +481,9 @@ void CheckProgramResources(HMODULE module) {
     EXPECT_EQ(translation[1], 1200);
     char* text = nullptr;
     ASSERT_TRUE(VerQueryValueA(&copy[0], "\\StringFileInfo\\041104b0\\FileVersion", reinterpret_cast<void**>(&text), &size));
-    EXPECT_STREQ(text, "1, 0, 0, 8");
+    EXPECT_STREQ(text, KOVALITH_VERSION_RESOURCE);
     ASSERT_TRUE(VerQueryValueA(&copy[0], "\\StringFileInfo\\041104b0\\ProductVersion", reinterpret_cast<void**>(&text), &size));
-    EXPECT_STREQ(text, "1, 0, 0, 8");
+    EXPECT_STREQ(text, KOVALITH_VERSION_RESOURCE);
 
     // The manifest names this build's processor twice: for the program and for common controls 6.
     HRSRC manifest = FindResourceA(module, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24));
