@@ -102,14 +102,16 @@ bool BeginsWithAMark(const std::string& word) {
     return first != std::string::npos && (folded[first] == '-' || folded[first] == '/' || folded[first] == '?');
 }
 
-bool HoldsWideBlank(const std::string& text) {
+size_t WideBlankAt(const std::string& text) {
     // Character by character: 0x40 is also the second byte of other characters (ァ is 0x83 0x40).
     for (size_t i = 0; i < text.size(); ++i) {
         if (!sys::LeadByte(static_cast<unsigned char>(text[i]))) continue;
-        if (i + 1 < text.size() && static_cast<unsigned char>(text[i]) == 0x81 && text[i + 1] == 0x40) return true;
+        if (i + 1 < text.size() && static_cast<unsigned char>(text[i]) == 0x81 && text[i + 1] == 0x40) return i;
         ++i;
     }
-    return false;
+    return std::string::npos;
 }
+
+bool HoldsWideBlank(const std::string& text) { return WideBlankAt(text) != std::string::npos; }
 
 }  // namespace fleet

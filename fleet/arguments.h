@@ -33,5 +33,7 @@ bool BeginsWithAMark(const std::string& word);
 // types: it looks like a blank and separates nothing on a command line, so no password there may
 // hold one (it would take the report folder after it into itself).
 bool HoldsWideBlank(const std::string& text);
+// Where its first full-width space begins, found character by character; npos for none.
+size_t WideBlankAt(const std::string& text);
 
 }  // namespace fleet

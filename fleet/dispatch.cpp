@@ -39,16 +39,6 @@ bool FormOf(const std::string& word, Use* use) {
     return false;
 }
 
-// The word up to its first full-width space, character by character; the whole word where it holds none.
-std::string BeforeWideBlank(const std::string& word) {
-    for (size_t i = 0; i < word.size(); ++i) {
-        if (!sys::LeadByte(static_cast<unsigned char>(word[i]))) continue;
-        if (i + 1 < word.size() && static_cast<unsigned char>(word[i]) == 0x81 && word[i + 1] == 0x40) return word.substr(0, i);
-        ++i;
-    }
-    return word;
-}
-
 }  // namespace
 
 bool AskedForHelp(const std::string& word) {
@@ -75,8 +65,8 @@ Use UseOf(const std::string& first, bool anyWord) {
     if (AskedForHelp(first) || FormOf(folded, &use) || FormOf("/" + folded, &use)) return Use::kHelp;
     // A word the input method's blank is part of (help　C:\reports typed as one) asks for the
     // usage where what stands before the blank does.
-    const std::string before = BeforeWideBlank(first);
-    if (before.size() < first.size() && !before.empty() && UseOf(before, true) == Use::kHelp) return Use::kHelp;
+    const size_t blank = WideBlankAt(first);
+    if (blank != std::string::npos && blank > 0 && UseOf(first.substr(0, blank), true) == Use::kHelp) return Use::kHelp;
     return Use::kStart;
 }
 
