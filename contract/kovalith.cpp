@@ -12,7 +12,7 @@ struct RunRow {
     Run run;
     char upper, lower;
     const char* prefix;
-    int answers[6];  // besides the start's refusals; -1 ends the list
+    int answers[8];  // besides the start's refusals; -1 ends the list
 };
 const RunRow kRuns[] = {
     // 0: locked now, or found locked (the event source checked).
@@ -23,7 +23,15 @@ const RunRow kRuns[] = {
     {Run::kStateCheck, 'I', 'i', "/I:", {kExitLocked, kExitUnlocked, -1}},
     {Run::kPasswordCheck, 'C', 'c', "/C:",
      {kExitOk, kExitWrongPassword, kExitStoredPasswordUnreadable, kExitPasswordTooLong, kExitPasswordNotShiftJis, -1}},
-    {Run::kEffectiveCheck, 'E', 'e', "/E:", {kExitLocked, kExitUnlocked, kExitLockedDeviceInUse, kExitLockedUseUnknown, -1}},
+    {Run::kEffectiveCheck, 'E', 'e', "/E:",
+     {kExitLocked, kExitUnlocked, kExitLockedDeviceInUse, kExitLockedUseUnknown, kExitUnlockedUntil, -1}},
+    // 5: the minutes are not 1 to a day.
+    {Run::kUnlockFor, 'T', 't', "/T:",
+     {kExitOk, kExitWrongPassword, kExitRegistryFailed, kExitUsage, kExitPasswordTooLong, kExitPasswordNotShiftJis,
+      kExitRelockNotArranged, -1}},
+    // 4: locked again, or found locked; 17: its end is still to come; 3: no end is kept; 2: start
+    // could not be written, or no password of the lock's is kept to lock under.
+    {Run::kRelock, 'R', 'r', kRelockArgument, {kExitLocked, kExitUnlocked, kExitUnlockedUntil, kExitRegistryFailed, -1}},
 };
 
 const RunRow& RowOf(Run run) {
@@ -42,6 +50,19 @@ bool RunOf(const char* argument, Run* run) {
 }
 
 const char* PrefixOf(Run run) { return RowOf(run).prefix; }
+
+bool UnlockForOf(const char* argument, int* minutes, const char** password) {
+    Run run = Run::kLock;
+    if (!RunOf(argument, &run) || run != Run::kUnlockFor) return false;
+    int n = 0;
+    const char* p = argument + 3;
+    for (; *p >= '0' && *p <= '9'; ++p)
+        if ((n = n * 10 + (*p - '0')) > kMaxUnlockMinutes) return false;
+    if (p == argument + 3 || *p != ':' || n < 1) return false;
+    *minutes = n;
+    *password = p + 1;
+    return true;
+}
 
 bool MayAnswer(Run run, int status) {
     for (int refusal : kStartRefusals)

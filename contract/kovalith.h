@@ -21,6 +21,9 @@ enum ExitCode {
     // /E: (the lock as it holds now; locked and holding for every device: 4, not locked: 3)
     kExitLockedDeviceInUse = 14,  // locked, but a USB storage device is in use: usable until it is removed
     kExitLockedUseUnknown = 15,   // locked; whether a USB storage device is in use could not be found
+    // /T: (an unlock with an end) and /R: (the relock run).
+    kExitRelockNotArranged = 16,  // /T: the relock at the end could not be arranged: nothing unlocked
+    kExitUnlockedUntil = 17,      // /E:, /R: not locked, until an end still to come: then it locks again
 };
 // A dialog run reports the outcome of the last lock or unlock the person asked for, with the
 // same codes as the command line; 0 when none was asked for, or the last one was done.
@@ -42,8 +45,18 @@ namespace contract {
 // The runs a script asks for, each by its argument: "/S:password" locks, "/U:password" unlocks,
 // "/I:" checks the state, "/C:password" checks a password, "/E:" checks the lock as it holds now
 // (start, and whether the USB storage driver is still loaded for a device plugged in before the
-// lock); for scripts: the usage text, which people read, keeps its four lines.
-enum class Run { kLock, kUnlock, kStateCheck, kPasswordCheck, kEffectiveCheck };
+// lock), "/T:minutes:password" unlocks until an end, when the relock run ("/R:", which the
+// Task Scheduler starts as SYSTEM) locks again under the lock's own password; for scripts: the
+// usage text, which people read, keeps its four lines.
+enum class Run { kLock, kUnlock, kStateCheck, kPasswordCheck, kEffectiveCheck, kUnlockFor, kRelock };
+
+// An unlock with an end lasts 1 minute to a day.
+const int kMaxUnlockMinutes = 24 * 60;
+// "/T:minutes:password": the minutes (decimal ASCII digits, 1 to kMaxUnlockMinutes) and where the
+// password starts, past the second colon. False for anything else (the usage text, 5).
+bool UnlockForOf(const char* argument, int* minutes, const char** password);
+// The relock run's argument, which the relock's task gives as its only parameter.
+const char kRelockArgument[] = "/R:";
 
 // The run an argument asks for, by its first three bytes, either case of the letter: the slash
 // and the colon must be there. False for anything else (the usage text, 5).

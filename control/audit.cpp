@@ -55,6 +55,12 @@ struct Words {
     const char* driverUnknownError;
     const char* driverUnknownState;
     const char* driverUnknownEnd;
+    // The relock run's way in, which the Task Scheduler starts at an unlock's end.
+    const char* relockTask;
+    // 1001's end: none, for an unlock without one.
+    const char* noEnd;
+    // Why a relock could not be arranged (1005) or did not lock (1006), by CLockDlg::RelockFault.
+    const char* faults[7];
 };
 
 const Words kJapanese = {
@@ -88,6 +94,15 @@ const Words kJapanese = {
     "確認できません（Windows エラー ",
     "確認できません（サービスの状態 ",
     "）",
+    "再ロックのタスク",
+    "なし",
+    {"タスク スケジューラ（Task Scheduler サービス）が停止しているか、無効です",
+     "タスク スケジューラを使用できません",
+     "Kovalith.exe を管理者だけが変更できるフォルダー（Program Files\\Kovalith）にコピーできません",
+     "ロックに戻す時刻を HKLM に保存できません",
+     "タスクを保存できません",
+     "ロックのパスワードが HKLM に保存されていません",
+     "start を 4 にできません"},
 };
 
 const Words kEnglish = {
@@ -121,6 +136,15 @@ const Words kEnglish = {
     "unknown (Windows error ",
     "unknown (service state ",
     ")",
+    "relock task",
+    "none",
+    {"the Task Scheduler service is stopped or disabled",
+     "the Task Scheduler can't be used",
+     "Kovalith.exe can't be copied to a folder only administrators can change (Program Files\\Kovalith)",
+     "the time to lock again can't be stored in HKLM",
+     "the task can't be saved",
+     "no password of the lock's is stored in HKLM",
+     "start can't be set to 4"},
 };
 
 const Words& TheWords() { return sys::JapaneseCodePage() ? kJapanese : kEnglish; }
@@ -161,6 +185,8 @@ const uint32_t CLockDlg::kEventUnlocked = EVENT_UNLOCKED;
 const uint32_t CLockDlg::kEventWrongPassword = EVENT_WRONG_PASSWORD;
 const uint32_t CLockDlg::kEventPasswordRefused = EVENT_PASSWORD_REFUSED;
 const uint32_t CLockDlg::kEventWriteFailed = EVENT_WRITE_FAILED;
+const uint32_t CLockDlg::kEventRelockNotArranged = EVENT_RELOCK_NOT_ARRANGED;
+const uint32_t CLockDlg::kEventRelockFailed = EVENT_RELOCK_FAILED;
 
 bool ShouldRegisterEventSource(const evlog::Registration& now) {
     // A viewer loads the message file whenever it shows an event, also from another machine:
@@ -240,17 +266,28 @@ void CLockDlg::AuditLocked(const StartValue& before, long recorded, const Driver
     StartText start(words, before);
     RecordText record(words, recorded);
     DriverText driver(words, use);
-    const char* strings[] = {m_bCommandLine ? words.commandLine : words.dialog, start.text, record.text, driver.text};
+    const char* strings[] = {m_bRelockRun ? words.relockTask : m_bCommandLine ? words.commandLine : words.dialog,
+                             start.text, record.text, driver.text};
     LogEvent(kEventLocked, strings, 4);
 }
 
-void CLockDlg::AuditUnlocked(const StartValue& before, const LockPassword& checked, long recorded) {
+void CLockDlg::AuditUnlocked(const StartValue& before, const LockPassword& checked, long recorded,
+                             const uint64_t* until) {
     const Words& words = TheWords();
     StartText start(words, before);
     RecordText record(words, recorded);
+    const CString end = until ? EndText(*until) : CString(words.noEnd);
     const char* strings[] = {m_bCommandLine ? words.commandLine : words.dialog, start.text, SourceWord(words, checked),
-                             record.text};
-    LogEvent(kEventUnlocked, strings, 4);
+                             record.text, end.GetString()};
+    LogEvent(kEventUnlocked, strings, 5);
+}
+
+void CLockDlg::AuditRelockFault(uint32_t id, RelockFault fault, long error) {
+    const Words& words = TheWords();
+    Decimal code(error);
+    const char* strings[] = {m_bRelockRun ? words.relockTask : m_bCommandLine ? words.commandLine : words.dialog,
+                             words.faults[static_cast<int>(fault)], code.text};
+    LogEvent(id, strings, 3);
 }
 
 void CLockDlg::AuditWrongPassword(const StartValue& now, const LockPassword& checked) {

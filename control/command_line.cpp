@@ -17,6 +17,8 @@ Operation OperationOf(contract::Run run) {
     case contract::Run::kStateCheck: return Operation::kStateCheck;
     case contract::Run::kPasswordCheck: return Operation::kPasswordCheck;
     case contract::Run::kEffectiveCheck: return Operation::kEffectiveCheck;
+    case contract::Run::kUnlockFor: return Operation::kUnlockFor;
+    case contract::Run::kRelock: return Operation::kRelock;
     }
     return Operation::kUsage;
 }
@@ -36,12 +38,16 @@ void CLockDlg::RunCommandLine() {
     }
 
     contract::Run run = contract::Run::kStateCheck;
-    const Operation operation = contract::RunOf(argv[1], &run) ? OperationOf(run) : Operation::kUsage;
+    Operation operation = contract::RunOf(argv[1], &run) ? OperationOf(run) : Operation::kUsage;
+    const char* password = argv[1] + 3;  // past "/S:" and its kind
+    // /T:'s minutes must be 1 to a day, and a password follow them.
+    if (operation == Operation::kUnlockFor && !contract::UnlockForOf(argv[1], &m_nCmdMinutes, &password))
+        operation = Operation::kUsage;
 
-    if (operation == Operation::kLock || operation == Operation::kUnlock || operation == Operation::kPasswordCheck) {
+    if (operation == Operation::kLock || operation == Operation::kUnlock || operation == Operation::kPasswordCheck ||
+        operation == Operation::kUnlockFor) {
         // What the store can't keep exactly (too long, or a character code page 932 can't
         // hold) is refused by the operation, after its state check, as in the dialog.
-        const char* password = argv[1] + 3;  // past "/S:" and its kind
         std::memset(m_szCmdPassword, 0, sizeof m_szCmdPassword);
         CopyBounded(m_szCmdPassword, password, sizeof m_szCmdPassword);
         m_bCmdPasswordExact = exact[1];
@@ -54,6 +60,8 @@ void CLockDlg::RunCommandLine() {
     case Operation::kPasswordCheck: Report(PasswordCheck()); break;
     case Operation::kStateCheck: Report(StateCheck()); break;
     case Operation::kEffectiveCheck: Report(EffectiveCheck()); break;
+    case Operation::kUnlockFor: Report(UnlockFor()); break;
+    case Operation::kRelock: Report(Relock()); break;
     case Operation::kUsage:
         Print("Using...\n");
         Print(" /S:xxxx  ---> Lock USB\n");

@@ -1,6 +1,7 @@
 // CLockDlg's lock and unlock operations and the status display.
 #include "control/lock_dlg.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "platform/errors.h"
@@ -64,7 +65,26 @@ void CLockDlg::ShowStatus(int state, DriverUse use) {
     unsigned id = IDS_UNLOCKED;
     if (state == CLockRegistry::kLocked)
         id = use == DriverUse::kInUse ? IDS_LOCKED_IN_USE : use == DriverUse::kUnknown ? IDS_LOCKED_USE_UNKNOWN : IDS_LOCKED;
-    SetDlgItemText(IDC_STATUS, AfxLoadString(id));
+    CString text = AfxLoadString(id);
+    CLockRegistry reg;
+    const RelockEnd end = state == CLockRegistry::kLocked ? RelockEnd() : ReadRelockEnd(reg);
+    if (end.kept && end.passed) {
+        text = AfxLoadString(IDS_UNLOCKED_OVERDUE);
+    } else if (end.kept) {
+        // The end is within a day: its time alone, and "tomorrow" where its day is not today's.
+        sys::LocalTime at, now = sys::LocalTimeNow();
+        if (sys::LocalTimeOf(end.time, &at)) {
+            const bool today = at.year == now.year && at.month == now.month && at.day == now.day;
+            char clock[8];
+            std::snprintf(clock, sizeof clock, "%02u:%02u", at.hour % 100, at.minute % 100);
+            // The table's text holds one "%s": '%' is never a byte of a double-byte character.
+            const CString format = AfxLoadString(today ? IDS_UNLOCKED_UNTIL : IDS_UNLOCKED_UNTIL_TOMORROW);
+            char shown[64];
+            std::snprintf(shown, sizeof shown, format.GetString(), clock);
+            text = CString(shown);
+        }
+    }
+    SetDlgItemText(IDC_STATUS, text);
 }
 
 bool CLockDlg::TakePassword(CString& password, Operation operation, int* outcome) {
@@ -100,7 +120,7 @@ bool CLockDlg::TakePassword(CString& password, Operation operation, int* outcome
 }
 
 int CLockDlg::WriteLockState(CLockRegistry& reg, CLockRegistry::LockState state, const StartValue& before,
-                             const LockPassword* checked) {
+                             const LockPassword* checked, const uint64_t* until) {
     const bool lock = state == CLockRegistry::kLocked;
     long error = 0;
     if (reg.SetUsbStorStart(state, &error) != 0) {
@@ -116,7 +136,7 @@ int CLockDlg::WriteLockState(CLockRegistry& reg, CLockRegistry::LockState state,
         m_driverUse = QueryUsbStorUse();
         AuditLocked(before, recorded, m_driverUse);
     } else {
-        AuditUnlocked(before, *checked, recorded);
+        AuditUnlocked(before, *checked, recorded, until);
     }
     return kExitOk;
 }
@@ -165,6 +185,8 @@ int CLockDlg::Lock() {
             AuditWriteFailed(Operation::kLock, StoredValue::kPass, kept, FateAfter(kept, readBefore, reg.LoadLockPassword()));
             if (m_bCommandLine) return kExitRegistryFailed;
         }
+        // A lock asked for ends any unlock with an end that a run stopped part-way left behind.
+        ClearRelock(reg);
         // And a device may have been removed since the status was shown.
         if (!m_bCommandLine) ShowLockStatus(CLockRegistry::kLocked);
         return kExitOk;
@@ -192,6 +214,8 @@ int CLockDlg::Lock() {
     reg.SavePassword(password);
 
     const int written = WriteLockState(reg, CLockRegistry::kLocked, before, nullptr);
+    // Locked now: an end kept from an unlock before has nothing left to end.
+    if (written == kExitOk) ClearRelock(reg);
     if (m_bCommandLine) return written;
     if (written != kExitOk) {
         MessageBox(kLockFailedText, kCaptionFailed, MB_OK | MB_ICONERROR);
@@ -211,7 +235,9 @@ int CLockDlg::Lock() {
 int CLockDlg::Unlock() {
     CLockRegistry reg;
     const StartValue before = reg.ReadUsbStorStart();
-    if (Is(before, CLockRegistry::kUnlocked)) {
+    // Unlocked already, for good: nothing to do. Unlocked until an end: an unlock without one
+    // takes that end away, under the lock's password, as an unlock of the locked PC would be.
+    if (Is(before, CLockRegistry::kUnlocked) && !ReadRelockEnd(reg).kept) {
         EnsureEventSource();
         return kExitOk;
     }
@@ -231,6 +257,7 @@ int CLockDlg::Unlock() {
     }
 
     const int written = WriteLockState(reg, CLockRegistry::kUnlocked, before, &lock);
+    if (written == kExitOk) ClearRelock(reg);
     if (m_bCommandLine) return written;
     if (written != kExitOk) {
         MessageBox(kUnlockFailedText, kCaptionFailed, MB_OK | MB_ICONERROR);
@@ -259,6 +286,7 @@ int CLockDlg::EffectiveCheck() {
                        : use == DriverUse::kInUse   ? "Device is Locked, but a USB storage device in use stays usable until it is removed\n"
                        : use == DriverUse::kUnknown ? "Device is Locked, whether a USB storage device is in use is unknown\n"
                                                     : "Device is Locked\n";
+    if (!locked && PrintUnlockedUntil()) return kExitUnlockedUntil;
     sys::ConsoleWrite(text, std::strlen(text));
     if (!locked) return kExitUnlocked;
     return use == DriverUse::kInUse ? kExitLockedDeviceInUse : use == DriverUse::kUnknown ? kExitLockedUseUnknown : kExitLocked;
@@ -266,7 +294,18 @@ int CLockDlg::EffectiveCheck() {
 
 int CLockDlg::StateCheck() {
     const bool locked = CLockRegistry().GetUsbStorStart() == CLockRegistry::kLocked;
+    if (!locked && PrintUnlockedUntil()) return kExitUnlocked;
     const char* text = locked ? "Device is Locked\n" : "Device is unLocked\n";
     sys::ConsoleWrite(text, std::strlen(text));
     return locked ? kExitLocked : kExitUnlocked;
+}
+
+bool CLockDlg::PrintUnlockedUntil() {
+    CLockRegistry reg;
+    const RelockEnd end = ReadRelockEnd(reg);
+    if (!end.kept || end.passed) return false;
+    char line[64];
+    const int n = std::snprintf(line, sizeof line, "Device is unLocked until %s\n", EndText(end.time).GetString());
+    sys::ConsoleWrite(line, static_cast<size_t>(n));
+    return true;
 }

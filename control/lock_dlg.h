@@ -30,13 +30,17 @@ public:
     char m_szCmdPassword[CLockRegistry::kMaxPassword + 2];
     // False when the command-line password holds a character code page 932 can't hold exactly.
     bool m_bCmdPasswordExact = true;
+    // /T:'s minutes: how long an unlock with an end lasts.
+    int m_nCmdMinutes = 0;
+    // True in the relock run, which the relock's task starts as SYSTEM: silent, as the command line.
+    bool m_bRelockRun = false;
 
     // What the process reports when it ends (contract/kovalith.h). Until the dialog exists,
     // that nothing could be done.
     int m_nExitCode = kExitNoWindow;
 
     // What a run was asked to do: by a button, or by the command line's argument.
-    enum class Operation { kLock, kUnlock, kPasswordCheck, kStateCheck, kEffectiveCheck, kUsage };
+    enum class Operation { kLock, kUnlock, kPasswordCheck, kStateCheck, kEffectiveCheck, kUnlockFor, kRelock, kUsage };
 
     // The status box: "ロック中" or "解除中" by start; locked, also whether a USB storage
     // device is still in use (the driver's service asked anew).
@@ -54,6 +58,21 @@ public:
     int StateCheck();
     // /E: the lock as it holds now: the state, and, locked, whether a device is still in use.
     int EffectiveCheck();
+    // /T: an unlock as Unlock does it, with an end: first the relock is arranged (the end in the
+    // lock's key, the task that runs the relock run then and at every start), and only then is
+    // start written. Where the relock can't be arranged, nothing is unlocked (16).
+    int UnlockFor();
+    // /R: the relock run: where the lock's key holds an end that has come and the PC is not
+    // locked, locks under the password the PC was locked with, which stays stored; then the end
+    // and the task go. Nothing else: an end to come, none kept, a PC locked already.
+    int Relock();
+    // The relock run as the process's whole run: before the sockets, the single-instance rule
+    // and any window (it runs beside an open dialog, and as SYSTEM with nobody logged on), with
+    // the gates as silent as the command line's.
+    int RunRelock();
+    // Whether the process was started for the relock run: "/R:" its one argument, or its whole
+    // command line (a task runner that passes no program name).
+    static bool IsRelockRun();
     void Report(int outcome);
     // With exactly one process argument: one operation in silent mode, or a text on the
     // console, and the end of the dialog. Otherwise nothing.
@@ -74,7 +93,32 @@ public:
 
     // The events of the audit trail (res/kovalith.mc): the message ids, severity bits included.
     static const uint32_t kEventLocked, kEventUnlocked, kEventWrongPassword, kEventPasswordRefused,
-        kEventWriteFailed;
+        kEventWriteFailed, kEventRelockNotArranged, kEventRelockFailed;
+
+    // Why the relock of an unlock with an end could not be arranged (1005), or did not lock (1006).
+    enum class RelockFault {
+        kSchedulerNotRunning,  // the Task Scheduler's service is stopped or disabled
+        kSchedulerUnusable,    // the Task Scheduler could not be reached
+        kNoProtectedCopy,      // Kovalith.exe could not be placed where only administrators may change it
+        kEndNotStored,         // the end could not be written to the lock's key
+        kTaskNotSaved,         // the task could not be saved
+        kNoLockPassword,       // no password of the lock's is kept in its key to lock under
+        kStartNotWritten,      // start could not be written
+    };
+    // The relock's task: one of this name.
+    static const char kRelockTaskName[];
+    // Where an unlock with an end stands now.
+    struct RelockEnd {
+        bool kept = false;   // the lock's key holds an end
+        bool passed = false;  // it has come
+        uint64_t time = 0;   // UTC, a FILETIME count
+    };
+    static RelockEnd ReadRelockEnd(CLockRegistry& reg);
+    // A time as this PC's clock shows it, as the texts give an end: "2026/12/14 11:00".
+    static CString EndText(uint64_t time);
+    // For /I: and /E: on a PC not locked: "Device is unLocked until 2026/12/14 11:00" where an end
+    // is still to come (then true), else nothing.
+    bool PrintUnlockedUntil();
 
 private:
     typedef CLockRegistry::StartValue StartValue;
@@ -97,7 +141,9 @@ private:
     // `recorded`: 0 where the change's record was written, else the error that kept it out.
     // `use`: the driver's service as asked after the lock.
     void AuditLocked(const StartValue& before, long recorded, const DriverAnswer& use);
-    void AuditUnlocked(const StartValue& before, const LockPassword& checked, long recorded);
+    // `until`: the end of an unlock with one, else null.
+    void AuditUnlocked(const StartValue& before, const LockPassword& checked, long recorded, const uint64_t* until);
+    void AuditRelockFault(uint32_t id, RelockFault fault, long error);
     void AuditWrongPassword(const StartValue& now, const LockPassword& checked);
     void AuditRefused(Operation operation, int exitCode);
     void AuditWriteFailed(Operation operation, StoredValue value, long error, PasswordFate fate);
@@ -123,5 +169,10 @@ private:
     // `checked` is the password an unlock compared with. The outcome: kExitOk, or
     // kExitRegistryFailed where start could not be written.
     int WriteLockState(CLockRegistry& reg, CLockRegistry::LockState state, const StartValue& before,
-                       const LockPassword* checked);
+                       const LockPassword* checked, const uint64_t* until = nullptr);
+    // Arranges the relock at `end`: the copy that runs it, the end, the task. False with the fault
+    // and Windows' error where a step failed: then no end is kept.
+    bool ArrangeRelock(CLockRegistry& reg, uint64_t end, RelockFault* fault, long* error);
+    // Takes away the end and the task: a lock, or an unlock without an end, was made.
+    static void ClearRelock(CLockRegistry& reg);
 };

@@ -14,6 +14,7 @@
 #include "store/driver_use.h"
 #include "store/environment.h"
 #include "store/lock_registry.h"
+#include "store/program_copy.h"
 
 namespace fleet {
 
@@ -106,16 +107,16 @@ private:
     // the fleet's password. Only with none beside this program does the PC's own copy run.
     bool FindProgram() {
         const std::string source = Text(sys::ProgramFolder()) + "Kovalith.exe";
-        const std::string programFiles = Text(sys::ProgramFilesFolder());
-        const std::string folder = programFiles.empty() ? std::string() : programFiles + "\\Kovalith";
-        const std::string local = folder.empty() ? std::string() : folder + "\\Kovalith.exe";
+        const std::string folder = program_copy::Folder(), local = program_copy::Program();
         if (!folder.empty() && files::FileExists(source)) {
-            long made = files::MakeAdministratorsFolder(folder);
-            if (made == 0 && Emptied(folder) && files::Copy(source, local) == 0) {
+            std::string failed;
+            const program_copy::Placed placed = program_copy::Place(source, &failed);
+            if (placed == program_copy::Placed::kDone) {
                 m_program = local;
                 m_report.program = Program::kLocal;
                 return true;
             }
+            if (placed == program_copy::Placed::kNotRemoved) Say(Said(Word::kSayNotRemoved, failed));
             Say(Said(Word::kSayNotCopied, source, local));
             m_program = source;
             m_report.program = Program::kShare;
@@ -126,23 +127,6 @@ private:
         else {
             Say(Said(Word::kSayNoKovalith, Text(sys::ProgramFolder()), folder));
             return false;
-        }
-        return true;
-    }
-
-    // The program's folder holds only what this run puts there: Windows loads a DLL from the
-    // program's own folder first, so anything left there by whoever made the folder would run
-    // inside Kovalith as SYSTEM. False where something can't be removed (a folder, a name the
-    // code page can't hold, a file in use): then the copy is not run.
-    bool Emptied(const std::string& folder) {
-        std::vector<files::Entry> entries;
-        if (files::List(folder, "", &entries) != 0) return false;
-        for (const files::Entry& entry : entries) {
-            if (entry.exact && !entry.folder && ComputerNameKey(entry.name) == "KOVALITH.EXE") continue;
-            if (!entry.exact || entry.folder || files::Remove(files::Join(folder, entry.name)) != 0) {
-                Say(Said(Word::kSayNotRemoved, files::Join(folder, entry.name)));
-                return false;
-            }
         }
         return true;
     }

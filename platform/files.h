@@ -46,6 +46,8 @@ long Replace(const std::string& path, const std::string& bytes);
 // Copies `from` over `to` the same way: through a temporary file beside `to`, then in its place.
 long Copy(const std::string& from, const std::string& to);
 bool FileExists(const std::string& path);
+// Whether both paths name one file that exists (however each spells it).
+bool SameFile(const std::string& a, const std::string& b);
 bool FolderExists(const std::string& path);
 // Makes the folder where it is missing, makes Administrators its owner and gives it a protected
 // DACL: full control for Administrators and SYSTEM, inherited by what it holds, nothing

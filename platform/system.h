@@ -77,6 +77,8 @@ CString ComputerName();
 CString ProgramFilesFolder();
 // The folder this program was started from, with a backslash at its end.
 CString ProgramFolder();
+// This program's own file, its full path; empty where it can't be had.
+CString ProgramPath();
 // The process's whole command line in the ANSI code page; false where it holds a character the
 // code page can't represent exactly.
 bool CommandLine(std::string* line);

@@ -508,6 +508,43 @@ bool CLockRegistry::LoadRecord(Change change, ChangeRecord* record) {
     return true;
 }
 
+namespace {
+
+const char kRelockValue[] = "RelockAt";
+
+}  // namespace
+
+long CLockRegistry::SaveRelockTime(uint64_t time) {
+    unsigned char bytes[8];
+    LittleEndian64(time, bytes);
+    reg::ScopedKey key;
+    long rc = OpenLockKey(key);
+    return rc ? rc : reg::Set(key.get(), kRelockValue, reg::kBinary, bytes, sizeof bytes);
+}
+
+bool CLockRegistry::LoadRelockTime(uint64_t* time) {
+    reg::ScopedKey key;
+    if (OpenPlace(kMachinePlaces[0], reg::kRead, key) != Place::kTrusted) return false;
+    unsigned char bytes[9];  // one more than the value, so that a longer one is seen as such
+    uint32_t size = sizeof bytes, type = 0;
+    if (reg::Query(key.get(), kRelockValue, bytes, &size, &type) != 0 || type != reg::kBinary || size != 8) return false;
+    uint64_t read = 0;
+    for (int i = 7; i >= 0; --i) read = read << 8 | bytes[i];
+    if (read == 0 || read >= kRecordTimeEnd) return false;
+    *time = read;
+    return true;
+}
+
+long CLockRegistry::RemoveRelockTime() {
+    // Only from the lock's key as a lock made it: a key of another's there holds no end of ours.
+    reg::ScopedKey key;
+    const Place opened = OpenPlace(kMachinePlaces[0], reg::kWrite, key);
+    if (opened == Place::kMissing) return 0;
+    if (opened != Place::kTrusted) return errors::kAccessDenied;
+    const long removed = reg::DeleteValue(key.get(), kRelockValue);
+    return removed == errors::kFileNotFound ? 0 : removed;
+}
+
 int CLockRegistry::SaveKeepRunning(uint32_t value) {
     reg::ScopedKey key;
     if (key.Create(reg::kUser, kProgramKey) != 0) return -1;

@@ -11,6 +11,8 @@
 //                                                   Date     REG_BINARY  when the lock stored it
 //                                                   LastUnlock REG_BINARY who made the last unlock, when, how
 //                                                   LastLock REG_BINARY  the same for the last lock
+//                                                   RelockAt REG_BINARY  an unlock's end: 8 bytes FILETIME
+//                                                                         (UTC), when the relock locks again
 //     (a record: 8 bytes FILETIME (UTC, least significant first), 1 byte the way in (1 dialog,
 //     2 command line), then the account, DOMAIN\name in the code page, 1 to kMaxAccount bytes)
 //     (keys the lock makes itself, for Administrators and SYSTEM only from their creation on:
@@ -137,6 +139,16 @@ public:
     // within the bounds, a way and a time a record takes, an account that fits) in a key a lock
     // made; false for none, and for anything else.
     bool LoadRecord(Change change, ChangeRecord* record);
+
+    // The end of an unlock with an end, in the lock's key (as a lock makes it): when the relock
+    // run locks again. Only administrators and SYSTEM may write it, so no one else may move it or
+    // take it away. 0, or the error of the step that failed.
+    long SaveRelockTime(uint64_t time);
+    // The end as it stands: true where the lock's own key, as a lock made it, holds one as
+    // SaveRelockTime writes it (8 bytes, a time a record takes).
+    bool LoadRelockTime(uint64_t* time);
+    // Takes the end away: a lock, or an unlock without one. 0 also where there was none.
+    long RemoveRelockTime();
 
     int SaveKeepRunning(uint32_t value);
     int LoadKeepRunning(int32_t& value);

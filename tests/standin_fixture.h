@@ -8,7 +8,9 @@
 #include "platform/testing/dialog.h"
 #ifndef _WIN32
 #include "platform/testing/event_log.h"
+#include "platform/testing/files.h"
 #include "platform/testing/system.h"
+#include "platform/testing/tasks.h"
 #endif
 #include "tests/registry_fixture.h"
 
@@ -21,6 +23,12 @@ protected:
         // On Windows the operation tests run against the real system calls and event log.
         sys::native::Reset();
         evlog::native::Reset();
+        // A PC as the relock finds it: Program Files, this program on the share, the Task
+        // Scheduler running with no task.
+        files::native::Reset();
+        files::native::MakeFolder("C:\\Program Files");
+        files::native::Put("\\\\server\\kovalith\\Kovalith.exe", "MZ kovalith");
+        tasks::native::Reset();
 #endif
     }
     void TearDown() override {

@@ -70,6 +70,7 @@ const std::map<std::string, std::string> kJapaneseWords = {
     {"@written over", "書き込みましたが、読み戻すと別の値でした（ブロックはしていません）"},
     {"@unchanged", "変更していません"},
     {"@recorded", "HKLM に保存しました"},
+    {"@no end", "なし"},
     {"@record denied", "保存できませんでした（Windows エラー 5）"},
     {"@driver stopped", "停止（ロックはすべてのデバイスに有効です）"},
 };
@@ -89,6 +90,7 @@ const std::map<std::string, std::string> kEnglishWords = {
     {"@written over", "written, but it reads back as another (nothing was locked)"},
     {"@unchanged", "not changed"},
     {"@recorded", "stored in HKLM"},
+    {"@no end", "none"},
     {"@record denied", "could not be stored (Windows error 5)"},
     {"@driver stopped", "stopped (the lock holds for every device)"},
 };
@@ -206,7 +208,8 @@ const std::string kLong(128, 'k');
 const std::string kDlg = "@dialog", kCmd = "@command line", kLock = "@lock", kUnlock = "@unlock", kOwn = "@lock's",
                   kTooLongReason = "@too long", kNotSjisReason = "@not shift_jis", kNewStored = "@new stored",
                   kNotStored = "@not stored", kNoneStored = "@none stored", kWrittenOver = "@written over", kUnchanged = "@unchanged",
-                  kRec = "@recorded", kRecDenied = "@record denied", kStopped = "@driver stopped";
+                  kRec = "@recorded", kRecDenied = "@record denied", kStopped = "@driver stopped",
+                  kNoEnd = "@no end";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, AuditTrail,
@@ -216,12 +219,15 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"lock_from_start_0", "/S:new", "", 0, 0, "", false, true, {{kLocked, kInfo, {kCmd, "0", kRec, kStopped}}}},
         Case{"lock_from_start_missing", "/S:new", "", 0, kNoValue, "", false, true,
              {{kLocked, kInfo, {kCmd, "@missing", kRec, kStopped}}}},
-        Case{"unlock_dialog", "", "pw", IDC_UNLOCK, 4, "", false, true, {{kUnlocked, kInfo, {kDlg, "4", kOwn, kRec}}}},
-        Case{"unlock_command_line", "/U:pw", "", 0, 4, "", false, true, {{kUnlocked, kInfo, {kCmd, "4", kOwn, kRec}}}},
+        Case{"unlock_dialog", "", "pw", IDC_UNLOCK, 4, "", false, true, {{kUnlocked, kInfo, {kDlg, "4", kOwn, kRec, kNoEnd}}}},
+        Case{"unlock_command_line", "/U:pw", "", 0, 4, "", false, true, {{kUnlocked, kInfo, {kCmd, "4", kOwn, kRec, kNoEnd}}}},
+        // An unlock with an end gives it, as this PC's clock shows it (05:03 UTC is 14:03 in Japan).
+        Case{"unlock_for_command_line", "/T:60:pw", "", 0, 4, "", false, true,
+             {{kUnlocked, kInfo, {kCmd, "4", kOwn, kRec, "2026/12/12 15:03"}}}},
         // An unlock goes ahead from any state but a REG_DWORD 3, and the event says which it was.
-        Case{"unlock_from_start_0", "/U:pw", "", 0, 0, "", false, true, {{kUnlocked, kInfo, {kCmd, "0", kOwn, kRec}}}},
+        Case{"unlock_from_start_0", "/U:pw", "", 0, 0, "", false, true, {{kUnlocked, kInfo, {kCmd, "0", kOwn, kRec, kNoEnd}}}},
         Case{"unlock_from_start_missing", "", "pw", IDC_UNLOCK, kNoValue, "", false, true,
-             {{kUnlocked, kInfo, {kDlg, "@missing", kOwn, kRec}}}},
+             {{kUnlocked, kInfo, {kDlg, "@missing", kOwn, kRec, kNoEnd}}}},
         Case{"wrong_password_dialog", "", "px", IDC_UNLOCK, 4, "", false, true, {{kWrong, kWarn, {kDlg, "4", kOwn}}}},
         Case{"wrong_password_command_line", "/U:px", "", 0, 4, "", false, true,
              {{kWrong, kWarn, {kCmd, "4", kOwn}}}},
@@ -249,7 +255,7 @@ INSTANTIATE_TEST_SUITE_P(
              {{kWriteFailed, kErr, {kCmd, kLock, "Pass", "13", kWrittenOver}}}},
         // A record that can't be written leaves the change as it is; the event says so.
         Case{"unlock_record_denied", "/U:pw", "", 0, 4, "LastUnlock", false, true,
-             {{kUnlocked, kInfo, {kCmd, "4", kOwn, kRecDenied}}}},
+             {{kUnlocked, kInfo, {kCmd, "4", kOwn, kRecDenied, kNoEnd}}}},
         Case{"lock_record_denied", "", "new", IDC_LOCK, 3, "LastLock", false, true,
              {{kLocked, kInfo, {kDlg, "3", kRecDenied, kStopped}}}},
         // A start that is no 4-byte REG_DWORD is told apart from a missing one.

@@ -334,8 +334,11 @@ TEST_F(Dialogs, StartUpRunsTheMainDialogUnderTheMutexAndReturnsItsStatus) {
     fixture::SetStart(4);
     CLockApp app;
     EXPECT_FALSE(app.InitInstance());
-    EXPECT_EQ(TheSystem().calls.front(), "sockets");
-    EXPECT_EQ(TheSystem().calls[1], "mutex");
+    // The arguments first: the relock run is told apart before anything else.
+    ASSERT_GE(TheSystem().calls.size(), 3u);
+    EXPECT_EQ(TheSystem().calls[0], "args");
+    EXPECT_EQ(TheSystem().calls[1], "sockets");
+    EXPECT_EQ(TheSystem().calls[2], "mutex");
     EXPECT_EQ(TheSystem().calls.back(), "release");
     EXPECT_FALSE(TheSystem().mutexOwned);
     EXPECT_EQ(TheDesktop().ran, std::vector<unsigned>{IDD_MAIN});

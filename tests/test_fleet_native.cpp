@@ -481,6 +481,8 @@ struct StandInKovalith {
             if (unreadable || given != password) return kExitWrongPassword;
             locked = false;
             return kExitOk;
+        case contract::Run::kUnlockFor:
+        case contract::Run::kRelock: break;  // the start-up run asks neither
         }
         return kExitUsage;
     }

@@ -222,11 +222,14 @@ TEST_P(StoredPasswords, UnlocksWithTheLocksPasswordOnly) {
     const auto& events = evlog::native::TheLog().events;
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].id, c.status == 0 ? 0x400003E9u : 0x800003EAu);
-    // An unlock tells whether its record was stored; a refusal has none.
-    ASSERT_EQ(events[0].strings.size(), c.status == 0 ? 5u : 4u);
+    // An unlock tells whether its record was stored, and its end (none); a refusal has neither.
+    ASSERT_EQ(events[0].strings.size(), c.status == 0 ? 6u : 4u);
     EXPECT_EQ(events[0].strings[2], "4") << "start before, or now";
     EXPECT_EQ(events[0].strings[3], c.source);
-    if (c.status == 0) { EXPECT_EQ(events[0].strings[4], std::string(c.denied) == "machine" ? "" : "HKLM に保存しました"); }
+    if (c.status == 0) {
+        EXPECT_EQ(events[0].strings[4], std::string(c.denied) == "machine" ? "" : "HKLM に保存しました");
+        EXPECT_EQ(events[0].strings[5], "なし");
+    }
     ExpectNothingStored();
 }
 

@@ -205,6 +205,10 @@ long Copy(const std::string& from, const std::string& to) {
     return Replace(to, bytes);
 }
 
+bool SameFile(const std::string& a, const std::string& b) {
+    return Fold(a) == Fold(b) && native::TheDisk().files.count(Fold(a)) > 0;
+}
+
 bool FileExists(const std::string& path) { return native::TheDisk().files.count(Fold(path)) != 0; }
 
 long Remove(const std::string& path) {

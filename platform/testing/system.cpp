@@ -149,6 +149,7 @@ bool AccountName(CString* name) {
 CString ComputerName() { return CString(native::TheSystem().computerName.c_str()); }
 CString ProgramFilesFolder() { return CString(native::TheSystem().programFiles.c_str()); }
 CString ProgramFolder() { return CString(native::TheSystem().programFolder.c_str()); }
+CString ProgramPath() { return CString((native::TheSystem().programFolder + native::TheSystem().programName).c_str()); }
 
 bool CommandLine(std::string* line) {
     *line = native::TheSystem().commandLine;

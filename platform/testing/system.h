@@ -52,6 +52,7 @@ struct System {
     std::string computerName = "PC-A";
     std::string programFiles = "C:\\Program Files";
     std::string programFolder = "\\\\server\\kovalith\\";
+    std::string programName = "Kovalith.exe";  // this program's file, in programFolder
     // What the Service Control Manager answers for every service: stopped, by default. The
     // names asked, in order, are in serviceQueries.
     ServiceStatus service{0, 1};

@@ -181,6 +181,24 @@ long Copy(const std::string& from, const std::string& to) {
     return static_cast<long>(GetLastError());
 }
 
+namespace {
+
+// The file's volume and index: one file has one, however its path is spelt (case, short names, a
+// share of this PC's).
+bool FileIdentity(const std::string& path, BY_HANDLE_FILE_INFORMATION* info) {
+    win::ScopedHandle file(CreateFileW(LiteralPath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return file && GetFileInformationByHandle(file.get(), info);
+}
+
+}  // namespace
+
+bool SameFile(const std::string& a, const std::string& b) {
+    BY_HANDLE_FILE_INFORMATION one, other;
+    return FileIdentity(a, &one) && FileIdentity(b, &other) && one.dwVolumeSerialNumber == other.dwVolumeSerialNumber &&
+           one.nFileIndexHigh == other.nFileIndexHigh && one.nFileIndexLow == other.nFileIndexLow;
+}
+
 bool FileExists(const std::string& path) {
     DWORD attributes = GetFileAttributesW(LiteralPath(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);

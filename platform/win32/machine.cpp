@@ -48,6 +48,14 @@ CString ProgramFilesFolder() {
     return FromWide(folder);
 }
 
+CString ProgramPath() {
+    WCHAR path[MAX_PATH + 1];
+    DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH + 1);
+    if (n == 0 || n > MAX_PATH) return CString();
+    path[n] = 0;
+    return FromWide(path);
+}
+
 CString ProgramFolder() {
     WCHAR path[MAX_PATH + 1];
     DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH + 1);

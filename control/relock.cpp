@@ -1,0 +1,181 @@
+// CLockDlg's unlock with an end (/T:) and the relock run (/R:) that the Task Scheduler starts at that end.
+#include <cstdio>
+#include <cstring>
+
+#include "control/lock_dlg.h"
+#include "platform/errors.h"
+#include "platform/system.h"
+#include "platform/tasks.h"
+#include "store/environment.h"
+#include "store/program_copy.h"
+
+namespace {
+
+const uint64_t kMinute = 60ull * 10000000;  // FILETIME counts a minute
+
+// The end of an unlock of `minutes` from now, at the start of a whole minute: the Task Scheduler
+// starts a task at second 0 of its minute, and the relock must find its end come then.
+uint64_t EndAfter(int minutes) {
+    const uint64_t end = sys::FileTimeNow() + static_cast<uint64_t>(minutes) * kMinute;
+    return (end + kMinute - 1) / kMinute * kMinute;
+}
+
+bool Is(const CLockRegistry::StartValue& start, int state) {
+    return start.kind == CLockRegistry::StartValue::kValue && start.value == state;
+}
+
+}  // namespace
+
+const char CLockDlg::kRelockTaskName[] = "Kovalith Relock";
+
+CString CLockDlg::EndText(uint64_t time) {
+    sys::LocalTime local;
+    if (!sys::LocalTimeOf(time, &local)) return CString("?");
+    char text[32];
+    std::snprintf(text, sizeof text, "%04u/%02u/%02u %02u:%02u", local.year, local.month, local.day, local.hour,
+                  local.minute);
+    return CString(text);
+}
+
+CLockDlg::RelockEnd CLockDlg::ReadRelockEnd(CLockRegistry& reg) {
+    RelockEnd end;
+    end.kept = reg.LoadRelockTime(&end.time);
+    end.passed = end.kept && sys::FileTimeNow() >= end.time;
+    return end;
+}
+
+void CLockDlg::ClearRelock(CLockRegistry& reg) {
+    // What is left where either fails is harmless: a relock run with no end kept does nothing.
+    reg.RemoveRelockTime();
+    tasks::Delete(kRelockTaskName);
+}
+
+bool CLockDlg::ArrangeRelock(CLockRegistry& reg, uint64_t end, RelockFault* fault, long* error) {
+    *error = tasks::SchedulerRunning();
+    if (*error) {
+        *fault = *error == tasks::kNotRunning ? RelockFault::kSchedulerNotRunning : RelockFault::kSchedulerUnusable;
+        return false;
+    }
+    // The task runs as SYSTEM: never this copy, which may stand where anyone can replace it (a
+    // stick, a share, a desktop), but one in a folder only administrators and SYSTEM may change.
+    const CString self = sys::ProgramPath();
+    std::string failed;
+    if (self.IsEmpty() ||
+        program_copy::Place(std::string(self.GetString(), self.GetLength()), &failed) != program_copy::Placed::kDone) {
+        *fault = RelockFault::kNoProtectedCopy;
+        *error = errors::kAccessDenied;
+        return false;
+    }
+    tasks::Task task;
+    task.program = program_copy::Program();
+    task.parameters = contract::kRelockArgument;
+    task.folder = program_copy::Folder();
+    task.atStart = true;
+    if (!sys::LocalTimeOf(end, &task.at)) {
+        *fault = RelockFault::kTaskNotSaved;
+        *error = errors::kInvalidParameter;
+        return false;
+    }
+    task.at.second = 0;
+    // The end first: a task that runs with no end kept does nothing, an end kept with no task
+    // is locked at the next start by the fleet's run, and shows in every view.
+    if ((*error = reg.SaveRelockTime(end)) != 0) {
+        *fault = RelockFault::kEndNotStored;
+        return false;
+    }
+    if ((*error = tasks::Save(kRelockTaskName, task)) != 0) {
+        reg.RemoveRelockTime();
+        *fault = RelockFault::kTaskNotSaved;
+        return false;
+    }
+    return true;
+}
+
+int CLockDlg::UnlockFor() {
+    CLockRegistry reg;
+    const StartValue before = reg.ReadUsbStorStart();
+    CString password;
+    int outcome = kNoOutcome;
+    if (!TakePassword(password, Operation::kUnlockFor, &outcome)) return outcome;
+
+    // The relock locks under the password kept in the lock's key: a lock an earlier version left
+    // elsewhere is moved there first, under the same password, as a lock found locked does.
+    if (Is(before, CLockRegistry::kLocked)) reg.KeepEarlierLock();
+    const LockPassword lock = reg.LoadLockPassword();
+    if (!lock.Matches(password)) {
+        AuditWrongPassword(before, lock);
+        return kExitWrongPassword;
+    }
+    if (lock.source != CLockRegistry::PasswordSource::kMachine) {
+        AuditRelockFault(kEventRelockNotArranged, RelockFault::kNoLockPassword, 0);
+        return kExitRelockNotArranged;
+    }
+    const uint64_t end = EndAfter(m_nCmdMinutes);
+    RelockFault fault = RelockFault::kTaskNotSaved;
+    long error = 0;
+    if (!ArrangeRelock(reg, end, &fault, &error)) {
+        AuditRelockFault(kEventRelockNotArranged, fault, error);
+        return kExitRelockNotArranged;
+    }
+    const int written = WriteLockState(reg, CLockRegistry::kUnlocked, before, &lock, &end);
+    // A PC left locked keeps no end: its relock would have nothing to do.
+    if (written != kExitOk) ClearRelock(reg);
+    return written;
+}
+
+int CLockDlg::Relock() {
+    m_bCommandLine = true;
+    m_bRelockRun = true;
+    CLockRegistry reg;
+    const StartValue before = reg.ReadUsbStorStart();
+    const bool locked = Is(before, CLockRegistry::kLocked);
+    RelockEnd end = ReadRelockEnd(reg);
+    // The task starts at second 0 of its minute, by a clock that may run a little ahead of the
+    // system time: a run within the minute before the end is the run for it.
+    end.passed = end.kept && sys::FileTimeNow() + kMinute > end.time;
+    if (!end.kept) {
+        // A task left by a run that stopped part-way: it has nothing to do, now or later.
+        tasks::Delete(kRelockTaskName);
+        return locked ? kExitLocked : kExitUnlocked;
+    }
+    if (!end.passed) return locked ? kExitLocked : kExitUnlockedUntil;
+    if (locked) {
+        ClearRelock(reg);
+        return kExitLocked;
+    }
+    // Only under the lock's own password, readable in its key: a lock under none would shut
+    // out every password.
+    const LockPassword lock = reg.LoadLockPassword();
+    if (lock.source != CLockRegistry::PasswordSource::kMachine || !lock.Matches(lock.text)) {
+        AuditRelockFault(kEventRelockFailed, RelockFault::kNoLockPassword, 0);
+        return kExitRegistryFailed;
+    }
+    long error = 0;
+    if (reg.SetUsbStorStart(CLockRegistry::kLocked, &error) != 0) {
+        AuditRelockFault(kEventRelockFailed, RelockFault::kStartNotWritten, error);
+        return kExitRegistryFailed;
+    }
+    const long recorded = Record(reg, CLockRegistry::Change::kLock);
+    m_driverUse = QueryUsbStorUse();
+    AuditLocked(before, recorded, m_driverUse);
+    ClearRelock(reg);
+    return kExitLocked;
+}
+
+bool CLockDlg::IsRelockRun() {
+    int argc = 0;
+    char** argv = nullptr;
+    const bool* exact = nullptr;
+    sys::GetArgs(&argc, &argv, &exact);
+    contract::Run run = contract::Run::kLock;
+    if (argc == 2) return contract::RunOf(argv[1], &run) && run == contract::Run::kRelock;
+    // Started with the parameters alone: the relock's argument is then the whole command line.
+    return argc == 1 && contract::RunOf(argv[0], &run) && run == contract::Run::kRelock && argv[0][3] == '\0';
+}
+
+int CLockDlg::RunRelock() {
+    CLockRegistry reg;
+    if (static_cast<unsigned>(reg.GetOsVersionCode()) < static_cast<unsigned>(kFirstSupportedOs)) return kExitUnsupportedOs;
+    if (reg.IsAdministrator() == 0) return kExitNotAdministrator;
+    return Relock();
+}

@@ -1,0 +1,43 @@
+// The Task Scheduler's stand-in for the tests: what is saved stays in memory until deleted.
+#include "platform/testing/tasks.h"
+
+#include "platform/errors.h"
+
+namespace tasks {
+namespace native {
+
+Scheduler& TheScheduler() {
+    static Scheduler scheduler;
+    return scheduler;
+}
+
+void Reset() { TheScheduler() = Scheduler(); }
+
+}  // namespace native
+
+long SchedulerRunning() { return native::TheScheduler().running; }
+
+long Save(const char* name, const Task& task) {
+    native::Scheduler& s = native::TheScheduler();
+    ++s.saves;
+    if (s.saveError) return s.saveError;
+    s.saved[name] = task;
+    return 0;
+}
+
+long Delete(const char* name) {
+    native::Scheduler& s = native::TheScheduler();
+    ++s.deletes;
+    if (s.deleteError) return s.deleteError;
+    s.saved.erase(name);
+    return 0;
+}
+
+long Load(const char* name, Task* task) {
+    auto found = native::TheScheduler().saved.find(name);
+    if (found == native::TheScheduler().saved.end()) return errors::kFileNotFound;
+    *task = found->second;
+    return 0;
+}
+
+}  // namespace tasks

@@ -1,0 +1,23 @@
+// The Task Scheduler as the tests present it: the saved tasks in memory, and the answers the tests set.
+#pragma once
+#include <map>
+#include <string>
+
+#include "platform/tasks.h"
+
+namespace tasks {
+namespace native {
+
+struct Scheduler {
+    std::map<std::string, Task> saved;  // by name, as given
+    long running = 0;      // SchedulerRunning's answer
+    long saveError = 0;    // Save's answer where not 0: nothing saved
+    long deleteError = 0;  // Delete's answer where not 0: nothing deleted
+    int saves = 0, deletes = 0;
+};
+
+Scheduler& TheScheduler();
+void Reset();
+
+}  // namespace native
+}  // namespace tasks

@@ -1,0 +1,25 @@
+// The copy of Kovalith.exe that runs as SYSTEM: in %ProgramFiles%\Kovalith, a folder only administrators and SYSTEM can change, holding nothing else.
+#pragma once
+#include <string>
+
+namespace program_copy {
+
+// The copy's folder and file: "%ProgramFiles%\Kovalith" and "...\Kovalith.exe"; empty where
+// %ProgramFiles% can't be had.
+std::string Folder();
+std::string Program();
+
+// How placing the copy ended.
+enum class Placed {
+    kDone,        // the copy is `Program()`, in a folder for administrators and SYSTEM alone
+    kNoFolder,    // %ProgramFiles% can't be had, or the folder could not be made so
+    kNotRemoved,  // something else in the folder could not be removed (*path names it)
+    kNotCopied,   // the copy could not be written
+};
+// Makes the folder for administrators and SYSTEM alone (its rights set so again where it had
+// others), removes everything else in it (Windows loads a DLL from a program's own folder first:
+// what another left there would run inside Kovalith as SYSTEM), and copies `source` in, unless
+// `source` is that very file. *path: what could not be removed.
+Placed Place(const std::string& source, std::string* path);
+
+}  // namespace program_copy
