@@ -66,8 +66,10 @@ long ErrorOf(HRESULT hr) {
 }
 
 long OpenScheduler(Held<ITaskScheduler>& scheduler) {
-    return ErrorOf(CoCreateInstance(CLSID_CTaskScheduler, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskScheduler,
-                                    scheduler.receive()));
+    const HRESULT hr = CoCreateInstance(CLSID_CTaskScheduler, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskScheduler,
+                                        scheduler.receive());
+    // Where the scheduler is a client of its service (Wine's), a service that can't start says so here.
+    return hr == SCHED_E_SERVICE_NOT_RUNNING ? kNotRunning : ErrorOf(hr);
 }
 
 const char kScheduleService[] = "Schedule";

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/tasks.h"
 #include "tests/win32/ui_driver.h"
 
 // Usage (captions and texts as code page 932 arguments; timeouts in milliseconds):
@@ -594,6 +595,21 @@ int RegHold(const char* root, const char* path, const char* action, const char* 
     return (verb == "rename" || verb == "away") && !NamesDistinct(root, above) ? 3 : 0;
 }
 
+// The task of that name read back through ITask: program, parameters, folder, the once trigger's
+// local time ("YYYY/MM/DD HH:MM"), and "start" where it also runs at every start; a line each.
+int TaskShow(const char* name) {
+    tasks::Task task;
+    const long rc = tasks::Load(name, &task);
+    if (rc) {
+        std::printf("error %ld\n", rc);
+        return 1;
+    }
+    std::printf("%s\n%s\n%s\n%04u/%02u/%02u %02u:%02u\n%s\n", task.program.c_str(), task.parameters.c_str(),
+                task.folder.c_str(), task.at.year, task.at.month, task.at.day, task.at.hour, task.at.minute,
+                task.atStart ? "start" : "no start");
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -620,6 +636,12 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (verb == "regbytes" && argc == 5) return RegBytes(argv[2], argv[3], argv[4]);
+    if (verb == "task" && argc == 3) return TaskShow(argv[2]);
+    if (verb == "taskdelete" && argc == 3) return tasks::Delete(argv[2]) == 0 ? 0 : 1;
+    if (verb == "scheduler") {
+        std::printf("%ld\n", tasks::SchedulerRunning());
+        return 0;
+    }
     if (verb == "regsddl" && argc == 4) return RegSddl(argv[2], argv[3]);
     if (verb == "filesddl" && argc == 3) return FileSddl(argv[2]);
     if (verb == "regseta" && argc == 6) return RegSetAnsi(argv[2], argv[3], argv[4], argv[5]);
