@@ -7,6 +7,8 @@ namespace {
 // What stops any run before it does anything: Windows, the account, another copy, the start.
 const int kStartRefusals[] = {kExitUnsupportedOs, kExitNotAdministrator, kExitAlreadyRunning, kExitSocketsFailed,
                               kExitNoWindow};
+// The relock run's: it starts no sockets and no window, and runs beside another copy.
+const int kRelockRefusals[] = {kExitUnsupportedOs, kExitNotAdministrator};
 
 struct RunRow {
     Run run;
@@ -65,8 +67,13 @@ bool UnlockForOf(const char* argument, int* minutes, const char** password) {
 }
 
 bool MayAnswer(Run run, int status) {
-    for (int refusal : kStartRefusals)
-        if (status == refusal) return true;
+    if (run == Run::kRelock) {
+        for (int refusal : kRelockRefusals)
+            if (status == refusal) return true;
+    } else {
+        for (int refusal : kStartRefusals)
+            if (status == refusal) return true;
+    }
     for (int answer : RowOf(run).answers) {
         if (answer == -1) break;
         if (status == answer) return true;

@@ -1,4 +1,6 @@
 // CLockDlg's audit trail: one event in the Application log for each lock or unlock it carries out or refuses.
+#include <cstdio>
+
 #include "control/lock_dlg.h"
 #include "kovalith_msg.h"  // the message table's ids, made from res/kovalith.mc
 #include "platform/event_log.h"
@@ -284,9 +286,14 @@ void CLockDlg::AuditUnlocked(const StartValue& before, const LockPassword& check
 
 void CLockDlg::AuditRelockFault(uint32_t id, RelockFault fault, long error) {
     const Words& words = TheWords();
+    // A Windows error in decimal; a COM error (an HRESULT of its own) in hexadecimal, as COM's tools give it.
     Decimal code(error);
+    char hresult[16];
+    const uint32_t bits = static_cast<uint32_t>(error);
+    const bool com = error < 0 || error > 0xFFFF;
+    if (com) std::snprintf(hresult, sizeof hresult, "0x%08X", static_cast<unsigned>(bits));
     const char* strings[] = {m_bRelockRun ? words.relockTask : m_bCommandLine ? words.commandLine : words.dialog,
-                             words.faults[static_cast<int>(fault)], code.text};
+                             words.faults[static_cast<int>(fault)], com ? hresult : code.text};
     LogEvent(id, strings, 3);
 }
 

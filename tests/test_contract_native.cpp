@@ -11,13 +11,17 @@
 #include "contract/kovalith.h"
 #include "platform/testing/dialog.h"
 #include "platform/testing/event_log.h"
+#include "platform/testing/files.h"
 #include "platform/testing/registry.h"
 #include "platform/testing/system.h"
+#include "platform/testing/tasks.h"
 #include "store/lock_registry.h"
 #include "tests/registry_fixture.h"
 
 namespace {
 
+const uint64_t kNow = 134415253800000000ull;  // 2026-12-12 05:03:00 UTC
+const uint64_t kMinute = 600000000ull;
 
 std::string Scrambled(const std::string& text) {
     CString s = CLockRegistry::TransformPassword(CString(text.data(), text.size()), CLockRegistry::kScramble);
@@ -50,6 +54,7 @@ const State kStates[] = {
     {"start_not_written", [] { reg::native::FailSetOf("start"); }},
     {"locked_start_not_written", [] {
          fixture::SetStart(4);
+         fixture::SetLockValue("Pass", reg::kBinary, Scrambled("pw"));
          reg::native::FailSetOf("start");
      }},
     {"pass_not_written", [] { reg::native::FailSetOf("Pass"); }},
@@ -60,6 +65,38 @@ const State kStates[] = {
     {"another_copy", [] { sys::native::TheSystem().mutexExists = true; }},
     {"no_sockets", [] { sys::native::TheSystem().socketsFail = true; }},
     {"no_window", [] { ui_native::TheDesktop().failCreate = true; }},
+    // The driver's service: a device plugged in before the lock, and a service that can't be asked.
+    {"locked_device_in_use", [] {
+         fixture::SetStart(4);
+         fixture::SetLockValue("Pass", reg::kBinary, Scrambled("pw"));
+         sys::native::TheSystem().service = sys::ServiceStatus{0, 4};
+     }},
+    {"locked_use_unknown", [] {
+         fixture::SetStart(4);
+         fixture::SetLockValue("Pass", reg::kBinary, Scrambled("pw"));
+         sys::native::TheSystem().service = sys::ServiceStatus{5, 0};
+     }},
+    // An unlock with an end: to come, come, come with no password of the lock's left to lock under.
+    {"unlocked_until", [] {
+         fixture::SetStart(3);
+         fixture::SetLockValue("Pass", reg::kBinary, Scrambled("pw"));
+         CLockRegistry().SaveRelockTime(kNow + 10 * kMinute);
+     }},
+    {"end_come", [] {
+         fixture::SetStart(3);
+         fixture::SetLockValue("Pass", reg::kBinary, Scrambled("pw"));
+         CLockRegistry().SaveRelockTime(kNow - kMinute);
+     }},
+    {"end_come_no_password", [] {
+         fixture::SetStart(3);
+         CLockRegistry().SaveRelockTime(kNow - kMinute);
+         fixture::RemoveValue(reg::kMachine, "SYSTEM\\Tolvane\\Kovalith", "Pass");
+     }},
+    {"scheduler_stopped", [] {
+         fixture::SetStart(4);
+         fixture::SetLockValue("Pass", reg::kBinary, Scrambled("pw"));
+         tasks::native::TheScheduler().running = tasks::kNotRunning;
+     }},
 };
 
 // The passwords each run is given: the stored one, another, the empty one, one too long, one
@@ -78,7 +115,12 @@ protected:
         ui_native::Reset();
         sys::native::Reset();
         sys::native::TheSystem().token.groups = sys::native::AdministratorGroups();
+        sys::native::TheSystem().fileTime = kNow;
         evlog::native::Reset();
+        files::native::Reset();
+        files::native::MakeFolder("C:\\Program Files");
+        files::native::Put("\\\\server\\kovalith\\Kovalith.exe", "MZ kovalith");
+        tasks::native::Reset();
     }
     // The status of one run of the program, as a script sees it.
     static int Run(const State& state, const std::string& argument, bool exact) {
@@ -97,14 +139,20 @@ protected:
 };
 
 TEST_F(Contract, EveryRunAnswersOnlyWhatTheContractLetsIt) {
-    const contract::Run runs[] = {contract::Run::kLock, contract::Run::kUnlock, contract::Run::kStateCheck,
-                                  contract::Run::kPasswordCheck};
+    const contract::Run runs[] = {contract::Run::kLock,          contract::Run::kUnlock,         contract::Run::kStateCheck,
+                                  contract::Run::kPasswordCheck, contract::Run::kEffectiveCheck, contract::Run::kUnlockFor,
+                                  contract::Run::kRelock};
     std::map<contract::Run, std::set<int>> seen;
     for (contract::Run run : runs) {
+        const bool takesPassword = run != contract::Run::kStateCheck && run != contract::Run::kEffectiveCheck &&
+                                   run != contract::Run::kRelock;
         for (const State& state : kStates) {
             for (const Given& given : kGiven) {
-                if (run == contract::Run::kStateCheck && (!given.text.empty() || !given.exact)) continue;
-                const std::string argument = contract::PrefixOf(run) + given.text;
+                if (!takesPassword && (!given.text.empty() || !given.exact)) continue;
+                // /T:'s minutes before the password; one given with none is the usage.
+                std::string minutes = run == contract::Run::kUnlockFor ? "60:" : "";
+                if (run == contract::Run::kUnlockFor && given.text == "other" && given.exact) minutes = "0:";
+                const std::string argument = contract::PrefixOf(run) + minutes + given.text;
                 const int status = Run(state, argument, given.exact);
                 EXPECT_TRUE(contract::MayAnswer(run, status))
                     << argument.substr(0, 8) << " in state " << state.name << " answered " << status;
@@ -130,6 +178,9 @@ TEST(ContractArguments, RunsByTheirArguments) {
                         {"/U:pw", true, contract::Run::kUnlock},      {"/u:x", true, contract::Run::kUnlock},
                         {"/I:", true, contract::Run::kStateCheck},    {"/i:", true, contract::Run::kStateCheck},
                         {"/C:pw", true, contract::Run::kPasswordCheck}, {"/c:", true, contract::Run::kPasswordCheck},
+                        {"/E:", true, contract::Run::kEffectiveCheck}, {"/e:", true, contract::Run::kEffectiveCheck},
+                        {"/T:5:pw", true, contract::Run::kUnlockFor},   {"/t:", true, contract::Run::kUnlockFor},
+                        {"/R:", true, contract::Run::kRelock},          {"/r:", true, contract::Run::kRelock},
                         {"/S", false, contract::Run::kLock},          {"-S:pw", false, contract::Run::kLock},
                         {"/X:pw", false, contract::Run::kLock},       {"S:pw", false, contract::Run::kLock},
                         {"", false, contract::Run::kLock},            {"/", false, contract::Run::kLock},
