@@ -22,7 +22,8 @@ struct Form {
     Use use;
 };
 const Form kForms[] = {
-    {"/SUMMARY", Use::kSummary}, {"/UNLOCK", Use::kStart}, {"/CHANGE", Use::kStart}, {"/PASSFILE:", Use::kStart},
+    {"/SUMMARY", Use::kSummary}, {"/UNLOCK", Use::kStart},     {"/UNLOCK:", Use::kStart},
+    {"/CHANGE", Use::kStart},    {"/PASSFILE:", Use::kStart},
 };
 // The words that ask for help as they read folded: help, ヘルプ (へるぷ, ﾍﾙﾌﾟ), and help typed
 // with kana on, which the input method turns into へｌｐ.

@@ -48,9 +48,10 @@ HistoryEntry EntryOf(const Summary& s, const std::string& time) {
     // among the not locked, where the summary's own counts take it for unknown.
     const std::vector<int> groups = GroupCounts(s);
     // Still locked after /UNLOCK and locked with a device in use are to do as the not locked
-    // are: the history's column of the not locked holds them too.
+    // are, and a PC unlocked until an end is not locked: the history's column of the not locked
+    // holds them too.
     e.notLocked = groups[static_cast<int>(Group::kNotLocked)] + groups[static_cast<int>(Group::kStillLocked)] +
-                  groups[static_cast<int>(Group::kDeviceInUse)];
+                  groups[static_cast<int>(Group::kDeviceInUse)] + groups[static_cast<int>(Group::kUnlockedUntil)];
     e.noReport = groups[static_cast<int>(Group::kNoReport)];
     e.foundNotLocked = groups[static_cast<int>(Group::kFoundNotLocked)];
     e.unknown = groups[static_cast<int>(Group::kUnknown)];

@@ -123,8 +123,8 @@ std::string FirstList(const std::vector<int>& counts, int total) {
     return "<ul class=\"first\">\n" + list + "</ul>\n";
 }
 
-// The history's parts, bottom last: not locked, no report, still locked after /UNLOCK and locked
-// with a device in use (the history counts them together); unknown, under another password,
+// The history's parts, bottom last: not locked, no report, still locked after /UNLOCK, locked
+// with a device in use and unlocked until an end (the history counts them together); unknown, under another password,
 // found not locked; the rest, locked or unlocked by /UNLOCK as asked.
 const Group kHistoryLooks[] = {Group::kNotLocked, Group::kUnknown, Group::kOtherPassword, Group::kFoundNotLocked, Group::kRest};
 
@@ -137,7 +137,8 @@ std::string HistoryLegend() {
     for (Group g : kHistoryLooks) {
         std::string names = WholeName(g);
         if (g == Group::kNotLocked)
-            for (Group also : {Group::kNoReport, Group::kStillLocked, Group::kDeviceInUse}) names += " / " + WholeName(also);
+            for (Group also : {Group::kNoReport, Group::kStillLocked, Group::kDeviceInUse, Group::kUnlockedUntil})
+                names += " / " + WholeName(also);
         if (g == Group::kRest) names += " / " + WholeName(Group::kUnlocked);
         legend += std::string("<td class=\"swatch s") + LookOf(g).cssClass + "\">" + Escaped(LookOf(g).mark) + "</td><td>" +
                   names + "</td>";

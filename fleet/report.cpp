@@ -32,7 +32,7 @@ namespace {
 
 const char* const kStates[] = {"locked", "not locked", "unknown"};
 const char* const kPasswords[] = {"given", "other", "unreadable", "-", "unknown"};
-const char* const kModes[] = {"lock", "unlock", "change"};
+const char* const kModes[] = {"lock", "unlock", "change", "unlock for"};
 const char* const kPrograms[] = {"local", "share", "pc", "-"};
 const char* const kWays[] = {"-", "dialog", "command line"};
 const char* const kRefusals[] = {"-", "arguments", "code page", "password file"};
@@ -119,6 +119,9 @@ bool Combination(const Report& r) {
     if (!RecordsCombination(r)) return false;
     // Whether a device is in use is asked of a PC found locked, and only of one.
     if (!r.noDeviceField && (r.device != Device::kNotAsked) != (r.state == State::kLocked)) return false;
+    // An end is kept only by a PC not locked; and an unlock with an end is asked by this kit alone.
+    if (!r.untilUtc.empty() && r.state != State::kNotLocked) return false;
+    if (r.mode == Mode::kUnlockFor && r.noDeviceField) return false;
     // A refused run did nothing: no Kovalith, no record read.
     if (r.refused != Refusal::kNone)
         return r.lock == kKitUsage && r.check == kNoStatus && r.state == State::kUnknown &&
@@ -149,7 +152,10 @@ bool Combination(const Report& r) {
     if (!r.noProgramField && r.program == Program::kNone) return false;  // a state check ran
     // LOCK: the lock's or the unlock's answer; under /CHANGE also a password check's that gave no
     // answer, or the kit's 22 (under a third password, or one that can't be read).
-    const bool lockAnswer = KitTakes(r.mode == Mode::kUnlock ? Run::kUnlock : Run::kLock, r.lock);
+    const bool lockAnswer = KitTakes(r.mode == Mode::kUnlock      ? Run::kUnlock
+                                     : r.mode == Mode::kUnlockFor ? Run::kUnlockFor
+                                                                  : Run::kLock,
+                                     r.lock);
     const bool changeAnswer =
         r.mode == Mode::kChange &&
         (KitTakes(Run::kUnlock, r.lock) ||
@@ -193,7 +199,8 @@ std::string Format(const Report& r) {
            StatusText(r.check) + ";" + kStates[static_cast<int>(r.atStart)] + ";" + kPasswords[static_cast<int>(r.password)] +
            ";" + kModes[static_cast<int>(r.mode)] + ";" + kPrograms[static_cast<int>(r.program)] + ";" +
            OrDash(r.unlock.account) + ";" + OrDash(r.unlock.utc) + ";" + kWays[static_cast<int>(r.unlock.way)] + ";" +
-           OrDash(r.lockUtc) + ";" + (r.noDeviceField ? "" : std::string(kDevices[static_cast<int>(r.device)]) + ";") +
+           OrDash(r.lockUtc) + ";" +
+           (r.noDeviceField ? "" : std::string(kDevices[static_cast<int>(r.device)]) + ";" + OrDash(r.untilUtc) + ";") +
            (r.refused == Refusal::kNone ? "" : std::string(kRefusals[static_cast<int>(r.refused)]) + ";") + r.kit + "\r\n";
 }
 
@@ -213,14 +220,17 @@ bool Parse(const std::string& fileName, const std::string& bytes, Report* report
         at = next + 1;
     }
     const size_t count = fields.size();
-    if (count != 16 && count != 15 && count != 14 && count != 10 && count != 9 && count != 6)
+    if (count != 17 && count != 16 && count != 15 && count != 14 && count != 10 && count != 9 && count != 6)
         return *reason = "fields", false;
-    // Fifteen fields: this kit's report, DEVICE before KIT; or the kit of 1.0.0.8's refused run,
-    // REFUSED there. The two fields' words have none in common.
-    r.noDeviceField = !(count == 16 || (count == 15 && WordOf(fields[13], kDevices, &r.device)));
-    if (count == 16 && !WordOf(fields[13], kDevices, &r.device)) return *reason = "words", false;
-    if ((count == 16 || (count == 15 && r.noDeviceField)) &&
-        (!WordOf(fields[count - 2], kRefusals, &r.refused) || r.refused == Refusal::kNone))
+    // This kit: DEVICE and UNTIL before KIT (sixteen fields; seventeen refused, REFUSED last but
+    // KIT). The kit of 1.0.0.8: neither (fourteen; fifteen refused).
+    r.noDeviceField = count < 16;
+    if (!r.noDeviceField) {
+        if (!WordOf(fields[13], kDevices, &r.device)) return *reason = "words", false;
+        if (fields[14] != "-" && !TimeOf(fields[14])) return *reason = "words", false;
+        if (fields[14] != "-") r.untilUtc = fields[14];
+    }
+    if ((count == 17 || count == 15) && (!WordOf(fields[count - 2], kRefusals, &r.refused) || r.refused == Refusal::kNone))
         return *reason = "words", false;
     r.earlierKit = fields.size() == 6;
     r.noProgramField = fields.size() == 9;

@@ -18,8 +18,9 @@ enum class State { kLocked, kNotLocked, kUnknown };
 // lock's, another, one that can't be read; not asked; asked, and /C: gave no answer (another
 // copy running, a time-out, a crash).
 enum class Password { kGiven, kOther, kUnreadable, kNotChecked, kUnknown };
-// What the startup script was set to do: lock, unlock (/UNLOCK), change the password (/CHANGE).
-enum class Mode { kLock, kUnlock, kChange };
+// What the startup script was set to do: lock, unlock (/UNLOCK), change the password (/CHANGE);
+// or an administrator at the PC: unlock until an end (/UNLOCK:minutes), when the PC locks again.
+enum class Mode { kLock, kUnlock, kChange, kUnlockFor };
 // Which Kovalith.exe the run started: the copy it had just written in the administrators'
 // folder; the one beside the kit, where that copy could not be made; the PC's own, where none
 // was beside the kit; none.
@@ -46,23 +47,25 @@ enum class Device { kInUse, kNotInUse, kUnknown, kNotAsked };
 // A status field that holds none ("-").
 const int kNoStatus = -1;
 
-// One line, fifteen fields, each separated by ';', ended by CR LF:
+// One line, sixteen fields, each separated by ';', ended by CR LF:
 //   NAME;YYYY/MM/DD HH:MM:SS;STATE;LOCK;CHECK;AT START;PASSWORD;MODE;PROGRAM;
-//   UNLOCKED BY;UNLOCKED AT;UNLOCKED HOW;LOCKED AT;DEVICE;KIT
+//   UNLOCKED BY;UNLOCKED AT;UNLOCKED HOW;LOCKED AT;DEVICE;UNTIL;KIT
 // NAME the computer's name, as the file's ("NAME.txt"); the local time of the run; STATE and AT
 // START "locked", "not locked" or "unknown" (after the run, and as the first state check found
 // it); LOCK the status of the run's last lock or unlock, or the kit's own (20, 21, 8...);
 // CHECK the last state check's status, or "-" where none ran; PASSWORD "given", "other",
-// "unreadable", "unknown" (no answer) or "-" (not asked); MODE "lock", "unlock" or "change";
+// "unreadable", "unknown" (no answer) or "-" (not asked); MODE "lock", "unlock", "change" or
+// "unlock for";
 // PROGRAM "local", "share", "pc" or "-" (see Program); UNLOCKED BY, AT and HOW the last unlock
 // Kovalith recorded on the PC before the run (the account, its time in UTC, "dialog" or
 // "command line"), all three "-" where none was recorded; LOCKED AT the time (UTC) of the last
 // lock recorded, or "-"; DEVICE "in use", "not in use" or "unknown" where STATE is "locked"
-// (see Device), else "-"; KIT the kit's version.
+// (see Device), else "-"; UNTIL, where STATE is "not locked" and the PC keeps the end of an unlock
+// with one, that end (UTC), when it locks again, else "-"; KIT the kit's version.
 // A run refused before it did anything (status 5) writes one field more, REFUSED, before KIT:
 // "arguments", "code page" or "password file" (see Refusal); STATE and AT START "unknown", LOCK
-// 5, CHECK, PASSWORD, PROGRAM, the records and DEVICE "-".
-// Reports of the kit of 1.0.0.8 hold the same but DEVICE (fourteen fields, fifteen refused); of
+// 5, CHECK, PASSWORD, PROGRAM, the records, DEVICE and UNTIL "-".
+// Reports of the kit of 1.0.0.8 hold the same but DEVICE and UNTIL (fourteen fields, fifteen refused); of
 // 1.0.0.7 hold the same but the four of the records (ten fields); those of
 // 1.0.0.6 not PROGRAM either (nine); those of the earlier kit (lock-usb.bat of version 1.0.0.5)
 // the first six only.
@@ -79,12 +82,13 @@ struct Report {
     LastChange unlock;
     std::string lockUtc;  // empty: no lock recorded
     Device device = Device::kNotAsked;
+    std::string untilUtc;  // empty: no end kept
     std::string kit;
     Refusal refused = Refusal::kNone;  // fifteen fields where not kNone
     bool earlierKit = false;  // six fields: no password, mode or version
     bool noProgramField = false;  // nine fields: the kit of 1.0.0.6
     bool noRecordFields = false;  // ten fields or fewer: no kit before 1.0.0.8 read the records
-    bool noDeviceField = false;   // no kit before 1.0.0.9 asked whether a device was in use
+    bool noDeviceField = false;   // no kit before 1.0.0.9 asked whether a device was in use, or kept an end
 };
 
 // What the kit takes from a run of Kovalith: what the contract lets Kovalith answer (see

@@ -23,8 +23,7 @@ public:
         const State found = StateFound(first);
         if (found == State::kUnknown) {
             // No state: nothing else is asked, and nothing is said to have been checked.
-            const int status = first == kExitOk ? (m_in.mode == Mode::kUnlock ? kKitNotConfirmedUnlock : kKitNotConfirmed)
-                                                : first;
+            const int status = first == kExitOk ? (Unlocks() ? kKitNotConfirmedUnlock : kKitNotConfirmed) : first;
             m_step.report.lock = first;
             return Finished(status, Said(Word::kSayStateUnknown, std::to_string(status)));
         }
@@ -48,19 +47,23 @@ public:
                             W(r.state == State::kLocked ? Word::kSayTooLongLocked : Word::kSayTooLongNotLocked));
         }
         // Whether the run asks Kovalith to change the state: from the state found at the start.
-        m_changed = m_in.mode == Mode::kUnlock ? r.atStart == State::kLocked : r.atStart == State::kNotLocked;
+        // An unlock with an end always changes something: the end, where the PC is not locked.
+        m_changed = m_in.mode == Mode::kUnlockFor ? true
+                    : m_in.mode == Mode::kUnlock  ? r.atStart == State::kLocked
+                                                  : r.atStart == State::kNotLocked;
         bool asked = false;
         switch (m_in.mode) {
         case Mode::kLock: asked = Ask(Run::kLock, m_in.password, &r.lock); break;
         case Mode::kUnlock: asked = Ask(Run::kUnlock, m_in.password, &r.lock); break;
         case Mode::kChange: asked = Change(&r.lock); break;
+        case Mode::kUnlockFor: asked = Ask(Run::kUnlockFor, std::to_string(m_in.minutes) + ":" + m_in.password, &r.lock); break;
         }
         if (!asked) return m_step;
         // Kovalith answers 0 to a lock (an unlock) that finds the state asked already: its own
         // check, a Kovalith's, since the first state check gave a state. Else the state is
         // checked again.
         const bool unchanged = r.lock == kExitOk && !m_changed &&
-                               r.atStart == (m_in.mode == Mode::kUnlock ? State::kNotLocked : State::kLocked);
+                               r.atStart == (Unlocks() ? State::kNotLocked : State::kLocked);
         if (unchanged) r.check = first;
         else if (!Ask(Run::kStateCheck, "", &r.check)) return m_step;
         r.state = StateFound(r.check);
@@ -79,6 +82,8 @@ public:
     }
 
 private:
+    bool Unlocks() const { return m_in.mode == Mode::kUnlock || m_in.mode == Mode::kUnlockFor; }
+
     // A status the run can't give is the kit's 24, whatever it was: nothing unknown is passed on.
     bool Ask(Run run, const std::string& password, int* answer) {
         if (m_next < m_answers.size()) {
@@ -146,6 +151,7 @@ private:
             }
             break;
         case Mode::kUnlock:
+        case Mode::kUnlockFor:
             if (notLocked) return Finished(kExitOk, W(Word::kSayUnlocked));
             exit = r.lock == kExitOk ? kKitNotConfirmedUnlock : r.lock;
             return Finished(exit, Said(Word::kSayNotUnlocked, std::to_string(exit)));

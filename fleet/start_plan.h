@@ -11,6 +11,7 @@ struct PlanInput {
     Mode mode = Mode::kLock;
     std::string password;     // /CHANGE: the old one
     std::string newPassword;  // /CHANGE only
+    int minutes = 0;          // /UNLOCK:minutes only: how long the unlock lasts
 };
 
 // Where `finished` is false, the argument of the next run of Kovalith; else what the run ends

@@ -69,6 +69,16 @@ public:
         m_report.check = decided.check;
         m_report.atStart = decided.atStart;
         m_report.password = decided.password;
+        // Not locked: the end the PC keeps, where an unlock with one was made; an administrator's
+        // /UNLOCK:minutes made it just now, and its record names who.
+        std::string untilLine;
+        uint64_t end = 0;
+        if (m_report.state == State::kNotLocked && CLockRegistry().LoadRelockTime(&end)) {
+            m_report.untilUtc = UtcText(end);
+            sys::LocalTime local;
+            if (sys::LocalTimeOf(end, &local)) untilLine = Said(Word::kSayUntil, LocalTimeText(local, false));
+        }
+        if (m_args.mode == Mode::kUnlockFor && m_report.lock == kExitOk) ReadRecords();
         // Locked: whether the lock holds for every device, or one plugged in before it (before
         // this start's lock, at the PC's start) is still usable.
         std::string driverLine;
@@ -86,6 +96,7 @@ public:
         WriteReport();
         for (const std::string& line : step.lines) Say(line);
         if (!driverLine.empty()) Say(driverLine);
+        if (!untilLine.empty()) Say(untilLine);
         return step.status;
     }
 
@@ -190,11 +201,34 @@ bool PasswordArgument(const std::string& arg, std::string* password, std::string
 
 }  // namespace
 
+namespace {
+
+// /UNLOCK:minutes: 1 to a day, in ASCII digits, as Kovalith's /T: takes them.
+bool UnlockForMinutes(const std::string& arg, int* minutes) {
+    std::string value;
+    if (!SwitchValue(arg, "/UNLOCK:", &value) || value.empty() || value.size() > 4) return false;
+    int n = 0;
+    for (char c : value) {
+        if (c < '0' || c > '9') return false;
+        n = n * 10 + (c - '0');
+    }
+    if (n < 1 || n > contract::kMaxUnlockMinutes) return false;
+    *minutes = n;
+    return true;
+}
+
+}  // namespace
+
 bool ParseStartArguments(const std::vector<std::string>& args, StartArguments* out) {
     StartArguments a;
     size_t at = 0, passwords = 1;
     if (!args.empty() && IsSwitch(args[0], "/UNLOCK")) {
         a.mode = Mode::kUnlock;
+        at = 1;
+    } else if (!args.empty() && SwitchValue(args[0], "/UNLOCK:", &a.passwordFile)) {
+        a.passwordFile.clear();
+        if (!UnlockForMinutes(args[0], &a.minutes)) return false;
+        a.mode = Mode::kUnlockFor;
         at = 1;
     } else if (!args.empty() && IsSwitch(args[0], "/CHANGE")) {
         a.mode = Mode::kChange;
@@ -280,7 +314,9 @@ int RunAtStart(const StartArguments& given, std::string* output) {
 
 int RefuseAtStart(const std::vector<std::string>& args, Refusal why, std::string* output) {
     StartArguments arguments;
+    std::string minutes;
     if (!args.empty() && IsSwitch(args[0], "/UNLOCK")) arguments.mode = Mode::kUnlock;
+    if (!args.empty() && SwitchValue(args[0], "/UNLOCK:", &minutes)) arguments.mode = Mode::kUnlockFor;
     if (!args.empty() && IsSwitch(args[0], "/CHANGE")) arguments.mode = Mode::kChange;
     // The report folder, where the last parameter is one: nothing else of the line is trusted.
     std::string folder;

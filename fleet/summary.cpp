@@ -13,8 +13,16 @@ namespace {
 
 // What the roll-out asked decides: a lock or a change wants the PC locked (under the script's
 // password), an unlock wants it open.
-Group GroupOf(const Item& item) {
+// Whether the report's PC keeps an end still to come at `now`: not locked until then, on purpose.
+bool UntilToCome(const Item& item, uint64_t now) {
+    uint64_t end = 0;
+    return item.readable && FileTimeOfUtc(item.report.untilUtc, &end) && now < end;
+}
+
+Group GroupOf(const Item& item, uint64_t now) {
     if (item.noReport) return Group::kNoReport;
+    if (item.report.refused == Refusal::kNone && item.report.state == State::kNotLocked && UntilToCome(item, now))
+        return Group::kUnlockedUntil;
     if (item.readable && item.report.refused == Refusal::kNone && item.report.mode == Mode::kUnlock &&
         item.report.state == State::kNotLocked)
         return Group::kUnlocked;
@@ -150,6 +158,7 @@ void LocalTimes(Item* item, uint64_t now) {
     if (!item->readable) return;
     item->unlockedLocal = shown(item->report.unlock.utc);
     item->lockedLocal = shown(item->report.lockUtc);
+    item->untilLocal = shown(item->report.untilUtc);
 }
 
 std::string LastUnlockText(const Row& row) {
@@ -163,6 +172,18 @@ std::string LastUnlockText(const Row& row) {
     case Refusal::kNone: break;
     }
     if (row.group == Group::kStillLocked) return W(Word::kNoteStillLocked);
+    // An unlock with an end: until when, and who made it (the run's own record, read after it).
+    if (row.group == Group::kUnlockedUntil)
+        return Said(Word::kNoteUnlockedUntil, item.untilLocal, Shown(r.unlock.account), item.unlockedLocal);
+    if (r.state == State::kNotLocked && !item.untilLocal.empty()) {
+        // Its end has come since, and no report has said the PC locked again: the relock may not
+        // have run (a task deleted, the PC off at that time). Who unlocked it, where the record says.
+        std::string note = Said(Word::kNoteUntilPassed, item.untilLocal);
+        if (r.unlock.way != Way::kNone)
+            note += W(Word::kNoteSeparator) +
+                    Said(Word::kNoteUnlockedBy, Shown(r.unlock.account), item.unlockedLocal, WayShown(r.unlock.way));
+        return note;
+    }
     if (r.state != State::kNotLocked && r.atStart != State::kNotLocked) return std::string();
     // The records were read before the run's own unlock: they tell what came before it.
     if (OwnUnlock(r)) return W(Word::kNoteOwnUnlock);
@@ -279,7 +300,7 @@ Summary Summarize(const std::vector<Item>& items, uint64_t now, unsigned staleDa
         if (expected) listedAs = listed.count(ComputerNameKey(PcOf(item))) ? Listed::kListed : Listed::kNotListed;
         const bool stale = !item.noReport && now > item.time && now - item.time > limit;
         const bool future = !item.noReport && (item.time > now + kFutureTolerance || ClockAhead(item, now));
-        Row row{item, GroupOf(item), stale, future, listedAs,
+        Row row{item, GroupOf(item, now), stale, future, listedAs,
                 item.noReport ? std::string("-") : TimeShown(item.time, now)};
         summary.rows.push_back(row);
         if (listedAs == Listed::kNotListed) ++summary.notListed;
@@ -304,6 +325,7 @@ Summary Summarize(const std::vector<Item>& items, uint64_t now, unsigned staleDa
         case Group::kOtherPassword: ++summary.otherPassword; break;
         case Group::kFoundNotLocked: ++summary.foundNotLocked; break;
         case Group::kUnlocked: ++summary.unlocked; break;
+        case Group::kUnlockedUntil: ++summary.unlockedUntil; break;
         case Group::kRest: break;
         }
         // Locked under another password, or found not locked at the start, counts among the
@@ -402,7 +424,9 @@ std::string Csv(const Summary& summary) {
 }
 
 int ExitStatus(const Summary& summary) {
-    if (summary.notLocked || summary.unknown || summary.noReport || summary.stillLocked || summary.deviceInUse) return 1;
+    if (summary.notLocked || summary.unknown || summary.noReport || summary.stillLocked || summary.deviceInUse ||
+        summary.unlockedUntil)
+        return 1;
     return summary.stale ? 3 : 0;
 }
 

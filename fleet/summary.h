@@ -18,7 +18,7 @@ struct Item {
     bool noReport = false;  // a PC the list names, without a report: fileName is its name
     // The report's record times (UTC) as this PC's clock shows them (see LocalTimes); empty where
     // the report has none.
-    std::string unlockedLocal, lockedLocal;
+    std::string unlockedLocal, lockedLocal, untilLocal;
 };
 
 // Whether the PC is on the list of PCs that should report: no list given; on it; not on it.
@@ -35,6 +35,7 @@ enum class Group {
     kOtherPassword,  // locked, under another password than the startup script's
     kFoundNotLocked, // locked now, found not locked at the start
     kUnlocked,       // not locked after a start that asked /UNLOCK: as the roll-out asked
+    kUnlockedUntil,  // not locked until an end still to come: an administrator's unlock for a while
     kRest,
 };
 
@@ -57,6 +58,7 @@ struct Summary {
     int stillLocked = 0;  // counted among the locked too
     int deviceInUse = 0;  // counted among the locked too
     int unlocked = 0;     // not locked, as a start that asked /UNLOCK wants it
+    int unlockedUntil = 0;  // not locked until an end still to come
     bool listGiven = false;
     int noReport = 0, notListed = 0;
     std::string zone;  // this PC's time zone at the summary's time: "UTC+09:00"
@@ -122,8 +124,9 @@ std::string CountsLine(const Summary& summary);
 // The same rows for a spreadsheet: a header, fields in double quotes, CR LF.
 std::string Csv(const Summary& summary);
 
-// 0 all locked and none stale (a report dated ahead counts as stale); 1 some not locked, unreadable, unknown, without a report, refused,
-// still locked after /UNLOCK, or locked with a USB storage device in use; 3 all locked, some stale.
+// 0 all locked and none stale (a report dated ahead counts as stale); 1 some not locked (an unlock
+// with an end still to come included), unreadable, unknown, without a report, refused, still
+// locked after /UNLOCK, or locked with a USB storage device in use; 3 all locked, some stale.
 // A PC an /UNLOCK start left not locked is as asked: it counts as a locked one does.
 int ExitStatus(const Summary& summary);
 

@@ -12,7 +12,7 @@ const size_t kWords = static_cast<size_t>(Word::kWordCount);
 const char* const kJapanese[kWords] = {
     "ja",
     "ロックされていない", "レポートなし", "/UNLOCK 後もロック中", "ロック中（使用中の装置あり）", "不明", "別のパスワードでロック", "起動時に解除されていた",
-    "/UNLOCK で解除済み", "ロック中",
+    "/UNLOCK で解除済み", "時間指定で解除中", "ロック中",
     "ロックされていない（読めないレポート、起動を拒否したものを含む）",
     "一覧にあるがレポートがない",
     "/UNLOCK を指定した起動の後もロックされている",
@@ -21,6 +21,7 @@ const char* const kJapanese[kWords] = {
     "スタートアップ スクリプトとは別のパスワードでロックされている",
     "起動時には解除されていたが、今はロック中",
     "/UNLOCK を指定した起動の後、指定どおり解除されている",
+    "管理者が時刻を指定して解除し、その時刻はまだ来ていない",
     "スタートアップ スクリプトのパスワードでロック中",
     "次の起動でスタートアップ スクリプトがロックします。すぐにロックするには、そのPCでロックしてください。備考に、だれが解除したか（拒否のときはその理由）があります。",
     "PCがあるか、電源が入っているか、スタートアップ スクリプトが実行されているか確認してください。",
@@ -30,6 +31,7 @@ const char* const kJapanese[kWords] = {
     "ロックされていますが、スタートアップ スクリプトのパスワードでは解除できません。/CHANGE を使うか、そのPCで解除してください。",
     "再びロックしました。だれが解除していたかは備考にあります。",
     "/UNLOCK の指定どおりです。対応は不要です。",
+    "その時刻になると、PCが自分でロックに戻ります。すぐにロックするには、そのPCでロックしてください。",
     "対応は不要です。",
     "PC", "グループ", "状態", "ロック", "確認", "起動時", "パスワード", "経過", "レポート日時", "PCの時計",
     "解除したアカウント", "解除日時", "解除方法", "ロック日時", "一覧", "備考",
@@ -49,6 +51,8 @@ const char* const kJapanese[kWords] = {
     "一覧にない",
     "、",
     "この起動時の /UNLOCK",
+    "%1 まで解除（%2 が %3 に解除）",
+    "%1 にロックに戻る予定でした。その後のレポートはありません",
     "%1 %2台", "、", "。古いレポート %1台", "、一覧にない %1台", "（計 %1台）", "。", "（うち時刻ずれ %1台）",
     "UTC%1",
     "USB大容量記憶装置 %1",
@@ -67,6 +71,7 @@ const char* const kJapanese[kWords] = {
     "使い方: usb-report.bat レポートフォルダ [/DAYS:日数] [/CSV:ファイル] [/EXPECT:ファイル] [/HTML:ファイル] [/HISTORY:ファイル]\r\n",
     "KovalithFleet.exe: スタートアップ スクリプトの実行（lock-usb.bat）、またはレポートの集計（usb-report.bat）。\r\n",
     "使い方: lock-usb.bat [/UNLOCK] パスワード [レポートフォルダ]\r\n"
+    "        lock-usb.bat /UNLOCK:分 パスワード [レポートフォルダ]（1～1440 分だけ解除し、その時刻にロックに戻します）\r\n"
     "        lock-usb.bat /CHANGE 古いパスワード 新しいパスワード [レポートフォルダ]\r\n"
     "パスワードは /PASSFILE:ファイル でも指定できます（パスワードを1行で書いたファイル。ポリシーに書かずに済みます）。\r\n"
     "空白や & ^ ! ( ) < > | を含むパスワードはダブルクォートで囲みます。ダブルクォートを含むパスワードは使えません。\r\n"
@@ -122,13 +127,14 @@ const char* const kJapanese[kWords] = {
     "ダブルクォートがあります（コマンドラインでは Kovalith に渡せません）",
     "ファイルを読み取れません",
     "パスワード ファイルとしては大きすぎます",
+    "%1 にロックに戻ります（タスク スケジューラが実行します）。",
 };
 
 const char* const kEnglish[kWords] = {
     "en",
     "not locked", "no report", "still locked after /UNLOCK", "locked with a USB storage device in use", "unknown",
     "under another password",
-    "found not locked at the start", "unlocked by /UNLOCK", "locked",
+    "found not locked at the start", "unlocked by /UNLOCK", "unlocked until a set time", "locked",
     "not locked, an unreadable report, or a start refused",
     "on the list, without a report",
     "locked after a start that asked /UNLOCK",
@@ -137,6 +143,7 @@ const char* const kEnglish[kWords] = {
     "locked, under another password than the startup script's",
     "locked now, found not locked at the start",
     "not locked after a start that asked /UNLOCK, as asked",
+    "unlocked by an administrator until a time still to come",
     "locked under the startup script's password",
     "Lock them: the startup script locks each at its next start; the note says who unlocked it.",
     "Check that the PC exists, is started and runs the startup script.",
@@ -146,6 +153,7 @@ const char* const kEnglish[kWords] = {
     "Locked, but the script's password does not unlock it: use /CHANGE, or unlock it at the PC.",
     "Locked again; the note says who had unlocked it.",
     "As /UNLOCK asked: nothing to do.",
+    "Each PC locks itself again at its time; to lock one now, lock it at the PC.",
     "Nothing to do.",
     "PC", "Group", "State", "Lock", "Check", "At start", "Password", "Age", "Reported", "PC clock",
     "Unlocked by", "Unlocked at", "Unlocked how", "Locked at", "Listed", "Note",
@@ -165,6 +173,8 @@ const char* const kEnglish[kWords] = {
     "not in the list",
     "; ",
     "this start's /UNLOCK",
+    "unlocked until %1 by %2 at %3",
+    "was to lock again at %1; no report since",
     "%1 %2", ", ", "; stale %1", ", not in the list %1", " (PCs: %1)", ".", " (%1 of them dated ahead)",
     "UTC%1",
     "USB mass storage %1",
@@ -184,6 +194,7 @@ const char* const kEnglish[kWords] = {
     "usage: usb-report.bat REPORT_FOLDER [/DAYS:N] [/CSV:FILE] [/EXPECT:FILE] [/HTML:FILE] [/HISTORY:FILE]\r\n",
     "KovalithFleet.exe: the startup script's run (lock-usb.bat), or the summary of the reports (usb-report.bat).\r\n",
     "usage: lock-usb.bat [/UNLOCK] PASSWORD [REPORT_FOLDER]\r\n"
+    "       lock-usb.bat /UNLOCK:MINUTES PASSWORD [REPORT_FOLDER] (unlocks for 1 to 1440 minutes, then locks again)\r\n"
     "       lock-usb.bat /CHANGE OLD_PASSWORD NEW_PASSWORD [REPORT_FOLDER]\r\n"
     "A password may be /PASSFILE:FILE, a file that holds it on one line, kept off the policy.\r\n"
     "A password holding blanks or any of & ^ ! ( ) < > | goes in double quotes; none can hold a double quote.\r\n"
@@ -242,6 +253,7 @@ const char* const kEnglish[kWords] = {
     "it holds a double quote, which no command line passes on to Kovalith",
     "it can't be read",
     "it is larger than any password file",
+    "It locks again at %1 (the Task Scheduler runs the relock).",
 };
 
 }  // namespace
@@ -296,6 +308,7 @@ const GroupSpec kGroups[] = {
     {"other", "#c4b2e0", "#6040a0", "*", Word::kGroupOtherPassword, Word::kHoldsOtherPassword, Word::kDoOtherPassword, false},
     {"found", "#f7e48c", "#a08c10", "+", Word::kGroupFoundNotLocked, Word::kHoldsFoundNotLocked, Word::kDoFoundNotLocked, false},
     {"unlocked", "#b5d3ea", "#2e6da4", "=", Word::kGroupUnlocked, Word::kHoldsUnlocked, Word::kDoUnlocked, false},
+    {"until", "#a8e0d8", "#2a7a70", "~", Word::kGroupUnlockedUntil, Word::kHoldsUnlockedUntil, Word::kDoUnlockedUntil, false},
     {"locked", "#b7dba5", "#3c7a28", "o", Word::kGroupLocked, Word::kHoldsLocked, Word::kDoLocked, false},
 };
 const size_t kGroupCount = sizeof kGroups / sizeof kGroups[0];

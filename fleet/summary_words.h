@@ -11,12 +11,12 @@ enum class Word {
     kLang,  // the page's language tag
     // The groups, in the order of Group, then what each holds (the legend).
     kGroupNotLocked, kGroupNoReport, kGroupStillLocked, kGroupDeviceInUse, kGroupUnknown, kGroupOtherPassword, kGroupFoundNotLocked,
-    kGroupUnlocked,    kGroupLocked,
+    kGroupUnlocked, kGroupUnlockedUntil, kGroupLocked,
     kHoldsNotLocked, kHoldsNoReport, kHoldsStillLocked, kHoldsDeviceInUse, kHoldsUnknown, kHoldsOtherPassword, kHoldsFoundNotLocked,
-    kHoldsUnlocked,    kHoldsLocked,
+    kHoldsUnlocked, kHoldsUnlockedUntil, kHoldsLocked,
     // What to do about each group, for the page's first lines.
     kDoNotLocked, kDoNoReport, kDoStillLocked, kDoDeviceInUse, kDoUnknown, kDoOtherPassword, kDoFoundNotLocked, kDoUnlocked,
-    kDoLocked,
+    kDoUnlockedUntil, kDoLocked,
     // The columns, in the order of Column.
     kColPc, kColGroup, kColState, kColLock, kColCheck, kColAtStart, kColPassword, kColAge, kColReported, kColPcClock,
     kColUnlockedBy, kColUnlockedAt, kColUnlockedHow, kColLockedAt, kColListed, kColNote,
@@ -27,6 +27,7 @@ enum class Word {
     // The notes.
     kRefusedArguments, kRefusedCodePage, kRefusedPasswordFile, kNoteStillLocked, kNoteOwnUnlock, kNoteUnlockedBy,
     kNoteNotUnlockedSince, kNoteNoUnlock, kNoteDeviceInUse, kNoteDeviceUnknown, kNoteNotListed, kNoteSeparator, kOwnUnlockBy,
+    kNoteUnlockedUntil, kNoteUntilPassed,
     // The counts line.
     kCount, kCountSeparator, kCountStale, kCountNotListed, kCountPcs, kCountEnd, kCountFuture,
     // Times.
@@ -43,7 +44,7 @@ enum class Word {
     kSayGivenUnknown, kSayGivenOther, kSayUnlocked, kSayNotUnlocked, kSayChanged, kSayChangeUnreadable, kSayChangeOther,
     kSayNotChanged, kSayNotLocked, kSayUnsupportedWindows, kSayNotAdministrator, kSayNoProgram, kSayDeviceInUse,
     kSayDeviceErrorUnknown, kSayDeviceStateUnknown, kSayNotCopied, kSayNoKovalith, kSayNotRemoved, kSayReportNotWritten,
-    kSayPasswordFile, kFileCodePage, kFileLines, kFileBlank, kFileQuote, kFileUnread, kFileTooLarge,
+    kSayPasswordFile, kFileCodePage, kFileLines, kFileBlank, kFileQuote, kFileUnread, kFileTooLarge, kSayUntil,
     kWordCount
 };
 

@@ -205,14 +205,14 @@ TEST_P(DriverUse, TheStartupRunsReport) {
         ASSERT_TRUE(Parse("PC-A.txt", report, &read, &reason)) << report << reason;
         if (lockRefused) {
             EXPECT_EQ(status, kExitRegistryFailed);
-            EXPECT_EQ(report, "PC-A;2026/12/13 08:05:09;not locked;2;3;not locked;-;lock;local;-;-;-;-;-;1.0.0.9\r\n");
+            EXPECT_EQ(report, "PC-A;2026/12/13 08:05:09;not locked;2;3;not locked;-;lock;local;-;-;-;-;-;-;1.0.0.9\r\n");
             EXPECT_TRUE(sys::native::TheSystem().serviceQueries.empty());
             continue;
         }
         // Locked is locked: the start-up run's status stays 0; the report and the lines say the rest.
         EXPECT_EQ(status, 0);
         EXPECT_EQ(report, "PC-A;2026/12/13 08:05:09;locked;0;4;not locked;given;lock;local;-;-;-;-;" + GetParam().device +
-                              ";1.0.0.9\r\n");
+                              ";-;1.0.0.9\r\n");
         EXPECT_EQ(DeviceWord(read.device), GetParam().device);
         EXPECT_EQ(output, "USB大容量記憶装置はロック中です。\r\n" + (GetParam().line.empty() ? "" : GetParam().line + "\r\n"));
         EXPECT_EQ(sys::native::TheSystem().serviceQueries, std::vector<std::string>{"USBSTOR"});
@@ -231,7 +231,7 @@ TEST_P(DriverUse, TheSummary) {
         i.time = testdays::Day(day);
         std::string reason;
         i.readable = Parse(i.fileName, name + ";2026/12/13 08:05:09;locked;0;4;locked;given;lock;local;-;-;-;-;" + device +
-                                           ";1.0.0.9\r\n", &i.report, &reason);
+                                           ";-;1.0.0.9\r\n", &i.report, &reason);
         EXPECT_TRUE(i.readable) << reason;
         return i;
     };

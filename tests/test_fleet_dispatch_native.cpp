@@ -19,6 +19,7 @@ using namespace fleet;
 // Japanese Windows.
 const char kStart[] =
     "使い方: lock-usb.bat [/UNLOCK] パスワード [レポートフォルダ]\r\n"
+    "        lock-usb.bat /UNLOCK:分 パスワード [レポートフォルダ]（1～1440 分だけ解除し、その時刻にロックに戻します）\r\n"
     "        lock-usb.bat /CHANGE 古いパスワード 新しいパスワード [レポートフォルダ]\r\n"
     "パスワードは /PASSFILE:ファイル でも指定できます（パスワードを1行で書いたファイル。ポリシーに書かずに済みます）。\r\n"
     "空白や & ^ ! ( ) < > | を含むパスワードはダブルクォートで囲みます。ダブルクォートを含むパスワードは使えません。\r\n"
@@ -241,7 +242,7 @@ TEST_F(Dispatch, EveryFormOfTheCommandLine) {
             else
                 EXPECT_EQ(report, std::string("PC-A;2026/12/13 08:05:09;unknown;5;-;unknown;-;") +
                                       (c.line.find("/UNLOCK") != std::string::npos ? "unlock" : c.line.find("/CHANGE") != std::string::npos ? "change" : "lock") +
-                                      ";-;-;-;-;-;-;" + c.why + ";1.0.0.9\r\n");
+                                      ";-;-;-;-;-;-;-;" + c.why + ";1.0.0.9\r\n");
             break;
         }
     }
@@ -277,7 +278,7 @@ TEST_F(Dispatch, APolicysHelpWordIsReportedRefused) {
         EXPECT_EQ(output, kHelp);
         EXPECT_TRUE(asked.empty());
         EXPECT_EQ(files::native::Get("C:\\reports\\PC-A.txt"),
-                  system ? "PC-A;2026/12/13 08:05:09;unknown;5;-;unknown;-;lock;-;-;-;-;-;-;arguments;1.0.0.9\r\n"
+                  system ? "PC-A;2026/12/13 08:05:09;unknown;5;-;unknown;-;lock;-;-;-;-;-;-;-;arguments;1.0.0.9\r\n"
                          : "<missing>");
     }
 }
@@ -346,6 +347,7 @@ TEST_F(Dispatch, TheUsageInEnglishElsewhere) {
     EXPECT_EQ(output.substr(0, output.find("A password may be")),
               "KovalithFleet.exe: the startup script's run (lock-usb.bat), or the summary of the reports (usb-report.bat).\r\n"
               "usage: lock-usb.bat [/UNLOCK] PASSWORD [REPORT_FOLDER]\r\n"
+              "       lock-usb.bat /UNLOCK:MINUTES PASSWORD [REPORT_FOLDER] (unlocks for 1 to 1440 minutes, then locks again)\r\n"
               "       lock-usb.bat /CHANGE OLD_PASSWORD NEW_PASSWORD [REPORT_FOLDER]\r\n");
     EXPECT_NE(output.find("usage: usb-report.bat REPORT_FOLDER"), std::string::npos) << output;
 }

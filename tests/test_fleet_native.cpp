@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"refused_code_page", "PC01.txt", "PC01;2026/12/13 08:05:09;unknown;5;-;unknown;-;unlock;-;-;-;-;-;code page;1.0.0.8\r\n", nullptr},
         ParseCase{"refused_password_file", "PC01.txt", "PC01;2026/12/13 08:05:09;unknown;5;-;unknown;-;change;-;-;-;-;-;password file;1.0.0.8\r\n", nullptr},
         // Fifteen fields, "-" where a device's word goes: this kit's form, and a status 5 that says no refusal.
-        ParseCase{"refused_without_why", "PC01.txt", "PC01;2026/12/13 08:05:09;unknown;5;-;unknown;-;lock;-;-;-;-;-;-;1.0.0.9\r\n", "combination"},
+        ParseCase{"refused_without_why", "PC01.txt", "PC01;2026/12/13 08:05:09;unknown;5;-;unknown;-;lock;-;-;-;-;-;-;-;1.0.0.9\r\n", "combination"},
         // Each kit wrote its own count of fields under its own version: no other pair is a kit's.
         ParseCase{"kit_no_kit_wrote", "PC01.txt", "PC01;2026/12/13 08:05:09;locked;0;4;locked;given;lock;local;-;-;-;-;9.9.9.9\r\n", "kit"},
         ParseCase{"kit_before_the_kit_version", "PC01.txt", "PC01;2026/12/13 08:05:09;locked;0;4;locked;given;lock;1.0.0.5\r\n", "kit"},
@@ -132,7 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"kit_of_ten_fields_as_1006", "PC01.txt", "PC01;2026/12/13 08:05:09;locked;0;4;locked;given;lock;local;1.0.0.6\r\n", "kit"},
         ParseCase{"kit_1006_with_records", "PC01.txt", "PC01;2026/12/13 08:05:09;locked;0;4;locked;given;lock;local;-;-;-;-;1.0.0.6\r\n", "kit"},
         ParseCase{"kit_1009_without_its_device", "PC01.txt", "PC01;2026/12/13 08:05:09;locked;0;4;locked;given;lock;local;-;-;-;-;1.0.0.9\r\n", "kit"},
-        ParseCase{"kit_1008_with_a_device", "PC01.txt", "PC01;2026/12/13 08:05:09;locked;0;4;locked;given;lock;local;-;-;-;-;not in use;1.0.0.8\r\n", "kit"},
+        // Fifteen fields are the kit of 1.0.0.8's refused run: a device's word is no refusal.
+        ParseCase{"kit_1008_with_a_device", "PC01.txt", "PC01;2026/12/13 08:05:09;locked;0;4;locked;given;lock;local;-;-;-;-;not in use;1.0.0.8\r\n", "words"},
         ParseCase{"kit_1007", "PC01.txt", "PC01;2026/12/13 08:05:09;locked;0;4;locked;given;lock;local;1.0.0.7\r\n", nullptr},
         ParseCase{"refused_for_another_why", "PC01.txt", "PC01;2026/12/13 08:05:09;unknown;5;-;unknown;-;lock;-;-;-;-;-;Arguments;1.0.0.8\r\n", "words"},
         ParseCase{"status_5_not_refused", "PC01.txt", "PC01;2026/12/13 08:05:09;unknown;5;-;unknown;-;lock;-;-;-;-;-;1.0.0.8\r\n", "combination"},
@@ -176,7 +177,7 @@ TEST(Report, FormatIsReadBackAsWritten) {
     r.device = Device::kNotInUse;
     r.kit = kKitVersion;
     const std::string line = Format(r);
-    EXPECT_EQ(line, "PC01;2026/12/13 08:05:09;locked;0;4;not locked;given;change;local;-;-;-;-;not in use;1.0.0.9\r\n");
+    EXPECT_EQ(line, "PC01;2026/12/13 08:05:09;locked;0;4;not locked;given;change;local;-;-;-;-;not in use;-;1.0.0.9\r\n");
     Report back;
     std::string reason;
     ASSERT_TRUE(Parse("PC01.txt", line, &back, &reason)) << reason;
@@ -236,8 +237,38 @@ TEST(Summary, GroupsCountsAndOrder) {
     // Each group's count, as the page's legend gives it; the locked are the group's alone.
     EXPECT_EQ(table.substr(table.rfind("\r\n", table.size() - 3) + 2),
               "[X] not locked 2, [-] no report 0, [!] still locked after /UNLOCK 0, [U] locked with a USB storage device in use 0, "
-              "[?] unknown 1, [*] under another password 1, [+] found not locked at the start 1, [=] unlocked by /UNLOCK 0, "
+              "[?] unknown 1, [*] under another password 1, [+] found not locked at the start 1, [=] unlocked by /UNLOCK 0, [~] unlocked until a set time 0, "
               "[o] locked 3 (PCs: 8); stale 1.\r\n");
+}
+
+// An unlock with an end: its own group while the end is still to come (until when, by whom);
+// once it has come with no report since, among the not locked, and the note says the relock was due.
+TEST(Summary, AnUnlockWithAnEnd) {
+    const InEnglish english;
+    // Day 100 is 2026/12/14 00:00 UTC; the reports' PCs unlocked at 2026/12/13 23:30 UTC.
+    const std::string rest = "not locked;0;3;locked;-;unlock for;local;OFFICE\\suzuki;2026/12/13 23:30:00;command line;-;-;";
+    std::vector<Item> items = {
+        Read("UNTIL.txt", Line("UNTIL", (rest + "2026/12/14 01:30:00;1.0.0.9").c_str()), 100),
+        Read("DUE.txt", Line("DUE", (rest + "2026/12/13 23:50:00;1.0.0.9").c_str()), 100),
+        Read("LOCKED.txt", Line("LOCKED", "locked;0;4;locked;given;lock;1.0.0.6"), 100),
+    };
+    ASSERT_TRUE(items[0].readable && items[1].readable);
+    Summary s = Summarize(items, testdays::Day(100), 7);
+    ASSERT_EQ(s.rows.size(), 3u);
+    EXPECT_EQ(s.rows[0].item.fileName, "DUE.txt");
+    EXPECT_EQ(s.rows[0].group, Group::kNotLocked);
+    EXPECT_EQ(FieldsOf(s.rows[0]).note,
+              "was to lock again at 2026/12/14 08:50:00; no report since; unlocked by OFFICE\\suzuki 2026/12/14 08:30:00, command line");
+    EXPECT_EQ(s.rows[1].item.fileName, "UNTIL.txt");
+    EXPECT_EQ(s.rows[1].group, Group::kUnlockedUntil);
+    EXPECT_EQ(FieldsOf(s.rows[1]).note, "unlocked until 2026/12/14 10:30:00 by OFFICE\\suzuki at 2026/12/14 08:30:00");
+    EXPECT_EQ(s.unlockedUntil, 1);
+    EXPECT_EQ(s.notLocked, 1);
+    // Not locked, on purpose or not: the status says so.
+    EXPECT_EQ(ExitStatus(s), 1);
+    EXPECT_EQ(ExitStatus(Summarize({items[0], items[2]}, testdays::Day(100), 7)), 1);
+    // Two hours on, the first one's end has come too.
+    EXPECT_EQ(Summarize(items, testdays::Day(100) + 2 * 36000000000ull, 7).unlockedUntil, 0);
 }
 
 TEST(Summary, ExitStatusOfAllLocked) {
@@ -401,6 +432,13 @@ TEST(StartArguments, WholeOrNothing) {
         {{"/unlock", "pw", "C:\\r"}, true, Mode::kUnlock, "pw", "", "C:\\r"},
         {{"/CHANGE", "old", "new"}, true, Mode::kChange, "old", "new", ""},
         {{"/CHANGE", "old", "new", "\\\\server\\share"}, true, Mode::kChange, "old", "new", "\\\\server\\share"},
+        {{"/UNLOCK:60", "pw", "C:\\r"}, true, Mode::kUnlockFor, "pw", "", "C:\\r"},
+        {{"/unlock:1440", "pw"}, true, Mode::kUnlockFor, "pw", "", ""},
+        {{"/UNLOCK:0", "pw"}, false, Mode::kLock, "", "", ""},
+        {{"/UNLOCK:1441", "pw"}, false, Mode::kLock, "", "", ""},
+        {{"/UNLOCK:", "pw"}, false, Mode::kLock, "", "", ""},
+        {{"/UNLOCK:6O", "pw"}, false, Mode::kLock, "", "", ""},
+        {{"/UNLOCK:60"}, false, Mode::kLock, "", "", ""},
         {{}, false, Mode::kLock, "", "", ""},
         {{"a", "b", "c"}, false, Mode::kLock, "", "", ""},
         {{"pass", "word"}, false, Mode::kLock, "", "", ""},
@@ -481,11 +519,26 @@ struct StandInKovalith {
             if (unreadable || given != password) return kExitWrongPassword;
             locked = false;
             return kExitOk;
-        case contract::Run::kUnlockFor:
-        case contract::Run::kRelock: break;  // the start-up run asks neither
+        case contract::Run::kUnlockFor: {
+            // MINUTES:PASSWORD: as Kovalith does, the end and who unlocked are kept on the PC.
+            const size_t colon = given.find(':');
+            if (colon == std::string::npos) return kExitUsage;
+            if (locked && (unreadable || given.substr(colon + 1) != password)) return kExitWrongPassword;
+            locked = false;
+            CLockRegistry().SaveRelockTime(kUnlockEnd);
+            CLockRegistry::ChangeRecord record;
+            record.time = kUnlockTime;
+            record.way = CLockRegistry::Way::kCommandLine;
+            record.account = "OFFICE\\suzuki";
+            CLockRegistry().SaveRecord(CLockRegistry::Change::kUnlock, record);
+            return kExitOk;
+        }
+        case contract::Run::kRelock: break;  // the start-up run never asks it
         }
         return kExitUsage;
     }
+    // When the stand-in's /T: unlocks, and the end it keeps: 2026/12/13 00:05:00 and 01:05:00 UTC.
+    static const uint64_t kUnlockTime = 134415939000000000ull, kUnlockEnd = 134415975000000000ull;
 };
 
 class StartupRun : public ::testing::Test {
@@ -532,9 +585,28 @@ TEST_F(StartupRun, LocksAnUnlockedPcAndReports) {
     // "given" is what /C: answered in this run, also for a lock this run made.
     EXPECT_EQ(pc.asked, (std::vector<std::string>{"/I:", "/S:fleet", "/I:", "/C:fleet"}));
     EXPECT_EQ(output, "USB大容量記憶装置はロック中です。\r\n");
-    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;0;4;not locked;given;lock;local;-;-;-;-;not in use;1.0.0.9\r\n");
+    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;0;4;not locked;given;lock;local;-;-;-;-;not in use;-;1.0.0.9\r\n");
     EXPECT_EQ(files::native::Get("C:\\Program Files\\Kovalith\\Kovalith.exe"), "MZ kovalith");
     EXPECT_TRUE(files::native::TheDisk().adminFolders.count("c:\\program files\\kovalith"));
+}
+
+// An administrator at the PC unlocks it for a while: /T: with the minutes, the end in the report
+// with who unlocked (the run's own unlock, read after it), and a line that says until when.
+TEST_F(StartupRun, UnlocksForAWhileAndReportsTheEnd) {
+    pc.locked = true;
+    pc.password = "fleet";
+    EXPECT_EQ(Start({"/UNLOCK:60", "fleet", "C:\\reports"}), 0);
+    EXPECT_FALSE(pc.locked);
+    EXPECT_EQ(pc.asked, (std::vector<std::string>{"/I:", "/T:60:fleet", "/I:"}));
+    EXPECT_EQ(output, "USB大容量記憶装置はロックされていません。\r\n2026/12/13 10:05 にロックに戻ります（タスク スケジューラが実行します）。\r\n");
+    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;not locked;0;3;locked;-;unlock for;local;OFFICE\\suzuki;2026/12/13 00:05:00;"
+                            "command line;-;-;2026/12/13 01:05:00;1.0.0.9\r\n");
+    // A wrong password: nothing unlocked, no end.
+    SetUp();
+    pc.locked = true;
+    pc.password = "other";
+    EXPECT_EQ(Start({"/unlock:5", "fleet", "C:\\reports"}), 1);
+    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;1;4;locked;other;unlock for;local;-;-;-;-;not in use;-;1.0.0.9\r\n");
 }
 
 // The report carries the PC's records as the run found them at its start: the last unlock
@@ -564,7 +636,7 @@ TEST_F(StartupRun, ReportsTheRecordsFoundAtTheStart) {
     CLockRegistry().SaveRecord(CLockRegistry::Change::kLock, {locked, CLockRegistry::Way::kCommandLine, "NT AUTHORITY\\SYSTEM"});
     EXPECT_EQ(Start({"fleet", "C:\\reports"}), 0);
     EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;0;4;not locked;given;lock;local;OFFICE\\\x83\x5c;"
-                            "2026/12/12 05:03:00;dialog;2026/12/11 23:03:00;not in use;1.0.0.9\r\n");
+                            "2026/12/12 05:03:00;dialog;2026/12/11 23:03:00;not in use;-;1.0.0.9\r\n");
     fleet::Report read;
     std::string reason;
     EXPECT_TRUE(fleet::Parse("PC-A.txt", ReportLine(), &read, &reason)) << reason;
@@ -572,7 +644,7 @@ TEST_F(StartupRun, ReportsTheRecordsFoundAtTheStart) {
     fixture::SetLockValue("LastUnlock", reg::kSz, "OFFICE\\tanaka");
     pc = StandInKovalith();
     EXPECT_EQ(Start({"fleet", "C:\\reports"}), 0);
-    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;0;4;not locked;given;lock;local;-;-;-;2026/12/11 23:03:00;not in use;1.0.0.9\r\n");
+    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;0;4;not locked;given;lock;local;-;-;-;2026/12/11 23:03:00;not in use;-;1.0.0.9\r\n");
 }
 
 // The password reaches Kovalith exactly as given: a trailing backslash, blanks, specials.
@@ -591,7 +663,7 @@ TEST_F(StartupRun, ALockUnderAnotherPasswordIsSaid) {
     EXPECT_EQ(Start({"fleet", "C:\\reports"}), 0);
     EXPECT_EQ(pc.asked, (std::vector<std::string>{"/I:", "/S:fleet", "/C:fleet"}));
     EXPECT_EQ(output, "USB大容量記憶装置はロック中です。\r\n指定したパスワードとは別のパスワードでロックされています。\r\n");
-    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;0;4;locked;other;lock;local;-;-;-;-;not in use;1.0.0.9\r\n");
+    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;0;4;locked;other;lock;local;-;-;-;-;not in use;-;1.0.0.9\r\n");
 }
 
 struct ChangeCase {
@@ -620,15 +692,15 @@ INSTANTIATE_TEST_SUITE_P(
     Table, Change,
     ::testing::Values(
         ChangeCase{"under_the_old", true, "old", 0, {"/I:", "/C:new", "/C:old", "/U:old", "/S:new", "/I:", "/C:new"},
-                   "locked;0;4;locked;given;change;local;-;-;-;-;not in use;1.0.0.9", "USB大容量記憶装置は新しいパスワードでロック中です。"},
+                   "locked;0;4;locked;given;change;local;-;-;-;-;not in use;-;1.0.0.9", "USB大容量記憶装置は新しいパスワードでロック中です。"},
         // Changed already: a lock that changes nothing (Kovalith's 0 is its own check), no
         // unlock and no refusal.
         ChangeCase{"under_the_new", true, "new", 0, {"/I:", "/C:new", "/S:new"},
-                   "locked;0;4;locked;given;change;local;-;-;-;-;not in use;1.0.0.9", "USB大容量記憶装置は新しいパスワードでロック中です。"},
+                   "locked;0;4;locked;given;change;local;-;-;-;-;not in use;-;1.0.0.9", "USB大容量記憶装置は新しいパスワードでロック中です。"},
         ChangeCase{"not_locked", false, "", 0, {"/I:", "/S:new", "/I:", "/C:new"},
-                   "locked;0;4;not locked;given;change;local;-;-;-;-;not in use;1.0.0.9", "USB大容量記憶装置は新しいパスワードでロック中です。"},
+                   "locked;0;4;not locked;given;change;local;-;-;-;-;not in use;-;1.0.0.9", "USB大容量記憶装置は新しいパスワードでロック中です。"},
         ChangeCase{"under_a_third", true, "third", 22, {"/I:", "/C:new", "/C:old", "/I:", "/C:new"},
-                   "locked;22;4;locked;other;change;local;-;-;-;-;not in use;1.0.0.9",
+                   "locked;22;4;locked;other;change;local;-;-;-;-;not in use;-;1.0.0.9",
                    "USB大容量記憶装置は別のパスワードでロックされているため、変更しませんでした（終了コード 22）。"}),
     [](const ::testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
 
@@ -668,40 +740,40 @@ INSTANTIATE_TEST_SUITE_P(
     Table, ChangeFails,
     ::testing::Values(
         ChangeFailure{"check_of_the_new_no_answer", {{"/C:new", 9}}, "new", 9, {"/I:", "/C:new", "/I:", "/C:new"},
-                      "locked;9;4;locked;unknown;change;local;-;-;-;-;not in use;1.0.0.9",
+                      "locked;9;4;locked;unknown;change;local;-;-;-;-;not in use;-;1.0.0.9",
                       "USB大容量記憶装置はロック中ですが、新しいパスワードではロックされていません（終了コード 9）。\r\n", true},
         ChangeFailure{"check_of_the_new_crashed", {{"/C:new", kCrash}}, "new", 24, {"/I:", "/C:new", "/I:", "/C:new"},
-                      "locked;24;4;locked;unknown;change;local;-;-;-;-;not in use;1.0.0.9",
+                      "locked;24;4;locked;unknown;change;local;-;-;-;-;not in use;-;1.0.0.9",
                       "USB大容量記憶装置はロック中ですが、新しいパスワードではロックされていません（終了コード 24）。\r\n", true},
         ChangeFailure{"check_of_the_old_timed_out", {{"/C:old", proc::native::kNeverEnds}}, "new", 23,
-                      {"/I:", "/C:new", "/C:old", "/I:", "/C:new"}, "locked;23;4;locked;other;change;local;-;-;-;-;not in use;1.0.0.9",
+                      {"/I:", "/C:new", "/C:old", "/I:", "/C:new"}, "locked;23;4;locked;other;change;local;-;-;-;-;not in use;-;1.0.0.9",
                       "USB大容量記憶装置はロック中ですが、新しいパスワードではロックされていません（終了コード 23）。\r\n", true},
         ChangeFailure{"unlock_refused", {{"/U:old", 1}}, "new", 1, {"/I:", "/C:new", "/C:old", "/U:old", "/I:", "/C:new"},
-                      "locked;1;4;locked;other;change;local;-;-;-;-;not in use;1.0.0.9",
+                      "locked;1;4;locked;other;change;local;-;-;-;-;not in use;-;1.0.0.9",
                       "USB大容量記憶装置はロック中ですが、新しいパスワードではロックされていません（終了コード 1）。\r\n", true},
         // The unlock under the old password could not write its start value: the PC stays locked
         // under the old one, and nothing more is asked than the state and the new password's check.
         ChangeFailure{"unlock_write_failed", {{"/U:old", 2}}, "new", 2, {"/I:", "/C:new", "/C:old", "/U:old", "/I:", "/C:new"},
-                      "locked;2;4;locked;other;change;local;-;-;-;-;not in use;1.0.0.9",
+                      "locked;2;4;locked;other;change;local;-;-;-;-;not in use;-;1.0.0.9",
                       "USB大容量記憶装置はロック中ですが、新しいパスワードではロックされていません（終了コード 2）。\r\n", true},
         ChangeFailure{"lock_under_the_new_fails", {{"/S:new", 2}}, "new", 2,
                       {"/I:", "/C:new", "/C:old", "/U:old", "/S:new", "/S:old", "/I:", "/C:new"},
-                      "locked;2;4;locked;other;change;local;-;-;-;-;not in use;1.0.0.9",
+                      "locked;2;4;locked;other;change;local;-;-;-;-;not in use;-;1.0.0.9",
                       "新しいパスワードでのロックに失敗したため（Kovalith の終了コード 2）、古いパスワードでロックし直しました。\r\n"
                       "USB大容量記憶装置はロック中ですが、新しいパスワードではロックされていません（終了コード 2）。\r\n", true},
         ChangeFailure{"lock_again_fails_too", {{"/S:new", 2}, {"/S:old", 9}}, "new", 2,
                       {"/I:", "/C:new", "/C:old", "/U:old", "/S:new", "/S:old", "/I:"},
-                      "not locked;2;3;locked;-;change;local;-;-;-;-;-;1.0.0.9",
+                      "not locked;2;3;locked;-;change;local;-;-;-;-;-;-;1.0.0.9",
                       "新しいパスワードでのロックに失敗し（Kovalith の終了コード 2）、古いパスワードでの再ロックにも失敗しました"
                       "（Kovalith の終了コード 9）。\r\nUSB大容量記憶装置はロックされていません（終了コード 2）。\r\n", false},
         // A status no Kovalith gives, -1 among them, is the kit's 24: never taken for a time-out.
         ChangeFailure{"check_of_the_new_ended_with_minus_1", {{"/C:new", 0xFFFFFFFF}}, "new", 24,
-                      {"/I:", "/C:new", "/I:", "/C:new"}, "locked;24;4;locked;unknown;change;local;-;-;-;-;not in use;1.0.0.9",
+                      {"/I:", "/C:new", "/I:", "/C:new"}, "locked;24;4;locked;unknown;change;local;-;-;-;-;not in use;-;1.0.0.9",
                       "USB大容量記憶装置はロック中ですが、新しいパスワードではロックされていません（終了コード 24）。\r\n", true},
         // A new password the lock would refuse is found out before anything changes; the state is
         // still checked and reported, and the lock is not under the new password.
         ChangeFailure{"new_password_too_long", {}, std::string(128, 'n'), 6, {"/I:", "/C:old"},
-                      "locked;6;4;locked;other;change;local;-;-;-;-;not in use;1.0.0.9",
+                      "locked;6;4;locked;other;change;local;-;-;-;-;not in use;-;1.0.0.9",
                       "新しいパスワードが 127 バイトを超えるため、変更しませんでした（終了コード 6）。USB大容量記憶装置はロック中です。\r\n",
                       true}),
     [](const ::testing::TestParamInfo<ChangeFailure>& info) { return std::string(info.param.name); });
@@ -713,7 +785,7 @@ TEST_F(StartupRun, AChangeOnAnUnreadablePassword) {
     pc.unreadable = true;
     EXPECT_EQ(Start({"/CHANGE", "old", "new", "C:\\reports"}), 22);
     EXPECT_EQ(pc.asked, (std::vector<std::string>{"/I:", "/C:new", "/C:old", "/I:", "/C:new"}));
-    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;22;4;locked;unreadable;change;local;-;-;-;-;not in use;1.0.0.9\r\n");
+    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;22;4;locked;unreadable;change;local;-;-;-;-;not in use;-;1.0.0.9\r\n");
     EXPECT_EQ(output, "USB大容量記憶装置はロック中ですが、保存されたパスワードを読み取れないため、変更しませんでした（終了コード 22）。\r\n");
     Report r;
     std::string reason;
@@ -726,7 +798,7 @@ TEST_F(StartupRun, APasswordCheckWithoutAnAnswer) {
     pc.password = "earlier";
     pc.fail = {{"/C:fleet", 9}};
     EXPECT_EQ(Start({"fleet", "C:\\reports"}), 0);
-    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;0;4;locked;unknown;lock;local;-;-;-;-;not in use;1.0.0.9\r\n");
+    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;0;4;locked;unknown;lock;local;-;-;-;-;not in use;-;1.0.0.9\r\n");
     EXPECT_EQ(output, "USB大容量記憶装置はロック中です。\r\n指定したパスワードでロックされているかどうかは確認できませんでした。\r\n");
 }
 
@@ -736,10 +808,10 @@ TEST_F(StartupRun, UnlockReportsTheStateFound) {
     EXPECT_EQ(Start({"/UNLOCK", "wrong", "C:\\reports"}), 1);
     EXPECT_EQ(pc.asked, (std::vector<std::string>{"/I:", "/U:wrong", "/I:", "/C:wrong"}));
     EXPECT_EQ(output, "USB大容量記憶装置のロックが解除されていません（終了コード 1）。\r\n");
-    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;1;4;locked;other;unlock;local;-;-;-;-;not in use;1.0.0.9\r\n");
+    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;1;4;locked;other;unlock;local;-;-;-;-;not in use;-;1.0.0.9\r\n");
     EXPECT_EQ(Start({"/UNLOCK", "fleet", "C:\\reports"}), 0);
     EXPECT_EQ(output, "USB大容量記憶装置はロックされていません。\r\n");
-    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;not locked;0;3;locked;-;unlock;local;-;-;-;-;-;1.0.0.9\r\n");
+    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;not locked;0;3;locked;-;unlock;local;-;-;-;-;-;-;1.0.0.9\r\n");
 }
 
 // Where nothing could be checked the state is unknown, never "not locked", and nothing waits
@@ -755,17 +827,17 @@ TEST_F(StartupRun, WhereNothingIsCheckedTheStateIsUnknown) {
     };
     const Row rows[] = {
         {"windows_7", [](StartupRun&) { sys::native::TheSystem().version = {2, 6, 1}; }, 21,
-         "unknown;21;-;unknown;-;lock;-;-;-;-;-;-;1.0.0.9", "この Windows のバージョンでは Kovalith は動作しません。何もしませんでした（終了コード 21）。", 0},
+         "unknown;21;-;unknown;-;lock;-;-;-;-;-;-;-;1.0.0.9", "この Windows のバージョンでは Kovalith は動作しません。何もしませんでした（終了コード 21）。", 0},
         {"not_an_administrator", [](StartupRun&) { sys::native::TheSystem().token.groups = {{"S-1-5-32-545", 7}}; }, 8,
-         "unknown;8;-;unknown;-;lock;-;-;-;-;-;-;1.0.0.9", "Kovalith は管理者でなければ実行できません。何もしませんでした（終了コード 8）。", 0},
+         "unknown;8;-;unknown;-;lock;-;-;-;-;-;-;-;1.0.0.9", "Kovalith は管理者でなければ実行できません。何もしませんでした（終了コード 8）。", 0},
         {"no_program", [](StartupRun&) { files::native::Reset(); files::native::MakeFolder("C:\\reports"); files::native::MakeFolder("C:\\Program Files"); }, 20,
-         "unknown;20;-;unknown;-;lock;-;-;-;-;-;-;1.0.0.9",
+         "unknown;20;-;unknown;-;lock;-;-;-;-;-;-;-;1.0.0.9",
          "Kovalith.exe が \\\\server\\kovalith\\ にも C:\\Program Files\\Kovalith にも見つかりませんでした。\r\nKovalith.exe がないため、USB大容量記憶装置の状態は不明です（終了コード 20）。", 0},
-        {"another_instance", [](StartupRun& t) { t.pc.refuse = 9; }, 9, "unknown;9;-;unknown;-;lock;local;-;-;-;-;-;1.0.0.9",
+        {"another_instance", [](StartupRun& t) { t.pc.refuse = 9; }, 9, "unknown;9;-;unknown;-;lock;local;-;-;-;-;-;-;1.0.0.9",
          "USB大容量記憶装置の状態は不明です（Kovalith の終了コード 9）。", 1},
         {"a_program_that_answers_0", [](StartupRun& t) { t.pc.refuse = 0; t.pc.locked = false;
              proc::native::TheChildren().program = [](const std::string&, const std::vector<std::string>&) { return 0u; }; }, 3,
-         "unknown;0;-;unknown;-;lock;local;-;-;-;-;-;1.0.0.9", "USB大容量記憶装置の状態は不明です（Kovalith の終了コード 3）。", 0},
+         "unknown;0;-;unknown;-;lock;local;-;-;-;-;-;-;1.0.0.9", "USB大容量記憶装置の状態は不明です（Kovalith の終了コード 3）。", 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -792,7 +864,7 @@ TEST_F(StartupRun, ALockTheCheckDoesNotConfirm) {
     EXPECT_EQ(Start({"fleet", "C:\\reports"}), 3);
     EXPECT_EQ(pc.asked, (std::vector<std::string>{"/I:", "/S:fleet", "/I:"}));
     EXPECT_EQ(output, "USB大容量記憶装置はロックされていません（終了コード 3）。\r\n");
-    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;not locked;0;3;not locked;-;lock;local;-;-;-;-;-;1.0.0.9\r\n");
+    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;not locked;0;3;not locked;-;lock;local;-;-;-;-;-;-;1.0.0.9\r\n");
 }
 
 // A run of Kovalith that does not end is ended (status 23): the check after it decides, and the
@@ -804,7 +876,7 @@ TEST_F(StartupRun, ALockThatDoesNotEnd) {
     };
     EXPECT_EQ(Start({"fleet", "C:\\reports"}), 0);
     EXPECT_EQ(pc.asked, (std::vector<std::string>{"/I:", "/S:fleet", "/I:", "/C:fleet"}));
-    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;23;4;not locked;given;lock;local;-;-;-;-;not in use;1.0.0.9\r\n");
+    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;23;4;not locked;given;lock;local;-;-;-;-;not in use;-;1.0.0.9\r\n");
     Report r;
     std::string reason;
     EXPECT_TRUE(Parse("PC-A.txt", ReportLine(), &r, &reason)) << reason;
@@ -850,7 +922,7 @@ TEST_F(StartupRun, WhatRunsWhereTheCopyCantBeMade) {
         EXPECT_EQ(programs, std::vector<std::string>(4, row.runs));
         EXPECT_EQ(output, row.said + "USB大容量記憶装置はロック中です。\r\n");
         EXPECT_EQ(ReportLine(), std::string("PC-A;2026/12/13 08:05:09;locked;0;4;not locked;given;lock;") + row.program +
-                                    ";-;-;-;-;not in use;1.0.0.9\r\n");
+                                    ";-;-;-;-;not in use;-;1.0.0.9\r\n");
         EXPECT_EQ(files::native::Get(local), row.localAfter);
     }
 }
@@ -867,7 +939,7 @@ TEST_F(StartupRun, TheReportUnderThePcsOwnName) {
     for (const files::Entry& e : entries) names.push_back(e.name);
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"PC-A.txt", "PC-AB.txt"}));
-    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;0;4;not locked;given;lock;local;-;-;-;-;not in use;1.0.0.9\r\n");
+    EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;0;4;not locked;given;lock;local;-;-;-;-;not in use;-;1.0.0.9\r\n");
     EXPECT_EQ(files::native::Get("C:\\reports\\PC-AB.txt"), "another PC's");
 }
 
@@ -939,7 +1011,7 @@ TEST_F(StartupRun, APasswordFileRefusedLeavesAReportThatSaysSo) {
         EXPECT_EQ(Start({"/UNLOCK", "/PASSFILE:C:\\pw.txt", "C:\\reports"}), 5);
         EXPECT_EQ(output, row.said);
         EXPECT_TRUE(pc.asked.empty());
-        EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;unknown;5;-;unknown;-;unlock;-;-;-;-;-;-;password file;1.0.0.9\r\n");
+        EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;unknown;5;-;unknown;-;unlock;-;-;-;-;-;-;-;password file;1.0.0.9\r\n");
         Report r;
         std::string reason;
         EXPECT_TRUE(Parse("PC-A.txt", ReportLine(), &r, &reason)) << reason;

@@ -153,7 +153,7 @@ TEST(JapaneseNames, EveryDoubleByteCharacterReportsAndIsSummedUp) {
         std::string said;
         ASSERT_EQ(RunAtStart(a, &said), 0) << said;
         const std::string report = files::native::Get(folder + "\\" + name + ".txt");
-        ASSERT_EQ(report, name + ";2026/12/13 08:05:09;locked;0;4;not locked;given;lock;local;-;-;-;-;not in use;1.0.0.9\r\n") << name;
+        ASSERT_EQ(report, name + ";2026/12/13 08:05:09;locked;0;4;not locked;given;lock;local;-;-;-;-;not in use;-;1.0.0.9\r\n") << name;
         std::string out;
         ASSERT_EQ(RunSummary({folder, "/DAYS:9999"}, testdays::Day(100), &out), 0) << out;
         // In the summary's Japanese, as on a Japanese Windows.

@@ -15,7 +15,7 @@ using namespace fleet;
 
 // Every status Kovalith gives, and what the kit makes of a run that could not start (20), did
 // not end (23) or crashed (24; the raw 0xC0000005 too).
-const int kAnswers[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 20, 23, 24, static_cast<int>(0xC0000005u)};
+const int kAnswers[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 16, 20, 23, 24, static_cast<int>(0xC0000005u)};
 
 // What a run may answer: what the contract lets Kovalith answer (held to the real program by the
 // contract's own test), the first version's 0 and the kit's own 20, 23 and 24. The kit reads
@@ -61,7 +61,8 @@ class EveryAnswer : public ::testing::TestWithParam<Mode> {};
 
 TEST_P(EveryAnswer, TheReportTheStatusAndTheLinesSayOnlyWhatTheAnswersShowed) {
     const Mode mode = GetParam();
-    const PlanInput input{mode, mode == Mode::kChange ? "old" : "fleet", mode == Mode::kChange ? "new" : ""};
+    const PlanInput input{mode, mode == Mode::kChange ? "old" : "fleet", mode == Mode::kChange ? "new" : "",
+                          mode == Mode::kUnlockFor ? 60 : 0};
     const std::string given = "/C:" + (mode == Mode::kChange ? std::string("new") : std::string("fleet"));
     std::vector<int> answers;
     std::vector<std::string> asked;
@@ -69,7 +70,7 @@ TEST_P(EveryAnswer, TheReportTheStatusAndTheLinesSayOnlyWhatTheAnswersShowed) {
     Explore(input, answers, asked, leaves);
     ASSERT_GT(leaves.size(), 1000u);
     // The statuses the guide lists for the start-up run.
-    const std::set<int> guide{1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 20, 22, 23, 24};
+    const std::set<int> guide{1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 16, 20, 22, 23, 24};
     for (const Leaf& leaf : leaves) {
         SCOPED_TRACE(Show(leaf));
         const PlanStep& s = leaf.step;
@@ -88,6 +89,13 @@ TEST_P(EveryAnswer, TheReportTheStatusAndTheLinesSayOnlyWhatTheAnswersShowed) {
                 ASSERT_EQ(Format(back), Format(asked));
             }
         ASSERT_EQ(Parse("PC01.txt", Format(r), &back, &reason), r.state != State::kLocked) << Format(r) << reason;
+        // A PC left not locked may keep the end of an unlock with one: read back too.
+        if (r.state == State::kNotLocked) {
+            Report until = r;
+            until.untilUtc = "2026/12/13 00:05:00";
+            ASSERT_TRUE(Parse("PC01.txt", Format(until), &back, &reason)) << Format(until) << reason;
+            ASSERT_EQ(Format(back), Format(until));
+        }
         if (r.state == State::kLocked) r.device = Device::kInUse;
         ASSERT_FALSE(s.lines.empty());
 
@@ -120,14 +128,16 @@ TEST_P(EveryAnswer, TheReportTheStatusAndTheLinesSayOnlyWhatTheAnswersShowed) {
             EXPECT_EQ(r.password, Password::kNotChecked);
         }
         // The status: 0 exactly where the check finds what was asked; else one the guide gives.
-        const bool done = mode == Mode::kLock     ? r.state == State::kLocked
-                          : mode == Mode::kUnlock ? r.state == State::kNotLocked
-                                                  : r.state == State::kLocked && r.password == Password::kGiven;
+        const bool done = mode == Mode::kLock                                ? r.state == State::kLocked
+                          : mode == Mode::kUnlock || mode == Mode::kUnlockFor ? r.state == State::kNotLocked
+                                                                             : r.state == State::kLocked && r.password == Password::kGiven;
         EXPECT_EQ(s.status == 0, done) << s.status;
         if (s.status != 0) {
-            EXPECT_TRUE(guide.count(s.status)) << s.status;
+            // /UNLOCK:minutes: 5 where the Kovalith.exe run knows no /T: (one older than the kit).
+            EXPECT_TRUE(guide.count(s.status) || (s.status == 5 && mode == Mode::kUnlockFor)) << s.status;
             EXPECT_TRUE(s.status != 3 || mode != Mode::kUnlock);
-            EXPECT_TRUE(s.status != 4 || mode == Mode::kUnlock);
+            EXPECT_TRUE(s.status != 4 || mode == Mode::kUnlock || mode == Mode::kUnlockFor);
+            EXPECT_TRUE(s.status != 16 || mode == Mode::kUnlockFor);
             EXPECT_TRUE(s.status != 22 || mode == Mode::kChange);
             if (s.status != 3 && s.status != 4 && s.status != 22) {
                 bool answered = false;
@@ -143,11 +153,12 @@ TEST_P(EveryAnswer, TheReportTheStatusAndTheLinesSayOnlyWhatTheAnswersShowed) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, EveryAnswer, ::testing::Values(Mode::kLock, Mode::kUnlock, Mode::kChange),
+INSTANTIATE_TEST_SUITE_P(Modes, EveryAnswer, ::testing::Values(Mode::kLock, Mode::kUnlock, Mode::kChange, Mode::kUnlockFor),
                          [](const ::testing::TestParamInfo<Mode>& info) {
-                             return std::string(info.param == Mode::kLock     ? "lock"
-                                                : info.param == Mode::kUnlock ? "unlock"
-                                                                              : "change");
+                             return std::string(info.param == Mode::kLock       ? "lock"
+                                                : info.param == Mode::kUnlock   ? "unlock"
+                                                : info.param == Mode::kChange   ? "change"
+                                                                                : "unlock_for");
                          });
 
 }  // namespace

@@ -164,7 +164,7 @@ TEST_F(SummaryRows, EveryKindInItsGroupAndPlace) {
     const std::string table = Table(s);
     EXPECT_EQ(table.substr(table.rfind("\r\n", table.size() - 3) + 2),
               "[X] not locked 4, [-] no report 0, [!] still locked after /UNLOCK 1, [U] locked with a USB storage device in use 0, "
-              "[?] unknown 3, [*] under another password 4, [+] found not locked at the start 2, [=] unlocked by /UNLOCK 2, "
+              "[?] unknown 3, [*] under another password 4, [+] found not locked at the start 2, [=] unlocked by /UNLOCK 2, [~] unlocked until a set time 0, "
               "[o] locked 5 (PCs: 21); stale 3.\r\n");
 }
 
@@ -275,7 +275,7 @@ TEST_F(SummaryRows, PcsOfTheListWithoutAReport) {
     const std::string table = Table(s);
     EXPECT_EQ(table.substr(table.rfind("\r\n", table.size() - 3) + 2),
               "[X] not locked 4, [-] no report 2, [!] still locked after /UNLOCK 1, [U] locked with a USB storage device in use 0, "
-              "[?] unknown 3, [*] under another password 4, [+] found not locked at the start 2, [=] unlocked by /UNLOCK 2, "
+              "[?] unknown 3, [*] under another password 4, [+] found not locked at the start 2, [=] unlocked by /UNLOCK 2, [~] unlocked until a set time 0, "
               "[o] locked 5 (PCs: 23); stale 3, not in the list 1.\r\n");
     EXPECT_NE(table.find("GHOST1          [-] no report  -    -     -          -           -     -"), std::string::npos) << table;
     EXPECT_NE(table.find("not in the list\r\n"), std::string::npos) << table;

@@ -227,7 +227,7 @@ TEST_F(SummaryWords, TheSummaryInJapanese) {
               "PC-C            [-] レポートなし -      -    -          -          -    -\r\n"
               "PC-B            [o] ロック中     0      4    ロック中   一致       -    2026/12/13 08:05:07\r\n"
               "[X] ロックされていない 1台、[-] レポートなし 1台、[!] /UNLOCK 後もロック中 0台、[U] ロック中（使用中の装置あり） 0台、"
-              "[?] 不明 0台、[*] 別のパスワードでロック 0台、[+] 起動時に解除されていた 0台、[=] /UNLOCK で解除済み 0台、"
+              "[?] 不明 0台、[*] 別のパスワードでロック 0台、[+] 起動時に解除されていた 0台、[=] /UNLOCK で解除済み 0台、[~] 時間指定で解除中 0台、"
               "[o] ロック中 1台（計 3台）。古いレポート 0台、一覧にない 0台。\r\n");
     const std::string page = Page(s, PageInput{"2026/12/13 08:05:09", "C:\\reports", 7, {}});
     EXPECT_NE(page.find("<html lang=\"ja\">"), std::string::npos);
@@ -248,7 +248,7 @@ TEST_F(SummaryWords, TheHistoryCountsTheGroups) {
         "A;2026/12/13 08:05:09;unknown;5;-;unknown;-;lock;-;-;-;-;-;arguments;1.0.0.8\r\n",
         "B;2026/12/13 08:05:09;locked;24;4;locked;given;unlock;local;-;-;-;-;1.0.0.8\r\n",
         "C;2026/12/13 08:05:09;unknown;20;-;unknown;-;lock;local;-;-;-;-;1.0.0.8\r\n",
-        "D;2026/12/13 08:05:09;locked;0;4;locked;given;lock;local;-;-;-;-;in use;1.0.0.9\r\n",
+        "D;2026/12/13 08:05:09;locked;0;4;locked;given;lock;local;-;-;-;-;in use;-;1.0.0.9\r\n",
         "E;2026/12/13 08:05:09;not locked;0;3;locked;-;unlock;local;-;-;-;-;1.0.0.8\r\n"};
     std::string reason;
     for (size_t i = 0; i < 5; ++i) {

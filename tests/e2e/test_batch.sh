@@ -38,7 +38,7 @@ TIME_RE='[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}'
 # nor DEVICE (the prefixes' USBSTOR is stopped: "not in use" where locked).
 report_of() { report_file "$reports/$1.txt"; }
 report_file() {
-  tr -d '\r' <"$1" | LC_ALL=C awk -F';' -v OFS=';' 'NF == 15 { print $1,$2,$3,$4,$5,$6,$7,$8,$9,$15; next } { print }' |
+  tr -d '\r' <"$1" | LC_ALL=C awk -F';' -v OFS=';' 'NF == 16 { print $1,$2,$3,$4,$5,$6,$7,$8,$9,$16; next } { print }' |
     sed -E "s#;$TIME_RE;#;TIME;#"
 }
 records_of() { tr -d '\r' <"$reports/$1.txt" | LC_ALL=C cut -d';' -f10-13 | sed -E "s#$TIME_RE#TIME#g"; }
@@ -69,7 +69,7 @@ header() {
 # a count a group; none locked with a USB storage device in use (the prefixes' USBSTOR is stopped),
 # none unlocked by /UNLOCK as asked (no summary here follows an /UNLOCK that opened a PC).
 counts() {
-  local line="[X] ロックされていない $1台、[-] レポートなし $2台、[!] /UNLOCK 後もロック中 $3台、[U] ロック中（使用中の装置あり） 0台、[?] 不明 $4台、[*] 別のパスワードでロック $5台、[+] 起動時に解除されていた $6台、[=] /UNLOCK で解除済み 0台、[o] ロック中 $7台（計 $(($1 + $2 + $3 + $4 + $5 + $6 + $7))台）。古いレポート $8台"
+  local line="[X] ロックされていない $1台、[-] レポートなし $2台、[!] /UNLOCK 後もロック中 $3台、[U] ロック中（使用中の装置あり） 0台、[?] 不明 $4台、[*] 別のパスワードでロック $5台、[+] 起動時に解除されていた $6台、[=] /UNLOCK で解除済み 0台、[~] 時間指定で解除中 0台、[o] ロック中 $7台（計 $(($1 + $2 + $3 + $4 + $5 + $6 + $7))台）。古いレポート $8台"
   [ $# -ge 9 ] && line+="、一覧にない $9台"
   sj "$line。"
 }
@@ -77,7 +77,7 @@ L=ロック中 N=解除中 GIVEN=一致
 SUMMARY_USAGE='使い方: usb-report.bat レポートフォルダ [/DAYS:日数] [/CSV:ファイル] [/EXPECT:ファイル] [/HTML:ファイル] [/HISTORY:ファイル]'
 fresh_reports() { rm -rf "$reports" && mkdir -p "$reports"; }
 # The start-up run's usage in the system's language, as the summary's: the prefixes are Japanese (code page 932).
-USAGE=$(sj '使い方: lock-usb.bat [/UNLOCK] パスワード [レポートフォルダ]|        lock-usb.bat /CHANGE 古いパスワード 新しいパスワード [レポートフォルダ]|パスワードは /PASSFILE:ファイル でも指定できます（パスワードを1行で書いたファイル。ポリシーに書かずに済みます）。|空白や & ^ ! ( ) < > | を含むパスワードはダブルクォートで囲みます。ダブルクォートを含むパスワードは使えません。|コマンドラインでは、- / ? で始まるパスワードは使えません（全角の － ／ ？ や ー ・ で始まるものも同じです。/PASSFILE: のファイルなら使えます）。|レポートフォルダはフル パスで指定します（例: \\server\usb-report）。')
+USAGE=$(sj '使い方: lock-usb.bat [/UNLOCK] パスワード [レポートフォルダ]|        lock-usb.bat /UNLOCK:分 パスワード [レポートフォルダ]（1～1440 分だけ解除し、その時刻にロックに戻します）|        lock-usb.bat /CHANGE 古いパスワード 新しいパスワード [レポートフォルダ]|パスワードは /PASSFILE:ファイル でも指定できます（パスワードを1行で書いたファイル。ポリシーに書かずに済みます）。|空白や & ^ ! ( ) < > | を含むパスワードはダブルクォートで囲みます。ダブルクォートを含むパスワードは使えません。|コマンドラインでは、- / ? で始まるパスワードは使えません（全角の － ／ ？ や ー ・ で始まるものも同じです。/PASSFILE: のファイルなら使えます）。|レポートフォルダはフル パスで指定します（例: \\server\usb-report）。')
 
 locks_from_a_local_copy() {
   # Whatever was left in the program's folder (a DLL Windows would load into Kovalith from its own
@@ -200,25 +200,25 @@ reports_and_summary() {
 # its whole file name, counts as not locked, and nothing in it runs or reaches the screen.
 hostile_and_damaged_reports() {
   fresh_reports
-  local ok="2026/12/12 21:35:09;locked;0;4;locked;given;lock;local;-;-;-;-;not in use;$KIT"
+  local ok="2026/12/12 21:35:09;locked;0;4;locked;given;lock;local;-;-;-;-;not in use;-;$KIT"
   local -a rows=(
     # file (no .txt) @@ content (printf format) @@ state in the summary
     "PC-OK@@PC-OK;$ok\r\n@@ロック中"
     "PC-OLD@@PC-OLD;Sat 12/12/2026 9:05:01.23;locked;0;4;locked\r\n@@ロック中"
     "PC-AMP@@PC-AMP;2026/12/12 & echo PWNED>C:\\\\pwned1.txt;locked;0;4;locked\r\n@@ロック中"
     "PC-Q@@PC-Q\"&echo PWNED>C:\\\\pwned2.txt&\";$ok\r\n@@読めない"
-    "PC-DOT@@PC-DOT;\\\\..\\\\owned.bat;locked;0;4;locked;given;lock;local;-;-;-;-;not in use;$KIT\r\n@@読めない"
+    "PC-DOT@@PC-DOT;\\\\..\\\\owned.bat;locked;0;4;locked;given;lock;local;-;-;-;-;not in use;-;$KIT\r\n@@読めない"
     "copy of PC-OK@@PC-OK;$ok\r\n@@読めない"
     "PC-EMPTY@@@@読めない"
     "PC-CUT@@PC-CUT;2026/12/12 21:35:09;locked\r\n@@読めない"
     "PC-TEN@@PC-TEN;$ok;x\r\n@@読めない"
-    "PC-WORD@@PC-WORD;2026/12/12 21:35:09;LOCKED!;0;4;locked;given;lock;local;-;-;-;-;not in use;$KIT\r\n@@読めない"
+    "PC-WORD@@PC-WORD;2026/12/12 21:35:09;LOCKED!;0;4;locked;given;lock;local;-;-;-;-;not in use;-;$KIT\r\n@@読めない"
     "PC-TWO@@PC-TWO;$ok\r\nPC-TWO;$ok\r\n@@読めない"
     "PC-BOM@@\xef\xbb\xbfPC-BOM;$ok\r\n@@読めない"
     "PC-BLANK@@\r\nPC-BLANK;$ok\r\n@@読めない"
-    "PC-CR@@PC-CR;2026/12/12 21:35\r09;locked;0;4;locked;given;lock;local;-;-;-;-;not in use;$KIT\r\n@@読めない"
-    "PC-COMBO@@PC-COMBO;2026/12/12 21:35:09;locked;0;3;locked;given;lock;local;-;-;-;-;not in use;$KIT\r\n@@読めない"
-    "PC-STATUS@@PC-STATUS;2026/12/12 21:35:09;locked;4;4;locked;given;lock;local;-;-;-;-;not in use;$KIT\r\n@@読めない"
+    "PC-CR@@PC-CR;2026/12/12 21:35\r09;locked;0;4;locked;given;lock;local;-;-;-;-;not in use;-;$KIT\r\n@@読めない"
+    "PC-COMBO@@PC-COMBO;2026/12/12 21:35:09;locked;0;3;locked;given;lock;local;-;-;-;-;not in use;-;$KIT\r\n@@読めない"
+    "PC-STATUS@@PC-STATUS;2026/12/12 21:35:09;locked;4;4;locked;given;lock;local;-;-;-;-;not in use;-;$KIT\r\n@@読めない"
     "aux@@aux;$ok\r\n@@ロック中"
     "com1@@com1;$ok\r\n@@ロック中"
     "%%a@@PC-OK;$ok\r\n@@読めない"
@@ -264,7 +264,7 @@ two_summaries_at_once() {
   for n in 1 2; do
     rm -rf "$WINEPREFIX/drive_c/r$n" && mkdir -p "$WINEPREFIX/drive_c/r$n"
     for ((i = 0; i < 150; i++)); do
-      printf 'F%s-%03d;2026/12/12 21:35:09;locked;0;4;locked;given;lock;local;-;-;-;-;not in use;%s\r\n' "$n" "$i" "$KIT" >"$WINEPREFIX/drive_c/r$n/F$n-$(printf %03d $i).txt"
+      printf 'F%s-%03d;2026/12/12 21:35:09;locked;0;4;locked;given;lock;local;-;-;-;-;not in use;-;%s\r\n' "$n" "$i" "$KIT" >"$WINEPREFIX/drive_c/r$n/F$n-$(printf %03d $i).txt"
     done
   done
   wine_run "$WINEPREFIX/drive_c/share/KovalithFleet.exe" /SUMMARY 'C:\r1' >"$TMP/s1" &
@@ -346,7 +346,7 @@ report_faults() {
 # state is unknown (an old report saying "locked" does not stay).
 no_program() {
   fresh_reports
-  printf 'PC-A;2026/12/01 08:00:00;locked;0;4;locked;given;lock;local;-;-;-;-;not in use;%s\r\n' "$KIT" >"$reports/PC-A.txt"
+  printf 'PC-A;2026/12/01 08:00:00;locked;0;4;locked;given;lock;local;-;-;-;-;not in use;-;%s\r\n' "$KIT" >"$reports/PC-A.txt"
   mv "$share/Kovalith.exe" "$TMP/away.exe"
   rm -f "$local_copy"
   lock_usb secret 'C:\reports'
@@ -564,7 +564,7 @@ quotes_and_password_files() {
   # Of these only the empty password came with a report folder after a password's place: its
   # report says the start was refused.
   check "the refused start's report" "$(ls "$reports") $(report_of PC-A)" \
-    "PC-A.txt PC-A;TIME;unknown;5;-;unknown;-;lock;-;-;-;-;-;-;arguments;$KIT"
+    "PC-A.txt PC-A;TIME;unknown;5;-;unknown;-;lock;-;-;-;-;-;-;-;arguments;$KIT"
   fresh_reports
   # The summary's switch in any case is the summary, never a password.
   lock_usb '/Summary C:\reports'
@@ -587,7 +587,7 @@ quotes_and_password_files() {
   lock_usb '/PASSFILE:C:\share\blank.txt C:\reports'
   check "/PASSFILE: a trailing blank" "$RC $OUT $(reg_value "$USBSTOR" start)" \
     "5 $(sj 'C:\share\blank.txt からパスワードを読み取れませんでした: パスワードの先頭か末尾が空白です（空白は目に見えません）。何もしませんでした（終了コード 5）。') REG_DWORD 0x3"
-  check "/PASSFILE: the refused start's report" "$(report_of PC-A)" "PC-A;TIME;unknown;5;-;unknown;-;lock;-;-;-;-;-;-;password file;$KIT"
+  check "/PASSFILE: the refused start's report" "$(report_of PC-A)" "PC-A;TIME;unknown;5;-;unknown;-;lock;-;-;-;-;-;-;-;password file;$KIT"
   printf 'pa"ss\r\n' >"$share/quote.txt"
   lock_usb '/PASSFILE:C:\share\quote.txt C:\reports'
   check "/PASSFILE: a quote" "$RC $OUT" \

@@ -96,7 +96,7 @@ in_use_startup_run() {
   plugged_in || return
   startup_run
   check "status" "$RC" 0
-  check "the report: locked, a device in use" "$(field 3),$(field 14),$(field 15)" "locked,in use,1.0.0.9"
+  check "the report: locked, a device in use" "$(field 3),$(field 14),$(field 15),$(field 16)" "locked,in use,-,1.0.0.9"
   check "the lines" "$OUT" "$(sj 'USB大容量記憶装置はロック中です。|USB記憶装置が使用中です。取り外すかPCを再起動するまで使用できます。')"
   removed
   effective_until 4

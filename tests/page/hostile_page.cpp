@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
     Report("PC-UNLOCKED", "not locked;0;3;locked;-;unlock;local" + records);
     Report("PC-REFUSED", "unknown;5;-;unknown;-;lock;-;-;-;-;-;arguments;1.0.0.8");
     // Locked at its start with a USB stick in use since before the lock.
-    Report("PC-INUSE", "locked;0;4;locked;given;lock;local;-;-;-;-;in use;1.0.0.9");
+    Report("PC-INUSE", "locked;0;4;locked;given;lock;local;-;-;-;-;in use;-;1.0.0.9");
     files::native::Put("C:\\reports\\PC&<i>1.txt", "<img src=x onerror=alert(1)>", kNow - 1);
     files::native::Put("C:\\reports\\PC'2.txt", "garbage", kNow - 1);
     // Names no computer has, far wider than the screen: a hostile PC's, in the share.
