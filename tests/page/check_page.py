@@ -119,10 +119,10 @@ class Cells(html.parser.HTMLParser):
 cells = Cells()
 cells.feed(open(dom_file, encoding="utf-8").read())
 SCRIPT = "<script>document.title='owned'</script>"
-CLASSES = ["notlocked", "noreport", "stilllocked", "inuse", "unknown", "other", "found", "unlocked", "locked"]
-MARKS = ["X", "-", "!", "U", "?", "*", "+", "=", "o"]
+CLASSES = ["notlocked", "noreport", "stilllocked", "inuse", "unknown", "other", "found", "unlocked", "until", "locked"]
+MARKS = ["X", "-", "!", "U", "?", "*", "+", "=", "~", "o"]
 if lang == "ja":
-    GROUPS = ["ロックされていない", "レポートなし", "/UNLOCK 後もロック中", "ロック中（使用中の装置あり）", "不明", "別のパスワードでロック", "起動時に解除されていた", "/UNLOCK で解除済み", "ロック中"]
+    GROUPS = ["ロックされていない", "レポートなし", "/UNLOCK 後もロック中", "ロック中（使用中の装置あり）", "不明", "別のパスワードでロック", "起動時に解除されていた", "/UNLOCK で解除済み", "時間指定で解除中", "ロック中"]
     header = ["PC", "グループ", "状態", "ロック", "確認", "起動時", "パスワード", "経過", "レポート日時 (UTC+09:00)", "備考"]
     title = "USB大容量記憶装置 2026/12/13 08:05:09 (UTC+09:00)"
     OLD, NOT, UNREAD, NOREP, UNKNOWN, LOCKED, NOTLOCKED = "古い", "一覧にない", "読めない", "レポートなし", "不明", "ロック中", "解除中"
@@ -134,10 +134,11 @@ if lang == "ja":
     SJIS = [("ソ表能", 0, "%s が 2026/12/12 14:03:00 に解除（ダイアログ）" % SCRIPT)]
     IN_USE = "USB記憶装置が使用中: 取り外すか再起動するまで使用できます"
     OWN = "この起動時の /UNLOCK で解除"
+    UNTIL = "2026/12/13 09:30:00 まで解除（OFFICE\\suzuki が 2026/12/13 07:00:00 に解除）"
 else:
     GROUPS = ["not locked", "no report", "still locked after /UNLOCK", "locked with a USB storage device in use", "unknown",
               "under another password",
-              "found not locked at the start", "unlocked by /UNLOCK", "locked"]
+              "found not locked at the start", "unlocked by /UNLOCK", "unlocked until a set time", "locked"]
     header = ["PC", "Group", "State", "Lock", "Check", "At start", "Password", "Age", "Reported (UTC+09:00)", "Note"]
     title = "USB mass storage 2026/12/13 08:05:09 (UTC+09:00)"
     OLD, NOT, UNREAD, NOREP, UNKNOWN, LOCKED, NOTLOCKED = "stale", "not in the list", "unreadable", "no report", "unknown", "locked", "not locked"
@@ -149,6 +150,7 @@ else:
     SJIS = []  # a name only code page 932 holds: none on another system
     IN_USE = "a USB storage device in use: usable until it is removed or the PC restarts"
     OWN = "unlocked by this start's /UNLOCK"
+    UNTIL = "unlocked until 2026/12/13 09:30:00 by OFFICE\\suzuki at 2026/12/13 07:00:00"
 
 check("the page's language", cells.lang, lang)
 # The bytes are the system's code page, and the page says which: 932 on the Japanese system, 1252 on the English one.
@@ -169,17 +171,20 @@ want = [  # PC, group, state, age, note
     ("PC-OTHER", 5, LOCKED, "-", NOT),
     ("PC-FOUND", 6, LOCKED, "-", FOUND),
     ("PC-UNLOCKED", 7, NOTLOCKED, "-", OWN + SEP + NOT),
-    ("PC-STALE", 8, LOCKED, OLD, NOT),
-    ("PC-LOCKED", 8, LOCKED, "-", ""),
+    ("PC-UNTIL", 8, NOTLOCKED, "-", UNTIL + SEP + NOT),
+    ("PC-STALE", 9, LOCKED, OLD, NOT),
+    ("PC-LOCKED", 9, LOCKED, "-", ""),
 ]
 # The group's cell: its mark and its name, which print where the colours do not.
 got = [(r[0], r[1], r[2], r[7], r[9]) for r in cells.rows[1:] if len(r) == len(header)]
 check("the rows as the browser shows them", got,
       [(n, "[%s] %s" % (MARKS[g], GROUPS[g]), s, a, note) for n, g, s, a, note in want])
 # What to do first, at the top: every group with PCs but the locked, in order, with its count, in words.
-counts = [sum(1 for w in want if w[1] == g) for g in range(9)]
+counts = [sum(1 for w in want if w[1] == g) for g in range(10)]
+# Every group with PCs but the locked and those /UNLOCK opened as asked.
+FIRST = [g for g in range(9) if counts[g] and g != 7]
 check("what to do first", [(c, t.split(" ", 1)[0]) for c, t in cells.first],
-      [(CLASSES[g], "[%s]" % MARKS[g]) for g in range(7) if counts[g]])
+      [(CLASSES[g], "[%s]" % MARKS[g]) for g in FIRST])
 for c, text in cells.first:
     g = CLASSES.index(c)
     check("what to do first: %s names its group and count" % c, (GROUPS[g] in text, str(counts[g]) in text), (True, True))
@@ -200,7 +205,7 @@ check("nothing past the right margin at 1024 pixels", past, [])
 
 # One column of pixels down the page, inside the right padding of the first list's items and the rows' last cells: the
 # runs of the groups' colours, in order.
-COLOURS = {"e8a09a": 0, "d9d9d9": 1, "e8a0d0": 2, "f0b27a": 3, "f3c67a": 4, "c4b2e0": 5, "f7e48c": 6, "b5d3ea": 7, "b7dba5": 8}
+COLOURS = {"e8a09a": 0, "d9d9d9": 1, "e8a0d0": 2, "f0b27a": 3, "f3c67a": 4, "c4b2e0": 5, "f7e48c": 6, "b5d3ea": 7, "a8e0d8": 8, "b7dba5": 9}
 runs = []
 for y, line in enumerate(pixels("1x100000+1005+0")):
     group = COLOURS.get(colour(line))
@@ -211,7 +216,7 @@ for y, line in enumerate(pixels("1x100000+1005+0")):
 # Runs of a group's colour at least a few pixels high; any other colour (text, borders) separates them.
 runs = [(group, y + height // 2) for group, height, y in runs if group is not None and height >= 4]
 check("the first list, then one band a row, in its group's colour", [group for group, _ in runs],
-      [g for g in range(7) if counts[g]] + [w[1] for w in want])
+      FIRST + [w[1] for w in want])
 
 # Each row's group cell as drawn: a border of its group's edge colour, 6 pixels wide, across the middle of its band.
 def widest_run(line_pixels, want_colour):
@@ -220,7 +225,7 @@ def widest_run(line_pixels, want_colour):
         run = run + 1 if colour(line) == want_colour else 0
         best = max(best, run)
     return best
-row_bands = runs[len([g for g in range(7) if counts[g]]):]
+row_bands = runs[len(FIRST):]
 check("a band for every row", len(row_bands), len(want))
 for (group, y), w in zip(row_bands, want):
     edge = EDGES[group].group(1) if EDGES[group] else None
@@ -246,7 +251,7 @@ check("the group cells measured", ["".join(c["lines"]) for c in rows_measured],
       ["[%s] %s" % (MARKS[g], GROUPS[g]) for _, g, _, _, _ in want])
 # The groups' legend, then the history's: its first colour the four groups to do, its last the
 # locked with those /UNLOCK opened as asked.
-legend = [" / ".join(GROUPS[0:4]), GROUPS[4], GROUPS[5], GROUPS[6], GROUPS[8] + " / " + GROUPS[7]]
+legend = [" / ".join(GROUPS[0:4] + [GROUPS[8]]), GROUPS[4], GROUPS[5], GROUPS[6], GROUPS[9] + " / " + GROUPS[7]]
 check("the legends' entries measured", ["".join(c["lines"]) for c in of_kind("legend")], GROUPS + legend)
 for cell in of_kind("legend"):
     check("the legend's %s: lines broken inside a word" % "".join(cell["lines"]), inside_words(cell["lines"]), [])
@@ -257,5 +262,5 @@ check("the history's labels", ["".join(c["lines"]) for c in of_kind("label")], l
 for cell in of_kind("label"):
     check("the label %r: lines broken inside a word" % "".join(cell["lines"]), inside_words(cell["lines"]), [])
 # The group bar: each part as wide as its group's share of the PCs (none here under 1%).
-check_bar(found["bar"], [(CLASSES[g], counts[g] * 100 / len(want)) for g in range(9) if counts[g]])
+check_bar(found["bar"], [(CLASSES[g], counts[g] * 100 / len(want)) for g in range(10) if counts[g]])
 finish(lang)

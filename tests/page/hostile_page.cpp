@@ -77,6 +77,9 @@ int main(int argc, char** argv) {
     // An /UNLOCK that opened the PC, as asked.
     Report("PC-UNLOCKED", "not locked;0;3;locked;-;unlock;local" + records);
     Report("PC-REFUSED", "unknown;5;-;unknown;-;lock;-;-;-;-;-;arguments;1.0.0.8");
+    // Unlocked by an administrator at the PC until 09:30 by its clock, which is still to come.
+    Report("PC-UNTIL", "not locked;0;3;locked;-;unlock for;local;OFFICE\\suzuki;2026/12/12 22:00:00;command line;-;-;"
+                       "2026/12/13 00:30:00;1.0.0.9");
     // Locked at its start with a USB stick in use since before the lock.
     Report("PC-INUSE", "locked;0;4;locked;given;lock;local;-;-;-;-;in use;-;1.0.0.9");
     files::native::Put("C:\\reports\\PC&<i>1.txt", "<img src=x onerror=alert(1)>", kNow - 1);
