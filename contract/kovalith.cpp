@@ -26,7 +26,8 @@ const RunRow kRuns[] = {
     {Run::kPasswordCheck, 'C', 'c', "/C:",
      {kExitOk, kExitWrongPassword, kExitStoredPasswordUnreadable, kExitPasswordTooLong, kExitPasswordNotShiftJis, -1}},
     {Run::kEffectiveCheck, 'E', 'e', "/E:",
-     {kExitLocked, kExitUnlocked, kExitLockedDeviceInUse, kExitLockedUseUnknown, kExitUnlockedUntil, -1}},
+     {kExitLocked, kExitUnlocked, kExitLockedDeviceInUse, kExitLockedUseUnknown, kExitUnlockedUntil, kExitUnlockOverdue,
+      -1}},
     // 5: the minutes are not 1 to a day.
     {Run::kUnlockFor, 'T', 't', "/T:",
      {kExitOk, kExitWrongPassword, kExitRegistryFailed, kExitUsage, kExitPasswordTooLong, kExitPasswordNotShiftJis,

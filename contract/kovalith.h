@@ -24,6 +24,7 @@ enum ExitCode {
     // /T: (an unlock with an end) and /R: (the relock run).
     kExitRelockNotArranged = 16,  // /T: the relock at the end could not be arranged: nothing unlocked
     kExitUnlockedUntil = 17,      // /E:, /R: not locked, until an end still to come: then it locks again
+    kExitUnlockOverdue = 18,      // /E: not locked, and its end has come: the relock did not run
 };
 // A dialog run reports the outcome of the last lock or unlock the person asked for, with the
 // same codes as the command line; 0 when none was asked for, or the last one was done.

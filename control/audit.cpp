@@ -100,9 +100,9 @@ const Words kJapanese = {
     "なし",
     {"タスク スケジューラ（Task Scheduler サービス）が停止しているか、無効です",
      "タスク スケジューラを使用できません",
-     "Kovalith.exe を管理者だけが変更できるフォルダー（Program Files\\Kovalith）にコピーできません",
+     "Kovalith.exe を Program Files\\Kovalith（管理者だけが変更できるフォルダー）にコピーできません",
      "ロックに戻す時刻を HKLM に保存できません",
-     "タスクを保存できません",
+     "タスク『Kovalith Relock』を作成できません",
      "ロックのパスワードが HKLM に保存されていません",
      "start を 4 にできません"},
 };
@@ -144,7 +144,7 @@ const Words kEnglish = {
      "the Task Scheduler can't be used",
      "Kovalith.exe can't be copied to a folder only administrators can change (Program Files\\Kovalith)",
      "the time to lock again can't be stored in HKLM",
-     "the task can't be saved",
+     "the task \"Kovalith Relock\" can't be created",
      "no password of the lock's is stored in HKLM",
      "start can't be set to 4"},
 };
@@ -284,7 +284,7 @@ void CLockDlg::AuditUnlocked(const StartValue& before, const LockPassword& check
     LogEvent(kEventUnlocked, strings, 5);
 }
 
-void CLockDlg::AuditRelockFault(uint32_t id, RelockFault fault, long error) {
+void CLockDlg::AuditRelockFault(uint32_t id, RelockFault fault, long error, const CString& what) {
     const Words& words = TheWords();
     // A Windows error in decimal; a COM error (an HRESULT of its own) in hexadecimal, as COM's tools give it.
     Decimal code(error);
@@ -292,8 +292,12 @@ void CLockDlg::AuditRelockFault(uint32_t id, RelockFault fault, long error) {
     const uint32_t bits = static_cast<uint32_t>(error);
     const bool com = error < 0 || error > 0xFFFF;
     if (com) std::snprintf(hresult, sizeof hresult, "0x%08X", static_cast<unsigned>(bits));
-    const char* strings[] = {m_bRelockRun ? words.relockTask : m_bCommandLine ? words.commandLine : words.dialog,
-                             words.faults[static_cast<int>(fault)], com ? hresult : code.text};
+    // The reason, and the path it names after it.
+    char reason[400];
+    std::snprintf(reason, sizeof reason, what.IsEmpty() ? "%s" : "%s: %s", words.faults[static_cast<int>(fault)],
+                  what.GetString());
+    const char* strings[] = {m_bRelockRun ? words.relockTask : m_bCommandLine ? words.commandLine : words.dialog, reason,
+                             com ? hresult : code.text};
     LogEvent(id, strings, 3);
 }
 

@@ -286,7 +286,10 @@ int CLockDlg::EffectiveCheck() {
                        : use == DriverUse::kInUse   ? "Device is Locked, but a USB storage device in use stays usable until it is removed\n"
                        : use == DriverUse::kUnknown ? "Device is Locked, whether a USB storage device is in use is unknown\n"
                                                     : "Device is Locked\n";
-    if (!locked && PrintUnlockedUntil()) return kExitUnlockedUntil;
+    if (!locked) {
+        const RelockEnd end = PrintUnlockedUntil();
+        if (end.kept) return end.passed ? kExitUnlockOverdue : kExitUnlockedUntil;
+    }
     sys::ConsoleWrite(text, std::strlen(text));
     if (!locked) return kExitUnlocked;
     return use == DriverUse::kInUse ? kExitLockedDeviceInUse : use == DriverUse::kUnknown ? kExitLockedUseUnknown : kExitLocked;
@@ -294,18 +297,19 @@ int CLockDlg::EffectiveCheck() {
 
 int CLockDlg::StateCheck() {
     const bool locked = CLockRegistry().GetUsbStorStart() == CLockRegistry::kLocked;
-    if (!locked && PrintUnlockedUntil()) return kExitUnlocked;
+    if (!locked && PrintUnlockedUntil().kept) return kExitUnlocked;
     const char* text = locked ? "Device is Locked\n" : "Device is unLocked\n";
     sys::ConsoleWrite(text, std::strlen(text));
     return locked ? kExitLocked : kExitUnlocked;
 }
 
-bool CLockDlg::PrintUnlockedUntil() {
+CLockDlg::RelockEnd CLockDlg::PrintUnlockedUntil() {
     CLockRegistry reg;
     const RelockEnd end = ReadRelockEnd(reg);
-    if (!end.kept || end.passed) return false;
-    char line[64];
-    const int n = std::snprintf(line, sizeof line, "Device is unLocked until %s\n", EndText(end.time).GetString());
+    if (!end.kept) return end;
+    char line[80];
+    const int n = end.passed ? std::snprintf(line, sizeof line, "Device is unLocked, and the end of its unlock has passed\n")
+                             : std::snprintf(line, sizeof line, "Device is unLocked until %s\n", EndText(end.time).GetString());
     sys::ConsoleWrite(line, static_cast<size_t>(n));
-    return true;
+    return end;
 }

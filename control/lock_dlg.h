@@ -116,9 +116,10 @@ public:
     static RelockEnd ReadRelockEnd(CLockRegistry& reg);
     // A time as this PC's clock shows it, as the texts give an end: "2026/12/14 11:00".
     static CString EndText(uint64_t time);
-    // For /I: and /E: on a PC not locked: "Device is unLocked until 2026/12/14 11:00" where an end
-    // is still to come (then true), else nothing.
-    bool PrintUnlockedUntil();
+    // For /I: and /E: on a PC not locked that keeps an end: "Device is unLocked until 2026/12/14
+    // 11:00" where it is still to come, "Device is unLocked, and the end of its unlock has passed"
+    // where the relock did not run; nothing where no end is kept. The end as read.
+    RelockEnd PrintUnlockedUntil();
 
 private:
     typedef CLockRegistry::StartValue StartValue;
@@ -143,7 +144,8 @@ private:
     void AuditLocked(const StartValue& before, long recorded, const DriverAnswer& use);
     // `until`: the end of an unlock with one, else null.
     void AuditUnlocked(const StartValue& before, const LockPassword& checked, long recorded, const uint64_t* until);
-    void AuditRelockFault(uint32_t id, RelockFault fault, long error);
+    // `what`: the path that stood in the way, where there is one.
+    void AuditRelockFault(uint32_t id, RelockFault fault, long error, const CString& what = CString());
     void AuditWrongPassword(const StartValue& now, const LockPassword& checked);
     void AuditRefused(Operation operation, int exitCode);
     void AuditWriteFailed(Operation operation, StoredValue value, long error, PasswordFate fate);
@@ -172,7 +174,9 @@ private:
                        const LockPassword* checked, const uint64_t* until = nullptr);
     // Arranges the relock at `end`: the copy that runs it, the end, the task. False with the fault
     // and Windows' error where a step failed: then no end is kept.
-    bool ArrangeRelock(CLockRegistry& reg, uint64_t end, RelockFault* fault, long* error);
+    bool ArrangeRelock(CLockRegistry& reg, uint64_t end, RelockFault* fault, long* error, CString* what);
     // Takes away the end and the task: a lock, or an unlock without an end, was made.
     static void ClearRelock(CLockRegistry& reg);
+    // The same for the relock run, where the end is still the one it read.
+    static void ClearRelockRead(CLockRegistry& reg, const RelockEnd& read);
 };

@@ -50,7 +50,14 @@ void CLockDlg::ClearRelock(CLockRegistry& reg) {
     tasks::Delete(kRelockTaskName);
 }
 
-bool CLockDlg::ArrangeRelock(CLockRegistry& reg, uint64_t end, RelockFault* fault, long* error) {
+void CLockDlg::ClearRelockRead(CLockRegistry& reg, const RelockEnd& read) {
+    // An unlock with an end made meanwhile (it runs beside this run, which takes no turn) keeps
+    // its own end and task: only the end this run acted on is taken away.
+    const RelockEnd now = ReadRelockEnd(reg);
+    if (now.kept && now.time == read.time) ClearRelock(reg);
+}
+
+bool CLockDlg::ArrangeRelock(CLockRegistry& reg, uint64_t end, RelockFault* fault, long* error, CString* what) {
     *error = tasks::SchedulerRunning();
     if (*error) {
         *fault = *error == tasks::kNotRunning ? RelockFault::kSchedulerNotRunning : RelockFault::kSchedulerUnusable;
@@ -60,10 +67,12 @@ bool CLockDlg::ArrangeRelock(CLockRegistry& reg, uint64_t end, RelockFault* faul
     // stick, a share, a desktop), but one in a folder only administrators and SYSTEM may change.
     const CString self = sys::ProgramPath();
     std::string failed;
+    *error = errors::kFileNotFound;
     if (self.IsEmpty() ||
-        program_copy::Place(std::string(self.GetString(), self.GetLength()), &failed) != program_copy::Placed::kDone) {
+        program_copy::Place(std::string(self.GetString(), self.GetLength()), &failed, error) != program_copy::Placed::kDone) {
         *fault = RelockFault::kNoProtectedCopy;
-        *error = errors::kAccessDenied;
+        // The entry that stood in the way, or the folder: where an administrator looks.
+        *what = CString(failed.c_str());
         return false;
     }
     tasks::Task task;
@@ -113,8 +122,9 @@ int CLockDlg::UnlockFor() {
     const uint64_t end = EndAfter(m_nCmdMinutes);
     RelockFault fault = RelockFault::kTaskNotSaved;
     long error = 0;
-    if (!ArrangeRelock(reg, end, &fault, &error)) {
-        AuditRelockFault(kEventRelockNotArranged, fault, error);
+    CString what;
+    if (!ArrangeRelock(reg, end, &fault, &error, &what)) {
+        AuditRelockFault(kEventRelockNotArranged, fault, error, what);
         return kExitRelockNotArranged;
     }
     const int written = WriteLockState(reg, CLockRegistry::kUnlocked, before, &lock, &end);
@@ -140,7 +150,7 @@ int CLockDlg::Relock() {
     }
     if (!end.passed) return locked ? kExitLocked : kExitUnlockedUntil;
     if (locked) {
-        ClearRelock(reg);
+        ClearRelockRead(reg, end);
         return kExitLocked;
     }
     // Only under the lock's own password, readable in its key: a lock under none would shut
@@ -158,7 +168,7 @@ int CLockDlg::Relock() {
     const long recorded = Record(reg, CLockRegistry::Change::kLock);
     m_driverUse = QueryUsbStorUse();
     AuditLocked(before, recorded, m_driverUse);
-    ClearRelock(reg);
+    ClearRelockRead(reg, end);
     return kExitLocked;
 }
 

@@ -21,7 +21,7 @@ const char* const kJapanese[kWords] = {
     "スタートアップ スクリプトとは別のパスワードでロックされている",
     "起動時には解除されていたが、今はロック中",
     "/UNLOCK を指定した起動の後、指定どおり解除されている",
-    "管理者が時刻を指定して解除し、その時刻はまだ来ていない",
+    "時間を指定して解除され、ロックに戻る時刻がまだ来ていない",
     "スタートアップ スクリプトのパスワードでロック中",
     "次の起動でスタートアップ スクリプトがロックします。すぐにロックするには、そのPCでロックしてください。備考に、だれが解除したか（拒否のときはその理由）があります。",
     "PCがあるか、電源が入っているか、スタートアップ スクリプトが実行されているか確認してください。",
@@ -31,7 +31,7 @@ const char* const kJapanese[kWords] = {
     "ロックされていますが、スタートアップ スクリプトのパスワードでは解除できません。/CHANGE を使うか、そのPCで解除してください。",
     "再びロックしました。だれが解除していたかは備考にあります。",
     "/UNLOCK の指定どおりです。対応は不要です。",
-    "その時刻になると、PCが自分でロックに戻ります。すぐにロックするには、そのPCでロックしてください。",
+    "備考の時刻になると、PCが自動でロックに戻ります。すぐにロックするには、そのPCでロックしてください。",
     "対応は不要です。",
     "PC", "グループ", "状態", "ロック", "確認", "起動時", "パスワード", "経過", "レポート日時", "PCの時計",
     "解除したアカウント", "解除日時", "解除方法", "ロック日時", "一覧", "備考",
@@ -52,7 +52,7 @@ const char* const kJapanese[kWords] = {
     "、",
     "この起動時の /UNLOCK",
     "%1 まで解除（%2 が %3 に解除）",
-    "%1 にロックに戻る予定でした。その後のレポートはありません",
+    "%1 にロックに戻る予定でしたが、その後のレポートがありません",
     "%1 %2台", "、", "。古いレポート %1台", "、一覧にない %1台", "（計 %1台）", "。", "（うち時刻ずれ %1台）",
     "UTC%1",
     "USB大容量記憶装置 %1",
@@ -71,7 +71,8 @@ const char* const kJapanese[kWords] = {
     "使い方: usb-report.bat レポートフォルダ [/DAYS:日数] [/CSV:ファイル] [/EXPECT:ファイル] [/HTML:ファイル] [/HISTORY:ファイル]\r\n",
     "KovalithFleet.exe: スタートアップ スクリプトの実行（lock-usb.bat）、またはレポートの集計（usb-report.bat）。\r\n",
     "使い方: lock-usb.bat [/UNLOCK] パスワード [レポートフォルダ]\r\n"
-    "        lock-usb.bat /UNLOCK:分 パスワード [レポートフォルダ]（1～1440 分だけ解除し、その時刻にロックに戻します）\r\n"
+    "        lock-usb.bat /UNLOCK:分 パスワード [レポートフォルダ]\r\n"
+    "          （1～1440 分間解除し、その後自動でロックに戻します）\r\n"
     "        lock-usb.bat /CHANGE 古いパスワード 新しいパスワード [レポートフォルダ]\r\n"
     "パスワードは /PASSFILE:ファイル でも指定できます（パスワードを1行で書いたファイル。ポリシーに書かずに済みます）。\r\n"
     "空白や & ^ ! ( ) < > | を含むパスワードはダブルクォートで囲みます。ダブルクォートを含むパスワードは使えません。\r\n"
@@ -127,7 +128,7 @@ const char* const kJapanese[kWords] = {
     "ダブルクォートがあります（コマンドラインでは Kovalith に渡せません）",
     "ファイルを読み取れません",
     "パスワード ファイルとしては大きすぎます",
-    "%1 にロックに戻ります（タスク スケジューラが実行します）。",
+    "%1 に自動でロックに戻ります（タスク スケジューラが実行します）。",
 };
 
 const char* const kEnglish[kWords] = {
@@ -153,7 +154,7 @@ const char* const kEnglish[kWords] = {
     "Locked, but the script's password does not unlock it: use /CHANGE, or unlock it at the PC.",
     "Locked again; the note says who had unlocked it.",
     "As /UNLOCK asked: nothing to do.",
-    "Each PC locks itself again at its time; to lock one now, lock it at the PC.",
+    "Each PC locks itself again at the time in its note; to lock one now, lock it at the PC.",
     "Nothing to do.",
     "PC", "Group", "State", "Lock", "Check", "At start", "Password", "Age", "Reported", "PC clock",
     "Unlocked by", "Unlocked at", "Unlocked how", "Locked at", "Listed", "Note",
@@ -194,7 +195,8 @@ const char* const kEnglish[kWords] = {
     "usage: usb-report.bat REPORT_FOLDER [/DAYS:N] [/CSV:FILE] [/EXPECT:FILE] [/HTML:FILE] [/HISTORY:FILE]\r\n",
     "KovalithFleet.exe: the startup script's run (lock-usb.bat), or the summary of the reports (usb-report.bat).\r\n",
     "usage: lock-usb.bat [/UNLOCK] PASSWORD [REPORT_FOLDER]\r\n"
-    "       lock-usb.bat /UNLOCK:MINUTES PASSWORD [REPORT_FOLDER] (unlocks for 1 to 1440 minutes, then locks again)\r\n"
+    "       lock-usb.bat /UNLOCK:MINUTES PASSWORD [REPORT_FOLDER]\r\n"
+    "         (unlocks for 1 to 1440 minutes, then locks again by itself)\r\n"
     "       lock-usb.bat /CHANGE OLD_PASSWORD NEW_PASSWORD [REPORT_FOLDER]\r\n"
     "A password may be /PASSFILE:FILE, a file that holds it on one line, kept off the policy.\r\n"
     "A password holding blanks or any of & ^ ! ( ) < > | goes in double quotes; none can hold a double quote.\r\n"

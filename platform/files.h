@@ -49,10 +49,16 @@ bool FileExists(const std::string& path);
 // Whether both paths name one file that exists (however each spells it).
 bool SameFile(const std::string& a, const std::string& b);
 bool FolderExists(const std::string& path);
-// Makes the folder where it is missing, makes Administrators its owner and gives it a protected
-// DACL: full control for Administrators and SYSTEM, inherited by what it holds, nothing
-// inherited from above; the same for everything in it; set so again where it had others.
-long MakeAdministratorsFolder(const std::string& path);
+// The folder for Administrators and SYSTEM alone: owned by Administrators, a protected DACL with
+// full control for Administrators and SYSTEM, inherited by what it holds, nothing from above. One
+// found so is kept, and what it holds is set so again. One found otherwise is never repaired in
+// place: whoever made it could keep a handle on it, and write through that handle after any change
+// of its rights. It is moved aside (*movedTo: where, with what it held; empty where nothing was
+// moved), and the folder made anew with those rights from its creation on. Where it can't be moved
+// (a handle held on it, or on something in it), the error, and nothing is made.
+long MakeAdministratorsFolder(const std::string& path, std::string* movedTo = nullptr);
+// Deletes an empty folder.
+long RemoveFolder(const std::string& path);
 // Deletes the file; kFileNotFound where there is none.
 long Remove(const std::string& path);
 

@@ -527,11 +527,11 @@ bool CLockRegistry::LoadRelockTime(uint64_t* time) {
     if (OpenPlace(kMachinePlaces[0], reg::kRead, key) != Place::kTrusted) return false;
     unsigned char bytes[9];  // one more than the value, so that a longer one is seen as such
     uint32_t size = sizeof bytes, type = 0;
-    if (reg::Query(key.get(), kRelockValue, bytes, &size, &type) != 0 || type != reg::kBinary || size != 8) return false;
+    const long rc = reg::Query(key.get(), kRelockValue, bytes, &size, &type);
+    if (rc == errors::kFileNotFound) return false;
     uint64_t read = 0;
     for (int i = 7; i >= 0; --i) read = read << 8 | bytes[i];
-    if (read == 0 || read >= kRecordTimeEnd) return false;
-    *time = read;
+    *time = rc == 0 && type == reg::kBinary && size == 8 && read < kRecordTimeEnd ? read : 0;
     return true;
 }
 

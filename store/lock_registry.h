@@ -144,8 +144,9 @@ public:
     // run locks again. Only administrators and SYSTEM may write it, so no one else may move it or
     // take it away. 0, or the error of the step that failed.
     long SaveRelockTime(uint64_t time);
-    // The end as it stands: true where the lock's own key, as a lock made it, holds one as
-    // SaveRelockTime writes it (8 bytes, a time a record takes).
+    // The end as it stands: true where the lock's own key, as a lock made it, holds one. A value
+    // there that is no end SaveRelockTime writes (another type or size, a time no record takes)
+    // is an end come long ago (*time 0): an end that can't be read never keeps a PC open.
     bool LoadRelockTime(uint64_t* time);
     // Takes the end away: a lock, or an unlock without one. 0 also where there was none.
     long RemoveRelockTime();

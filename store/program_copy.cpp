@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/system.h"
 
@@ -38,18 +39,43 @@ std::string Program() {
     return folder.empty() ? folder : files::Join(folder, kProgramName);
 }
 
-Placed Place(const std::string& source, std::string* path) {
-    const std::string folder = Folder(), program = Program();
-    if (folder.empty() || files::MakeAdministratorsFolder(folder) != 0) return Placed::kNoFolder;
-    const bool itself = files::SameFile(source, program);
+namespace {
+
+// What another left in a folder moved aside: nothing of it is run, and it goes where it can.
+void RemoveAside(const std::string& aside) {
     std::vector<files::Entry> entries;
-    if (files::List(folder, "", &entries) != 0) return *path = folder, Placed::kNotRemoved;
+    if (files::List(aside, "", &entries) != 0) return;
+    for (const files::Entry& entry : entries)
+        if (entry.exact && !entry.folder) files::Remove(files::Join(aside, entry.name));
+    files::RemoveFolder(aside);
+}
+
+}  // namespace
+
+Placed Place(const std::string& source, std::string* path, long* error) {
+    long ignored = 0;
+    long& rc = error ? *error : ignored;
+    rc = 0;
+    const std::string folder = Folder(), program = Program();
+    *path = folder;
+    if (folder.empty()) return rc = errors::kPathNotFound, Placed::kNoFolder;
+    const bool itself = files::SameFile(source, program);
+    std::string aside;
+    if ((rc = files::MakeAdministratorsFolder(folder, &aside)) != 0) return Placed::kNoFolder;
+    // The copy that runs now went aside with its folder: it is the one to copy in.
+    const std::string from = itself && !aside.empty() ? files::Join(aside, kProgramName) : source;
+    const bool copy = !itself || !aside.empty();
+    std::vector<files::Entry> entries;
+    if ((rc = files::List(folder, "", &entries)) != 0) return Placed::kNotRemoved;
     for (const files::Entry& entry : entries) {
         if (entry.exact && !entry.folder && IsProgramName(entry.name)) continue;
-        if (!entry.exact || entry.folder || files::Remove(files::Join(folder, entry.name)) != 0)
-            return *path = files::Join(folder, entry.name), Placed::kNotRemoved;
+        *path = files::Join(folder, entry.name);
+        if (!entry.exact || entry.folder) return rc = errors::kAccessDenied, Placed::kNotRemoved;
+        if ((rc = files::Remove(*path)) != 0) return Placed::kNotRemoved;
     }
-    if (!itself && files::Copy(source, program) != 0) return Placed::kNotCopied;
+    *path = program;
+    if (copy && (rc = files::Copy(from, program)) != 0) return Placed::kNotCopied;
+    if (!aside.empty()) RemoveAside(aside);
     return Placed::kDone;
 }
 

@@ -16,10 +16,11 @@ enum class Placed {
     kNotRemoved,  // something else in the folder could not be removed (*path names it)
     kNotCopied,   // the copy could not be written
 };
-// Makes the folder for administrators and SYSTEM alone (its rights set so again where it had
-// others), removes everything else in it (Windows loads a DLL from a program's own folder first:
-// what another left there would run inside Kovalith as SYSTEM), and copies `source` in, unless
-// `source` is that very file. *path: what could not be removed.
-Placed Place(const std::string& source, std::string* path);
+// Makes the folder for administrators and SYSTEM alone (one that another made is moved aside and
+// made anew: see files::MakeAdministratorsFolder), removes everything else in it (Windows loads a
+// DLL from a program's own folder first: what another left there would run inside Kovalith as
+// SYSTEM), and copies `source` in, unless `source` is that very file. *path: what failed (the
+// folder, an entry that could not be removed); *error (where given): Windows' error of that step.
+Placed Place(const std::string& source, std::string* path, long* error = nullptr);
 
 }  // namespace program_copy

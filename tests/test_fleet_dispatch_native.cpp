@@ -19,7 +19,8 @@ using namespace fleet;
 // Japanese Windows.
 const char kStart[] =
     "使い方: lock-usb.bat [/UNLOCK] パスワード [レポートフォルダ]\r\n"
-    "        lock-usb.bat /UNLOCK:分 パスワード [レポートフォルダ]（1～1440 分だけ解除し、その時刻にロックに戻します）\r\n"
+    "        lock-usb.bat /UNLOCK:分 パスワード [レポートフォルダ]\r\n"
+    "          （1～1440 分間解除し、その後自動でロックに戻します）\r\n"
     "        lock-usb.bat /CHANGE 古いパスワード 新しいパスワード [レポートフォルダ]\r\n"
     "パスワードは /PASSFILE:ファイル でも指定できます（パスワードを1行で書いたファイル。ポリシーに書かずに済みます）。\r\n"
     "空白や & ^ ! ( ) < > | を含むパスワードはダブルクォートで囲みます。ダブルクォートを含むパスワードは使えません。\r\n"
@@ -347,7 +348,8 @@ TEST_F(Dispatch, TheUsageInEnglishElsewhere) {
     EXPECT_EQ(output.substr(0, output.find("A password may be")),
               "KovalithFleet.exe: the startup script's run (lock-usb.bat), or the summary of the reports (usb-report.bat).\r\n"
               "usage: lock-usb.bat [/UNLOCK] PASSWORD [REPORT_FOLDER]\r\n"
-              "       lock-usb.bat /UNLOCK:MINUTES PASSWORD [REPORT_FOLDER] (unlocks for 1 to 1440 minutes, then locks again)\r\n"
+              "       lock-usb.bat /UNLOCK:MINUTES PASSWORD [REPORT_FOLDER]\r\n"
+              "         (unlocks for 1 to 1440 minutes, then locks again by itself)\r\n"
               "       lock-usb.bat /CHANGE OLD_PASSWORD NEW_PASSWORD [REPORT_FOLDER]\r\n");
     EXPECT_NE(output.find("usage: usb-report.bat REPORT_FOLDER"), std::string::npos) << output;
 }

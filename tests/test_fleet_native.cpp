@@ -598,7 +598,7 @@ TEST_F(StartupRun, UnlocksForAWhileAndReportsTheEnd) {
     EXPECT_EQ(Start({"/UNLOCK:60", "fleet", "C:\\reports"}), 0);
     EXPECT_FALSE(pc.locked);
     EXPECT_EQ(pc.asked, (std::vector<std::string>{"/I:", "/T:60:fleet", "/I:"}));
-    EXPECT_EQ(output, "USB大容量記憶装置はロックされていません。\r\n2026/12/13 10:05 にロックに戻ります（タスク スケジューラが実行します）。\r\n");
+    EXPECT_EQ(output, "USB大容量記憶装置はロックされていません。\r\n2026/12/13 10:05 に自動でロックに戻ります（タスク スケジューラが実行します）。\r\n");
     EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;not locked;0;3;locked;-;unlock for;local;OFFICE\\suzuki;2026/12/13 00:05:00;"
                             "command line;-;-;2026/12/13 01:05:00;1.0.0.9\r\n");
     // A wrong password: nothing unlocked, no end.
@@ -905,9 +905,9 @@ TEST_F(StartupRun, WhatRunsWhereTheCopyCantBeMade) {
         {"made", [] {}, local, "", "MZ kovalith", "local"},
         {"folder_rights_cant_be_set",
          [] { files::native::TheDisk().unprotectable.insert("c:\\program files\\kovalith"); }, share,
-         share + " を " + local + " にコピーできませんでした。代わりに " + share + " を実行します。\r\n", "MZ earlier", "share"},
+         share + " を " + local + " にコピーできませんでした。代わりに " + share + " を実行します。\r\n", "<missing>", "share"},
         {"copy_cant_be_made", [] { files::native::TheDisk().unwritable.insert("c:\\program files\\kovalith"); }, share,
-         share + " を " + local + " にコピーできませんでした。代わりに " + share + " を実行します。\r\n", "MZ earlier", "share"},
+         share + " を " + local + " にコピーできませんでした。代わりに " + share + " を実行します。\r\n", "<missing>", "share"},
         {"none_beside_the_kit", [] { files::native::TheDisk().files.erase("\\\\server\\kovalith\\kovalith.exe"); },
          local, "", "MZ earlier", "pc"},
     };
@@ -944,24 +944,30 @@ TEST_F(StartupRun, TheReportUnderThePcsOwnName) {
 }
 
 // The program's folder holds only the copy the run made: a DLL left there would be loaded into
-// Kovalith, run as SYSTEM. What can't be removed keeps the copy from running.
+// Kovalith, run as SYSTEM. A folder another made is moved aside with all it holds, and made anew
+// (whoever made it could hold a handle on it); in the administrators' own folder, what can't be
+// removed keeps the copy from running.
 TEST_F(StartupRun, TheProgramFolderHoldsOnlyTheCopy) {
-    const std::string folder = "C:\\Program Files\\Kovalith\\", share = "\\\\server\\kovalith\\Kovalith.exe";
+    const std::string folder = "C:\\Program Files\\Kovalith\\", share = "\\\\server\\kovalith\\Kovalith.exe",
+                      local = folder + "Kovalith.exe";
+    const char kFolded[] = "c:\\program files\\kovalith";
+    const std::string notCopied = share + " を " + local + " にコピーできませんでした。代わりに " + share + " を実行します。\r\n";
     struct Row {
         const char* name;
         std::function<void()> setUp;
-        const char* runs;
+        std::string runs;
         std::string said;
     };
     const Row rows[] = {
-        {"foreign_files_removed", [] {}, "C:\\Program Files\\Kovalith\\Kovalith.exe", ""},
-        {"a_file_that_cant_be_removed",
-         [] { files::native::TheDisk().undeletable.insert("c:\\program files\\kovalith\\version.dll"); }, share.c_str(),
-         "C:\\Program Files\\Kovalith\\version.dll を削除できませんでした（キットが置いたものではありません）。\r\n" +
-             share + " を C:\\Program Files\\Kovalith\\Kovalith.exe にコピーできませんでした。代わりに " + share + " を実行します。\r\n"},
-        {"a_folder_in_it", [] { files::native::MakeFolder("C:\\Program Files\\Kovalith\\sub"); }, share.c_str(),
-         "C:\\Program Files\\Kovalith\\sub を削除できませんでした（キットが置いたものではありません）。\r\n" +
-             share + " を C:\\Program Files\\Kovalith\\Kovalith.exe にコピーできませんでした。代わりに " + share + " を実行します。\r\n"},
+        {"anothers_folder_moved_aside", [] {}, local, ""},
+        {"anothers_folder_with_a_folder_in_it", [] { files::native::MakeFolder("C:\\Program Files\\Kovalith\\sub"); }, local, ""},
+        {"anothers_folder_held_open", [&] { files::native::TheDisk().held.insert(kFolded); }, share, notCopied},
+        {"a_file_that_cant_be_removed_from_the_administrators_folder",
+         [&] {
+             files::native::TheDisk().adminFolders.insert(kFolded);
+             files::native::TheDisk().undeletable.insert("c:\\program files\\kovalith\\version.dll");
+         },
+         share, folder + "version.dll を削除できませんでした（キットが置いたものではありません）。\r\n" + notCopied},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -979,7 +985,10 @@ TEST_F(StartupRun, TheProgramFolderHoldsOnlyTheCopy) {
             std::vector<files::Entry> entries;
             ASSERT_EQ(files::List("C:\\Program Files\\Kovalith", "", &entries), 0);
             ASSERT_EQ(entries.size(), 1u);
-            EXPECT_EQ(files::native::Get(folder + "Kovalith.exe"), "MZ kovalith");
+            EXPECT_EQ(files::native::Get(local), "MZ kovalith");
+            EXPECT_TRUE(files::native::TheDisk().adminFolders.count(kFolded));
+            // What the other folder held went aside, and is gone where it could be removed.
+            EXPECT_EQ(files::native::Get("C:\\Program Files\\Kovalith.00000001.00000002.old\\version.dll"), "<missing>");
         }
     }
 }

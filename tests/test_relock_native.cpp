@@ -126,12 +126,32 @@ TEST_F(Relock, WhereTheRelockCantBeArrangedNothingIsUnlocked) {
          "タスク スケジューラ（Task Scheduler サービス）が停止しているか、無効です", "1062"},
         {"scheduler unusable", [] { TheScheduler().running = 0x80040154; /* REGDB_E_CLASSNOTREG */ },
          "タスク スケジューラを使用できません", "0x80040154"},
-        {"task not saved", [] { TheScheduler().saveError = 5; }, "タスクを保存できません", "5"},
+        {"task not saved", [] { TheScheduler().saveError = 5; }, "タスク『Kovalith Relock』を作成できません", "5"},
         {"no Program Files", [] { TheSystem().programFiles.clear(); },
-         "Kovalith.exe を管理者だけが変更できるフォルダー（Program Files\\Kovalith）にコピーできません", "5"},
+         "Kovalith.exe を Program Files\\Kovalith（管理者だけが変更できるフォルダー）にコピーできません", "3"},
         {"folder can't be protected",
          [] { files::native::TheDisk().unprotectable.insert("c:\\program files\\kovalith"); },
-         "Kovalith.exe を管理者だけが変更できるフォルダー（Program Files\\Kovalith）にコピーできません", "5"},
+         "Kovalith.exe を Program Files\\Kovalith（管理者だけが変更できるフォルダー）にコピーできません: "
+         "C:\\Program Files\\Kovalith",
+         "5"},
+        // Another's folder, with a handle held on it: never repaired in place, and not moved aside.
+        {"anothers folder held open",
+         [] {
+             files::native::MakeFolder("C:\\Program Files\\Kovalith");
+             files::native::TheDisk().held.insert("c:\\program files\\kovalith");
+         },
+         "Kovalith.exe を Program Files\\Kovalith（管理者だけが変更できるフォルダー）にコピーできません: "
+         "C:\\Program Files\\Kovalith",
+         "32"},
+        // The administrators' folder holding what can't be removed: named.
+        {"a folder in the administrators' folder",
+         [] {
+             files::native::MakeFolder("C:\\Program Files\\Kovalith\\sub");
+             files::native::TheDisk().adminFolders.insert("c:\\program files\\kovalith");
+         },
+         "Kovalith.exe を Program Files\\Kovalith（管理者だけが変更できるフォルダー）にコピーできません: "
+         "C:\\Program Files\\Kovalith\\sub",
+         "5"},
         {"the end can't be stored", [] { reg::native::FailSetOf("RelockAt"); }, "ロックに戻す時刻を HKLM に保存できません", "5"},
     };
     for (const Fault& fault : faults) {
@@ -249,6 +269,28 @@ TEST_F(Relock, TheRelockLocksUnderTheLocksOwnPasswordOnly) {
     EXPECT_EQ(evlog::native::TheLog().events[0].strings[2], "ロックのパスワードが HKLM に保存されていません");
 }
 
+// An end that can't be read (another size, another type, a time no clock shows) is an end that has
+// come: it never keeps a PC open, and every view says the relock is due.
+TEST_F(Relock, AnEndThatCantBeReadHasCome) {
+    const std::pair<uint32_t, std::string> values[] = {
+        {reg::kBinary, std::string(7, '\x01')},
+        {reg::kDword, std::string(4, '\x01')},
+        {reg::kBinary, std::string(8, '\xFF')},
+    };
+    for (const auto& value : values) {
+        SetUp();
+        ASSERT_EQ(Run("/S:pw"), kExitOk);
+        ASSERT_EQ(Run("/T:60:pw"), kExitOk);
+        fixture::SetLockValue("RelockAt", value.first, value.second);
+        EXPECT_EQ(Run("/E:"), kExitUnlockOverdue);
+        EXPECT_EQ(TheSystem().console, "Device is unLocked, and the end of its unlock has passed\n");
+        EXPECT_EQ(Run("/R:"), kExitLocked);
+        EXPECT_EQ(fixture::Start(), 4);
+        EXPECT_FALSE(EndKept());
+        EXPECT_FALSE(TaskSaved());
+    }
+}
+
 // The task starts at second 0 of the end's minute by its own clock; a run a moment early is the
 // run for that end, one a minute early is not.
 TEST_F(Relock, ARunWithinTheEndsMinuteCounts) {
@@ -364,7 +406,10 @@ TEST_F(Relock, EveryOrderOfTheRunsLeavesWhatAPersonExpects) {
             EXPECT_EQ(Run("/C:pw"), kExitOk) << trail;
             // /E: tells an unlock with an end still to come from one without.
             const int effective = Run("/E:");
-            EXPECT_EQ(effective, model.locked ? kExitLocked : model.end && now < model.endAt ? kExitUnlockedUntil : kExitUnlocked)
+            EXPECT_EQ(effective, model.locked ? kExitLocked
+                                 : !model.end       ? kExitUnlocked
+                                 : now < model.endAt ? kExitUnlockedUntil
+                                                     : kExitUnlockOverdue)
                 << trail;
         }
         ++sequences;
@@ -384,8 +429,8 @@ TEST_F(Relock, TheStatusAndTheChecksGiveTheEnd) {
     };
     const View views[] = {
         {"today", 60, 0, "解除中(15:03まで)", "Device is unLocked until 2026/12/12 15:03\n"},
-        {"tomorrow", 1440, 0, "解除中(明日14:03まで)", "Device is unLocked until 2026/12/13 14:03\n"},
-        {"passed, still unlocked", 1, 2 * kMinute, "解除中(期限切れ)", "Device is unLocked\n"},
+        {"tomorrow", 1440, 0, "解除中(翌14:03まで)", "Device is unLocked until 2026/12/13 14:03\n"},
+        {"passed, still unlocked", 1, 2 * kMinute, "解除中(期限切れ)", "Device is unLocked, and the end of its unlock has passed\n"},
     };
     for (const View& view : views) {
         SetUp();

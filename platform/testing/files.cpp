@@ -2,6 +2,7 @@
 #include "platform/testing/files.h"
 
 #include <cctype>
+#include <map>
 
 #include "platform/errors.h"
 #include "platform/system.h"
@@ -238,14 +239,47 @@ HeldFile::~HeldFile() {
 }
 bool FolderExists(const std::string& path) { return native::TheDisk().folders.count(Fold(path)) != 0; }
 
-long MakeAdministratorsFolder(const std::string& path) {
+long MakeAdministratorsFolder(const std::string& path, std::string* movedTo) {
+    if (movedTo) movedTo->clear();
     native::Disk& disk = native::TheDisk();
     std::string folded = Fold(path);
     if (!disk.folders.count(Parent(folded))) return kPathNotFound;
+    if (disk.folders.count(folded) && !disk.adminFolders.count(folded)) {
+        // Another's folder: aside, with what it holds, unless a handle on it keeps it in place.
+        if (disk.held.count(folded)) return errors::kSharingViolation;
+        const std::string aside = path + ".00000001.00000002.old", asideFolded = Fold(aside);
+        std::map<std::string, native::File> moved;
+        for (auto it = disk.files.begin(); it != disk.files.end();) {
+            if (Parent(it->first) == folded) {
+                moved[asideFolded + it->first.substr(folded.size())] = it->second;
+                it = disk.files.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (auto& file : moved) disk.files[file.first] = file.second;
+        std::set<std::string> folders;
+        for (const std::string& f : disk.folders)
+            folders.insert(f == folded || f.compare(0, folded.size() + 1, folded + "\\") == 0 ? asideFolded + f.substr(folded.size()) : f);
+        disk.folders = folders;
+        if (movedTo) *movedTo = aside;
+    }
     if (disk.unwritable.count(Parent(folded)) && !disk.folders.count(folded)) return errors::kAccessDenied;
-    disk.folders.insert(folded);
     if (disk.unprotectable.count(folded)) return errors::kAccessDenied;
+    disk.folders.insert(folded);
     disk.adminFolders.insert(folded);
+    return 0;
+}
+
+long RemoveFolder(const std::string& path) {
+    native::Disk& disk = native::TheDisk();
+    const std::string folded = Fold(path);
+    if (!disk.folders.count(folded)) return errors::kFileNotFound;
+    for (const auto& file : disk.files)
+        if (Parent(file.first) == folded) return 145;  // ERROR_DIR_NOT_EMPTY
+    for (const std::string& folder : disk.folders)
+        if (Parent(folder) == folded) return 145;
+    disk.folders.erase(folded);
     return 0;
 }
 

@@ -5,10 +5,12 @@
 
 #include <sddl.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "platform/errors.h"
 #include "platform/win32/ascii.h"
+#include "platform/win32/key_owner.h"
 #include "platform/win32/scoped.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/win32.h"
@@ -209,10 +211,68 @@ bool FolderExists(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-long MakeAdministratorsFolder(const std::string& path) {
+namespace {
+
+const WCHAR kAdministratorsFolder[] = L"O:BAD:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)";
+
+// Whether the folder is as MakeAdministratorsFolder makes it: its owner Administrators (or SYSTEM),
+// a protected DACL that gives full control to Administrators and SYSTEM and to nobody else.
+bool AdministratorsOwnIt(const std::wstring& folder) {
+    const SECURITY_INFORMATION what = OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
+    DWORD size = 0;
+    GetFileSecurityW(folder.c_str(), what, nullptr, 0, &size);
+    if (size == 0) return false;
+    win::ScopedHeap memory(HeapAlloc(GetProcessHeap(), 0, size));
+    if (!memory || !GetFileSecurityW(folder.c_str(), what, memory.get(), size, &size)) return false;
+    PSID owner = nullptr;
+    BOOL defaulted = FALSE, present = FALSE;
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    PACL dacl = nullptr;
+    if (!GetSecurityDescriptorOwner(memory.get(), &owner, &defaulted) || !owner ||
+        !(win::IsAdministratorsGroup(owner) || win::IsSystem(owner)) ||
+        !GetSecurityDescriptorControl(memory.get(), &control, &revision) || !(control & SE_DACL_PROTECTED) ||
+        !GetSecurityDescriptorDacl(memory.get(), &present, &dacl, &defaulted) || !present || !dacl || dacl->AceCount != 2)
+        return false;
+    bool administrators = false, system = false;
+    for (DWORD i = 0; i < dacl->AceCount; ++i) {
+        void* ace = nullptr;
+        if (!GetAce(dacl, i, &ace)) return false;
+        const ACCESS_ALLOWED_ACE* grant = static_cast<ACCESS_ALLOWED_ACE*>(ace);
+        if (grant->Header.AceType != ACCESS_ALLOWED_ACE_TYPE || grant->Mask != FILE_ALL_ACCESS) return false;
+        PSID sid = const_cast<DWORD*>(&grant->SidStart);
+        if (win::IsAdministratorsGroup(sid)) administrators = true;
+        else if (win::IsSystem(sid)) system = true;
+        else return false;
+    }
+    return administrators && system;
+}
+
+}  // namespace
+
+long MakeAdministratorsFolder(const std::string& path, std::string* movedTo) {
+    if (movedTo) movedTo->clear();
     const std::wstring folder = LiteralPath(path);
-    if (!CreateDirectoryW(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
-        return static_cast<long>(GetLastError());
+    const DWORD attributes = GetFileAttributesW(folder.c_str());
+    const bool exists = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    if (!exists || !AdministratorsOwnIt(folder)) {
+        if (exists) {
+            // Aside, under a name of this run's own: a handle anyone holds goes with it.
+            char suffix[32];
+            std::snprintf(suffix, sizeof suffix, ".%08lx.%08lx.old", static_cast<unsigned long>(GetCurrentProcessId()),
+                          static_cast<unsigned long>(GetTickCount()));
+            const std::string aside = path + suffix;
+            if (!MoveFileExW(folder.c_str(), LiteralPath(aside).c_str(), 0)) return static_cast<long>(GetLastError());
+            if (movedTo) *movedTo = aside;
+        }
+        PSECURITY_DESCRIPTOR descriptor = nullptr;
+        if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(kAdministratorsFolder, SDDL_REVISION_1, &descriptor,
+                                                                  nullptr))
+            return static_cast<long>(GetLastError());
+        win::ScopedLocal owned(descriptor);
+        SECURITY_ATTRIBUTES security = {sizeof security, descriptor, FALSE};
+        if (!CreateDirectoryW(folder.c_str(), &security)) return static_cast<long>(GetLastError());
+    }
     // The folder first: whoever made it keeps no right over it, nor over what it holds.
     if (long error = SetAdministrators(folder)) return error;
     WIN32_FIND_DATAW found;
@@ -224,6 +284,10 @@ long MakeAdministratorsFolder(const std::string& path) {
     } while (FindNextFileW(find.get(), &found));
     const long error = static_cast<long>(GetLastError());
     return error == ERROR_NO_MORE_FILES ? 0 : error;
+}
+
+long RemoveFolder(const std::string& path) {
+    return RemoveDirectoryW(LiteralPath(path).c_str()) ? 0 : static_cast<long>(GetLastError());
 }
 
 }  // namespace files

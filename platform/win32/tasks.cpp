@@ -129,8 +129,9 @@ long Save(const char* name, const Task& wanted) {
         (rc = ErrorOf(task->SetWorkingDirectory(WideFromAnsi(wanted.folder).c_str()))) ||
         // LocalSystem: the empty account and no password.
         (rc = ErrorOf(task->SetAccountInformation(L"", nullptr))) ||
-        // Not DONT_START_IF_ON_BATTERIES nor KILL_IF_GOING_ON_BATTERIES: a laptop locks as well.
-        (rc = ErrorOf(task->SetFlags(0))) || (rc = ErrorOf(task->SetMaxRunTime(kMaxRunMs))) ||
+        // Not DONT_START_IF_ON_BATTERIES nor KILL_IF_GOING_ON_BATTERIES: a laptop locks as well;
+        // SYSTEM_REQUIRED: a PC in standby at the end is woken for it, where it has resume timers.
+        (rc = ErrorOf(task->SetFlags(TASK_FLAG_SYSTEM_REQUIRED))) || (rc = ErrorOf(task->SetMaxRunTime(kMaxRunMs))) ||
         (rc = AddTrigger(task.get(), TriggerAt(wanted.at, TASK_TIME_TRIGGER_ONCE))))
         return rc;
     if (wanted.atStart && (rc = AddTrigger(task.get(), TriggerAt(wanted.at, TASK_EVENT_TRIGGER_AT_SYSTEMSTART))))

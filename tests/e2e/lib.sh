@@ -174,6 +174,8 @@ W_DIALOG=ダイアログ W_COMMAND_LINE=コマンドライン W_LOCK=ブロッ�
 W_OWN=このアカウントのパスワード W_COMPUTER='コンピュータのパスワード（SYSTEM が保存）' W_NONE='なし（空のパスワード）'
 W_MACHINE='ロックのパスワード（HKLM に保存）' W_MACHINE_UNREADABLE='読み取れない値（HKLM のロックのパスワード）'
 W_RECORDED='HKLM に保存しました'
+# Event 1001's end of an unlock without one.
+W_NO_END=なし
 # The USB storage driver after a lock, as event 1000 names it: stopped (the prefixes' USBSTOR
 # service while nothing is plugged in), in use.
 W_DRIVER_STOPPED='停止（ロックはすべてのデバイスに有効です）'

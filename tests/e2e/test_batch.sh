@@ -77,7 +77,7 @@ L=ロック中 N=解除中 GIVEN=一致
 SUMMARY_USAGE='使い方: usb-report.bat レポートフォルダ [/DAYS:日数] [/CSV:ファイル] [/EXPECT:ファイル] [/HTML:ファイル] [/HISTORY:ファイル]'
 fresh_reports() { rm -rf "$reports" && mkdir -p "$reports"; }
 # The start-up run's usage in the system's language, as the summary's: the prefixes are Japanese (code page 932).
-USAGE=$(sj '使い方: lock-usb.bat [/UNLOCK] パスワード [レポートフォルダ]|        lock-usb.bat /UNLOCK:分 パスワード [レポートフォルダ]（1～1440 分だけ解除し、その時刻にロックに戻します）|        lock-usb.bat /CHANGE 古いパスワード 新しいパスワード [レポートフォルダ]|パスワードは /PASSFILE:ファイル でも指定できます（パスワードを1行で書いたファイル。ポリシーに書かずに済みます）。|空白や & ^ ! ( ) < > | を含むパスワードはダブルクォートで囲みます。ダブルクォートを含むパスワードは使えません。|コマンドラインでは、- / ? で始まるパスワードは使えません（全角の － ／ ？ や ー ・ で始まるものも同じです。/PASSFILE: のファイルなら使えます）。|レポートフォルダはフル パスで指定します（例: \\server\usb-report）。')
+USAGE=$(sj '使い方: lock-usb.bat [/UNLOCK] パスワード [レポートフォルダ]|        lock-usb.bat /UNLOCK:分 パスワード [レポートフォルダ]|          （1～1440 分間解除し、その後自動でロックに戻します）|        lock-usb.bat /CHANGE 古いパスワード 新しいパスワード [レポートフォルダ]|パスワードは /PASSFILE:ファイル でも指定できます（パスワードを1行で書いたファイル。ポリシーに書かずに済みます）。|空白や & ^ ! ( ) < > | を含むパスワードはダブルクォートで囲みます。ダブルクォートを含むパスワードは使えません。|コマンドラインでは、- / ? で始まるパスワードは使えません（全角の － ／ ？ や ー ・ で始まるものも同じです。/PASSFILE: のファイルなら使えます）。|レポートフォルダはフル パスで指定します（例: \\server\usb-report）。')
 
 locks_from_a_local_copy() {
   # Whatever was left in the program's folder (a DLL Windows would load into Kovalith from its own

@@ -259,7 +259,7 @@ event_log_dialog() {
   ui settext "$MAIN_CAPTION" $IDC_PASSWORD secret
   ui click "$MAIN_CAPTION" $IDC_UNLOCK
   check "unlock: U4" "$(box)" "$U4"
-  check "unlock: event" "$(events)" "0x0004 0x400003e9 sid 0x0005|$me|$W_DIALOG|4|$W_MACHINE|$W_RECORDED"
+  check "unlock: event" "$(events)" "0x0004 0x400003e9 sid 0x0006|$me|$W_DIALOG|4|$W_MACHINE|$W_RECORDED|$W_NO_END"
   # The record of the unlock: the dialog's way (1), the account the event names.
   local record
   record=$(reg_bytes HKLM "$MACHINE_KEY_PATH" LastUnlock)

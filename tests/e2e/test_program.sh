@@ -232,7 +232,7 @@ event_log_command_line() {
     "0x0002 0x800003eb sid 0x0005|$me|$W_COMMAND_LINE|$W_UNLOCK|6|127バイトを超えています;0x0002 0x800003eb sid 0x0005|$me|$W_COMMAND_LINE|$W_UNLOCK|12|シフトJISで表せない文字が含まれています"
   events_mark
   run_k /U:pw
-  check "/U: event" "$RC $(events)" "0 0x0004 0x400003e9 sid 0x0005|$me|$W_COMMAND_LINE|4|$W_MACHINE|$W_RECORDED"
+  check "/U: event" "$RC $(events)" "0 0x0004 0x400003e9 sid 0x0006|$me|$W_COMMAND_LINE|4|$W_MACHINE|$W_RECORDED|$W_NO_END"
   events_mark
   run_k /U:pw
   check "already unlocked: no event" "$RC $(events)" "0 "
@@ -352,7 +352,7 @@ locks_password() {
   run_k /U:A-only
   check "B, A's password: unlocks" "$RC $(reg_value "$USBSTOR" start)" "0 REG_DWORD 0x3"
   check "the events name the lock's password" "$(events)" \
-    "0x0002 0x800003ea sid 0x0004|$me|$W_COMMAND_LINE|4|$W_MACHINE;0x0002 0x800003ea sid 0x0004|$me|$W_COMMAND_LINE|4|$W_MACHINE;0x0004 0x400003e9 sid 0x0005|$me|$W_COMMAND_LINE|4|$W_MACHINE|$W_RECORDED"
+    "0x0002 0x800003ea sid 0x0004|$me|$W_COMMAND_LINE|4|$W_MACHINE;0x0002 0x800003ea sid 0x0004|$me|$W_COMMAND_LINE|4|$W_MACHINE;0x0004 0x400003e9 sid 0x0006|$me|$W_COMMAND_LINE|4|$W_MACHINE|$W_RECORDED|$W_NO_END"
 
   # A changes the password as SYSTEM (the startup script): A's own old one loses its force.
   run_k /S:old
@@ -434,7 +434,7 @@ earlier_versions_fleet_password() {
   run_k /U:fleet
   check "the fleet's password: unlocks" "$RC $(reg_value "$USBSTOR" start)" "0 REG_DWORD 0x3"
   check "the events say whose password was checked" "$(events)" \
-    "0x0002 0x800003ea sid 0x0004|$me|$W_COMMAND_LINE|4|$W_COMPUTER;0x0004 0x400003e9 sid 0x0005|$me|$W_COMMAND_LINE|4|$W_COMPUTER|$W_RECORDED"
+    "0x0002 0x800003ea sid 0x0004|$me|$W_COMMAND_LINE|4|$W_COMPUTER;0x0004 0x400003e9 sid 0x0006|$me|$W_COMMAND_LINE|4|$W_COMPUTER|$W_RECORDED|$W_NO_END"
   check "nothing stored by the unlock" "$(pass_bytes || echo missing)" missing
 }
 

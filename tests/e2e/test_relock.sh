@@ -9,7 +9,6 @@ program_files() {
   if [ "${WOW64:-}" = 1 ]; then printf '%s' 'C:\Program Files (x86)'; else wine_run cmd /c 'echo %ProgramFiles%' | tr -d '\r'; fi
 }
 W_RELOCK_TASK=再ロックのタスク
-W_NO_END=なし
 W_NOT_RUNNING='タスク スケジューラ（Task Scheduler サービス）が停止しているか、無効です'
 W_NO_LOCK_PASSWORD='ロックのパスワードが HKLM に保存されていません'
 
@@ -146,6 +145,17 @@ relock_table() {
   check "/R: event 1000, the task's way in" "$(events)" "0x0004 0x400003e8 sid 0x0005|$(account)|$W_RELOCK_TASK|3|$W_RECORDED|$W_DRIVER_STOPPED"
   run_k /C:pw
   check "/R: the lock's password unlocks" "$RC" 0
+  # Beside an open dialog: the single-instance rule stops a command line, not the relock run.
+  run_k /U:pw
+  start_k
+  ui wait "$MAIN_CAPTION" 30000 || fail "the dialog did not open" || return
+  run_k /I:
+  check "beside the dialog, a command line is refused" "$RC" 9
+  set_end "$(filetime_hex -60)"
+  run_k /R:
+  check "beside the dialog, /R: locks" "$RC" 4
+  check "... start" "$(start_value)" "REG_DWORD 0x4"
+  end_instance
   # Locked already with an end come: only the end goes.
   set_end "$(filetime_hex -60)"
   run_k /R:
