@@ -536,9 +536,9 @@ void CheckMessageTable(HMODULE module) {
          "start before: S3\r\nRecord of the change: S4\r\nUSB storage driver: S5"},
         {0x400003E9,
          "USB大容量記憶装置デバイスを使用できるようにしました（start を 3 にしました）。\r\nユーザー: PC\\user\r\n"
-         "実行方法: S2\r\n変更前の start: S3\r\n照合したパスワード: S4\r\n操作の記録: S5",
+         "実行方法: S2\r\n変更前の start: S3\r\n照合したパスワード: S4\r\n操作の記録: S5\r\nロックに戻す時刻: S6",
          "USB mass-storage devices can be used (start is now 3).\r\nUser: PC\\user\r\nWay in: S2\r\n"
-         "start before: S3\r\nPassword checked: S4\r\nRecord of the change: S5"},
+         "start before: S3\r\nPassword checked: S4\r\nRecord of the change: S5\r\nLocks again at: S6"},
         {0x800003EA,
          "パスワードが一致しないため、ブロック解除を中止しました。何も変更していません。\r\nユーザー: PC\\user\r\n"
          "実行方法: S2\r\n現在の start: S3\r\n照合したパスワード: S4",
@@ -554,6 +554,16 @@ void CheckMessageTable(HMODULE module) {
          "ユーザー: PC\\user\r\n実行方法: S2\r\n書き込めなかった値: S4\r\nWindows エラー: S5\r\nパスワード: S6",
          "The registry could not be written: the S3 was not completed, and start was not changed.\r\n"
          "User: PC\\user\r\nWay in: S2\r\nValue not written: S4\r\nWindows error: S5\r\nPassword: S6"},
+        {0xC00003ED,
+         "終了時刻に再びブロックする準備ができなかったため、時間を指定したブロック解除を中止しました。何も変更していません。\r\n"
+         "ユーザー: PC\\user\r\n実行方法: S2\r\n理由: S3\r\nWindows エラー: S4",
+         "The unlock with an end was refused: locking again at its end could not be arranged. Nothing was changed.\r\n"
+         "User: PC\\user\r\nWay in: S2\r\nReason: S3\r\nWindows error: S4"},
+        {0xC00003EE,
+         "ブロック解除の終了時刻になりましたが、再びブロックできませんでした。USB大容量記憶装置デバイスは使用できる状態のままです。\r\n"
+         "ユーザー: PC\\user\r\n実行方法: S2\r\n理由: S3\r\nWindows エラー: S4",
+         "The unlock's end has come, but the devices could not be locked again: USB mass-storage devices can still be used.\r\n"
+         "User: PC\\user\r\nWay in: S2\r\nReason: S3\r\nWindows error: S4"},
     };
     // The strings of an event, as many as the longest message takes: each names its place.
     const WCHAR* strings[] = {L"PC\\user", L"S2", L"S3", L"S4", L"S5", L"S6"};
