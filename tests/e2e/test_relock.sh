@@ -200,11 +200,34 @@ fires() {
   check "... under the lock's password" "$RC" 0
 }
 
-[ -n "${ONLY:-}" ] || block unlock_for
-[ -n "${ONLY:-}" ] || block refusals
+block unlock_for
+block refusals
 block scheduler_stopped
-[ -n "${ONLY:-}" ] || block relock_table
-[ -n "${ONLY:-}" ] || block fires
+block relock_table
+block fires
+# --- The kit's /UNLOCK:minutes, as an administrator at the PC runs it from the share: the local
+# copy runs /T: itself, and the report keeps the end and who unlocked.
+fleet_unlock_for() {
+  clean_task
+  local share=$WINEPREFIX/drive_c/share reports=$WINEPREFIX/drive_c/reports pf line
+  mkdir -p "$share" "$reports"
+  cp "$KOVALITH" "$KOVALITH_BUILD/KovalithFleet.exe" "$share/"
+  run_k /S:pw
+  wine_run "$share/KovalithFleet.exe" /UNLOCK:30 pw 'C:\reports' >"$TMP/out"
+  check "/UNLOCK:30: status" "$?" 0
+  check "... start" "$(start_value)" "REG_DWORD 0x3"
+  pf=$(program_files)
+  check "... the task runs the local copy" "$(ui task "$TASK" | sed -n 1,2p | paste -sd '|')" "$pf\\Kovalith\\Kovalith.exe|/R:"
+  line=$(tr -d '\r' <"$reports/$(wine_run cmd /c 'echo %COMPUTERNAME%' | tr -d '\r').txt")
+  check "... the report: not locked, unlock for, the end" "$(echo "$line" | cut -d';' -f3,8,15 | sed -E 's#[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9:]{8}#TIME#')" \
+    "not locked;unlock for;TIME"
+  check "... who unlocked: this run's own" "$(echo "$line" | cut -d';' -f12)" "command line"
+  check "... the end, as the lock's key keeps it (UTC)" "$(echo "$line" | cut -d';' -f15 | cut -c1-16)" \
+    "$(python3 -c 'import sys, datetime
+t = int.from_bytes(bytes.fromhex(sys.argv[1]), "little") / 1e7 - 11644473600
+print(datetime.datetime.utcfromtimestamp(t).strftime("%Y/%m/%d %H:%M"))' "$(end_hex)")"
+}
+block fleet_unlock_for
 # The x86 build under WOW64 on an x64 Windows: its copy in the 32-bit Program Files, the same task.
 wow64() {
   local own=$KOVALITH
@@ -212,5 +235,5 @@ wow64() {
   unlock_for
   KOVALITH=$own WOW64=
 }
-if [ "$KOVALITH_ARCH" = x64 ] && [ -z "${ONLY:-}" ] && [ -f "${KOVALITH_OTHER_BUILD:-}/Kovalith.exe" ]; then block wow64; fi
+if [ "$KOVALITH_ARCH" = x64 ] && [ -f "${KOVALITH_OTHER_BUILD:-}/Kovalith.exe" ]; then block wow64; fi
 e2e_finish
