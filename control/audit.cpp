@@ -292,13 +292,11 @@ void CLockDlg::AuditRelockFault(uint32_t id, RelockFault fault, long error, cons
     const uint32_t bits = static_cast<uint32_t>(error);
     const bool com = error < 0 || error > 0xFFFF;
     if (com) std::snprintf(hresult, sizeof hresult, "0x%08X", static_cast<unsigned>(bits));
-    // The reason, and the path it names after it.
-    char reason[400];
-    std::snprintf(reason, sizeof reason, what.IsEmpty() ? "%s" : "%s: %s", words.faults[static_cast<int>(fault)],
-                  what.GetString());
-    const char* strings[] = {m_bRelockRun ? words.relockTask : m_bCommandLine ? words.commandLine : words.dialog, reason,
-                             com ? hresult : code.text};
-    LogEvent(id, strings, 3);
+    // 1005 names the path that stood in the way, where there is one.
+    const char* strings[] = {m_bRelockRun ? words.relockTask : m_bCommandLine ? words.commandLine : words.dialog,
+                             words.faults[static_cast<int>(fault)], com ? hresult : code.text,
+                             what.IsEmpty() ? "-" : what.GetString()};
+    LogEvent(id, strings, id == kEventRelockNotArranged ? 4 : 3);
 }
 
 void CLockDlg::AuditWrongPassword(const StartValue& now, const LockPassword& checked) {

@@ -74,9 +74,12 @@ public:
         std::string untilLine;
         uint64_t end = 0;
         if (m_report.state == State::kNotLocked && CLockRegistry().LoadRelockTime(&end)) {
+            // An end that can't be read is one come long ago (0): the report says so, as every
+            // view of Kovalith's does.
             m_report.untilUtc = UtcText(end);
             sys::LocalTime local;
-            if (sys::LocalTimeOf(end, &local)) untilLine = Said(Word::kSayUntil, LocalTimeText(local, false));
+            const std::string shown = sys::LocalTimeOf(end, &local) ? LocalTimeText(local, false) : m_report.untilUtc;
+            untilLine = Said(end > sys::FileTimeNow() ? Word::kSayUntil : Word::kSayUntilPassed, shown);
         }
         if (m_args.mode == Mode::kUnlockFor && m_report.lock == kExitOk) ReadRecords();
         // Locked: whether the lock holds for every device, or one plugged in before it (before
@@ -120,8 +123,9 @@ private:
         const std::string source = Text(sys::ProgramFolder()) + "Kovalith.exe";
         const std::string folder = program_copy::Folder(), local = program_copy::Program();
         if (!folder.empty() && files::FileExists(source)) {
-            std::string failed;
-            const program_copy::Placed placed = program_copy::Place(source, &failed);
+            std::string failed, aside;
+            const program_copy::Placed placed = program_copy::Place(source, &failed, nullptr, &aside);
+            if (!aside.empty()) Say(Said(Word::kSayMovedAside, folder, aside));
             if (placed == program_copy::Placed::kDone) {
                 m_program = local;
                 m_report.program = Program::kLocal;

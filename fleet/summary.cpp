@@ -176,9 +176,12 @@ std::string LastUnlockText(const Row& row) {
     if (row.group == Group::kUnlockedUntil)
         return Said(Word::kNoteUnlockedUntil, item.untilLocal, Shown(r.unlock.account), item.unlockedLocal);
     if (r.state == State::kNotLocked && !item.untilLocal.empty()) {
-        // Its end has come since, and no report has said the PC locked again: the relock may not
-        // have run (a task deleted, the PC off at that time). Who unlocked it, where the record says.
-        std::string note = Said(Word::kNoteUntilPassed, item.untilLocal);
+        // Its end has come: before the report was written (the relock did not run), or since, and
+        // no report has said the PC locked again (a task deleted, the PC off at that time). Who
+        // unlocked it, where the record says.
+        uint64_t end = 0;
+        const bool missed = FileTimeOfUtc(r.untilUtc, &end) && end <= item.time;
+        std::string note = Said(missed ? Word::kNoteUntilMissed : Word::kNoteUntilPassed, item.untilLocal);
         if (r.unlock.way != Way::kNone)
             note += W(Word::kNoteSeparator) +
                     Said(Word::kNoteUnlockedBy, Shown(r.unlock.account), item.unlockedLocal, WayShown(r.unlock.way));

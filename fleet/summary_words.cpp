@@ -53,6 +53,7 @@ const char* const kJapanese[kWords] = {
     "この起動時の /UNLOCK",
     "%1 まで解除（%2 が %3 に解除）",
     "%1 にロックに戻る予定でしたが、その後のレポートがありません",
+    "このレポートの時点で、ロックに戻る時刻（%1）を過ぎていました。再ロックのタスクが実行されていません",
     "%1 %2台", "、", "。古いレポート %1台", "、一覧にない %1台", "（計 %1台）", "。", "（うち時刻ずれ %1台）",
     "UTC%1",
     "USB大容量記憶装置 %1",
@@ -129,6 +130,8 @@ const char* const kJapanese[kWords] = {
     "ファイルを読み取れません",
     "パスワード ファイルとしては大きすぎます",
     "%1 に自動でロックに戻ります（タスク スケジューラが実行します）。",
+    "ロックに戻る時刻（%1）を過ぎていますが、ロックされていません（再ロックのタスクが実行されていません）。",
+    "%1 はほかのアカウントが作ったフォルダーだったため、%2 に移して作り直しました。%2 は確認してから削除してください。",
 };
 
 const char* const kEnglish[kWords] = {
@@ -176,6 +179,7 @@ const char* const kEnglish[kWords] = {
     "this start's /UNLOCK",
     "unlocked until %1 by %2 at %3",
     "was to lock again at %1; no report since",
+    "its end (%1) had passed when it reported: the relock did not run",
     "%1 %2", ", ", "; stale %1", ", not in the list %1", " (PCs: %1)", ".", " (%1 of them dated ahead)",
     "UTC%1",
     "USB mass storage %1",
@@ -256,6 +260,8 @@ const char* const kEnglish[kWords] = {
     "it can't be read",
     "it is larger than any password file",
     "It locks again at %1 (the Task Scheduler runs the relock).",
+    "Its end (%1) has passed, but it is not locked: the relock did not run.",
+    "%1 was a folder another account made: it was moved to %2 and made anew. Check %2, then delete it.",
 };
 
 }  // namespace

@@ -27,7 +27,7 @@ enum class Word {
     // The notes.
     kRefusedArguments, kRefusedCodePage, kRefusedPasswordFile, kNoteStillLocked, kNoteOwnUnlock, kNoteUnlockedBy,
     kNoteNotUnlockedSince, kNoteNoUnlock, kNoteDeviceInUse, kNoteDeviceUnknown, kNoteNotListed, kNoteSeparator, kOwnUnlockBy,
-    kNoteUnlockedUntil, kNoteUntilPassed,
+    kNoteUnlockedUntil, kNoteUntilPassed, kNoteUntilMissed,
     // The counts line.
     kCount, kCountSeparator, kCountStale, kCountNotListed, kCountPcs, kCountEnd, kCountFuture,
     // Times.
@@ -44,7 +44,7 @@ enum class Word {
     kSayGivenUnknown, kSayGivenOther, kSayUnlocked, kSayNotUnlocked, kSayChanged, kSayChangeUnreadable, kSayChangeOther,
     kSayNotChanged, kSayNotLocked, kSayUnsupportedWindows, kSayNotAdministrator, kSayNoProgram, kSayDeviceInUse,
     kSayDeviceErrorUnknown, kSayDeviceStateUnknown, kSayNotCopied, kSayNoKovalith, kSayNotRemoved, kSayReportNotWritten,
-    kSayPasswordFile, kFileCodePage, kFileLines, kFileBlank, kFileQuote, kFileUnread, kFileTooLarge, kSayUntil,
+    kSayPasswordFile, kFileCodePage, kFileLines, kFileBlank, kFileQuote, kFileUnread, kFileTooLarge, kSayUntil, kSayUntilPassed, kSayMovedAside,
     kWordCount
 };
 

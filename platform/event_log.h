@@ -42,8 +42,8 @@ long Register();
 // event's user, and "DOMAIN\user" the first insertion string, before `strings` (text in the
 // ANSI code page; line breaks become blanks). At most kMaxStrings strings: more are refused
 // (ERROR_INVALID_PARAMETER, nothing reported); each under kMaxString bytes: a longer one is
-// reported empty. 0, or the Windows error code.
-const size_t kMaxStrings = 5, kMaxString = 128;
+// reported empty (a path of MAX_PATH characters, two bytes each, fits). 0, or the Windows error code.
+const size_t kMaxStrings = 5, kMaxString = 600;
 long Report(Type type, uint32_t id, const char* const* strings, size_t count);
 
 }  // namespace evlog

@@ -57,8 +57,7 @@ bool FolderExists(const std::string& path);
 // moved), and the folder made anew with those rights from its creation on. Where it can't be moved
 // (a handle held on it, or on something in it), the error, and nothing is made.
 long MakeAdministratorsFolder(const std::string& path, std::string* movedTo = nullptr);
-// Deletes an empty folder.
-long RemoveFolder(const std::string& path);
+
 // Deletes the file; kFileNotFound where there is none.
 long Remove(const std::string& path);
 

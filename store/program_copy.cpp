@@ -39,29 +39,19 @@ std::string Program() {
     return folder.empty() ? folder : files::Join(folder, kProgramName);
 }
 
-namespace {
-
-// What another left in a folder moved aside: nothing of it is run, and it goes where it can.
-void RemoveAside(const std::string& aside) {
-    std::vector<files::Entry> entries;
-    if (files::List(aside, "", &entries) != 0) return;
-    for (const files::Entry& entry : entries)
-        if (entry.exact && !entry.folder) files::Remove(files::Join(aside, entry.name));
-    files::RemoveFolder(aside);
-}
-
-}  // namespace
-
-Placed Place(const std::string& source, std::string* path, long* error) {
+Placed Place(const std::string& source, std::string* path, long* error, std::string* movedAside) {
     long ignored = 0;
     long& rc = error ? *error : ignored;
     rc = 0;
+    if (movedAside) movedAside->clear();
     const std::string folder = Folder(), program = Program();
     *path = folder;
     if (folder.empty()) return rc = errors::kPathNotFound, Placed::kNoFolder;
     const bool itself = files::SameFile(source, program);
     std::string aside;
-    if ((rc = files::MakeAdministratorsFolder(folder, &aside)) != 0) return Placed::kNoFolder;
+    rc = files::MakeAdministratorsFolder(folder, &aside);
+    if (movedAside) *movedAside = aside;
+    if (rc != 0) return Placed::kNoFolder;
     // The copy that runs now went aside with its folder: it is the one to copy in.
     const std::string from = itself && !aside.empty() ? files::Join(aside, kProgramName) : source;
     const bool copy = !itself || !aside.empty();
@@ -75,7 +65,6 @@ Placed Place(const std::string& source, std::string* path, long* error) {
     }
     *path = program;
     if (copy && (rc = files::Copy(from, program)) != 0) return Placed::kNotCopied;
-    if (!aside.empty()) RemoveAside(aside);
     return Placed::kDone;
 }
 

@@ -20,7 +20,9 @@ enum class Placed {
 // made anew: see files::MakeAdministratorsFolder), removes everything else in it (Windows loads a
 // DLL from a program's own folder first: what another left there would run inside Kovalith as
 // SYSTEM), and copies `source` in, unless `source` is that very file. *path: what failed (the
-// folder, an entry that could not be removed); *error (where given): Windows' error of that step.
-Placed Place(const std::string& source, std::string* path, long* error = nullptr);
+// folder, an entry that could not be removed); *error (where given): Windows' error of that step;
+// *aside (where given): where another's folder went, left as it is (its maker may swap it for a
+// link to any folder: nothing in it is ever listed or deleted); empty where none went.
+Placed Place(const std::string& source, std::string* path, long* error = nullptr, std::string* aside = nullptr);
 
 }  // namespace program_copy

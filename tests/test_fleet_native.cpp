@@ -247,26 +247,34 @@ TEST(Summary, AnUnlockWithAnEnd) {
     const InEnglish english;
     // Day 100 is 2026/12/14 00:00 UTC; the reports' PCs unlocked at 2026/12/13 23:30 UTC.
     const std::string rest = "not locked;0;3;locked;-;unlock for;local;OFFICE\\suzuki;2026/12/13 23:30:00;command line;-;-;";
+    // DUE reported at 23:40, before its end; MISSED at 00:00, after it.
+    const double kMinutes = 1.0 / (24 * 60);
     std::vector<Item> items = {
         Read("UNTIL.txt", Line("UNTIL", (rest + "2026/12/14 01:30:00;1.0.0.9").c_str()), 100),
-        Read("DUE.txt", Line("DUE", (rest + "2026/12/13 23:50:00;1.0.0.9").c_str()), 100),
+        Read("DUE.txt", Line("DUE", (rest + "2026/12/13 23:50:00;1.0.0.9").c_str()), 100 - 20 * kMinutes),
+        Read("MISSED.txt", Line("MISSED", (rest + "2026/12/13 23:50:00;1.0.0.9").c_str()), 100),
         Read("LOCKED.txt", Line("LOCKED", "locked;0;4;locked;given;lock;1.0.0.6"), 100),
     };
-    ASSERT_TRUE(items[0].readable && items[1].readable);
+    ASSERT_TRUE(items[0].readable && items[1].readable && items[2].readable);
     Summary s = Summarize(items, testdays::Day(100), 7);
-    ASSERT_EQ(s.rows.size(), 3u);
+    ASSERT_EQ(s.rows.size(), 4u);
     EXPECT_EQ(s.rows[0].item.fileName, "DUE.txt");
     EXPECT_EQ(s.rows[0].group, Group::kNotLocked);
     EXPECT_EQ(FieldsOf(s.rows[0]).note,
               "was to lock again at 2026/12/14 08:50:00; no report since; unlocked by OFFICE\\suzuki 2026/12/14 08:30:00, command line");
-    EXPECT_EQ(s.rows[1].item.fileName, "UNTIL.txt");
-    EXPECT_EQ(s.rows[1].group, Group::kUnlockedUntil);
-    EXPECT_EQ(FieldsOf(s.rows[1]).note, "unlocked until 2026/12/14 10:30:00 by OFFICE\\suzuki at 2026/12/14 08:30:00");
+    EXPECT_EQ(s.rows[1].item.fileName, "MISSED.txt");
+    EXPECT_EQ(s.rows[1].group, Group::kNotLocked);
+    EXPECT_EQ(FieldsOf(s.rows[1]).note,
+              "its end (2026/12/14 08:50:00) had passed when it reported: the relock did not run; unlocked by OFFICE\\suzuki "
+              "2026/12/14 08:30:00, command line");
+    EXPECT_EQ(s.rows[2].item.fileName, "UNTIL.txt");
+    EXPECT_EQ(s.rows[2].group, Group::kUnlockedUntil);
+    EXPECT_EQ(FieldsOf(s.rows[2]).note, "unlocked until 2026/12/14 10:30:00 by OFFICE\\suzuki at 2026/12/14 08:30:00");
     EXPECT_EQ(s.unlockedUntil, 1);
-    EXPECT_EQ(s.notLocked, 1);
+    EXPECT_EQ(s.notLocked, 2);
     // Not locked, on purpose or not: the status says so.
     EXPECT_EQ(ExitStatus(s), 1);
-    EXPECT_EQ(ExitStatus(Summarize({items[0], items[2]}, testdays::Day(100), 7)), 1);
+    EXPECT_EQ(ExitStatus(Summarize({items[0], items[3]}, testdays::Day(100), 7)), 1);
     // Two hours on, the first one's end has come too.
     EXPECT_EQ(Summarize(items, testdays::Day(100) + 2 * 36000000000ull, 7).unlockedUntil, 0);
 }
@@ -593,6 +601,7 @@ TEST_F(StartupRun, LocksAnUnlockedPcAndReports) {
 // An administrator at the PC unlocks it for a while: /T: with the minutes, the end in the report
 // with who unlocked (the run's own unlock, read after it), and a line that says until when.
 TEST_F(StartupRun, UnlocksForAWhileAndReportsTheEnd) {
+    sys::native::TheSystem().fileTime = StandInKovalith::kUnlockTime;
     pc.locked = true;
     pc.password = "fleet";
     EXPECT_EQ(Start({"/UNLOCK:60", "fleet", "C:\\reports"}), 0);
@@ -893,6 +902,8 @@ TEST_F(StartupRun, AReportThatCantBeWrittenIsSaidAndTheStatusStays) {
 // password as SYSTEM.
 TEST_F(StartupRun, WhatRunsWhereTheCopyCantBeMade) {
     const std::string share = "\\\\server\\kovalith\\Kovalith.exe", local = "C:\\Program Files\\Kovalith\\Kovalith.exe";
+    // The copy found there stands in a folder no kit made: it goes aside.
+    const std::string moved = "C:\\Program Files\\Kovalith はほかのアカウントが作ったフォルダーだったため、C:\\Program Files\\Kovalith.00000001.00000002.old に移して作り直しました。C:\\Program Files\\Kovalith.00000001.00000002.old は確認してから削除してください。\r\n";
     struct Row {
         const char* name;
         std::function<void()> setUp;
@@ -902,12 +913,12 @@ TEST_F(StartupRun, WhatRunsWhereTheCopyCantBeMade) {
         const char* program;  // the report's PROGRAM
     };
     const Row rows[] = {
-        {"made", [] {}, local, "", "MZ kovalith", "local"},
+        {"made", [] {}, local, moved, "MZ kovalith", "local"},
         {"folder_rights_cant_be_set",
          [] { files::native::TheDisk().unprotectable.insert("c:\\program files\\kovalith"); }, share,
-         share + " を " + local + " にコピーできませんでした。代わりに " + share + " を実行します。\r\n", "<missing>", "share"},
+         moved + share + " を " + local + " にコピーできませんでした。代わりに " + share + " を実行します。\r\n", "<missing>", "share"},
         {"copy_cant_be_made", [] { files::native::TheDisk().unwritable.insert("c:\\program files\\kovalith"); }, share,
-         share + " を " + local + " にコピーできませんでした。代わりに " + share + " を実行します。\r\n", "<missing>", "share"},
+         moved + share + " を " + local + " にコピーできませんでした。代わりに " + share + " を実行します。\r\n", "<missing>", "share"},
         {"none_beside_the_kit", [] { files::native::TheDisk().files.erase("\\\\server\\kovalith\\kovalith.exe"); },
          local, "", "MZ earlier", "pc"},
     };
@@ -952,6 +963,8 @@ TEST_F(StartupRun, TheProgramFolderHoldsOnlyTheCopy) {
                       local = folder + "Kovalith.exe";
     const char kFolded[] = "c:\\program files\\kovalith";
     const std::string notCopied = share + " を " + local + " にコピーできませんでした。代わりに " + share + " を実行します。\r\n";
+    // Another's folder goes aside, and stays as it is: its maker may swap it for a link to any folder.
+    const std::string moved = "C:\\Program Files\\Kovalith はほかのアカウントが作ったフォルダーだったため、C:\\Program Files\\Kovalith.00000001.00000002.old に移して作り直しました。C:\\Program Files\\Kovalith.00000001.00000002.old は確認してから削除してください。\r\n";
     struct Row {
         const char* name;
         std::function<void()> setUp;
@@ -959,8 +972,8 @@ TEST_F(StartupRun, TheProgramFolderHoldsOnlyTheCopy) {
         std::string said;
     };
     const Row rows[] = {
-        {"anothers_folder_moved_aside", [] {}, local, ""},
-        {"anothers_folder_with_a_folder_in_it", [] { files::native::MakeFolder("C:\\Program Files\\Kovalith\\sub"); }, local, ""},
+        {"anothers_folder_moved_aside", [] {}, local, moved},
+        {"anothers_folder_with_a_folder_in_it", [] { files::native::MakeFolder("C:\\Program Files\\Kovalith\\sub"); }, local, moved},
         {"anothers_folder_held_open", [&] { files::native::TheDisk().held.insert(kFolded); }, share, notCopied},
         {"a_file_that_cant_be_removed_from_the_administrators_folder",
          [&] {
@@ -981,14 +994,14 @@ TEST_F(StartupRun, TheProgramFolderHoldsOnlyTheCopy) {
         EXPECT_EQ(Start({"fleet", "C:\\reports"}), 0);
         EXPECT_EQ(programs, std::vector<std::string>(4, row.runs));
         EXPECT_EQ(output, row.said + "USB大容量記憶装置はロック中です。\r\n");
-        if (row.said.empty()) {
+        if (row.runs == local) {
             std::vector<files::Entry> entries;
             ASSERT_EQ(files::List("C:\\Program Files\\Kovalith", "", &entries), 0);
             ASSERT_EQ(entries.size(), 1u);
             EXPECT_EQ(files::native::Get(local), "MZ kovalith");
             EXPECT_TRUE(files::native::TheDisk().adminFolders.count(kFolded));
-            // What the other folder held went aside, and is gone where it could be removed.
-            EXPECT_EQ(files::native::Get("C:\\Program Files\\Kovalith.00000001.00000002.old\\version.dll"), "<missing>");
+            // What the other folder held went aside, untouched.
+            EXPECT_EQ(files::native::Get("C:\\Program Files\\Kovalith.00000001.00000002.old\\version.dll"), "MZ planted");
         }
     }
 }

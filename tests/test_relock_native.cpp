@@ -120,6 +120,7 @@ TEST_F(Relock, WhereTheRelockCantBeArrangedNothingIsUnlocked) {
         std::function<void()> make;
         std::string reason;
         std::string error;
+        std::string path = "-";  // what stood in the way
     };
     const Fault faults[] = {
         {"scheduler stopped", [] { TheScheduler().running = tasks::kNotRunning; },
@@ -131,27 +132,35 @@ TEST_F(Relock, WhereTheRelockCantBeArrangedNothingIsUnlocked) {
          "Kovalith.exe を Program Files\\Kovalith（管理者だけが変更できるフォルダー）にコピーできません", "3"},
         {"folder can't be protected",
          [] { files::native::TheDisk().unprotectable.insert("c:\\program files\\kovalith"); },
-         "Kovalith.exe を Program Files\\Kovalith（管理者だけが変更できるフォルダー）にコピーできません: "
-         "C:\\Program Files\\Kovalith",
-         "5"},
+         "Kovalith.exe を Program Files\\Kovalith（管理者だけが変更できるフォルダー）にコピーできません", "5",
+         "C:\\Program Files\\Kovalith"},
         // Another's folder, with a handle held on it: never repaired in place, and not moved aside.
         {"anothers folder held open",
          [] {
              files::native::MakeFolder("C:\\Program Files\\Kovalith");
              files::native::TheDisk().held.insert("c:\\program files\\kovalith");
          },
-         "Kovalith.exe を Program Files\\Kovalith（管理者だけが変更できるフォルダー）にコピーできません: "
-         "C:\\Program Files\\Kovalith",
-         "32"},
+         "Kovalith.exe を Program Files\\Kovalith（管理者だけが変更できるフォルダー）にコピーできません", "32",
+         "C:\\Program Files\\Kovalith"},
+        // A long path is named whole: every string of an event holds a path of MAX_PATH characters.
+        {"a long path",
+         [] {
+             const std::string programFiles = "C:\\" + std::string(200, 'P');
+             files::native::MakeFolder(programFiles + "\\Kovalith\\" + std::string(40, 'S'));
+             files::native::TheDisk().adminFolders.insert("c:\\" + std::string(200, 'p') + "\\kovalith");
+             TheSystem().programFiles = programFiles;
+         },
+         "Kovalith.exe を Program Files\\Kovalith（管理者だけが変更できるフォルダー）にコピーできません", "5",
+         // (the stand-in lists a folder it made by its folded name)
+         "C:\\" + std::string(200, 'P') + "\\Kovalith\\" + std::string(40, 's')},
         // The administrators' folder holding what can't be removed: named.
         {"a folder in the administrators' folder",
          [] {
              files::native::MakeFolder("C:\\Program Files\\Kovalith\\sub");
              files::native::TheDisk().adminFolders.insert("c:\\program files\\kovalith");
          },
-         "Kovalith.exe を Program Files\\Kovalith（管理者だけが変更できるフォルダー）にコピーできません: "
-         "C:\\Program Files\\Kovalith\\sub",
-         "5"},
+         "Kovalith.exe を Program Files\\Kovalith（管理者だけが変更できるフォルダー）にコピーできません", "5",
+         "C:\\Program Files\\Kovalith\\sub"},
         {"the end can't be stored", [] { reg::native::FailSetOf("RelockAt"); }, "ロックに戻す時刻を HKLM に保存できません", "5"},
     };
     for (const Fault& fault : faults) {
@@ -167,7 +176,8 @@ TEST_F(Relock, WhereTheRelockCantBeArrangedNothingIsUnlocked) {
         const auto& events = evlog::native::TheLog().events;
         ASSERT_EQ(events.size(), 1u) << fault.name;
         EXPECT_EQ(events[0].id, 0xC00003EDu) << fault.name;
-        EXPECT_EQ(events[0].strings, (std::vector<std::string>{"KOVALITH-PC\\admin", "コマンドライン", fault.reason, fault.error}))
+        EXPECT_EQ(events[0].strings,
+                  (std::vector<std::string>{"KOVALITH-PC\\admin", "コマンドライン", fault.reason, fault.error, fault.path}))
             << fault.name;
     }
 }

@@ -271,17 +271,6 @@ long MakeAdministratorsFolder(const std::string& path, std::string* movedTo) {
     return 0;
 }
 
-long RemoveFolder(const std::string& path) {
-    native::Disk& disk = native::TheDisk();
-    const std::string folded = Fold(path);
-    if (!disk.folders.count(folded)) return errors::kFileNotFound;
-    for (const auto& file : disk.files)
-        if (Parent(file.first) == folded) return 145;  // ERROR_DIR_NOT_EMPTY
-    for (const std::string& folder : disk.folders)
-        if (Parent(folder) == folded) return 145;
-    disk.folders.erase(folded);
-    return 0;
-}
 
 }  // namespace files
 

@@ -286,8 +286,5 @@ long MakeAdministratorsFolder(const std::string& path, std::string* movedTo) {
     return error == ERROR_NO_MORE_FILES ? 0 : error;
 }
 
-long RemoveFolder(const std::string& path) {
-    return RemoveDirectoryW(LiteralPath(path).c_str()) ? 0 : static_cast<long>(GetLastError());
-}
 
 }  // namespace files

@@ -555,10 +555,10 @@ void CheckMessageTable(HMODULE module) {
          "The registry could not be written: the S3 was not completed, and start was not changed.\r\n"
          "User: PC\\user\r\nWay in: S2\r\nValue not written: S4\r\nWindows error: S5\r\nPassword: S6"},
         {0xC00003ED,
-         "終了時刻に再びブロックする準備ができなかったため、時間を指定したブロック解除を中止しました。何も変更していません。\r\n"
-         "ユーザー: PC\\user\r\n実行方法: S2\r\n理由: S3\r\nWindows エラー: S4",
-         "The unlock with an end was refused: locking again at its end could not be arranged. Nothing was changed.\r\n"
-         "User: PC\\user\r\nWay in: S2\r\nReason: S3\r\nWindows error: S4"},
+         "終了時刻に再びブロックする準備ができなかったため、時間を指定したブロック解除を中止しました。ブロックの状態は変更していません。\r\n"
+         "ユーザー: PC\\user\r\n実行方法: S2\r\n理由: S3\r\nWindows エラー: S4\r\n場所: S5",
+         "The unlock with an end was refused: locking again at its end could not be arranged. The lock was not changed.\r\n"
+         "User: PC\\user\r\nWay in: S2\r\nReason: S3\r\nWindows error: S4\r\nPath: S5"},
         {0xC00003EE,
          "ブロック解除の終了時刻になりましたが、再びブロックできませんでした。USB大容量記憶装置デバイスは使用できる状態のままです。\r\n"
          "ユーザー: PC\\user\r\n実行方法: S2\r\n理由: S3\r\nWindows エラー: S4",
