@@ -7,7 +7,9 @@
 
 #include "control/lock_dlg.h"
 #include "platform/testing/dialog.h"
+#include "platform/testing/files.h"
 #include "platform/testing/system.h"
+#include "platform/testing/tasks.h"
 #include "tests/registry_fixture.h"
 
 namespace {
@@ -21,7 +23,8 @@ const std::string kUsage =
     "( xxxx:Password )\n ";
 
 bool Recognised(const std::string& argument) {
-    static const char* const prefixes[] = {"/S:", "/s:", "/U:", "/u:", "/I:", "/i:", "/C:", "/c:", "/E:", "/e:"};
+    static const char* const prefixes[] = {"/S:", "/s:", "/U:", "/u:", "/I:", "/i:", "/C:", "/c:", "/E:", "/e:",
+                                           "/T:", "/t:", "/R:", "/r:"};
     for (const char* p : prefixes)
         if (argument.compare(0, 3, p) == 0) return true;
     return false;
@@ -36,6 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fixture::Reset();
     ui_native::Reset();
     sys::native::Reset();
+    files::native::Reset();
+    tasks::native::Reset();
     int state = data[0] & 3;
     if (state == 0) fixture::RemoveKey(reg::kMachine, fixture::kUsbStorKey);
     else fixture::SetStart(state == 1 ? 3 : 4);
@@ -63,8 +68,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(printed.empty() || printed == kUsage || printed == "Device is Locked\n" || printed == "Device is unLocked\n" ||
           printed == "Device is Locked, but a USB storage device in use stays usable until it is removed\n" ||
           printed == "Device is Locked, whether a USB storage device is in use is unknown\n");
-    // Only a lock or an unlock writes; the state check and the password check never do.
-    bool mayWrite = args.size() == 2 && Recognised(args[1]) && ((args[1][1] | 0x20) == 's' || (args[1][1] | 0x20) == 'u');
+    // Only a lock or an unlock (with an end or without) writes; the checks never do, nor does the
+    // relock run where no end is kept.
+    const char run = args.size() == 2 && Recognised(args[1]) ? static_cast<char>(args[1][1] | 0x20) : 0;
+    bool mayWrite = run == 's' || run == 'u' || run == 't';
     if (!mayWrite) {
         Check(fixture::RawPass() == passBefore);
         Check(fixture::Start() == startBefore);

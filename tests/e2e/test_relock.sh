@@ -108,7 +108,7 @@ refusals() {
   events_mark
   run_k /T:60:
   check "/T: with no lock's password" "$RC" 16
-  check "... event 1005" "$(events)" "0x0001 0xc00003ed sid 0x0004|$(account)|$W_COMMAND_LINE|$W_NO_LOCK_PASSWORD|0"
+  check "... event 1005" "$(events)" "0x0001 0xc00003ed sid 0x0005|$(account)|$W_COMMAND_LINE|$W_NO_LOCK_PASSWORD|0|-"
 }
 
 # --- The Task Scheduler's service disabled and stopped: said, and nothing unlocked
@@ -124,7 +124,7 @@ scheduler_stopped() {
   check "/T: with the scheduler stopped" "$RC" 16
   check "... start" "$(start_value)" "REG_DWORD 0x4"
   check "... no end" "$(reg_value "$MACHINE_KEY" RelockAt)" "missing"
-  check "... event 1005" "$(events)" "0x0001 0xc00003ed sid 0x0004|$(account)|$W_COMMAND_LINE|$W_NOT_RUNNING|1062"
+  check "... event 1005" "$(events)" "0x0001 0xc00003ed sid 0x0005|$(account)|$W_COMMAND_LINE|$W_NOT_RUNNING|1062|-"
   wine_run reg add 'HKLM\SYSTEM\CurrentControlSet\Services\Schedule' /v Start /t REG_DWORD /d 3 /f >/dev/null
   wine_restart
 }
