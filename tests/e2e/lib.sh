@@ -116,6 +116,10 @@ end_instance() {
 }
 
 ui() { wine_run "$UIDRIVER" "$@"; }
+# The start-up run's lines in FILE, joined by "|", but the one that says the program folder went
+# aside: Wine keeps no folder DACL, so every run there takes that folder for another account's
+# (on Windows only a folder the administrators did not make goes). test_batch.sh checks the line.
+kit_lines() { tr -d '\r' <"$1" | LC_ALL=C grep -a -v -E 'Kovalith\.[0-9a-f]{8}\.[0-9a-f]{8}\.old' | paste -sd '|'; }
 
 # reg_value KEY NAME: "TYPE DATA" as Wine's reg.exe prints them, or "missing".
 reg_value() {

@@ -28,7 +28,9 @@ as_pc() {
   printf '@echo off\r\ncmd /c %s\r\nexit /b %%errorlevel%%\r\n' "$2" | iconv -f UTF-8 -t CP932 >"$WINEPREFIX/drive_c/callers/run.bat"
   wine_run cmd /c 'C:\callers\run.bat' >"$TMP/out"
   RC=$?
-  OUT=$(tr -d '\r' <"$TMP/out" | paste -sd '|')
+  # The line that says the program folder went aside is set apart, in MOVED (see kit_lines).
+  MOVED=$(tr -d '\r' <"$TMP/out" | LC_ALL=C grep -a -E 'Kovalith\.[0-9a-f]{8}\.[0-9a-f]{8}\.old' | paste -sd '|')
+  OUT=$(kit_lines "$TMP/out")
 }
 lock_usb() { as_pc "${PC:-PC-A}" "C:\\share\\lock-usb.bat $*"; }
 summary() { as_pc ADMIN "C:\\share\\usb-report.bat $*"; }
@@ -88,6 +90,13 @@ locks_from_a_local_copy() {
   lock_usb secret
   check "locks: status" "$RC" 0
   check "locks: what it says" "$OUT" "$(sj 'USB大容量記憶装置はロック中です。')"
+  # The folder no kit made went aside, untouched, and the run named it.
+  local aside
+  aside=$(printf '%s' "$MOVED" | LC_ALL=C grep -a -o -E 'Kovalith\.[0-9a-f]{8}\.[0-9a-f]{8}\.old' | head -n 1)
+  check "another's folder: moved aside, and said" "$MOVED" \
+    "$(sj "C:\\Program Files\\Kovalith はほかのアカウントが作ったフォルダーだったため、C:\\Program Files\\$aside に移して作り直しました。C:\\Program Files\\$aside は確認してから削除してください。")"
+  check "... what it held, left as it was" "$(ls "$WINEPREFIX/drive_c/Program Files/$aside" | sort | paste -sd ' ')" \
+    "Kovalith.exe.1.tmp version.dll"
   check "locks: start" "$(reg_value "$USBSTOR" start)" "REG_DWORD 0x4"
   check "locks: password" "$(reg_bytes HKLM "$MACHINE_KEY_PATH" Pass)" "$(scramble_hex secret)"
   check "the local copy is the share's" "$(cmp "$share/Kovalith.exe" "$local_copy" && echo same)" same

@@ -38,7 +38,7 @@ startup_run() {
   rm -rf "$reports" && mkdir -p "$reports"
   wine_run "$share/KovalithFleet.exe" fleet 'C:\reports' >"$TMP/out"
   RC=$?
-  OUT=$(tr -d '\r' <"$TMP/out" | paste -sd '|')
+  OUT=$(kit_lines "$TMP/out")
   REPORT=$(cat "$reports"/*.txt 2>/dev/null | tr -d '\r')
 }
 field() { printf '%s' "$REPORT" | LC_ALL=C cut -d';' -f"$1"; }
