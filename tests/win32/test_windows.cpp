@@ -177,7 +177,7 @@ const std::vector<ExpectedControl> kMainControls = {
     {-1, "Static", kStatic, WS_CHILD | WS_VISIBLE | SS_LEFT, 3, 22, 88, 8, "パスワード (1-64Characters)"},
     {-1, "Static", kStatic, WS_CHILD | WS_VISIBLE | SS_LEFT, 3, 3, 33, 12, "状態"},
     {IDC_STATUS, "Edit", kEdit, WS_CHILD | WS_VISIBLE | WS_BORDER | ES_READONLY | ES_CENTER | ES_AUTOHSCROLL, 44, 3,
-     53, 12, "解除中"},
+     68, 12, "解除中"},
 };
 
 TEST_F(Windows, MainDialogIsBuiltFromItsTemplate) {
@@ -213,6 +213,35 @@ TEST_F(Windows, MainDialogIsBuiltFromItsTemplate) {
     });
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(fixture::Start(), 3);
+}
+
+// Every text the status box shows stands whole in it, as the dialog's font draws it: the widest is
+// an unlock's end on the next day.
+TEST_F(Windows, EveryStatusTextFitsItsBox) {
+    CLockDlg dlg;
+    int measured = 0;
+    RunDriven(dlg, "Kovalith", [&](HWND w) {
+        HWND status = GetDlgItem(w, IDC_STATUS);
+        ASSERT_NE(status, nullptr);
+        RECT rc;
+        GetClientRect(status, &rc);
+        const DWORD margins = static_cast<DWORD>(SendMessageA(status, EM_GETMARGINS, 0, 0));
+        const int room = rc.right - LOWORD(margins) - HIWORD(margins);
+        HDC dc = GetDC(status);
+        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(status, WM_GETFONT, 0, 0)));
+        for (const char* text : {"ロック中", "解除中", "ロック中(使用中)", "ロック中(不明)", "解除中(23:59まで)", "解除中(翌23:59まで)",
+                                 "解除中(期限切れ)"}) {
+            SIZE extent;
+            GetTextExtentPoint32A(dc, text, lstrlenA(text), &extent);
+            EXPECT_LE(extent.cx, room) << "text cut: " << text;
+            ++measured;
+        }
+        SelectObject(dc, old);
+        ReleaseDC(status, dc);
+        driver::Click(GetDlgItem(w, IDOK));
+        EXPECT_TRUE(driver::WaitUntilGone(w));
+    });
+    EXPECT_EQ(measured, 7);
 }
 
 TEST_F(Windows, LockAndUnlockButtonsWorkTheRegistryAndShowTheirBoxes) {
