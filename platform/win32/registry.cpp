@@ -265,8 +265,12 @@ bool ReachedAsNamed(Root root, const char* path, HKEY key) {
     WCHAR reached[kNameUnits], top[kNameUnits];
     char first[64];
     size_t n = 0;
-    // Paths are the program's own ASCII constants, never text of the code page: a byte '\\' is one.
-    while (path[n] && path[n] != '\\' && n + 1 < sizeof first) first[n] = path[n], ++n;
+    // Character by character: a double-byte character's second byte may be that of '\\'.
+    while (path[n] && path[n] != '\\' && n + 1 < sizeof first) {
+        const size_t step = IsDBCSLeadByte(static_cast<BYTE>(path[n])) && path[n + 1] ? 2 : 1;
+        if (n + step + 1 > sizeof first) break;
+        for (size_t i = 0; i < step; ++i, ++n) first[n] = path[n];
+    }
     first[n] = 0;
     win::ScopedKey base;
     if (!ObjectName(key, reached) || OpenWith(root, first, 0, KEY_QUERY_VALUE, base.receive()) != ERROR_SUCCESS ||
@@ -479,9 +483,10 @@ long CreateForAdministrators(Root root, const char* path, Key* key) {
     REGSAM view = 0;
     if (!ViewOf(root, &view)) return errors::kFileNotFound;
     char above[512];
-    const int last = lstrlenA(path);
-    int cut = last;
-    while (cut > 0 && path[cut] != '\\') --cut;  // an ASCII constant's, as above
+    // The last separator, found character by character (see ReachedAsNamed).
+    int cut = 0;
+    for (int i = 0; path[i]; i += IsDBCSLeadByte(static_cast<BYTE>(path[i])) && path[i + 1] ? 2 : 1)
+        if (path[i] == '\\') cut = i;
     if (cut <= 0 || cut >= static_cast<int>(sizeof above)) return ERROR_INVALID_PARAMETER;
     lstrcpynA(above, path, cut + 1);
     WCHAR name[256];
