@@ -156,13 +156,6 @@ void CLockDlg::EndUnlessKeepRunning() {
     if (keepRunning != 1) EndDialog(0);
 }
 
-namespace {
-
-bool Is(const CLockRegistry::StartValue& start, int state) {
-    return start.kind == CLockRegistry::StartValue::kValue && start.value == state;
-}
-
-}  // namespace
 
 CLockDlg::PasswordFate CLockDlg::FateAfter(long error, const LockPassword& before, const LockPassword& after) {
     return !error                                                   ? PasswordFate::kWrittenOver
@@ -174,7 +167,7 @@ CLockDlg::PasswordFate CLockDlg::FateAfter(long error, const LockPassword& befor
 int CLockDlg::Lock() {
     CLockRegistry reg;
     const StartValue before = reg.ReadUsbStorStart();
-    if (Is(before, CLockRegistry::kLocked)) {
+    if (before.Is(CLockRegistry::kLocked)) {
         EnsureEventSource();
         // Nothing to lock; but a lock an earlier version kept where others may reach it is moved
         // into the lock's own key, under the password it was locked with. Where that fails, the
@@ -237,7 +230,7 @@ int CLockDlg::Unlock() {
     const StartValue before = reg.ReadUsbStorStart();
     // Unlocked already, for good: nothing to do. Unlocked until an end: an unlock without one
     // takes that end away, under the lock's password, as an unlock of the locked PC would be.
-    if (Is(before, CLockRegistry::kUnlocked) && !ReadRelockEnd(reg).kept) {
+    if (before.Is(CLockRegistry::kUnlocked) && !ReadRelockEnd(reg).kept) {
         EnsureEventSource();
         return kExitOk;
     }

@@ -20,10 +20,6 @@ uint64_t EndAfter(int minutes) {
     return (end + kMinute - 1) / kMinute * kMinute;
 }
 
-bool Is(const CLockRegistry::StartValue& start, int state) {
-    return start.kind == CLockRegistry::StartValue::kValue && start.value == state;
-}
-
 }  // namespace
 
 const char CLockDlg::kRelockTaskName[] = "Kovalith Relock";
@@ -109,7 +105,7 @@ int CLockDlg::UnlockFor() {
 
     // The relock locks under the password kept in the lock's key: a lock an earlier version left
     // elsewhere is moved there first, under the same password, as a lock found locked does.
-    if (Is(before, CLockRegistry::kLocked)) reg.KeepEarlierLock();
+    if (before.Is(CLockRegistry::kLocked)) reg.KeepEarlierLock();
     const LockPassword lock = reg.LoadLockPassword();
     if (!lock.Matches(password)) {
         AuditWrongPassword(before, lock);
@@ -138,7 +134,7 @@ int CLockDlg::Relock() {
     m_bRelockRun = true;
     CLockRegistry reg;
     const StartValue before = reg.ReadUsbStorStart();
-    const bool locked = Is(before, CLockRegistry::kLocked);
+    const bool locked = before.Is(CLockRegistry::kLocked);
     RelockEnd end = ReadRelockEnd(reg);
     // The task starts at second 0 of its minute, by a clock that may run a little ahead of the
     // system time: a run within the minute before the end is the run for it.

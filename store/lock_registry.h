@@ -40,6 +40,8 @@ public:
     struct StartValue {
         enum Kind { kValue, kMissing, kOtherType, kUnreadable } kind;
         int32_t value;  // with kValue
+        // Exactly this state: a REG_DWORD of that value.
+        bool Is(int state) const { return kind == kValue && value == state; }
     };
 
     // The store holds passwords of 0 to this many bytes.
