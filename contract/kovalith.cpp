@@ -67,6 +67,59 @@ bool UnlockForOf(const char* argument, int* minutes, const char** password) {
     return true;
 }
 
+bool TakesPassword(Run run) {
+    return run == Run::kLock || run == Run::kUnlock || run == Run::kPasswordCheck || run == Run::kUnlockFor;
+}
+
+bool ArgumentOf(const char* argument, Asked* asked) {
+    Asked found;
+    if (!RunOf(argument, &found.run)) return false;
+    if (found.run == Run::kUnlockFor) {
+        if (!UnlockForOf(argument, &found.minutes, &found.password)) return false;
+    } else if (TakesPassword(found.run)) {
+        found.password = argument + 3;
+    }
+    *asked = found;
+    return true;
+}
+
+const char kUsage[] =
+    "Using...\n"
+    " /S:xxxx  ---> Lock USB\n"
+    " /U:xxxx  ---> Unlock USB\n"
+    " /I:      ---> Information Condition\n"
+    "( xxxx:Password )\n ";
+
+namespace {
+
+struct HoldingRow {
+    Holding holding;
+    int stateStatus, effectiveStatus;
+    const char* line;
+};
+const HoldingRow kHoldings[] = {
+    {Holding::kNotLocked, kExitUnlocked, kExitUnlocked, "Device is unLocked\n"},
+    {Holding::kUnlockedUntil, kExitUnlocked, kExitUnlockedUntil, "Device is unLocked until %s\n"},
+    {Holding::kUnlockOverdue, kExitUnlocked, kExitUnlockOverdue, "Device is unLocked, and the end of its unlock has passed\n"},
+    {Holding::kLocked, kExitLocked, kExitLocked, "Device is Locked\n"},
+    {Holding::kLockedDeviceInUse, kExitLocked, kExitLockedDeviceInUse,
+     "Device is Locked, but a USB storage device in use stays usable until it is removed\n"},
+    {Holding::kLockedUseUnknown, kExitLocked, kExitLockedUseUnknown,
+     "Device is Locked, whether a USB storage device is in use is unknown\n"},
+};
+
+const HoldingRow& RowOf(Holding holding) {
+    for (const HoldingRow& row : kHoldings)
+        if (row.holding == holding) return row;
+    return kHoldings[0];
+}
+
+}  // namespace
+
+int StateStatus(Holding holding) { return RowOf(holding).stateStatus; }
+int EffectiveStatus(Holding holding) { return RowOf(holding).effectiveStatus; }
+const char* ConsoleLine(Holding holding) { return RowOf(holding).line; }
+
 bool MayAnswer(Run run, int status) {
     if (run == Run::kRelock) {
         for (int refusal : kRelockRefusals)

@@ -62,10 +62,36 @@ const char kRelockArgument[] = "/R:";
 // The run an argument asks for, by its first three bytes, either case of the letter: the slash
 // and the colon must be there. False for anything else (the usage text, 5).
 bool RunOf(const char* argument, Run* run);
+// What one argument asks, whole: the run, and the password and the minutes of the runs that take
+// them (the password is the rest of the argument, past "/S:" or past /T:'s minutes and colon).
+struct Asked {
+    Run run = Run::kStateCheck;
+    const char* password = nullptr;  // null for /I:, /E: and /R:
+    int minutes = 0;                 // /T: only
+};
+// False for anything else (the usage text, 5), /T: with minutes not 1 to a day included.
+bool ArgumentOf(const char* argument, Asked* asked);
+// Whether a run takes a password.
+bool TakesPassword(Run run);
+// Printed for an argument not understood. Its four lines are as people and scripts have long
+// read them: the runs added since are for scripts, which read this table, not the usage.
+extern const char kUsage[];
 // The argument's first three bytes as the fleet's programs give them: "/S:", "/U:", "/I:", "/C:", "/E:".
 const char* PrefixOf(Run run);
 // Whether a run may end with this status: what Kovalith answers a script, and nothing else.
 bool MayAnswer(Run run, int status);
+
+// The lock as /I: and /E: find it: start, an unlock's end where one is kept, and, locked, the
+// USB storage driver's use (/E: asks it; /I: does not, and takes kLocked).
+enum class Holding { kNotLocked, kUnlockedUntil, kUnlockOverdue, kLocked, kLockedDeviceInUse, kLockedUseUnknown };
+// /I: tells locked (4) from not locked (3), and nothing more.
+int StateStatus(Holding holding);
+// /E: has a status for each.
+int EffectiveStatus(Holding holding);
+// The console's line for it, on /I: and /E: alike; kUnlockedUntil's holds one "%s", for the end
+// as this PC's clock shows it ("2026/12/14 11:00"). The locked ones all begin as
+// "Device is Locked" does, so that a script's find of it finds each.
+const char* ConsoleLine(Holding holding);
 
 // What a state check's answer says.
 enum class Found { kLocked, kNotLocked, kNoState };

@@ -162,8 +162,8 @@ const char* SourceWord(const Words& words, const CLockRegistry::LockPassword& ch
     return words.noPassword;
 }
 
-const char* OperationWord(const Words& words, CLockDlg::Operation operation) {
-    return operation == CLockDlg::Operation::kLock ? words.lock : words.unlock;
+const char* OperationWord(const Words& words, contract::Run run) {
+    return run == contract::Run::kLock ? words.lock : words.unlock;
 }
 
 // Exit statuses, Windows error codes and lock states, in decimal as Windows' own tools show them.
@@ -306,15 +306,15 @@ void CLockDlg::AuditWrongPassword(const StartValue& now, const LockPassword& che
     LogEvent(kEventWrongPassword, strings, 3);
 }
 
-void CLockDlg::AuditRefused(Operation operation, int exitCode) {
+void CLockDlg::AuditRefused(contract::Run run, int exitCode) {
     const Words& words = TheWords();
     Decimal status(exitCode);
-    const char* strings[] = {m_bCommandLine ? words.commandLine : words.dialog, OperationWord(words, operation),
+    const char* strings[] = {m_bCommandLine ? words.commandLine : words.dialog, OperationWord(words, run),
                              status.text, exitCode == kExitPasswordTooLong ? words.tooLong : words.notShiftJis};
     LogEvent(kEventPasswordRefused, strings, 4);
 }
 
-void CLockDlg::AuditWriteFailed(Operation operation, StoredValue value, long error, PasswordFate fate) {
+void CLockDlg::AuditWriteFailed(contract::Run run, StoredValue value, long error, PasswordFate fate) {
     const Words& words = TheWords();
     Decimal code(error);
     const char* note = fate == PasswordFate::kNewStored     ? words.newPasswordStored
@@ -324,7 +324,7 @@ void CLockDlg::AuditWriteFailed(Operation operation, StoredValue value, long err
                        : fate == PasswordFate::kWrittenOver ? words.passwordWrittenOver
                                                             : words.passwordUnchanged;
     // The value's name as the registry spells it, in every language.
-    const char* strings[] = {m_bCommandLine ? words.commandLine : words.dialog, OperationWord(words, operation),
+    const char* strings[] = {m_bCommandLine ? words.commandLine : words.dialog, OperationWord(words, run),
                              value == StoredValue::kPass ? "Pass" : "start", code.text, note};
     LogEvent(kEventWriteFailed, strings, 5);
 }

@@ -10,36 +10,6 @@
 
 namespace {
 
-const char kCaptionDone[] = "処理完了";
-const char kCaptionFailed[] = "異常終了";
-
-const char kLockEmptyText[] = "パスワードが未設定です。\n\rパスワードを入力し再設定して下さい。";
-const char kLockEmptyCaption[] = "パスワード未設定";
-const char kLockFailedText[] = "デバイスのブロックが出来ませんでした。";
-const char kLockDoneText[] = "USB大容量記憶装置デバイスのブロックしました。";
-const char kUnlockEmptyText[] = "パスワードが空です。\n\rパスワードを入力し実行して下さい。";
-const char kPasswordErrorCaption[] = "パスワードエラー";
-const char kUnlockMismatchText[] = "パスワードが一致しません。\n\r 処理を終了します。";
-const char kUnlockFailedText[] = "デバイスのブロック解除が出来ませんでした。";
-const char kUnlockDoneText[] = "USB大容量記憶装置デバイスのブロックを解除しました。";
-// After L3, where a device plugged in before the lock keeps its loaded driver: Windows applies
-// start only to devices plugged in later.
-const char kLockDoneInUseText[] =
-    "USB大容量記憶装置デバイスのブロックしました。\r\n\r\n"
-    "ロック前から接続されているUSB記憶装置が使用中です。\r\n"
-    "取り外すか、PCを再起動するまで使用できます。\r\n"
-    "これから接続するデバイスはブロックされます。";
-const char kLockDoneUnknownText[] =
-    "USB大容量記憶装置デバイスのブロックしました。\r\n\r\n"
-    "USB記憶装置ドライバーの状態を確認できませんでした。\r\n"
-    "ロック前から接続されているデバイスは、取り外すまで使用できることがあります。";
-// A lock must never go ahead under a password that cannot be given back to unlock it.
-const char kStoreFailedText[] = "パスワードを保存できませんでした。\r\nデバイスはブロックしていません。";
-const char kTooLongText[] = "パスワードが長すぎます。\r\n127バイト（全角63文字）以内で入力して下さい。";
-// Windows would put a look-alike or "?" in place of such a character, and the password stored
-// would be another than the one typed.
-const char kNotShiftJisText[] = "パスワードに使用できない文字が含まれています。\r\nシフトJISで表せる文字で入力して下さい。";
-
 // The password box is read with this count: a longer entry is cut, and then refused as too long.
 const int kPasswordBoxCount = 259;
 
@@ -51,6 +21,10 @@ bool CLockDlg::OnCommand(unsigned id, unsigned code) {
     else if (id == IDC_UNLOCK) Report(Unlock());
     else return false;
     return true;
+}
+
+int CLockDlg::ShowBox(unsigned text, unsigned caption, unsigned type) {
+    return MessageBox(AfxLoadString(text), AfxLoadString(caption), type);
 }
 
 void CLockDlg::Report(int outcome) {
@@ -87,7 +61,7 @@ void CLockDlg::ShowStatus(int state, DriverUse use) {
     SetDlgItemText(IDC_STATUS, text);
 }
 
-bool CLockDlg::TakePassword(CString& password, Operation operation, int* outcome) {
+bool CLockDlg::TakePassword(CString& password, contract::Run run, int* outcome) {
     *outcome = kNoOutcome;
     bool exact = true;
     if (m_bCommandLine) {
@@ -97,25 +71,25 @@ bool CLockDlg::TakePassword(CString& password, Operation operation, int* outcome
         char buffer[kPasswordBoxCount + 1];
         int length = GetDlgItemText(IDC_PASSWORD, buffer, kPasswordBoxCount, &exact);
         if (length == 0) {
-            if (operation == Operation::kLock) MessageBox(kLockEmptyText, kLockEmptyCaption, MB_OK | MB_ICONERROR);
-            else MessageBox(kUnlockEmptyText, kPasswordErrorCaption, MB_OK | MB_ICONERROR);
+            if (run == contract::Run::kLock) ShowBox(IDS_LOCK_EMPTY, IDS_LOCK_EMPTY_CAPTION, MB_OK | MB_ICONERROR);
+            else ShowBox(IDS_UNLOCK_EMPTY, IDS_PASSWORD_ERROR_CAPTION, MB_OK | MB_ICONERROR);
             return false;
         }
         password = CString(buffer, static_cast<size_t>(length));
     }
-    const char* refusal = nullptr;
+    unsigned refusal = 0;
     if (!exact) {
         *outcome = kExitPasswordNotShiftJis;
-        refusal = kNotShiftJisText;
+        refusal = IDS_PASSWORD_NOT_SHIFT_JIS;
     } else if (password.GetLength() > CLockRegistry::kMaxPassword) {
         *outcome = kExitPasswordTooLong;
-        refusal = kTooLongText;
+        refusal = IDS_PASSWORD_TOO_LONG;
     } else {
         return true;
     }
     // A check changes nothing and asks nothing of a person: it has no event to report.
-    if (operation != Operation::kPasswordCheck) AuditRefused(operation, *outcome);
-    if (!m_bCommandLine) MessageBox(refusal, kPasswordErrorCaption, MB_OK | MB_ICONERROR);
+    if (run != contract::Run::kPasswordCheck) AuditRefused(run, *outcome);
+    if (!m_bCommandLine) ShowBox(refusal, IDS_PASSWORD_ERROR_CAPTION, MB_OK | MB_ICONERROR);
     return false;
 }
 
@@ -124,7 +98,7 @@ int CLockDlg::WriteLockState(CLockRegistry& reg, CLockRegistry::LockState state,
     const bool lock = state == CLockRegistry::kLocked;
     long error = 0;
     if (reg.SetUsbStorStart(state, &error) != 0) {
-        AuditWriteFailed(lock ? Operation::kLock : Operation::kUnlock, StoredValue::kStart, error,
+        AuditWriteFailed(lock ? contract::Run::kLock : contract::Run::kUnlock, StoredValue::kStart, error,
                          lock ? PasswordFate::kNewStored : PasswordFate::kUnchanged);
         return kExitRegistryFailed;
     }
@@ -175,7 +149,7 @@ int CLockDlg::Lock() {
         const LockPassword readBefore = reg.LoadLockPassword();
         const long kept = reg.KeepEarlierLock();
         if (kept != 0) {
-            AuditWriteFailed(Operation::kLock, StoredValue::kPass, kept, FateAfter(kept, readBefore, reg.LoadLockPassword()));
+            AuditWriteFailed(contract::Run::kLock, StoredValue::kPass, kept, FateAfter(kept, readBefore, reg.LoadLockPassword()));
             if (m_bCommandLine) return kExitRegistryFailed;
         }
         // A lock asked for ends any unlock with an end that a run stopped part-way left behind.
@@ -187,7 +161,7 @@ int CLockDlg::Lock() {
 
     CString password;
     int outcome = kNoOutcome;
-    if (!TakePassword(password, Operation::kLock, &outcome)) return outcome;
+    if (!TakePassword(password, contract::Run::kLock, &outcome)) return outcome;
 
     // Lock only under a password that an unlock will read back exactly as given: the lock's
     // own, in HKLM. Date is a record of when it was stored, not a condition: a failed Date
@@ -198,9 +172,9 @@ int CLockDlg::Lock() {
     reg.SaveMachinePassword(password, &error);
     const LockPassword stored = reg.LoadLockPassword();
     if (error != 0 || stored.source != CLockRegistry::PasswordSource::kMachine || !stored.Matches(password)) {
-        AuditWriteFailed(Operation::kLock, StoredValue::kPass, error ? error : errors::kInvalidData,
+        AuditWriteFailed(contract::Run::kLock, StoredValue::kPass, error ? error : errors::kInvalidData,
                          FateAfter(error, readBefore, stored));
-        if (!m_bCommandLine) MessageBox(kStoreFailedText, kCaptionFailed, MB_OK | MB_ICONERROR);
+        if (!m_bCommandLine) ShowBox(IDS_PASSWORD_NOT_STORED, IDS_CAPTION_FAILED, MB_OK | MB_ICONERROR);
         return kExitRegistryFailed;
     }
     // The account's copy, where earlier versions look for it; this version reads the lock's.
@@ -211,16 +185,16 @@ int CLockDlg::Lock() {
     if (written == kExitOk) ClearRelock(reg);
     if (m_bCommandLine) return written;
     if (written != kExitOk) {
-        MessageBox(kLockFailedText, kCaptionFailed, MB_OK | MB_ICONERROR);
+        ShowBox(IDS_LOCK_FAILED, IDS_CAPTION_FAILED, MB_OK | MB_ICONERROR);
         return written;
     }
     // The driver as the event reports it: the status and the message say the same.
     ShowStatus(CLockRegistry::kLocked, m_driverUse.use);
     SetDlgItemText(IDC_PASSWORD, "");
-    MessageBox(m_driverUse.use == DriverUse::kInUse     ? kLockDoneInUseText
-               : m_driverUse.use == DriverUse::kUnknown ? kLockDoneUnknownText
-                                                        : kLockDoneText,
-               kCaptionDone, MB_OK | MB_ICONINFORMATION);
+    ShowBox(m_driverUse.use == DriverUse::kInUse     ? IDS_LOCK_DONE_IN_USE
+            : m_driverUse.use == DriverUse::kUnknown ? IDS_LOCK_DONE_USE_UNKNOWN
+                                                     : IDS_LOCK_DONE,
+            IDS_CAPTION_DONE, MB_OK | MB_ICONINFORMATION);
     EndUnlessKeepRunning();
     return kExitOk;
 }
@@ -237,14 +211,14 @@ int CLockDlg::Unlock() {
 
     CString password;
     int outcome = kNoOutcome;
-    if (!TakePassword(password, Operation::kUnlock, &outcome)) return outcome;
+    if (!TakePassword(password, contract::Run::kUnlock, &outcome)) return outcome;
 
     // The password the PC was locked with, whoever locked it; for a lock of an earlier version,
     // the account's own, else the computer's (see LoadLockPassword).
     const LockPassword lock = reg.LoadLockPassword();
     if (!lock.Matches(password)) {
         AuditWrongPassword(before, lock);
-        if (!m_bCommandLine) MessageBox(kUnlockMismatchText, kCaptionFailed, MB_OK | MB_ICONERROR);
+        if (!m_bCommandLine) ShowBox(IDS_UNLOCK_MISMATCH, IDS_CAPTION_FAILED, MB_OK | MB_ICONERROR);
         EndDialog(0);
         return kExitWrongPassword;
     }
@@ -253,12 +227,12 @@ int CLockDlg::Unlock() {
     if (written == kExitOk) ClearRelock(reg);
     if (m_bCommandLine) return written;
     if (written != kExitOk) {
-        MessageBox(kUnlockFailedText, kCaptionFailed, MB_OK | MB_ICONERROR);
+        ShowBox(IDS_UNLOCK_FAILED, IDS_CAPTION_FAILED, MB_OK | MB_ICONERROR);
         return written;
     }
     SetDlgItemText(IDC_PASSWORD, "");
     ShowLockStatus(CLockRegistry::kUnlocked);
-    MessageBox(kUnlockDoneText, kCaptionDone, MB_OK | MB_ICONINFORMATION);
+    ShowBox(IDS_UNLOCK_DONE, IDS_CAPTION_DONE, MB_OK | MB_ICONINFORMATION);
     EndUnlessKeepRunning();
     return kExitOk;
 }
@@ -266,43 +240,45 @@ int CLockDlg::Unlock() {
 int CLockDlg::PasswordCheck() {
     CString password;
     int outcome = kNoOutcome;
-    if (!TakePassword(password, Operation::kPasswordCheck, &outcome)) return outcome;
+    if (!TakePassword(password, contract::Run::kPasswordCheck, &outcome)) return outcome;
     const LockPassword lock = CLockRegistry().LoadLockPassword();
     return !lock.readable ? kExitStoredPasswordUnreadable : lock.Matches(password) ? kExitOk : kExitWrongPassword;
 }
 
 int CLockDlg::EffectiveCheck() {
-    // /I:'s texts where they say all there is: not locked, or locked for every device.
-    const bool locked = CLockRegistry().GetUsbStorStart() == CLockRegistry::kLocked;
-    const DriverUse use = locked ? QueryUsbStorUse().use : DriverUse::kNotInUse;
-    const char* text = !locked                      ? "Device is unLocked\n"
-                       : use == DriverUse::kInUse   ? "Device is Locked, but a USB storage device in use stays usable until it is removed\n"
-                       : use == DriverUse::kUnknown ? "Device is Locked, whether a USB storage device is in use is unknown\n"
-                                                    : "Device is Locked\n";
-    if (!locked) {
-        const RelockEnd end = PrintUnlockedUntil();
-        if (end.kept) return end.passed ? kExitUnlockOverdue : kExitUnlockedUntil;
-    }
-    sys::ConsoleWrite(text, std::strlen(text));
-    if (!locked) return kExitUnlocked;
-    return use == DriverUse::kInUse ? kExitLockedDeviceInUse : use == DriverUse::kUnknown ? kExitLockedUseUnknown : kExitLocked;
+    RelockEnd end;
+    const contract::Holding holding = FindHolding(true, &end);
+    PrintHolding(holding, end);
+    return contract::EffectiveStatus(holding);
 }
 
 int CLockDlg::StateCheck() {
-    const bool locked = CLockRegistry().GetUsbStorStart() == CLockRegistry::kLocked;
-    if (!locked && PrintUnlockedUntil().kept) return kExitUnlocked;
-    const char* text = locked ? "Device is Locked\n" : "Device is unLocked\n";
-    sys::ConsoleWrite(text, std::strlen(text));
-    return locked ? kExitLocked : kExitUnlocked;
+    RelockEnd end;
+    const contract::Holding holding = FindHolding(false, &end);
+    PrintHolding(holding, end);
+    return contract::StateStatus(holding);
 }
 
-CLockDlg::RelockEnd CLockDlg::PrintUnlockedUntil() {
+contract::Holding CLockDlg::FindHolding(bool askUse, RelockEnd* end) {
+    typedef contract::Holding Holding;
     CLockRegistry reg;
-    const RelockEnd end = ReadRelockEnd(reg);
-    if (!end.kept) return end;
-    char line[80];
-    const int n = end.passed ? std::snprintf(line, sizeof line, "Device is unLocked, and the end of its unlock has passed\n")
-                             : std::snprintf(line, sizeof line, "Device is unLocked until %s\n", EndText(end.time).GetString());
-    sys::ConsoleWrite(line, static_cast<size_t>(n));
-    return end;
+    if (reg.GetUsbStorStart() != CLockRegistry::kLocked) {
+        *end = ReadRelockEnd(reg);
+        return !end->kept ? Holding::kNotLocked : end->passed ? Holding::kUnlockOverdue : Holding::kUnlockedUntil;
+    }
+    const DriverUse use = askUse ? QueryUsbStorUse().use : DriverUse::kNotInUse;
+    return use == DriverUse::kInUse     ? Holding::kLockedDeviceInUse
+           : use == DriverUse::kUnknown ? Holding::kLockedUseUnknown
+                                        : Holding::kLocked;
+}
+
+void CLockDlg::PrintHolding(contract::Holding holding, const RelockEnd& end) {
+    char line[160];
+    int n = 0;
+    if (holding == contract::Holding::kUnlockedUntil) {
+        n = std::snprintf(line, sizeof line, contract::ConsoleLine(holding), EndText(end.time).GetString());
+    } else {
+        n = std::snprintf(line, sizeof line, "%s", contract::ConsoleLine(holding));
+    }
+    if (n > 0) sys::ConsoleWrite(line, std::strlen(line));
 }

@@ -39,9 +39,6 @@ public:
     // that nothing could be done.
     int m_nExitCode = kExitNoWindow;
 
-    // What a run was asked to do: by a button, or by the command line's argument.
-    enum class Operation { kLock, kUnlock, kPasswordCheck, kStateCheck, kEffectiveCheck, kUnlockFor, kRelock, kUsage };
-
     // The status box: "ロック中" or "解除中" by start; locked, also whether a USB storage
     // device is still in use (the driver's service asked anew).
     void ShowLockStatus(int state);
@@ -116,10 +113,10 @@ public:
     static RelockEnd ReadRelockEnd(CLockRegistry& reg);
     // A time as this PC's clock shows it, as the texts give an end: "2026/12/14 11:00".
     static CString EndText(uint64_t time);
-    // For /I: and /E: on a PC not locked that keeps an end: "Device is unLocked until 2026/12/14
-    // 11:00" where it is still to come, "Device is unLocked, and the end of its unlock has passed"
-    // where the relock did not run; nothing where no end is kept. The end as read.
-    RelockEnd PrintUnlockedUntil();
+    // How /I: and /E: find the lock (/E: asks the driver's use too), and their console line.
+    // The end as read, where one is kept.
+    contract::Holding FindHolding(bool askUse, RelockEnd* end);
+    static void PrintHolding(contract::Holding holding, const RelockEnd& end);
 
 private:
     typedef CLockRegistry::StartValue StartValue;
@@ -147,8 +144,8 @@ private:
     // `what`: the path that stood in the way, where there is one.
     void AuditRelockFault(uint32_t id, RelockFault fault, long error, const CString& what = CString());
     void AuditWrongPassword(const StartValue& now, const LockPassword& checked);
-    void AuditRefused(Operation operation, int exitCode);
-    void AuditWriteFailed(Operation operation, StoredValue value, long error, PasswordFate fate);
+    void AuditRefused(contract::Run run, int exitCode);
+    void AuditWriteFailed(contract::Run run, StoredValue value, long error, PasswordFate fate);
     // What an unlock reads after a store that failed with `error` (0: written, but read back as
     // another), against what it read before.
     static PasswordFate FateAfter(long error, const LockPassword& before, const LockPassword& after);
@@ -160,8 +157,10 @@ private:
     // (its box, and kNoOutcome: nothing was asked), or a password the store can't keep exactly
     // (too long, or a character code page 932 can't hold: its status as the outcome, and for a
     // lock or unlock its event, and its box in dialog mode).
-    bool TakePassword(CString& password, Operation operation, int* outcome);
+    bool TakePassword(CString& password, contract::Run run, int* outcome);
     void EndUnlessKeepRunning();
+    // A message box of the string table's text and caption.
+    int ShowBox(unsigned text, unsigned caption, unsigned type);
     void ShowStatus(int state, DriverUse use);
     // The driver's service as the last lock found it, for its event, status and message.
     DriverAnswer m_driverUse{DriverUse::kNotInUse, {0, 1}};

@@ -7,15 +7,6 @@
 #include "res/resource.h"
 #include "store/environment.h"
 
-namespace {
-
-const char kOsGateText[] = "使用できるＯＳはWindows 2000 / XP だけです。";
-const char kOsGateCaption[] = "サポート外ＯＳ";
-const char kAdminGateText[] = "Administrator権限でのみ操作出来ます。";
-const char kAdminGateCaption[] = "権限不足";
-
-}  // namespace
-
 CLockDlg::CLockDlg(CWnd* parent) : CDialog(IDD_MAIN, parent) {
     std::memset(m_szCmdPassword, 0, sizeof m_szCmdPassword);
     m_hIcon = AfxLoadIcon(IDR_MAINFRAME);
@@ -45,13 +36,13 @@ BOOL CLockDlg::OnInitDialog() {
 
     CLockRegistry reg;
     if (static_cast<unsigned>(reg.GetOsVersionCode()) < static_cast<unsigned>(kFirstSupportedOs)) {
-        MessageBox(kOsGateText, kOsGateCaption, MB_OK | MB_ICONERROR);
+        ShowBox(IDS_OS_GATE, IDS_OS_GATE_CAPTION, MB_OK | MB_ICONERROR);
         m_nExitCode = kExitUnsupportedOs;
         EndDialog(0);
         return FALSE;
     }
     if (reg.IsAdministrator() == 0) {
-        MessageBox(kAdminGateText, kAdminGateCaption, MB_OK | MB_ICONERROR);
+        ShowBox(IDS_ADMIN_GATE, IDS_ADMIN_GATE_CAPTION, MB_OK | MB_ICONERROR);
         m_nExitCode = kExitNotAdministrator;
         EndDialog(0);
         return FALSE;

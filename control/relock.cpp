@@ -101,7 +101,7 @@ int CLockDlg::UnlockFor() {
     const StartValue before = reg.ReadUsbStorStart();
     CString password;
     int outcome = kNoOutcome;
-    if (!TakePassword(password, Operation::kUnlockFor, &outcome)) return outcome;
+    if (!TakePassword(password, contract::Run::kUnlockFor, &outcome)) return outcome;
 
     // The relock locks under the password kept in the lock's key: a lock an earlier version left
     // elsewhere is moved there first, under the same password, as a lock found locked does.
