@@ -34,14 +34,13 @@ BOOL CLockDlg::OnInitDialog() {
     // Shown before the gates, for every user.
     ShowLockStatus(CLockRegistry().GetUsbStorStart());
 
-    CLockRegistry reg;
-    if (static_cast<unsigned>(reg.GetOsVersionCode()) < static_cast<unsigned>(kFirstSupportedOs)) {
+    if (static_cast<unsigned>(OsVersionCode()) < static_cast<unsigned>(kFirstSupportedOs)) {
         ShowBox(IDS_OS_GATE, IDS_OS_GATE_CAPTION, MB_OK | MB_ICONERROR);
         m_nExitCode = kExitUnsupportedOs;
         EndDialog(0);
         return FALSE;
     }
-    if (reg.IsAdministrator() == 0) {
+    if (IsAdministrator() == 0) {
         ShowBox(IDS_ADMIN_GATE, IDS_ADMIN_GATE_CAPTION, MB_OK | MB_ICONERROR);
         m_nExitCode = kExitNotAdministrator;
         EndDialog(0);

@@ -180,8 +180,7 @@ bool CLockDlg::IsRelockRun() {
 }
 
 int CLockDlg::RunRelock() {
-    CLockRegistry reg;
-    if (static_cast<unsigned>(reg.GetOsVersionCode()) < static_cast<unsigned>(kFirstSupportedOs)) return kExitUnsupportedOs;
-    if (reg.IsAdministrator() == 0) return kExitNotAdministrator;
+    if (static_cast<unsigned>(OsVersionCode()) < static_cast<unsigned>(kFirstSupportedOs)) return kExitUnsupportedOs;
+    if (IsAdministrator() == 0) return kExitNotAdministrator;
     return Relock();
 }

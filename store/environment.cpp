@@ -34,9 +34,9 @@ int IsAdministratorWith(sys::TokenCalls& calls) {
     return 0;
 }
 
-int CLockRegistry::GetOsVersionCode() { return ClassifyOsVersion(sys::QueryVersion()); }
+int OsVersionCode() { return ClassifyOsVersion(sys::QueryVersion()); }
 
-int CLockRegistry::IsAdministrator() {
+int IsAdministrator() {
     std::unique_ptr<sys::TokenCalls> calls = sys::NewTokenCalls();
     return IsAdministratorWith(*calls);
 }

@@ -21,3 +21,8 @@ int ClassifyOsVersion(const sys::VersionRecord& version);
 // every failure. The thread's token is asked first, so an impersonating thread is judged
 // by the impersonated user.
 int IsAdministratorWith(sys::TokenCalls& calls);
+
+// The two probes the program's gates ask: this Windows' code, and whether the caller is an
+// administrator (IsAdministratorWith over the system's own calls).
+int OsVersionCode();
+int IsAdministrator();

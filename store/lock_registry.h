@@ -156,10 +156,6 @@ public:
     int SaveKeepRunning(uint32_t value);
     int LoadKeepRunning(int32_t& value);
 
-    // The environment probes (store/environment.cpp): the OS version code, and 1 when the
-    // caller's token holds the built-in Administrators alias, else 0.
-    int GetOsVersionCode();
-    int IsAdministrator();
 
     // Direction kScramble: each byte b at position i becomes (b + i) ^ mask; kUnscramble
     // undoes it. Works on all the bytes: a byte that scrambles to zero stays in the result.

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/testing/system.h"
-#include "store/lock_registry.h"
+#include "store/environment.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ protected:
     void TearDown() override {
         EXPECT_EQ(TheSystem().obtained, TheSystem().released) << "the probe must release all it obtained";
     }
-    int Probe() { return CLockRegistry().IsAdministrator(); }
+    int Probe() { return IsAdministrator(); }
     // Where a token was opened among the calls: its position, or -1 when it was not asked.
     int Asked(const std::string& token) {
         const std::vector<std::string>& calls = TheSystem().calls;

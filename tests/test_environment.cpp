@@ -50,9 +50,9 @@ TEST(RealProbes, VersionCodeOfTheWindowsThisRunPlays) {
     for (const auto& c : kCodes)
         if (std::strcmp(c.name, version) == 0) expected = c.code;
     ASSERT_NE(expected, -1) << version;
-    EXPECT_EQ(CLockRegistry().GetOsVersionCode(), expected) << version;
+    EXPECT_EQ(OsVersionCode(), expected) << version;
 }
-TEST(RealProbes, WineTokenHoldsAdministrators) { EXPECT_EQ(CLockRegistry().IsAdministrator(), 1); }
+TEST(RealProbes, WineTokenHoldsAdministrators) { EXPECT_EQ(IsAdministrator(), 1); }
 #endif
 
 }  // namespace
