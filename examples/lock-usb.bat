@@ -10,6 +10,6 @@ rem through cmd.exe first: with blanks or any of & ^ ! ( ) < > | it goes in doub
 rem sign is expanded, and none can hold a double quote. A startup script can name KovalithFleet.exe
 rem itself, with no cmd.exe in between. A password given here can't begin with - or / (a file's
 rem can): -?, /?, help and any other such first word print the usage and lock nothing.
-rem Exit status and the report: see README (the roll-out).
+rem Exit status and the report: see docs/fleet-rollout.md (the roll-out).
 "%~dp0KovalithFleet.exe" %*
 exit /b %errorlevel%

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Makes dist/Kovalith-<version>.zip from a clean build of the checked-out commit: Kovalith.exe and KovalithFleet.exe for x86 and x64, the launchers, the read-mes and SHA256SUMS, the same bytes on every build of the commit.
+# Makes dist/Kovalith-<version>.zip from a clean build of the checked-out commit: Kovalith.exe and KovalithFleet.exe for x86 and x64, the launchers, the read-mes (the README and the administrator's pages of docs/, the Japanese one) and SHA256SUMS, the same bytes on every build of the commit.
 # Usage: scripts/release.sh [output folder]   (default: dist/)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -41,15 +41,21 @@ for exe in Kovalith.exe KovalithFleet.exe; do
   cp "$work/build-x64/$exe" "$stage/x64/$exe"
 done
 cp "$work/src/examples/lock-usb.bat" "$work/src/examples/usb-report.bat" "$stage/"
-cp "$work/src/README.md" "$stage/README.md"
+# The door and the pages an administrator reads, with their pictures, where its links find them;
+# the developer's pages stay out.
+mkdir -p "$stage/docs/images"
+pages=(docs/guide.md docs/lock.md docs/fleet-rollout.md docs/fleet-summary.md docs/fleet-day-to-day.md
+  docs/images/main-unlocked.png docs/images/main-locked.png docs/images/settings.png docs/images/message-locked.png
+  docs/images/about.png docs/images/summary-page.png)
+for page in README.md "${pages[@]}"; do cp "$work/src/$page" "$stage/$page"; done
 cp "$work/src/CHANGES.md" "$stage/CHANGES.md"
 # Notepad on Windows 2000 and XP: code page 932 and CRLF line ends.
 sed 's/$/\r/' "$work/src/docs/ja/README-ja.txt" | iconv -f UTF-8 -t CP932 >"$stage/README-ja.txt"
-files=(Kovalith.exe KovalithFleet.exe x64/Kovalith.exe x64/KovalithFleet.exe lock-usb.bat usb-report.bat README-ja.txt README.md CHANGES.md)
+files=(Kovalith.exe KovalithFleet.exe x64/Kovalith.exe x64/KovalithFleet.exe lock-usb.bat usb-report.bat README-ja.txt README.md "${pages[@]}" CHANGES.md)
 (cd "$stage" && sha256sum "${files[@]}" >SHA256SUMS)
 files+=(SHA256SUMS)
 
-chmod 755 "$stage" "$stage/x64"
+chmod 755 "$stage" "$stage/x64" "$stage/docs" "$stage/docs/images"
 (cd "$stage" && chmod 644 "${files[@]}")
 export TZ=UTC
 find "$work/stage" -exec touch -h -d "@$stamp" {} +

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The release package: built twice, in two folders at two times, it is the same to the byte; its checksums hold; its Japanese read-me is code page 932 with CRLF and quotes the program exactly.
+# The release package: built twice, in two folders at two times, it is the same to the byte; its checksums hold; its pages link where they are; its Japanese read-me is code page 932 with CRLF and quotes the program exactly.
 set -u
 root=$(cd "$(dirname "$0")/../.." && pwd)
 PASSED=0 FAILED=0
@@ -21,7 +21,7 @@ name=$(basename "$first" .zip)
 mkdir "$work/x"
 (cd "$work/x" && unzip -q "$first")
 check "the files, in order" "$(unzip -Z1 "$first" | paste -sd ' ')" \
-  "$name/Kovalith.exe $name/KovalithFleet.exe $name/x64/Kovalith.exe $name/x64/KovalithFleet.exe $name/lock-usb.bat $name/usb-report.bat $name/README-ja.txt $name/README.md $name/CHANGES.md $name/SHA256SUMS"
+  "$name/Kovalith.exe $name/KovalithFleet.exe $name/x64/Kovalith.exe $name/x64/KovalithFleet.exe $name/lock-usb.bat $name/usb-report.bat $name/README-ja.txt $name/README.md $name/docs/guide.md $name/docs/lock.md $name/docs/fleet-rollout.md $name/docs/fleet-summary.md $name/docs/fleet-day-to-day.md $name/docs/images/main-unlocked.png $name/docs/images/main-locked.png $name/docs/images/settings.png $name/docs/images/message-locked.png $name/docs/images/about.png $name/docs/images/summary-page.png $name/CHANGES.md $name/SHA256SUMS"
 # One version: the zip's name, both programs' version resources, and the change log's newest entry.
 version=$(sed -n 's/^project(Kovalith VERSION \([0-9.]*\) .*/\1/p' "$root/CMakeLists.txt")
 check "the zip is named by the build's version" "$name" "Kovalith-$version"
@@ -42,6 +42,12 @@ done
 for bat in lock-usb.bat usb-report.bat; do
   check "$bat: every line ends in CRLF" "$(grep -c $'[^\r]$' "$work/x/$name/$bat"; true)" 0
 done
+
+# The door's and the pages' links find their pages and pictures in the zip; only those to the
+# developer's pages, and to the launchers' and the Japanese read-me's places in the source, do not.
+check "the pages' links hold in the zip" \
+  "$(python3 "$root/tests/docs/links.py" "$work/x/$name" | grep -v -E ': (docs/)?(building|internals)\.md(#|$)|: (\.\./)?examples/|: (docs/)?ja/README-ja\.txt$' | paste -sd '|')" ""
+check "the developer's pages are left out" "$(ls "$work/x/$name/docs/building.md" "$work/x/$name/docs/internals.md" 2>/dev/null)" ""
 
 readme=$work/x/$name/README-ja.txt
 check "read-me: code page 932" "$(iconv -f CP932 -t UTF-8 "$readme" >/dev/null 2>&1 && echo valid)" valid
