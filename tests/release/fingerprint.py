@@ -25,6 +25,14 @@ SURFACE = [
     "store/lock_registry.h", "store/lock_registry.cpp",  # the stored password and records
     "examples/lock-usb.bat", "examples/usb-report.bat",  # the launchers
 ]
+# Files that took a part of that over after 1.0.0.8, when the code was split one job a file. No
+# release before had them, so each counts only where it is: the fingerprints recorded stay true.
+SURFACE_SPLIT = [
+    "contract/kovalith.cpp",  # the runs' table, the usage, the console's lines of /I: and /E:
+    "store/lock_key.cpp", "store/lock_places.h", "store/lock_places.cpp",  # the lock's key and where earlier versions kept it
+    "store/stored_password.cpp", "store/first_version.cpp",  # Pass as written and as read
+    "store/change_records.cpp", "store/registry_values.h",  # the records and the end; the values' bytes
+]
 
 
 def read(root, commit, path):
@@ -57,6 +65,11 @@ def fingerprint(root, commit=None):
         data = read(root, commit, path)
         digest.update(path.encode() + b"\0")
         digest.update(b"absent" if data is None else hashlib.sha256(normalized(path, data)).digest())
+    for path in SURFACE_SPLIT:
+        data = read(root, commit, path)
+        if data is not None:
+            digest.update(path.encode() + b"\0")
+            digest.update(hashlib.sha256(normalized(path, data)).digest())
     return digest.hexdigest()[:16]
 
 
