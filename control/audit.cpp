@@ -1,7 +1,8 @@
-// CLockDlg's audit trail: one event in the Application log for each lock or unlock it carries out or refuses.
+// AuditTrail: the events' insertion strings in the system's language, and their report.
+#include "control/audit.h"
+
 #include <cstdio>
 
-#include "control/lock_dlg.h"
 #include "kovalith_msg.h"  // the message table's ids, made from res/kovalith.mc
 #include "platform/event_log.h"
 #include "platform/system.h"
@@ -61,7 +62,7 @@ struct Words {
     const char* relockTask;
     // 1001's end: none, for an unlock without one.
     const char* noEnd;
-    // Why a relock could not be arranged (1005) or did not lock (1006), by CLockDlg::RelockFault.
+    // Why a relock could not be arranged (1005) or did not lock (1006), by AuditTrail::RelockFault.
     const char* faults[7];
 };
 
@@ -182,13 +183,13 @@ struct Decimal {
 
 }  // namespace
 
-const uint32_t CLockDlg::kEventLocked = EVENT_LOCKED;
-const uint32_t CLockDlg::kEventUnlocked = EVENT_UNLOCKED;
-const uint32_t CLockDlg::kEventWrongPassword = EVENT_WRONG_PASSWORD;
-const uint32_t CLockDlg::kEventPasswordRefused = EVENT_PASSWORD_REFUSED;
-const uint32_t CLockDlg::kEventWriteFailed = EVENT_WRITE_FAILED;
-const uint32_t CLockDlg::kEventRelockNotArranged = EVENT_RELOCK_NOT_ARRANGED;
-const uint32_t CLockDlg::kEventRelockFailed = EVENT_RELOCK_FAILED;
+const uint32_t AuditTrail::kEventLocked = EVENT_LOCKED;
+const uint32_t AuditTrail::kEventUnlocked = EVENT_UNLOCKED;
+const uint32_t AuditTrail::kEventWrongPassword = EVENT_WRONG_PASSWORD;
+const uint32_t AuditTrail::kEventPasswordRefused = EVENT_PASSWORD_REFUSED;
+const uint32_t AuditTrail::kEventWriteFailed = EVENT_WRITE_FAILED;
+const uint32_t AuditTrail::kEventRelockNotArranged = EVENT_RELOCK_NOT_ARRANGED;
+const uint32_t AuditTrail::kEventRelockFailed = EVENT_RELOCK_FAILED;
 
 bool ShouldRegisterEventSource(const evlog::Registration& now) {
     // A viewer loads the message file whenever it shows an event, also from another machine:
@@ -263,28 +264,28 @@ struct DriverText {
 
 }  // namespace
 
-void CLockDlg::AuditLocked(const StartValue& before, long recorded, const DriverAnswer& use) {
+void AuditTrail::Locked(const CLockRegistry::StartValue& before, long recorded, const DriverAnswer& use) {
     const Words& words = TheWords();
     StartText start(words, before);
     RecordText record(words, recorded);
     DriverText driver(words, use);
-    const char* strings[] = {m_bRelockRun ? words.relockTask : m_bCommandLine ? words.commandLine : words.dialog,
+    const char* strings[] = {m_relockRun ? words.relockTask : m_commandLine ? words.commandLine : words.dialog,
                              start.text, record.text, driver.text};
-    LogEvent(kEventLocked, strings, 4);
+    Log(kEventLocked, strings, 4);
 }
 
-void CLockDlg::AuditUnlocked(const StartValue& before, const LockPassword& checked, long recorded,
-                             const uint64_t* until) {
+void AuditTrail::Unlocked(const CLockRegistry::StartValue& before, const CLockRegistry::LockPassword& checked,
+                          long recorded, const char* until) {
     const Words& words = TheWords();
     StartText start(words, before);
     RecordText record(words, recorded);
-    const CString end = until ? EndText(*until) : CString(words.noEnd);
-    const char* strings[] = {m_bCommandLine ? words.commandLine : words.dialog, start.text, SourceWord(words, checked),
-                             record.text, end.GetString()};
-    LogEvent(kEventUnlocked, strings, 5);
+    const char* end = until ? until : words.noEnd;
+    const char* strings[] = {m_commandLine ? words.commandLine : words.dialog, start.text, SourceWord(words, checked),
+                             record.text, end};
+    Log(kEventUnlocked, strings, 5);
 }
 
-void CLockDlg::AuditRelockFault(uint32_t id, RelockFault fault, long error, const CString& what) {
+void AuditTrail::RelockNotDone(uint32_t id, RelockFault fault, long error, const CString& what) {
     const Words& words = TheWords();
     // A Windows error in decimal; a COM error (an HRESULT of its own) in hexadecimal, as COM's tools give it.
     Decimal code(error);
@@ -293,28 +294,28 @@ void CLockDlg::AuditRelockFault(uint32_t id, RelockFault fault, long error, cons
     const bool com = error < 0 || error > 0xFFFF;
     if (com) std::snprintf(hresult, sizeof hresult, "0x%08X", static_cast<unsigned>(bits));
     // 1005 names the path that stood in the way, where there is one.
-    const char* strings[] = {m_bRelockRun ? words.relockTask : m_bCommandLine ? words.commandLine : words.dialog,
+    const char* strings[] = {m_relockRun ? words.relockTask : m_commandLine ? words.commandLine : words.dialog,
                              words.faults[static_cast<int>(fault)], com ? hresult : code.text,
                              what.IsEmpty() ? "-" : what.GetString()};
-    LogEvent(id, strings, id == kEventRelockNotArranged ? 4 : 3);
+    Log(id, strings, id == kEventRelockNotArranged ? 4 : 3);
 }
 
-void CLockDlg::AuditWrongPassword(const StartValue& now, const LockPassword& checked) {
+void AuditTrail::WrongPassword(const CLockRegistry::StartValue& now, const CLockRegistry::LockPassword& checked) {
     const Words& words = TheWords();
     StartText start(words, now);
-    const char* strings[] = {m_bCommandLine ? words.commandLine : words.dialog, start.text, SourceWord(words, checked)};
-    LogEvent(kEventWrongPassword, strings, 3);
+    const char* strings[] = {m_commandLine ? words.commandLine : words.dialog, start.text, SourceWord(words, checked)};
+    Log(kEventWrongPassword, strings, 3);
 }
 
-void CLockDlg::AuditRefused(contract::Run run, int exitCode) {
+void AuditTrail::Refused(contract::Run run, int exitCode) {
     const Words& words = TheWords();
     Decimal status(exitCode);
-    const char* strings[] = {m_bCommandLine ? words.commandLine : words.dialog, OperationWord(words, run),
+    const char* strings[] = {m_commandLine ? words.commandLine : words.dialog, OperationWord(words, run),
                              status.text, exitCode == kExitPasswordTooLong ? words.tooLong : words.notShiftJis};
-    LogEvent(kEventPasswordRefused, strings, 4);
+    Log(kEventPasswordRefused, strings, 4);
 }
 
-void CLockDlg::AuditWriteFailed(contract::Run run, StoredValue value, long error, PasswordFate fate) {
+void AuditTrail::WriteFailed(contract::Run run, StoredValue value, long error, PasswordFate fate) {
     const Words& words = TheWords();
     Decimal code(error);
     const char* note = fate == PasswordFate::kNewStored     ? words.newPasswordStored
@@ -324,17 +325,17 @@ void CLockDlg::AuditWriteFailed(contract::Run run, StoredValue value, long error
                        : fate == PasswordFate::kWrittenOver ? words.passwordWrittenOver
                                                             : words.passwordUnchanged;
     // The value's name as the registry spells it, in every language.
-    const char* strings[] = {m_bCommandLine ? words.commandLine : words.dialog, OperationWord(words, run),
+    const char* strings[] = {m_commandLine ? words.commandLine : words.dialog, OperationWord(words, run),
                              value == StoredValue::kPass ? "Pass" : "start", code.text, note};
-    LogEvent(kEventWriteFailed, strings, 5);
+    Log(kEventWriteFailed, strings, 5);
 }
 
-void CLockDlg::EnsureEventSource() {
+void AuditTrail::EnsureEventSource() {
     // The result is not consulted: the operation's outcome stands as it is without the log.
     if (ShouldRegisterEventSource(evlog::QueryRegistration())) evlog::Register();
 }
 
-void CLockDlg::LogEvent(uint32_t id, const char* const* strings, size_t count) {
+void AuditTrail::Log(uint32_t id, const char* const* strings, size_t count) {
     EnsureEventSource();
     evlog::Report(TypeOf(id), id, strings, count);
 }

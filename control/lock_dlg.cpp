@@ -88,7 +88,7 @@ bool CLockDlg::TakePassword(CString& password, contract::Run run, int* outcome) 
         return true;
     }
     // A check changes nothing and asks nothing of a person: it has no event to report.
-    if (run != contract::Run::kPasswordCheck) AuditRefused(run, *outcome);
+    if (run != contract::Run::kPasswordCheck) m_audit.Refused(run, *outcome);
     if (!m_bCommandLine) ShowBox(refusal, IDS_PASSWORD_ERROR_CAPTION, MB_OK | MB_ICONERROR);
     return false;
 }
@@ -98,7 +98,7 @@ int CLockDlg::WriteLockState(CLockRegistry& reg, CLockRegistry::LockState state,
     const bool lock = state == CLockRegistry::kLocked;
     long error = 0;
     if (reg.SetUsbStorStart(state, &error) != 0) {
-        AuditWriteFailed(lock ? contract::Run::kLock : contract::Run::kUnlock, StoredValue::kStart, error,
+        m_audit.WriteFailed(lock ? contract::Run::kLock : contract::Run::kUnlock, StoredValue::kStart, error,
                          lock ? PasswordFate::kNewStored : PasswordFate::kUnchanged);
         return kExitRegistryFailed;
     }
@@ -108,9 +108,10 @@ int CLockDlg::WriteLockState(CLockRegistry& reg, CLockRegistry::LockState state,
     if (lock) {
         // What the lock leaves usable: a device whose driver is loaded already keeps it.
         m_driverUse = QueryUsbStorUse();
-        AuditLocked(before, recorded, m_driverUse);
+        m_audit.Locked(before, recorded, m_driverUse);
     } else {
-        AuditUnlocked(before, *checked, recorded, until);
+        const CString end = until ? EndText(*until) : CString();
+        m_audit.Unlocked(before, *checked, recorded, until ? end.GetString() : nullptr);
     }
     return kExitOk;
 }
@@ -142,14 +143,14 @@ int CLockDlg::Lock() {
     CLockRegistry reg;
     const StartValue before = reg.ReadUsbStorStart();
     if (before.Is(CLockRegistry::kLocked)) {
-        EnsureEventSource();
+        AuditTrail::EnsureEventSource();
         // Nothing to lock; but a lock an earlier version kept where others may reach it is moved
         // into the lock's own key, under the password it was locked with. Where that fails, the
         // event says what an unlock reads now, and a script hears it; the PC stays locked.
         const LockPassword readBefore = reg.LoadLockPassword();
         const long kept = reg.KeepEarlierLock();
         if (kept != 0) {
-            AuditWriteFailed(contract::Run::kLock, StoredValue::kPass, kept, FateAfter(kept, readBefore, reg.LoadLockPassword()));
+            m_audit.WriteFailed(contract::Run::kLock, StoredValue::kPass, kept, FateAfter(kept, readBefore, reg.LoadLockPassword()));
             if (m_bCommandLine) return kExitRegistryFailed;
         }
         // A lock asked for ends any unlock with an end that a run stopped part-way left behind.
@@ -172,7 +173,7 @@ int CLockDlg::Lock() {
     reg.SaveMachinePassword(password, &error);
     const LockPassword stored = reg.LoadLockPassword();
     if (error != 0 || stored.source != CLockRegistry::PasswordSource::kMachine || !stored.Matches(password)) {
-        AuditWriteFailed(contract::Run::kLock, StoredValue::kPass, error ? error : errors::kInvalidData,
+        m_audit.WriteFailed(contract::Run::kLock, StoredValue::kPass, error ? error : errors::kInvalidData,
                          FateAfter(error, readBefore, stored));
         if (!m_bCommandLine) ShowBox(IDS_PASSWORD_NOT_STORED, IDS_CAPTION_FAILED, MB_OK | MB_ICONERROR);
         return kExitRegistryFailed;
@@ -205,7 +206,7 @@ int CLockDlg::Unlock() {
     // Unlocked already, for good: nothing to do. Unlocked until an end: an unlock without one
     // takes that end away, under the lock's password, as an unlock of the locked PC would be.
     if (before.Is(CLockRegistry::kUnlocked) && !ReadRelockEnd(reg).kept) {
-        EnsureEventSource();
+        AuditTrail::EnsureEventSource();
         return kExitOk;
     }
 
@@ -217,7 +218,7 @@ int CLockDlg::Unlock() {
     // the account's own, else the computer's (see LoadLockPassword).
     const LockPassword lock = reg.LoadLockPassword();
     if (!lock.Matches(password)) {
-        AuditWrongPassword(before, lock);
+        m_audit.WrongPassword(before, lock);
         if (!m_bCommandLine) ShowBox(IDS_UNLOCK_MISMATCH, IDS_CAPTION_FAILED, MB_OK | MB_ICONERROR);
         EndDialog(0);
         return kExitWrongPassword;

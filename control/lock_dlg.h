@@ -3,15 +3,10 @@
 #include <cstddef>
 
 #include "contract/kovalith.h"
+#include "control/audit.h"
 #include "platform/dialog.h"
-#include "platform/event_log.h"
 #include "store/driver_use.h"
 #include "store/lock_registry.h"
-
-// Whether a lock or unlock (re)writes the event source's registration: when the source is
-// missing, or names a file that is gone or is no Kovalith with messages at least this one's;
-// never from a path that is not on a fixed disk, or that the value can't hold.
-bool ShouldRegisterEventSource(const evlog::Registration& now);
 
 class CLockDlg : public CDialog {
 public:
@@ -34,6 +29,8 @@ public:
     int m_nCmdMinutes = 0;
     // True in the relock run, which the relock's task starts as SYSTEM: silent, as the command line.
     bool m_bRelockRun = false;
+    // Its events name the way in as the two flags above say it.
+    AuditTrail m_audit{m_bCommandLine, m_bRelockRun};
 
     // What the process reports when it ends (contract/kovalith.h). Until the dialog exists,
     // that nothing could be done.
@@ -88,20 +85,7 @@ public:
     bool OnHelp() override;
     bool m_bAboutOpen = false;
 
-    // The events of the audit trail (res/kovalith.mc): the message ids, severity bits included.
-    static const uint32_t kEventLocked, kEventUnlocked, kEventWrongPassword, kEventPasswordRefused,
-        kEventWriteFailed, kEventRelockNotArranged, kEventRelockFailed;
-
-    // Why the relock of an unlock with an end could not be arranged (1005), or did not lock (1006).
-    enum class RelockFault {
-        kSchedulerNotRunning,  // the Task Scheduler's service is stopped or disabled
-        kSchedulerUnusable,    // the Task Scheduler could not be reached
-        kNoProtectedCopy,      // Kovalith.exe could not be placed where only administrators may change it
-        kEndNotStored,         // the end could not be written to the lock's key
-        kTaskNotSaved,         // the task could not be saved
-        kNoLockPassword,       // no password of the lock's is kept in its key to lock under
-        kStartNotWritten,      // start could not be written
-    };
+    typedef AuditTrail::RelockFault RelockFault;
     // The relock's task: one of this name.
     static const char kRelockTaskName[];
     // Where an unlock with an end stands now.
@@ -121,38 +105,11 @@ public:
 private:
     typedef CLockRegistry::StartValue StartValue;
     typedef CLockRegistry::LockPassword LockPassword;
-    // The value a lock or unlock could not write (1004).
-    enum class StoredValue { kStart, kPass };
-    // What became of the password when a lock or unlock was not completed (1004).
-    enum class PasswordFate {
-        kNewStored,    // a lock whose start failed: the new password is the lock's password now
-        kNotStored,    // a lock whose Pass failed: the one stored before is unchanged, and read
-        kNoneStored,   // a lock whose Pass failed, and none is stored now
-        kLost,         // a lock whose Pass failed, and what an unlock reads now is not what it read before
-        kWrittenOver,  // a lock whose Pass was written but reads back as another
-        kUnchanged,    // an unlock: it never writes a password
-    };
-
-    // The audit trail (control/audit.cpp): each reports one outcome in the Application log,
-    // after the registry work. Whatever the log does, the outcome, its boxes and its status
-    // stay as they are.
-    // `recorded`: 0 where the change's record was written, else the error that kept it out.
-    // `use`: the driver's service as asked after the lock.
-    void AuditLocked(const StartValue& before, long recorded, const DriverAnswer& use);
-    // `until`: the end of an unlock with one, else null.
-    void AuditUnlocked(const StartValue& before, const LockPassword& checked, long recorded, const uint64_t* until);
-    // `what`: the path that stood in the way, where there is one.
-    void AuditRelockFault(uint32_t id, RelockFault fault, long error, const CString& what = CString());
-    void AuditWrongPassword(const StartValue& now, const LockPassword& checked);
-    void AuditRefused(contract::Run run, int exitCode);
-    void AuditWriteFailed(contract::Run run, StoredValue value, long error, PasswordFate fate);
+    typedef AuditTrail::StoredValue StoredValue;
+    typedef AuditTrail::PasswordFate PasswordFate;
     // What an unlock reads after a store that failed with `error` (0: written, but read back as
     // another), against what it read before.
     static PasswordFate FateAfter(long error, const LockPassword& before, const LockPassword& after);
-    void LogEvent(uint32_t id, const char* const* strings, size_t count);
-    // Registers the event source where ShouldRegisterEventSource says so: before each event,
-    // and at a lock or unlock that finds the state asked already, which reports none.
-    void EnsureEventSource();
     // Takes the password for an operation. False when it is refused: an empty password box
     // (its box, and kNoOutcome: nothing was asked), or a password the store can't keep exactly
     // (too long, or a character code page 932 can't hold: its status as the outcome, and for a

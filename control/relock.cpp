@@ -108,11 +108,11 @@ int CLockDlg::UnlockFor() {
     if (before.Is(CLockRegistry::kLocked)) reg.KeepEarlierLock();
     const LockPassword lock = reg.LoadLockPassword();
     if (!lock.Matches(password)) {
-        AuditWrongPassword(before, lock);
+        m_audit.WrongPassword(before, lock);
         return kExitWrongPassword;
     }
     if (lock.source != CLockRegistry::PasswordSource::kMachine) {
-        AuditRelockFault(kEventRelockNotArranged, RelockFault::kNoLockPassword, 0);
+        m_audit.RelockNotDone(AuditTrail::kEventRelockNotArranged, RelockFault::kNoLockPassword, 0);
         return kExitRelockNotArranged;
     }
     const uint64_t end = EndAfter(m_nCmdMinutes);
@@ -120,7 +120,7 @@ int CLockDlg::UnlockFor() {
     long error = 0;
     CString what;
     if (!ArrangeRelock(reg, end, &fault, &error, &what)) {
-        AuditRelockFault(kEventRelockNotArranged, fault, error, what);
+        m_audit.RelockNotDone(AuditTrail::kEventRelockNotArranged, fault, error, what);
         return kExitRelockNotArranged;
     }
     const int written = WriteLockState(reg, CLockRegistry::kUnlocked, before, &lock, &end);
@@ -153,17 +153,17 @@ int CLockDlg::Relock() {
     // out every password.
     const LockPassword lock = reg.LoadLockPassword();
     if (lock.source != CLockRegistry::PasswordSource::kMachine || !lock.Matches(lock.text)) {
-        AuditRelockFault(kEventRelockFailed, RelockFault::kNoLockPassword, 0);
+        m_audit.RelockNotDone(AuditTrail::kEventRelockFailed, RelockFault::kNoLockPassword, 0);
         return kExitRegistryFailed;
     }
     long error = 0;
     if (reg.SetUsbStorStart(CLockRegistry::kLocked, &error) != 0) {
-        AuditRelockFault(kEventRelockFailed, RelockFault::kStartNotWritten, error);
+        m_audit.RelockNotDone(AuditTrail::kEventRelockFailed, RelockFault::kStartNotWritten, error);
         return kExitRegistryFailed;
     }
     const long recorded = Record(reg, CLockRegistry::Change::kLock);
     m_driverUse = QueryUsbStorUse();
-    AuditLocked(before, recorded, m_driverUse);
+    m_audit.Locked(before, recorded, m_driverUse);
     ClearRelockRead(reg, end);
     return kExitLocked;
 }
