@@ -50,6 +50,9 @@ namespace contract {
 // Task Scheduler starts as SYSTEM) locks again under the lock's own password; for scripts: the
 // usage text, which people read, keeps its four lines.
 enum class Run { kLock, kUnlock, kStateCheck, kPasswordCheck, kEffectiveCheck, kUnlockFor, kRelock };
+// Every run, for what goes over all of them (the contract's tests, its table in the docs).
+const Run kEveryRun[] = {Run::kLock,          Run::kUnlock,    Run::kStateCheck, Run::kPasswordCheck,
+                         Run::kEffectiveCheck, Run::kUnlockFor, Run::kRelock};
 
 // An unlock with an end lasts 1 minute to a day.
 const int kMaxUnlockMinutes = 24 * 60;

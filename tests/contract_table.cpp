@@ -9,10 +9,7 @@ const int kHighest = 40;
 
 int main() {
     // One line a run: "run /S: 0 1 2 ...", the statuses it may answer.
-    const contract::Run runs[] = {contract::Run::kLock,           contract::Run::kUnlock,    contract::Run::kStateCheck,
-                                  contract::Run::kPasswordCheck,  contract::Run::kEffectiveCheck,
-                                  contract::Run::kUnlockFor,      contract::Run::kRelock};
-    for (contract::Run run : runs) {
+    for (contract::Run run : contract::kEveryRun) {
         std::printf("run %s", contract::PrefixOf(run));
         for (int status = 0; status <= kHighest; ++status)
             if (contract::MayAnswer(run, status)) std::printf(" %d", status);

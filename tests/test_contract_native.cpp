@@ -139,11 +139,8 @@ protected:
 };
 
 TEST_F(Contract, EveryRunAnswersOnlyWhatTheContractLetsIt) {
-    const contract::Run runs[] = {contract::Run::kLock,          contract::Run::kUnlock,         contract::Run::kStateCheck,
-                                  contract::Run::kPasswordCheck, contract::Run::kEffectiveCheck, contract::Run::kUnlockFor,
-                                  contract::Run::kRelock};
     std::map<contract::Run, std::set<int>> seen;
-    for (contract::Run run : runs) {
+    for (contract::Run run : contract::kEveryRun) {
         const bool takesPassword = run != contract::Run::kStateCheck && run != contract::Run::kEffectiveCheck &&
                                    run != contract::Run::kRelock;
         for (const State& state : kStates) {
@@ -162,7 +159,7 @@ TEST_F(Contract, EveryRunAnswersOnlyWhatTheContractLetsIt) {
     }
     // Each status the contract names for a run is one the program gave it here: the table holds
     // nothing the program never answers.
-    for (contract::Run run : runs)
+    for (contract::Run run : contract::kEveryRun)
         for (int status = -1; status < 40; ++status)
             if (contract::MayAnswer(run, status)) { EXPECT_TRUE(seen[run].count(status)) << contract::PrefixOf(run) << status; }
 }
