@@ -189,4 +189,47 @@ TEST(ContractArguments, RunsByTheirArguments) {
     }
 }
 
+// What one argument asks, whole: the password is the rest past the run's prefix, or past /T:'s
+// minutes; the runs that take none have none, whatever follows their colon.
+TEST(ContractArgument, RunPasswordAndMinutes) {
+    struct Row {
+        const char* argument;
+        bool understood;
+        contract::Run run;
+        const char* password;  // null: none
+        int minutes;
+    };
+    const Row rows[] = {
+        {"/S:pw", true, contract::Run::kLock, "pw", 0},
+        {"/s:", true, contract::Run::kLock, "", 0},
+        {"/U:\x95\x5C:x", true, contract::Run::kUnlock, "\x95\x5C:x", 0},
+        {"/C:a b", true, contract::Run::kPasswordCheck, "a b", 0},
+        {"/I:", true, contract::Run::kStateCheck, nullptr, 0},
+        {"/E:x", true, contract::Run::kEffectiveCheck, nullptr, 0},
+        {"/R:", true, contract::Run::kRelock, nullptr, 0},
+        {"/T:30:pw", true, contract::Run::kUnlockFor, "pw", 30},
+        {"/t:1:", true, contract::Run::kUnlockFor, "", 1},
+        {"/T:1440::", true, contract::Run::kUnlockFor, ":", 1440},
+        {"/T:1441:pw", false, contract::Run::kLock, nullptr, 0},
+        {"/T:0:pw", false, contract::Run::kLock, nullptr, 0},
+        {"/T:30", false, contract::Run::kLock, nullptr, 0},
+        {"/T::pw", false, contract::Run::kLock, nullptr, 0},
+        {"/T:-5:pw", false, contract::Run::kLock, nullptr, 0},
+        {"/X:pw", false, contract::Run::kLock, nullptr, 0},
+    };
+    for (const Row& row : rows) {
+        contract::Asked asked;
+        ASSERT_EQ(contract::ArgumentOf(row.argument, &asked), row.understood) << row.argument;
+        if (!row.understood) continue;
+        EXPECT_EQ(asked.run, row.run) << row.argument;
+        EXPECT_EQ(asked.minutes, row.minutes) << row.argument;
+        if (!row.password) {
+            EXPECT_EQ(asked.password, nullptr) << row.argument;
+        } else {
+            ASSERT_NE(asked.password, nullptr) << row.argument;
+            EXPECT_STREQ(asked.password, row.password) << row.argument;
+        }
+    }
+}
+
 }  // namespace
