@@ -112,7 +112,15 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, EarlierReports, ::testing::ValuesIn(kEarlier)
 // The summary of one release's reports, each in its group: nothing unreadable, the count of each
 // group as the last line gives it, and 0, as for a fleet locked but for the PC an /UNLOCK asked
 // for. The reports were written at 10:47 by their PCs' clocks; the summary runs at noon in Japan.
-TEST(EarlierReportsSummary, EachReleasesFolder) {
+class EarlierReportsSummary : public ::testing::Test {
+protected:
+    void TearDown() override {
+        files::native::Reset();
+        sys::native::Reset();
+    }
+};
+
+TEST_F(EarlierReportsSummary, EachReleasesFolder) {
     const uint64_t kNoon = testdays::Day(100.125);
     for (const char* version : {"1.0.0.6", "1.0.0.7", "1.0.0.8"}) {
         SCOPED_TRACE(version);
