@@ -20,7 +20,7 @@ done
 # Every preset's tests in one ctest run, as many at a time as there are processors (two at
 # least), the longest first (COST): no processor waits while the last test of one preset runs
 # alone. Each Windows test has a processor of its own for all its Wine processes (RESOURCE_GROUPS
-# cpus:1; tests/e2e/lib.sh): ctest hands them out from this list.
+# cpus:1; scripts/pinned.sh): ctest hands them out from this list.
 . scripts/cpus.sh
 read -ra cpus <<<"$(allowed_cpus)"
 jobs=${#cpus[@]}

@@ -20,36 +20,45 @@ protected:
         EXPECT_EQ(TheSystem().obtained, TheSystem().released) << "the probe must release all it obtained";
     }
     int Probe() { return IsAdministrator(); }
-    // Where a token was opened among the calls: its position, or -1 when it was not asked.
-    int Asked(const std::string& token) {
-        const std::vector<std::string>& calls = TheSystem().calls;
-        for (size_t i = 0; i < calls.size(); ++i)
-            if (calls[i] == token) return static_cast<int>(i);
-        return -1;
-    }
 };
 
 const uint32_t kEnabled = 0x4, kDenyOnly = 0x10;
 
-// The thread's token comes first; the process token only when the thread has none.
-TEST_F(AdminProbe, NotImpersonatingAsksTheProcessToken) {
-    EXPECT_EQ(Probe(), 1);
-    ASSERT_EQ(Asked("process"), 1);
-    EXPECT_EQ(Asked("thread"), 0) << "the thread's token is asked first";
+// Whose token judges: an impersonating thread's own; the process's only where the thread
+// impersonates no one (1008, no token); a thread's token that can't be opened otherwise is a no.
+struct TokenCase {
+    const char* name;
+    uint32_t threadOpenError;
+    std::vector<Group> threadGroups;
+    uint32_t processOpenError;
+    std::vector<Group> processGroups;
+    int expected;
+};
+void PrintTo(const TokenCase& c, std::ostream* os) { *os << c.name; }
+
+class AdminTokens : public AdminProbe, public ::testing::WithParamInterface<TokenCase> {};
+
+TEST_P(AdminTokens, Decide) {
+    const TokenCase& c = GetParam();
+    TheSystem().token.threadOpenError = c.threadOpenError;
+    TheSystem().token.threadGroups = c.threadGroups;
+    TheSystem().token.processOpenError = c.processOpenError;
+    TheSystem().token.groups = c.processGroups;
+    EXPECT_EQ(Probe(), c.expected);
 }
 
-TEST_F(AdminProbe, ImpersonatingThreadIsJudgedByItsOwnToken) {
-    TheSystem().token.threadOpenError = 0;
-    TheSystem().token.processOpenError = 5;  // the process token would not do: it is never asked
-    EXPECT_EQ(Probe(), 1);
-    EXPECT_EQ(Asked("process"), -1);
-}
+const std::vector<Group> kAdministrator = sys::native::AdministratorGroups();
+const std::vector<Group> kUser = {{"S-1-1-0", kEnabled}, {"S-1-5-32-545", kEnabled}, {"S-1-5-11", kEnabled}};
 
-TEST_F(AdminProbe, ThreadOpenFailingOtherwiseGivesZeroWithoutTheProcessToken) {
-    TheSystem().token.threadOpenError = 5;  // access denied
-    EXPECT_EQ(Probe(), 0);
-    EXPECT_EQ(Asked("process"), -1);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AdminTokens,
+    ::testing::Values(TokenCase{"not_impersonating_an_administrators_process", 1008, kUser, 0, kAdministrator, 1},
+                      TokenCase{"not_impersonating_a_users_process", 1008, kAdministrator, 0, kUser, 0},
+                      TokenCase{"impersonating_a_user_in_an_administrators_process", 0, kUser, 0, kAdministrator, 0},
+                      TokenCase{"impersonating_an_administrator_in_a_users_process", 0, kAdministrator, 0, kUser, 1},
+                      TokenCase{"impersonating_the_process_token_refused", 0, kAdministrator, 5, kUser, 1},
+                      TokenCase{"thread_token_refused", 5, kAdministrator, 0, kAdministrator, 0}),
+    [](const ::testing::TestParamInfo<TokenCase>& info) { return std::string(info.param.name); });
 
 struct GroupCase {
     const char* name;

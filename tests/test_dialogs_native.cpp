@@ -1,6 +1,7 @@
 // The dialogs and the start-up through the dialog stand-in: initialisation order, gates, menus, settings, About.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -197,21 +198,41 @@ TEST_F(Dialogs, F1ShowsTheAboutBoxAgainAfterItClosed) {
     EXPECT_EQ(TheDesktop().ran, (std::vector<unsigned>{IDD_MAIN, IDD_ABOUTBOX, IDD_ABOUTBOX}));
 }
 
-TEST_F(Dialogs, MinimisedWindowPaintsItsIconCentredWithTruncatingDivision) {
+// Minimised, the window shows its icon (32 by 32) in the middle of its room, for every size up
+// to twice the icon's: the margins on either side differ by a pixel at most; where the room is
+// smaller than the icon, the icon fills it, with no margin on either side.
+TEST_F(Dialogs, MinimisedWindowPaintsItsIconCentred) {
+    static const int kIcon = 32;
+    TheDesktop().iconWidth = TheDesktop().iconHeight = kIcon;
+    int painted = 0;
     RunMain([&](CLockDlg& dlg) {
         CDialog& d = dlg;
         ui_native::Window* w = ui_native::WindowOf(d);
         EXPECT_FALSE(dlg.OnPaint()) << "a normal window gets the dialog's own painting";
+        EXPECT_TRUE(w->drawn.empty());
         w->iconic = true;
-        w->clientWidth = 45;
-        w->clientHeight = 20;
-        EXPECT_TRUE(dlg.OnPaint());
-        EXPECT_EQ(w->iconBackgroundErased, 1);
-        ASSERT_EQ(w->drawn.size(), 1u);
-        EXPECT_EQ(w->drawn[0].x, 7);   // (45 - 32 + 1) / 2
-        EXPECT_EQ(w->drawn[0].y, -5);  // (20 - 32 + 1) / 2, toward zero
-        EXPECT_EQ(w->drawn[0].icon, ui_native::IconFor(IDR_MAINFRAME));
+        for (int width = 0; width <= 2 * kIcon; ++width) {
+            for (int height = 0; height <= 2 * kIcon; ++height) {
+                w->clientWidth = width;
+                w->clientHeight = height;
+                w->drawn.clear();
+                EXPECT_TRUE(dlg.OnPaint());
+                ASSERT_EQ(w->drawn.size(), 1u);
+                const ui_native::Window::Drawn& icon = w->drawn[0];
+                const int left = icon.x, right = width - (icon.x + kIcon);
+                const int top = icon.y, bottom = height - (icon.y + kIcon);
+                const auto centred = [](int before, int after, int room) {
+                    return room >= kIcon ? std::abs(before - after) <= 1 : before <= 0 && after <= 0;
+                };
+                EXPECT_TRUE(centred(left, right, width)) << width << " by " << height << ": " << left << ", " << right;
+                EXPECT_TRUE(centred(top, bottom, height)) << width << " by " << height << ": " << top << ", " << bottom;
+                EXPECT_EQ(icon.icon, ui_native::IconFor(IDR_MAINFRAME));
+                ++painted;
+            }
+        }
+        EXPECT_EQ(w->iconBackgroundErased, painted) << "the background under the icon is erased at each painting";
     });
+    EXPECT_EQ(painted, 65 * 65);
 }
 
 TEST_F(Dialogs, ExitAndEscEndTheDialogAndLeaveTheLock) {

@@ -400,24 +400,24 @@ TEST_F(SummaryFolder, WritesTheCsvOnRequest) {
 
 // --- The command line built for Kovalith: the C runtime gives back exactly the password.
 
-// The command line built for Kovalith, in UTF-16: the C runtime gives back exactly the
-// argument. A kanji whose code page 932 form ends in the byte of "\\" (表, ソ, 能) is no
-// backslash there, and is never escaped.
+// The command line built for Kovalith, in UTF-16: each argument quoted as the table says, and
+// the table's record of what the C runtime read of that form under Wine is the argument itself.
+// A kanji whose code page 932 form ends in the byte of "\\" (表, ソ, 能) is no backslash there,
+// and is never escaped. The table is the runtime's own answer (tests/quoting_table.inc says how
+// it is made; a Wine test makes it again and compares).
 TEST(QuotedArgument, TheRuntimeReadsBackExactlyThis) {
-    const std::pair<std::u16string, std::u16string> rows[] = {
-        {u"/S:secret", u"\"/S:secret\""},
-        {u"/S:secret\\", u"\"/S:secret\\\\\""},
-        {u"/S:a\\\\", u"\"/S:a\\\\\\\\\""},
-        {u"/S:a\\b", u"\"/S:a\\b\""},
-        {u"/S:pass word", u"\"/S:pass word\""},
-        {u"/S:a\"b", u"\"/S:a\\\"b\""},
-        {u"/S:a\\\"b", u"\"/S:a\\\\\\\"b\""},
-        {u"/S:& ^ ! ( ) , ; =", u"\"/S:& ^ ! ( ) , ; =\""},
-        {u"/S:", u"\"/S:\""},
-        {u"/S:一覧表", u"\"/S:一覧表\""},
-        {u"/S:ソ\"能", u"\"/S:ソ\\\"能\""},
+    struct Row {
+        std::u16string argument, quoted;
+        std::string bytes;  // the argument in code page 932, as proc::Run is given it
+        std::vector<std::string> read;
     };
-    for (const auto& row : rows) EXPECT_TRUE(proc::QuotedArgument(row.first) == row.second);
+    const Row rows[] = {
+#include "tests/quoting_table.inc"
+    };
+    for (const Row& row : rows) {
+        EXPECT_TRUE(proc::QuotedArgument(row.argument) == row.quoted) << "[" << row.bytes << "]";
+        EXPECT_EQ(row.read, std::vector<std::string>{row.bytes});
+    }
 }
 
 // The parameters whole or nothing: a password that cmd.exe split, a mistyped switch, a folder

@@ -61,55 +61,65 @@ protected:
     }
 };
 
-TEST_F(LockOps, LockFromTheDialogStoresLocksReportsAndEnds) {
+// A lock or an unlock from the dialog with the password: the state changed, its box, the
+// password box emptied, the dialog ended; the password stored by the lock and kept by the unlock.
+struct FromTheDialog {
+    const char* name;
+    bool stored;  // the password stored before
+    int startBefore, button;
+    std::string status, box;
+    int startAfter;
+};
+void PrintTo(const FromTheDialog& c, std::ostream* os) { *os << c.name; }
+class FromTheDialogs : public LockOps, public ::testing::WithParamInterface<FromTheDialog> {};
+
+TEST_P(FromTheDialogs, ChangeTheStateReportAndEnd) {
+    const FromTheDialog& c = GetParam();
+    if (c.stored) CLockRegistry().SavePassword("secret");
+    fixture::SetStart(static_cast<uint32_t>(c.startBefore));
     intptr_t result = Run([&](CLockDlg& dlg) {
         Type(dlg, "secret");
-        ui_native::Click(dlg, IDC_LOCK);
-        EXPECT_EQ(Text(dlg, IDC_STATUS), kLocked);
+        ui_native::Click(dlg, c.button);
+        EXPECT_EQ(Text(dlg, IDC_STATUS), c.status);
         EXPECT_EQ(Text(dlg, IDC_PASSWORD), "");
         EXPECT_TRUE(Ended(dlg));
     });
     EXPECT_EQ(result, 0);
-    ExpectOneBox(kL3, kDone, MB_ICONINFORMATION);
-    EXPECT_EQ(fixture::Start(), 4);
+    ExpectOneBox(c.box, kDone, MB_ICONINFORMATION);
+    EXPECT_EQ(fixture::Start(), c.startAfter);
     EXPECT_EQ(StoredPassword(), "secret");
 }
 
-TEST_F(LockOps, UnlockFromTheDialogWithThePasswordUnlocksReportsAndEnds) {
-    CLockRegistry().SavePassword("secret");
-    fixture::SetStart(4);
-    intptr_t result = Run([&](CLockDlg& dlg) {
-        Type(dlg, "secret");
-        ui_native::Click(dlg, IDC_UNLOCK);
-        EXPECT_EQ(Text(dlg, IDC_STATUS), kUnlocked);
-        EXPECT_EQ(Text(dlg, IDC_PASSWORD), "");
-    });
-    EXPECT_EQ(result, 0);
-    ExpectOneBox(kU4, kDone, MB_ICONINFORMATION);
-    EXPECT_EQ(fixture::Start(), 3);
-    EXPECT_EQ(StoredPassword(), "secret") << "unlocking keeps the stored password";
-}
+INSTANTIATE_TEST_SUITE_P(Cases, FromTheDialogs,
+                         ::testing::Values(FromTheDialog{"lock", false, 3, IDC_LOCK, kLocked, kL3, 4},
+                                           FromTheDialog{"unlock", true, 4, IDC_UNLOCK, kUnlocked, kU4, 3}),
+                         [](const ::testing::TestParamInfo<FromTheDialog>& info) { return std::string(info.param.name); });
 
 TEST_F(LockOps, KeepRunningOneLeavesTheDialogOpenForTheNextOperation) {
     CLockRegistry().SaveKeepRunning(1);
+    struct Step {
+        int button;
+        std::string status;
+        int start;  // after the step
+        std::string box;
+    };
+    const Step steps[] = {{IDC_LOCK, kLocked, 4, kL3}, {IDC_UNLOCK, kUnlocked, 3, kU4}};
+    size_t done = 0;
     Run([&](CLockDlg& dlg) {
-        Type(dlg, "secret");
-        ui_native::Click(dlg, IDC_LOCK);
-        EXPECT_FALSE(Ended(dlg));
-        EXPECT_EQ(Text(dlg, IDC_STATUS), kLocked);
-        EXPECT_EQ(Text(dlg, IDC_PASSWORD), "");
-        EXPECT_EQ(fixture::Start(), 4);
-
-        Type(dlg, "secret");
-        ui_native::Click(dlg, IDC_UNLOCK);
-        EXPECT_FALSE(Ended(dlg));
-        EXPECT_EQ(Text(dlg, IDC_STATUS), kUnlocked);
-        EXPECT_EQ(Text(dlg, IDC_PASSWORD), "");
-        EXPECT_EQ(fixture::Start(), 3);
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.status);
+            Type(dlg, "secret");
+            ui_native::Click(dlg, step.button);
+            EXPECT_FALSE(Ended(dlg));
+            EXPECT_EQ(Text(dlg, IDC_STATUS), step.status);
+            EXPECT_EQ(Text(dlg, IDC_PASSWORD), "");
+            EXPECT_EQ(fixture::Start(), step.start);
+            ++done;
+        }
     });
+    EXPECT_EQ(done, 2u);
     ASSERT_EQ(Boxes().size(), 2u);
-    EXPECT_EQ(Boxes()[0].text, kL3);
-    EXPECT_EQ(Boxes()[1].text, kU4);
+    for (size_t i = 0; i < 2; ++i) EXPECT_EQ(Boxes()[i].text, steps[i].box);
 }
 
 TEST_F(LockOps, KeepRunningOtherThanOneEndsTheDialog) {

@@ -33,19 +33,21 @@ namespace {
 class NativeTokenCalls : public TokenCalls {
 public:
     ~NativeTokenCalls() override { TheSystem().released += m_held; }
-    uint32_t OpenThreadToken() override { return Call("thread", TheSystem().token.threadOpenError); }
+    uint32_t OpenThreadToken() override {
+        const uint32_t error = Call("thread", TheSystem().token.threadOpenError);
+        if (error == 0) m_groups = &TheSystem().token.threadGroups;
+        return error;
+    }
     uint32_t OpenProcessToken() override { return Call("process", TheSystem().token.processOpenError); }
     uint32_t QueryGroupsLength(uint32_t* length) override {
         TheSystem().calls.push_back("length");
-        *length = static_cast<uint32_t>(4 + 16 * TheSystem().token.groups.size());
+        *length = static_cast<uint32_t>(4 + 16 * Groups().size());
         return TheSystem().token.lengthError;
     }
     uint32_t QueryGroups(uint32_t) override { return Call("groups", TheSystem().token.fetchError); }
     uint32_t BuildAdministrators() override { return Call("build", TheSystem().token.buildError); }
-    uint32_t GroupCount() const override { return static_cast<uint32_t>(TheSystem().token.groups.size()); }
-    bool GroupIsAdministrators(uint32_t index) const override {
-        return TheSystem().token.groups[index].sid == "S-1-5-32-544";
-    }
+    uint32_t GroupCount() const override { return static_cast<uint32_t>(Groups().size()); }
+    bool GroupIsAdministrators(uint32_t index) const override { return Groups()[index].sid == "S-1-5-32-544"; }
 
 private:
     uint32_t Call(const char* name, uint32_t error) {
@@ -56,7 +58,10 @@ private:
         }
         return error;
     }
+    // The token opened: the thread's, once it opened, else the process's.
+    const std::vector<Group>& Groups() const { return m_groups ? *m_groups : TheSystem().token.groups; }
     int m_held = 0;
+    const std::vector<Group>* m_groups = nullptr;
 };
 
 }  // namespace

@@ -20,7 +20,8 @@ struct Token {
     uint32_t lengthError = 122;
     uint32_t fetchError = 0;
     uint32_t buildError = 0;
-    std::vector<Group> groups;
+    std::vector<Group> groups;        // the process token's
+    std::vector<Group> threadGroups;  // an impersonating thread's own (threadOpenError 0)
 };
 
 struct System {

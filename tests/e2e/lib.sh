@@ -2,36 +2,15 @@
 # The run is chosen by KOVALITH_ARCH (x86 or x64), KOVALITH_WINVER (Wine's Version value) and
 # KOVALITH_BUILD (the build folder), as ctest sets them.
 set -u
-# Every Wine process of a run inherits two things from here:
-# - A fixed layout. Wine maps some regions at fixed addresses; with the kernel's address
-#   randomisation a process now and then finds one taken and fails to start ("failed to map the
-#   shared user data").
-# - One processor. A Wine program waits on its Wine server (and the server on the desktop's
-#   process) at nearly every call; on two processors each of these hand-overs wakes the other
-#   one, which on a virtual machine costs more than the work itself: a run on one processor
-#   takes half the time (Kovalith /I: 63 ms against 166 ms). The processor is the one ctest gave
-#   the run (RESOURCE_GROUPS cpus:1, scripts/test.sh); run by hand, the first allowed one no
-#   other run holds (a lock held while the run lasts), or, with all held, one by the process id.
-# The mark is this process's own id, which exec keeps: a value left by a caller is no mark.
-if [ "${KOVALITH_RUN_SET_UP:-}" != "$$" ]; then
-  export KOVALITH_RUN_SET_UP=$$
-  . "$(dirname "${BASH_SOURCE[0]}")/../../scripts/cpus.sh"
-  cpu=${CTEST_RESOURCE_GROUP_0_CPUS:-}  # id:N,slots:1
-  cpu=${cpu#id:}
-  cpu=${cpu%%,*}
-  if [ -z "$cpu" ]; then
-    read -ra cpus <<<"$(allowed_cpus)"
-    for candidate in "${cpus[@]}"; do
-      exec 8>"${TMPDIR:-/tmp}/kovalith-cpu-$candidate.lock"
-      if flock -n 8; then
-        cpu=$candidate
-        break
-      fi
-      exec 8>&-
-    done
-    [ -n "$cpu" ] || cpu=${cpus[$(($$ % ${#cpus[@]}))]}
-  fi
-  exec taskset -c "$cpu" setarch "$(uname -m)" -R "$0" "$@"
+# Every Wine process of a run shares one processor and a fixed layout, which scripts/pinned.sh
+# gives the run and explains. Started without them, a run fails here at once, not now and then
+# later on a Wine process that cannot start.
+. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/cpus.sh"
+ADDR_NO_RANDOMIZE=0x0040000  # <linux/personality.h>: what setarch -R sets
+read -ra run_cpus <<<"$(allowed_cpus)"
+if [ ${#run_cpus[@]} -ne 1 ] || (( (0x$(cat /proc/$$/personality) & ADDR_NO_RANDOMIZE) == 0 )); then
+  echo "$0: not on one processor without address randomisation; run it as: scripts/pinned.sh $0 $*" >&2
+  exit 1
 fi
 # Wine's errors stay in the log (a crash prints there); its many "fixme" notes do not, but for
 # advapi's and the eventlog channel: Wine keeps no event log, and prints each ReportEventW call

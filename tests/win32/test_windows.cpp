@@ -323,35 +323,41 @@ const std::vector<ExpectedControl> kSettingsControls = {
      "設定後、プログラムを終了しない。"},
 };
 
-TEST_F(Windows, SettingsDialogIsBuiltFromItsTemplateAndOkStoresTheBox) {
-    CSettingsDlg dlg;
-    intptr_t result = RunDriven(dlg, "動作設定", [&](HWND w) {
-        ExpectDialog(w, "動作設定", 155, 68, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 0);
-        ExpectControls(w, kSettingsControls, {IDOK, IDCANCEL, IDC_KEEP_RUNNING});
-        EXPECT_EQ(SendMessageA(GetDlgItem(w, IDC_KEEP_RUNNING), BM_GETCHECK, 0, 0), BST_UNCHECKED);
-        driver::Click(GetDlgItem(w, IDC_KEEP_RUNNING));
-        driver::Click(GetDlgItem(w, IDOK));
-        EXPECT_TRUE(driver::WaitUntilGone(w));
-    });
-    EXPECT_EQ(result, IDOK);
-    int32_t value = 0;
-    EXPECT_EQ(CLockRegistry().LoadKeepRunning(value), 0);
-    EXPECT_EQ(value, 1);
-}
-
-TEST_F(Windows, SettingsCancelStoresNothing) {
-    CLockRegistry().SaveKeepRunning(1);
-    CSettingsDlg dlg;
-    intptr_t result = RunDriven(dlg, "動作設定", [&](HWND w) {
-        EXPECT_EQ(SendMessageA(GetDlgItem(w, IDC_KEEP_RUNNING), BM_GETCHECK, 0, 0), BST_CHECKED);
-        driver::Click(GetDlgItem(w, IDC_KEEP_RUNNING));
-        driver::Click(GetDlgItem(w, IDCANCEL));
-        EXPECT_TRUE(driver::WaitUntilGone(w));
-    });
-    EXPECT_EQ(result, IDCANCEL);
-    int32_t value = 0;
-    CLockRegistry().LoadKeepRunning(value);
-    EXPECT_EQ(value, 1);
+// The settings dialog, built from its template, shows the stored value; the box is clicked,
+// then OK stores it and Cancel stores nothing. -1: no value stored.
+TEST_F(Windows, SettingsDialogIsBuiltFromItsTemplateAndOkAloneStoresTheBox) {
+    struct Row {
+        int64_t before;
+        LRESULT shown;
+        int button;
+        int64_t after;
+    };
+    const Row rows[] = {
+        {-1, BST_UNCHECKED, IDOK, 1},
+        {1, BST_CHECKED, IDOK, 0},
+        {1, BST_CHECKED, IDCANCEL, 1},
+        {-1, BST_UNCHECKED, IDCANCEL, -1},
+    };
+    const auto stored = [] {
+        int32_t value = 0;
+        return CLockRegistry().LoadKeepRunning(value) == 0 ? int64_t{value} : -1;
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.before << " " << (row.button == IDOK ? "OK" : "Cancel"));
+        fixture::Reset();
+        if (row.before >= 0) CLockRegistry().SaveKeepRunning(static_cast<uint32_t>(row.before));
+        CSettingsDlg dlg;
+        intptr_t result = RunDriven(dlg, "動作設定", [&](HWND w) {
+            ExpectDialog(w, "動作設定", 155, 68, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 0);
+            ExpectControls(w, kSettingsControls, {IDOK, IDCANCEL, IDC_KEEP_RUNNING});
+            EXPECT_EQ(SendMessageA(GetDlgItem(w, IDC_KEEP_RUNNING), BM_GETCHECK, 0, 0), row.shown);
+            driver::Click(GetDlgItem(w, IDC_KEEP_RUNNING));
+            driver::Click(GetDlgItem(w, row.button));
+            EXPECT_TRUE(driver::WaitUntilGone(w));
+        });
+        EXPECT_EQ(result, row.button);
+        EXPECT_EQ(stored(), row.after);
+    }
 }
 
 // ---- About box
