@@ -274,13 +274,13 @@ const char* WordIn(Language language, Word word) {
     return text ? text : "";
 }
 
-const char* W(Word word) { return WordIn(SummaryLanguage(), word); }
+const char* Phrase(Word word) { return WordIn(SummaryLanguage(), word); }
 
-std::string Said(Word word, const std::string& a1, const std::string& a2, const std::string& a3, const std::string& a4) {
+std::string PhraseWith(Word word, const std::string& a1, const std::string& a2, const std::string& a3, const std::string& a4) {
     const std::string* args[] = {&a1, &a2, &a3, &a4};
     std::string out;
     // '%' and the digits are below 0x40: never the second byte of a double-byte character.
-    for (const char* p = W(word); *p; ++p) {
+    for (const char* p = Phrase(word); *p; ++p) {
         if (p[0] == '%' && p[1] >= '1' && p[1] <= '4') out += *args[*++p - '1'];
         else out += *p;
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "contract/kovalith.h"
+#include "fleet/calendar.h"
 #include "fleet/report.h"
 #include "fleet/startup_run.h"
 #include "fleet/summary.h"
@@ -223,10 +224,10 @@ TEST(Summary, GroupsCountsAndOrder) {
     EXPECT_EQ(order, (std::vector<std::string>{"NOTLOCKED.txt", "BROKEN.txt", "UNKNOWN.txt", "OTHER.txt", "FOUND.txt",
                                                "STALE.txt", "REST-OLD.txt", "REST-NEW.txt"}));
     EXPECT_EQ(s.locked, 5);
-    EXPECT_EQ(s.notLocked, 2);
-    EXPECT_EQ(s.foundNotLocked, 1);
-    EXPECT_EQ(s.unknown, 1);
-    EXPECT_EQ(s.otherPassword, 1);
+    EXPECT_EQ(s.Count(Group::kNotLocked), 2);
+    EXPECT_EQ(s.Count(Group::kFoundNotLocked), 1);
+    EXPECT_EQ(s.Count(Group::kUnknown), 1);
+    EXPECT_EQ(s.Count(Group::kOtherPassword), 1);
     EXPECT_EQ(s.stale, 1);
     EXPECT_EQ(ExitStatus(s), 1);
     const std::string table = Table(s);
@@ -270,13 +271,13 @@ TEST(Summary, AnUnlockWithAnEnd) {
     EXPECT_EQ(s.rows[2].item.fileName, "UNTIL.txt");
     EXPECT_EQ(s.rows[2].group, Group::kUnlockedUntil);
     EXPECT_EQ(FieldsOf(s.rows[2]).note, "unlocked until 2026/12/14 10:30:00 by OFFICE\\suzuki at 2026/12/14 08:30:00");
-    EXPECT_EQ(s.unlockedUntil, 1);
-    EXPECT_EQ(s.notLocked, 2);
+    EXPECT_EQ(s.Count(Group::kUnlockedUntil), 1);
+    EXPECT_EQ(s.Count(Group::kNotLocked), 2);
     // Not locked, on purpose or not: the status says so.
     EXPECT_EQ(ExitStatus(s), 1);
     EXPECT_EQ(ExitStatus(Summarize({items[0], items[3]}, testdays::Day(100), 7)), 1);
     // Two hours on, the first one's end has come too.
-    EXPECT_EQ(Summarize(items, testdays::Day(100) + 2 * 36000000000ull, 7).unlockedUntil, 0);
+    EXPECT_EQ(Summarize(items, testdays::Day(100) + 2 * 36000000000ull, 7).Count(Group::kUnlockedUntil), 0);
 }
 
 TEST(Summary, ExitStatusOfAllLocked) {

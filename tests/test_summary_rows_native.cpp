@@ -39,7 +39,7 @@ void PrintTo(const Counts& c, std::ostream* os) {
         << " unknown, " << c.other << " other, " << c.stale << " stale";
 }
 Counts CountsOf(const Summary& s) {
-    return {s.locked, s.notLocked, s.foundNotLocked, s.unknown, s.otherPassword, s.stale};
+    return {s.locked, s.Count(Group::kNotLocked), s.Count(Group::kFoundNotLocked), s.Count(Group::kUnknown), s.Count(Group::kOtherPassword), s.stale};
 }
 
 const char kRestLine[] = "REST;2026/12/13 08:05:09;locked;0;4;locked;given;lock;1.0.0.6\r\n";
@@ -68,9 +68,9 @@ const Kind kKinds[] = {
     {"EARLIER-OPEN.txt", "EARLIER-OPEN;2026/12/12 21:35:09.88;not locked;2;3;not locked\r\n", 97, Group::kNotLocked,
      {0, 1, 0, 0, 0, 0}, 1, "not locked"},
     // A start refused for its parameters did nothing: yesterday's lock is not known to hold. It is
-    // looked at first, and counted as unknown.
+    // looked at first, and counted with the not locked, as its group shows it.
     {"REFUSED.txt", "REFUSED;2026/12/13 08:05:09;unknown;5;-;unknown;-;lock;-;-;-;-;-;arguments;1.0.0.8\r\n", 98,
-     Group::kNotLocked, {0, 0, 0, 1, 0, 0}, 1, "unknown"},
+     Group::kNotLocked, {0, 1, 0, 0, 0, 0}, 1, "unknown"},
     // An /UNLOCK whose unlock crashed: locked, as the roll-out did not ask.
     {"NOTUNLOCKED.txt", "NOTUNLOCKED;2026/12/13 08:05:09;locked;24;4;locked;given;unlock;1.0.0.6\r\n", 96,
      Group::kStillLocked, {1, 0, 0, 0, 0, 0}, 1, "locked"},
@@ -94,13 +94,13 @@ const Kind kKinds[] = {
      {1, 0, 1, 0, 0, 0}, 0, "locked"},
     {"STALE-FOUND.txt", "STALE-FOUND;2026/12/13 08:05:09;locked;0;4;not locked;given;lock;1.0.0.6\r\n", 90,
      Group::kFoundNotLocked, {1, 0, 1, 0, 0, 1}, 3, "locked"},
-    {"CHANGED.txt", "CHANGED;2026/12/13 08:05:09;locked;0;4;locked;given;change;1.0.0.6\r\n", 96, Group::kRest,
+    {"CHANGED.txt", "CHANGED;2026/12/13 08:05:09;locked;0;4;locked;given;change;1.0.0.6\r\n", 96, Group::kLockedUnderScriptPassword,
      {1, 0, 0, 0, 0, 0}, 0, "locked"},
-    {"EARLIER.txt", "EARLIER;Sat 12/12/2026 9:05:01.23;locked;0;4;locked\r\n", 97, Group::kRest, {1, 0, 0, 0, 0, 0},
+    {"EARLIER.txt", "EARLIER;Sat 12/12/2026 9:05:01.23;locked;0;4;locked\r\n", 97, Group::kLockedUnderScriptPassword, {1, 0, 0, 0, 0, 0},
      0, "locked"},
-    {"STALE.txt", "STALE;2026/12/13 08:05:09;locked;0;4;locked;given;lock;1.0.0.6\r\n", 92, Group::kRest,
+    {"STALE.txt", "STALE;2026/12/13 08:05:09;locked;0;4;locked;given;lock;1.0.0.6\r\n", 92, Group::kLockedUnderScriptPassword,
      {1, 0, 0, 0, 0, 1}, 3, "locked"},
-    {"SEVEN-DAYS.txt", "SEVEN-DAYS;2026/12/13 08:05:09;locked;0;4;locked;given;lock;1.0.0.6\r\n", 93, Group::kRest,
+    {"SEVEN-DAYS.txt", "SEVEN-DAYS;2026/12/13 08:05:09;locked;0;4;locked;given;lock;1.0.0.6\r\n", 93, Group::kLockedUnderScriptPassword,
      {1, 0, 0, 0, 0, 0}, 0, "locked"},
 };
 
@@ -157,9 +157,9 @@ TEST_F(SummaryRows, EveryKindInItsGroupAndPlace) {
         for (const Kind& k : kKinds)
             if (row.item.fileName == k.file) { EXPECT_EQ(row.group, k.group) << k.file; }
     }
-    EXPECT_EQ(CountsOf(s), (Counts{13, 3, 2, 4, 4, 3}));
-    EXPECT_EQ(s.stillLocked, 1);
-    EXPECT_EQ(s.unlocked, 2);
+    EXPECT_EQ(CountsOf(s), (Counts{13, 4, 2, 3, 4, 3}));
+    EXPECT_EQ(s.Count(Group::kStillLocked), 1);
+    EXPECT_EQ(s.Count(Group::kUnlocked), 2);
     EXPECT_EQ(ExitStatus(s), 1);
     const std::string table = Table(s);
     EXPECT_EQ(table.substr(table.rfind("\r\n", table.size() - 3) + 2),
@@ -171,11 +171,11 @@ TEST_F(SummaryRows, EveryKindInItsGroupAndPlace) {
 // Each kind beside one locked PC: its group before or after it, the counts, the status. Then the
 // whole folder without it: every count less exactly what it added.
 TEST_F(SummaryRows, EachKindAloneAndEachKindLeftOut) {
-    const Counts all{13, 3, 2, 4, 4, 3};
+    const Counts all{13, 4, 2, 3, 4, 3};
     for (const Kind& k : kKinds) {
         SCOPED_TRACE(k.file);
         const Summary pair = Summarize({Rest(), ItemOf(k)}, kNow, kStaleDays);
-        const bool first = k.group != Group::kRest || k.day < 99;
+        const bool first = k.group != Group::kLockedUnderScriptPassword || k.day < 99;
         EXPECT_EQ(Order(pair), first ? (std::vector<std::string>{k.file, "REST.txt"})
                                      : (std::vector<std::string>{"REST.txt", k.file}));
         Counts expected = k.adds;
@@ -198,7 +198,7 @@ TEST_F(SummaryRows, StateAndAgeColumns) {
     const std::map<Group, std::string> marks = {
         {Group::kNotLocked, "[X] "},     {Group::kNoReport, "[-] "},     {Group::kStillLocked, "[!] "},
         {Group::kDeviceInUse, "[U] "},   {Group::kUnknown, "[?] "},      {Group::kOtherPassword, "[*] "},
-        {Group::kFoundNotLocked, "[+] "}, {Group::kUnlocked, "[=] "},    {Group::kRest, "[o] "}};
+        {Group::kFoundNotLocked, "[+] "}, {Group::kUnlocked, "[=] "},    {Group::kLockedUnderScriptPassword, "[o] "}};
     for (const Kind& k : kKinds) {
         SCOPED_TRACE(k.file);
         const std::string table = Table(Summarize({ItemOf(k)}, kNow, kStaleDays));
@@ -269,8 +269,8 @@ TEST_F(SummaryRows, PcsOfTheListWithoutAReport) {
     EXPECT_EQ(s.rows[4].item.fileName, "GHOST1");
     EXPECT_EQ(s.rows[5].item.fileName, "ghost2");
     EXPECT_EQ(s.rows[5].group, Group::kNoReport);
-    EXPECT_EQ(CountsOf(s), (Counts{13, 3, 2, 4, 4, 3})) << "the reports count as they did";
-    EXPECT_EQ(s.noReport, 2);
+    EXPECT_EQ(CountsOf(s), (Counts{13, 4, 2, 3, 4, 3})) << "the reports count as they did";
+    EXPECT_EQ(s.Count(Group::kNoReport), 2);
     EXPECT_EQ(s.notListed, 1);
     const std::string table = Table(s);
     EXPECT_EQ(table.substr(table.rfind("\r\n", table.size() - 3) + 2),
@@ -428,7 +428,7 @@ TEST_F(SummaryRows, AReportUnderItsNameInAnyCase) {
     const Summary s = Summarize(items, kNow, kStaleDays, &list);
     EXPECT_EQ(s.rows.size(), 3u);
     EXPECT_EQ(s.locked, 3);
-    EXPECT_EQ(s.noReport, 0);
+    EXPECT_EQ(s.Count(Group::kNoReport), 0);
     EXPECT_EQ(ExitStatus(s), 0);
     Report r;
     std::string reason;

@@ -50,20 +50,20 @@ TEST_F(SummaryWords, EveryWordInBothLanguages) {
 TEST_F(SummaryWords, TheSystemsCodePageChoosesTheLanguage) {
     sys::native::TheSystem().japanese = true;
     EXPECT_EQ(SummaryLanguage(), Language::kJapanese);
-    EXPECT_STREQ(W(Word::kStateLocked), "ロック中");
+    EXPECT_STREQ(Phrase(Word::kStateLocked), "ロック中");
     sys::native::TheSystem().japanese = false;
     EXPECT_EQ(SummaryLanguage(), Language::kEnglish);
-    EXPECT_STREQ(W(Word::kStateLocked), "locked");
+    EXPECT_STREQ(Phrase(Word::kStateLocked), "locked");
 }
 
 // What is put into a word is put in as it is: a place in it is never filled again.
 TEST_F(SummaryWords, WhatIsPutInStaysAsItIs) {
     sys::native::TheSystem().japanese = false;
-    EXPECT_EQ(Said(Word::kNoFolder, "C:\\%1%2\\100%"), "No report folder C:\\%1%2\\100%.\r\n");
-    EXPECT_EQ(Said(Word::kNoteUnlockedBy, "A", "B", "C"), "unlocked by A B, C");
+    EXPECT_EQ(PhraseWith(Word::kNoFolder, "C:\\%1%2\\100%"), "No report folder C:\\%1%2\\100%.\r\n");
+    EXPECT_EQ(PhraseWith(Word::kNoteUnlockedBy, "A", "B", "C"), "unlocked by A B, C");
     sys::native::TheSystem().japanese = true;
     // ソ表能 end in the byte of '\\': never taken for anything else.
-    EXPECT_EQ(Said(Word::kNoteUnlockedBy, "\x83\x5c\x95\x5c", "2026/12/12 14:03:00", "x"),
+    EXPECT_EQ(PhraseWith(Word::kNoteUnlockedBy, "\x83\x5c\x95\x5c", "2026/12/12 14:03:00", "x"),
               "\x83\x5c\x95\x5c が 2026/12/12 14:03:00 に解除（x）");
 }
 
@@ -77,7 +77,7 @@ TEST_F(SummaryWords, ColumnsAndGroupsEachNamedOnce) {
             EXPECT_TRUE(headers.insert(WordIn(language, kColumns[c].header)).second) << c;
         }
         EXPECT_EQ(kColumns[kColumnCount - 1].column, Column::kNote);
-        EXPECT_EQ(kGroupCount, static_cast<size_t>(Group::kRest) + 1);
+        EXPECT_EQ(kGroupCount, static_cast<size_t>(Group::kLockedUnderScriptPassword) + 1);
         for (size_t g = 0; g < kGroupCount; ++g) {
             EXPECT_TRUE(groups.insert(WordIn(language, kGroups[g].name)).second) << g;
             EXPECT_TRUE(classes.insert(kGroups[g].cssClass).second) << g;
