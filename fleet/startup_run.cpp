@@ -54,18 +54,18 @@ public:
         // Kovalith refuses these with a message box, which nobody at a start would see: the
         // startup script would wait on it until Group Policy ends it. Said here, at once.
         if (ClassifyOsVersion(sys::QueryVersion()) < kFirstSupportedOs)
-            return Unknown(kKitUnsupportedWindows, Phrase(Word::kSayUnsupportedWindows));
+            return EndStateUnknown(kKitUnsupportedWindows, Phrase(Word::kSayUnsupportedWindows));
         if (!IsAdministratorWith(*sys::NewTokenCalls()))
-            return Unknown(kExitNotAdministrator, Phrase(Word::kSayNotAdministrator));
+            return EndStateUnknown(kExitNotAdministrator, Phrase(Word::kSayNotAdministrator));
         // Who unlocked last, as the PC recorded it before this run's own lock.
         ReadRecords();
-        if (!FindProgram()) return Unknown(kKitNoProgram, Phrase(Word::kSayNoProgram));
+        if (!FindProgram()) return EndStateUnknown(kKitNoProgram, Phrase(Word::kSayNoProgram));
 
         // The plan decides; this run only asks Kovalith what the plan asks, and tells it the answer.
         const PlanInput& input = m_args;
         std::vector<int> answers;
         PlanStep step = NextStep(input, answers);
-        for (; !step.finished; step = NextStep(input, answers)) answers.push_back(Kovalith(step.argument));
+        for (; !step.finished; step = NextStep(input, answers)) answers.push_back(RunKovalith(step.argument));
         const Report& decided = step.report;
         m_report.state = decided.state;
         m_report.lock = decided.lock;
@@ -149,7 +149,8 @@ private:
         return true;
     }
 
-    int Kovalith(const std::string& argument) {
+    // Kovalith.exe's exit status, or the kit's own where it could not start, did not end or ended otherwise.
+    int RunKovalith(const std::string& argument) {
         uint32_t status = 0;
         const long run = proc::Run(m_program, {argument}, kKovalithTimeoutMs, &status);
         if (run == proc::kTimedOut) return kKitNoAnswer;
@@ -158,7 +159,8 @@ private:
         return status > 0x7FFFFFFF ? kKitAbnormalEnd : static_cast<int>(status);
     }
 
-    int Unknown(int status, const std::string& line) {
+    // A run ended before any state check: its report says the state is unknown, and why.
+    int EndStateUnknown(int status, const std::string& line) {
         if (m_report.lock == kNoStatus) m_report.lock = status;
         WriteReport();
         Say(line);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <map>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,9 @@ TEST_P(ReportParse, AcceptsOnlyWhatTheKitWrites) {
     bool accepted = Parse(c.file, c.bytes, &report, &reason);
     if (!c.reason) {
         EXPECT_TRUE(accepted) << reason;
+        // Each kit's line is written back as that kit wrote it, through the same columns; the
+        // earlier kit's date is Windows' own, which no kit writes.
+        if (report.form != ReportForm::kEarlierKit) { EXPECT_EQ(Format(report), c.bytes); }
     } else {
         EXPECT_FALSE(accepted);
         EXPECT_EQ(reason, c.reason);
@@ -142,6 +146,20 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"refused_but_records", "PC01.txt", "PC01;2026/12/13 08:05:09;unknown;5;-;unknown;-;lock;-;-;-;-;2026/12/11 23:00:00;arguments;1.0.0.8\r\n", "combination"},
         ParseCase{"refused_another_status", "PC01.txt", "PC01;2026/12/13 08:05:09;unknown;20;-;unknown;-;lock;-;-;-;-;-;arguments;1.0.0.8\r\n", "combination"}),
     [](const ::testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
+
+// The earlier kit's LOCK after a state check, over every status a report can hold: what its
+// Kovalith answered but a check's 3 and 4 and /C:'s 13, and its own 20, 22 and 23; no other.
+TEST(Report, TheEarlierKitsLockAfterACheck) {
+    const std::set<int> wrote{0, 1, 2, 5, 6, 7, 8, 9, 10, 11, 12, 20, 22, 23};
+    for (int status = -1; status <= 99; ++status) {
+        const std::string lock = status < 0 ? "-" : std::to_string(status);
+        Report report;
+        std::string reason;
+        EXPECT_EQ(Parse("PC01.txt", "PC01;2026/12/12 21:35:09.88;not locked;" + lock + ";3;not locked\r\n", &report, &reason),
+                  wrote.count(status) == 1)
+            << lock << " " << reason;
+    }
+}
 
 // The records' UTC times, every fifth day a record can hold (1601 to 9999: every date of every
 // month, 29 February of leap years and not of others), at a time of day that moves through the
