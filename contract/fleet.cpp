@@ -9,12 +9,13 @@ namespace {
 // The kit's own answers for a run of Kovalith, and the first version's 0 to every run.
 const int kKitsOwn[] = {kExitOk, kKitNoProgram, kKitNoAnswer, kKitAbnormalEnd};
 
-// Kovalith 1.0.0.5's statuses but the state check's (3, 4) and /C:'s 13, which no lock or
-// unlock gives; then the earlier kit's own.
-const int kEarlierKitLocks[] = {kExitOk,           kExitWrongPassword,     kExitRegistryFailed,  kExitUsage,
-                                kExitPasswordTooLong, kExitUnsupportedOs,  kExitNotAdministrator, kExitAlreadyRunning,
-                                kExitSocketsFailed, kExitNoWindow,         kExitPasswordNotShiftJis,
-                                kKitNoProgram,     kKitOtherPassword,      kKitNoAnswer};
+// The statuses Kovalith gave while the earlier kit was current (0 to 13), but the state check's
+// (3, 4) and /C:'s 13, which no lock or unlock gives; then the earlier kit's own.
+const int kEarlierKitLocks[] = {
+    kExitOk, kExitWrongPassword, kExitRegistryFailed, kExitUsage, kExitPasswordTooLong, kExitUnsupportedOs,
+    kExitNotAdministrator, kExitAlreadyRunning, kExitSocketsFailed, kExitNoWindow, kExitPasswordNotShiftJis,
+    kKitNoProgram, kKitOtherPassword, kKitNoAnswer,
+};
 
 template <size_t N>
 bool Among(const int (&statuses)[N], int status) {

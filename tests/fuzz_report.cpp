@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "fleet/computer_name.h"
 #include "fleet/report.h"
 #include "fleet/summary.h"
 
