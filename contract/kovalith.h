@@ -29,18 +29,6 @@ enum ExitCode {
 // A dialog run reports the outcome of the last lock or unlock the person asked for, with the
 // same codes as the command line; 0 when none was asked for, or the last one was done.
 
-// The fleet's start-up run's own exit statuses, beside Kovalith's, which it passes on.
-enum KitStatus {
-    kKitNotConfirmed = 3,     // Kovalith answered 0, but the check did not find the state asked (/UNLOCK: 4)
-    kKitNotConfirmedUnlock = 4,
-    kKitUsage = 5,            // the arguments were not understood: nothing done
-    kKitNoProgram = 20,       // Kovalith.exe was found neither beside this program nor on the PC
-    kKitUnsupportedWindows = 21,  // a Windows Kovalith refuses: it was not started
-    kKitOtherPassword = 22,   // /CHANGE: locked under neither password; left so
-    kKitNoAnswer = 23,        // Kovalith.exe did not end within its time: it was ended
-    kKitAbnormalEnd = 24,     // Kovalith.exe ended with a status no Kovalith gives (a crash, 0xC0000005...)
-};
-
 namespace contract {
 
 // The runs a script asks for, each by its argument: "/S:password" locks, "/U:password" unlocks,

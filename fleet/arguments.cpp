@@ -3,6 +3,8 @@
 
 #include <cctype>
 
+#include "contract/kovalith.h"
+#include "platform/files.h"
 #include "platform/system.h"
 
 namespace fleet {
@@ -113,5 +115,81 @@ size_t WideBlankAt(const std::string& text) {
 }
 
 bool HoldsWideBlank(const std::string& text) { return WideBlankAt(text) != std::string::npos; }
+
+namespace {
+
+// One password's place: the password itself, or /PASSFILE:FILE. A password on a command line
+// never begins with "/", "-" or "?", in any of the input method's forms: that is a switch, a
+// mistyped one (-SUMMARY, --help, ・ＵＮＬＯＣＫ) or a request for help.
+bool PasswordArgument(const std::string& arg, std::string* password, std::string* file) {
+    std::string value;
+    if (SwitchValue(arg, "/PASSFILE:", &value)) return files::Resolve(value, file);
+    // Nor does it hold the input method's blank, which separates nothing: "secret　C:\reports"
+    // typed as two would lock under all of it.
+    if (arg.empty() || BeginsWithAMark(arg) || HoldsWideBlank(arg) || files::IsFullPath(arg)) return false;
+    *password = arg;
+    return true;
+}
+
+}  // namespace
+
+namespace {
+
+// /UNLOCK:minutes: 1 to a day, in ASCII digits, as Kovalith's /T: takes them.
+bool UnlockForMinutes(const std::string& arg, int* minutes) {
+    std::string value;
+    if (!SwitchValue(arg, "/UNLOCK:", &value) || value.empty() || value.size() > 4) return false;
+    int n = 0;
+    for (char c : value) {
+        if (c < '0' || c > '9') return false;
+        n = n * 10 + (c - '0');
+    }
+    if (n < 1 || n > contract::kMaxUnlockMinutes) return false;
+    *minutes = n;
+    return true;
+}
+
+}  // namespace
+
+bool ParseStartArguments(const std::vector<std::string>& args, StartArguments* out) {
+    StartArguments a;
+    size_t at = 0, passwords = 1;
+    if (!args.empty() && IsSwitch(args[0], "/UNLOCK")) {
+        a.mode = Mode::kUnlock;
+        at = 1;
+    } else if (!args.empty() && SwitchValue(args[0], "/UNLOCK:", &a.passwordFile)) {
+        a.passwordFile.clear();
+        if (!UnlockForMinutes(args[0], &a.minutes)) return false;
+        a.mode = Mode::kUnlockFor;
+        at = 1;
+    } else if (!args.empty() && IsSwitch(args[0], "/CHANGE")) {
+        a.mode = Mode::kChange;
+        at = 1;
+        passwords = 2;
+    }
+    const size_t rest = args.size() - at;
+    if (rest < passwords || rest > passwords + 1) return false;
+    if (!PasswordArgument(args[at], &a.password, &a.passwordFile)) return false;
+    if (passwords == 2 && !PasswordArgument(args[at + 1], &a.newPassword, &a.newPasswordFile)) return false;
+    if (rest == passwords + 1) {
+        const std::string& folder = args[at + passwords];
+        if (!files::IsFullPath(folder) || !files::Resolve(folder, &a.folder)) return false;
+    }
+    *out = a;
+    return true;
+}
+
+
+StartArguments RefusedStartArguments(const std::vector<std::string>& args) {
+    StartArguments arguments;
+    std::string minutes;
+    if (!args.empty() && IsSwitch(args[0], "/UNLOCK")) arguments.mode = Mode::kUnlock;
+    if (!args.empty() && SwitchValue(args[0], "/UNLOCK:", &minutes)) arguments.mode = Mode::kUnlockFor;
+    if (!args.empty() && IsSwitch(args[0], "/CHANGE")) arguments.mode = Mode::kChange;
+    std::string folder;
+    if (args.size() >= 2 && files::IsFullPath(args.back()) && files::Resolve(args.back(), &folder))
+        arguments.folder = folder;
+    return arguments;
+}
 
 }  // namespace fleet

@@ -1,7 +1,9 @@
-// KovalithFleet.exe's command line: its own splitting, and one reading of its switches for both of its uses.
+// KovalithFleet.exe's command line: its own splitting, one reading of its switches for both of its uses, and the start-up run's parameters.
 #pragma once
 #include <string>
 #include <vector>
+
+#include "fleet/start_plan.h"
 
 namespace fleet {
 
@@ -35,5 +37,23 @@ bool BeginsWithAMark(const std::string& word);
 bool HoldsWideBlank(const std::string& text);
 // Where its first full-width space begins, found character by character; npos for none.
 size_t WideBlankAt(const std::string& text);
+
+// What the plan takes (the mode and the passwords), and where they and the report come from.
+struct StartArguments : PlanInput {
+    // Where a password is read from a file (/PASSFILE:FILE): that file; empty: given as it is.
+    std::string passwordFile, newPasswordFile;
+    std::string folder;       // the report folder, resolved; empty: no report
+};
+
+// The parameters the startup script gives: PASSWORD [REPORT_FOLDER], /UNLOCK PASSWORD
+// [REPORT_FOLDER], /CHANGE OLD NEW [REPORT_FOLDER], where each password may be
+// /PASSFILE:FILE instead. False (usage) for any other count; an empty password; one that begins
+// with "/" but is no /PASSFILE: (a switch mistyped) or that is a full path (a folder given
+// without a password); a report folder that is not a full path ("X:\..." or
+// "\\server\share..."): a password that cmd.exe split must never lock under a part of it.
+bool ParseStartArguments(const std::vector<std::string>& args, StartArguments* out);
+// What a start refused for its parameters still takes of them: the mode its first word names,
+// and the report folder where the last parameter is one; nothing else of the line is trusted.
+StartArguments RefusedStartArguments(const std::vector<std::string>& args);
 
 }  // namespace fleet

@@ -11,7 +11,7 @@
 
 namespace fleet {
 
-std::string FleetUsage() { return W(Word::kFleetUsage); }
+std::string FleetUsage() { return Phrase(Word::kFleetUsage); }
 
 namespace {
 
@@ -85,7 +85,7 @@ int RunFleet(const std::string& line, bool exact, uint64_t now, std::string* out
         return kKitUsage;
     }
     if (use == Use::kSummary) {
-        if (!split || !exact) return *output += SummaryUsage(), kKitUsage;
+        if (!split || !exact) return *output += SummaryUsage(), kSummaryUsageShown;
         args.erase(args.begin());
         return RunSummary(args, now, output);
     }

@@ -1,5 +1,6 @@
 // The list of PCs that should report: dsquery's lines or net view's table, taken apart line by line, never run.
 #include "fleet/expected.h"
+#include "fleet/computer_name.h"
 
 #include <unordered_set>
 

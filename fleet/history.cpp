@@ -1,5 +1,6 @@
 // The summaries' history: one table of its columns serves the line written and the line read.
 #include "fleet/history.h"
+#include "fleet/calendar.h"
 #include "fleet/text.h"
 
 namespace fleet {
@@ -44,18 +45,15 @@ HistoryEntry EntryOf(const Summary& s, const std::string& time) {
     e.time = time;
     e.pcs = static_cast<int>(s.rows.size());
     e.locked = s.locked;
-    // The groups' counts, as the page's legend and the last line give them: a refused start
-    // among the not locked, where the summary's own counts take it for unknown.
-    const std::vector<int> groups = GroupCounts(s);
     // Still locked after /UNLOCK and locked with a device in use are to do as the not locked
     // are, and a PC unlocked until an end is not locked: the history's column of the not locked
     // holds them too.
-    e.notLocked = groups[static_cast<int>(Group::kNotLocked)] + groups[static_cast<int>(Group::kStillLocked)] +
-                  groups[static_cast<int>(Group::kDeviceInUse)] + groups[static_cast<int>(Group::kUnlockedUntil)];
-    e.noReport = groups[static_cast<int>(Group::kNoReport)];
-    e.foundNotLocked = groups[static_cast<int>(Group::kFoundNotLocked)];
-    e.unknown = groups[static_cast<int>(Group::kUnknown)];
-    e.otherPassword = groups[static_cast<int>(Group::kOtherPassword)];
+    e.notLocked = s.Count(Group::kNotLocked) + s.Count(Group::kStillLocked) + s.Count(Group::kDeviceInUse) +
+                  s.Count(Group::kUnlockedUntil);
+    e.noReport = s.Count(Group::kNoReport);
+    e.foundNotLocked = s.Count(Group::kFoundNotLocked);
+    e.unknown = s.Count(Group::kUnknown);
+    e.otherPassword = s.Count(Group::kOtherPassword);
     e.stale = s.stale;
     return e;
 }

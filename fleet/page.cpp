@@ -1,5 +1,6 @@
 // The summary as an HTML page: what to do first, the groups with their counts and a legend, the rows, the last summaries as bars; tables and CSS only, each group marked by a word and a border that print where colours do not.
 #include "fleet/page.h"
+#include "fleet/computer_name.h"
 #include "fleet/summary_words.h"
 #include "fleet/text.h"
 
@@ -100,8 +101,8 @@ std::string Legend(const std::vector<int>& counts) {
     std::string legend = "<table class=\"legend\" summary=\"\">";
     for (size_t g = 0; g < counts.size(); ++g)
         legend += std::string("<tr><td class=\"swatch s") + kGroups[g].cssClass + "\">" + Escaped(kGroups[g].mark) +
-                  "</td><td class=\"nw\">" + Escaped(W(kGroups[g].name)) + "</td><td>" + std::to_string(counts[g]) + "</td><td>" +
-                  Escaped(W(kGroups[g].holds)) + "</td></tr>";
+                  "</td><td class=\"nw\">" + Escaped(Phrase(kGroups[g].name)) + "</td><td>" + std::to_string(counts[g]) + "</td><td>" +
+                  Escaped(Phrase(kGroups[g].holds)) + "</td></tr>";
     return legend + "</table>\n";
 }
 
@@ -110,23 +111,23 @@ std::string FirstList(const std::vector<int>& counts, int total) {
     std::string list;
     for (size_t g = 0; g < counts.size(); ++g) {
         // As the roll-out asked: nothing to do.
-        if (counts[g] == 0 || static_cast<Group>(g) == Group::kRest || static_cast<Group>(g) == Group::kUnlocked) continue;
+        if (counts[g] == 0 || static_cast<Group>(g) == Group::kLockedUnderScriptPassword || static_cast<Group>(g) == Group::kUnlocked) continue;
         list += std::string("<li class=\"") + kGroups[g].cssClass + "\">" + Mark(kGroups[g]) +
-                Escaped(Said(Word::kFirstItem, W(kGroups[g].name), std::to_string(counts[g]), W(kGroups[g].todo))) + "</li>\n";
+                Escaped(PhraseWith(Word::kFirstItem, Phrase(kGroups[g].name), std::to_string(counts[g]), Phrase(kGroups[g].todo))) + "</li>\n";
     }
     const size_t unlocked = static_cast<size_t>(Group::kUnlocked);
     if (list.empty() && counts[unlocked] > 0)
         return "<p>" + Mark(kGroups[unlocked]) +
-               Escaped(Said(Word::kFirstItem, W(kGroups[unlocked].name), std::to_string(counts[unlocked]), W(kGroups[unlocked].todo))) +
+               Escaped(PhraseWith(Word::kFirstItem, Phrase(kGroups[unlocked].name), std::to_string(counts[unlocked]), Phrase(kGroups[unlocked].todo))) +
                "</p>\n";
-    if (list.empty()) return "<p>" + Escaped(Said(Word::kAllLocked, std::to_string(total))) + "</p>\n";
+    if (list.empty()) return "<p>" + Escaped(PhraseWith(Word::kAllLocked, std::to_string(total))) + "</p>\n";
     return "<ul class=\"first\">\n" + list + "</ul>\n";
 }
 
 // The history's parts, bottom last: not locked, no report, still locked after /UNLOCK, locked
 // with a device in use and unlocked until an end (the history counts them together); unknown, under another password,
 // found not locked; the rest, locked or unlocked by /UNLOCK as asked.
-const Group kHistoryLooks[] = {Group::kNotLocked, Group::kUnknown, Group::kOtherPassword, Group::kFoundNotLocked, Group::kRest};
+const Group kHistoryLooks[] = {Group::kNotLocked, Group::kUnknown, Group::kOtherPassword, Group::kFoundNotLocked, Group::kLockedUnderScriptPassword};
 
 // A group's name that never breaks inside: where a colour stands for several, the line breaks
 // only between them.
@@ -139,7 +140,7 @@ std::string HistoryLegend() {
         if (g == Group::kNotLocked)
             for (Group also : {Group::kNoReport, Group::kStillLocked, Group::kDeviceInUse, Group::kUnlockedUntil})
                 names += " / " + WholeName(also);
-        if (g == Group::kRest) names += " / " + WholeName(Group::kUnlocked);
+        if (g == Group::kLockedUnderScriptPassword) names += " / " + WholeName(Group::kUnlocked);
         legend += std::string("<td class=\"swatch s") + LookOf(g).cssClass + "\">" + Escaped(LookOf(g).mark) + "</td><td>" +
                   names + "</td>";
     }
@@ -162,10 +163,10 @@ std::string HistoryBars(const std::vector<HistoryEntry>& all) {
                         std::to_string(heights[g]) + "px\"></div>";
         bars += "</td>";
     }
-    bars += "</tr><tr><td>" + Escaped(W(Word::kHistoryToDo)) + "</td>";
+    bars += "</tr><tr><td>" + Escaped(Phrase(Word::kHistoryToDo)) + "</td>";
     for (size_t i = first; i < all.size(); ++i)
         bars += "<td>" + std::to_string(all[i].notLocked + all[i].noReport + all[i].unknown) + "</td>";
-    bars += "</tr><tr><td>" + Escaped(W(Word::kHistoryPcs)) + "</td>";
+    bars += "</tr><tr><td>" + Escaped(Phrase(Word::kHistoryPcs)) + "</td>";
     for (size_t i = first; i < all.size(); ++i) bars += "<td>" + std::to_string(all[i].pcs) + "</td>";
     std::vector<std::string> times;
     for (size_t i = first; i < all.size(); ++i) times.push_back(all[i].time);
@@ -286,27 +287,27 @@ std::string Escaped(const std::string& text) {
 }
 
 std::string Page(const Summary& summary, const PageInput& input) {
-    const std::vector<int> counts = GroupCounts(summary);
+    const std::vector<int>& counts = summary.groups;
     const int total = static_cast<int>(summary.rows.size());
     const std::string charset = CharsetOf(sys::AnsiCodePage());
     std::string page =
         "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\" \"http://www.w3.org/TR/html4/strict.dtd\">\n"
-        "<html lang=\"" + std::string(W(Word::kLang)) + "\">\n<head>\n"
+        "<html lang=\"" + std::string(Phrase(Word::kLang)) + "\">\n<head>\n"
         + (charset.empty() ? std::string() : "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=" + charset + "\">\n") +
         // Nothing on this page runs, whatever a report held: browsers that know the rule enforce it too.
         "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'\">\n"
-        "<title>" + Escaped(Said(Word::kTitle, input.time + " (" + summary.zone + ")")) + "</title>\n"
+        "<title>" + Escaped(PhraseWith(Word::kTitle, input.time + " (" + summary.zone + ")")) + "</title>\n"
         "<style type=\"text/css\">" + Css() + "</style>\n</head>\n<body>\n"
-        "<h1>" + Escaped(W(Word::kHeading)) + "</h1>\n"
-        "<p class=\"time\">" + Escaped(Said(Word::kIntro, input.time, input.folder, std::to_string(input.staleDays))) + " " +
-        Escaped(Said(Word::kTimesIn, summary.zone)) + "</p>\n";
-    page += "<h2>" + Escaped(W(Word::kFirstHeading)) + "</h2>\n" + FirstList(counts, total);
-    page += "<h2>" + Escaped(W(Word::kGroupsHeading)) + "</h2>\n";
+        "<h1>" + Escaped(Phrase(Word::kHeading)) + "</h1>\n"
+        "<p class=\"time\">" + Escaped(PhraseWith(Word::kIntro, input.time, input.folder, std::to_string(input.staleDays))) + " " +
+        Escaped(PhraseWith(Word::kTimesIn, summary.zone)) + "</p>\n";
+    page += "<h2>" + Escaped(Phrase(Word::kFirstHeading)) + "</h2>\n" + FirstList(counts, total);
+    page += "<h2>" + Escaped(Phrase(Word::kGroupsHeading)) + "</h2>\n";
     page += CountsBar(counts);
     page += Legend(counts);
     // Broken at its blanks alone, as the group cells are: no group name is cut in two.
     page += "<p>" + BrokenAtBlanks(CountsLine(summary), std::string()) + "</p>\n";
-    page += "<h2>" + Escaped(W(Word::kPcsHeading)) + "</h2>\n<table class=\"rows\" summary=\"\">\n<tr>";
+    page += "<h2>" + Escaped(Phrase(Word::kPcsHeading)) + "</h2>\n<table class=\"rows\" summary=\"\">\n<tr>";
     for (size_t c = 0; c < kColumnCount; ++c)
         if (kColumns[c].page) page += "<th>" + Escaped(Header(kColumns[c].column, summary)) + "</th>";
     page += "</tr>\n";
@@ -329,10 +330,10 @@ std::string Page(const Summary& summary, const PageInput& input) {
     }
     page += "</table>\n";
     if (!input.history.empty()) {
-        page += "<h2>" + Escaped(W(Word::kHistoryHeading)) + "</h2>\n";
+        page += "<h2>" + Escaped(Phrase(Word::kHistoryHeading)) + "</h2>\n";
         page += HistoryLegend();
         page += HistoryBars(input.history);
-        page += "<p>" + Escaped(W(Word::kHistoryNote)) + "</p>\n";
+        page += "<p>" + Escaped(Phrase(Word::kHistoryNote)) + "</p>\n";
     }
     return page + "</body>\n</html>\n";
 }

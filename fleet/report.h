@@ -2,8 +2,7 @@
 #pragma once
 #include <string>
 
-#include "contract/kovalith.h"
-#include "platform/system.h"
+#include "contract/fleet.h"
 
 // Words, as the kit and its guides use them: a "report" is only this file, one per PC. Kovalith's
 // /I: is the "state check"; what a lock or unlock leaves in the Application log is an "event";
@@ -47,28 +46,18 @@ enum class Device { kInUse, kNotInUse, kUnknown, kNotAsked };
 // A status field that holds none ("-").
 const int kNoStatus = -1;
 
-// One line, sixteen fields, each separated by ';', ended by CR LF:
-//   NAME;YYYY/MM/DD HH:MM:SS;STATE;LOCK;CHECK;AT START;PASSWORD;MODE;PROGRAM;
-//   UNLOCKED BY;UNLOCKED AT;UNLOCKED HOW;LOCKED AT;DEVICE;UNTIL;KIT
-// NAME the computer's name, as the file's ("NAME.txt"); the local time of the run; STATE and AT
-// START "locked", "not locked" or "unknown" (after the run, and as the first state check found
-// it); LOCK the status of the run's last lock or unlock, or the kit's own (20, 21, 8...);
-// CHECK the last state check's status, or "-" where none ran; PASSWORD "given", "other",
-// "unreadable", "unknown" (no answer) or "-" (not asked); MODE "lock", "unlock", "change" or
-// "unlock for";
-// PROGRAM "local", "share", "pc" or "-" (see Program); UNLOCKED BY, AT and HOW the last unlock
-// Kovalith recorded on the PC before the run (the account, its time in UTC, "dialog" or
-// "command line"), all three "-" where none was recorded; LOCKED AT the time (UTC) of the last
-// lock recorded, or "-"; DEVICE "in use", "not in use" or "unknown" where STATE is "locked"
-// (see Device), else "-"; UNTIL, where STATE is "not locked" and the PC keeps the end of an unlock
-// with one, that end (UTC), when it locks again, else "-"; KIT the kit's version.
-// A run refused before it did anything (status 5) writes one field more, REFUSED, before KIT:
-// "arguments", "code page" or "password file" (see Refusal); STATE and AT START "unknown", LOCK
-// 5, CHECK, PASSWORD, PROGRAM, the records, DEVICE and UNTIL "-".
-// Reports of the kit of 1.0.0.8 hold the same but DEVICE and UNTIL (fourteen fields, fifteen refused); of
-// 1.0.0.7 hold the same but the four of the records (ten fields); those of
-// 1.0.0.6 not PROGRAM either (nine); those of the earlier kit (lock-usb.bat of version 1.0.0.5)
-// the first six only.
+// The kits whose reports the summary reads, oldest first; each wrote the columns of those before
+// it and its own (the table of columns in fleet/report.cpp). A share keeps the reports of PCs
+// that have not started since an older kit was replaced: every one of them stays readable.
+enum class ReportForm {
+    kEarlierKit,  // lock-usb.bat of 1.0.0.5: a batch file, its date as Windows' %DATE% %TIME% gave it
+    k1006,        // the first KovalithFleet.exe: PASSWORD, MODE and KIT
+    k1007,        // PROGRAM: which Kovalith.exe ran
+    k1008,        // who unlocked and locked last, and why a start was refused
+    kThisKit,     // DEVICE and UNTIL
+};
+
+// One PC's run, as its report holds it. The fields a form lacks keep their defaults here.
 struct Report {
     std::string name;
     std::string time;
@@ -84,50 +73,24 @@ struct Report {
     Device device = Device::kNotAsked;
     std::string untilUtc;  // empty: no end kept
     std::string kit;
-    Refusal refused = Refusal::kNone;  // fifteen fields where not kNone
-    bool earlierKit = false;  // six fields: no password, mode or version
-    bool noProgramField = false;  // nine fields: the kit of 1.0.0.6
-    bool noRecordFields = false;  // ten fields or fewer: no kit before 1.0.0.8 read the records
-    bool noDeviceField = false;   // no kit before 1.0.0.9 asked whether a device was in use, or kept an end
+    Refusal refused = Refusal::kNone;
+    ReportForm form = ReportForm::kThisKit;
 };
 
-// What the kit takes from a run of Kovalith: what the contract lets Kovalith answer (see
-// contract/kovalith.h), the 0 the first version gives to every run (it chooses no status: the PC's
-// own copy may be one), and the kit's own 20, 23 and 24 for a run that could not start, did not
-// end or ended otherwise. The start-up run takes any other status for the kit's 24, and the
-// summary reads no other: one rule, so that the two never drift apart.
-bool KitTakes(contract::Run run, int status);
 // What a state check's answer says: locked, not locked, or unknown (no state).
 State StateFound(int status);
 
+// The report's line, in its form's columns, CR LF at its end.
 std::string Format(const Report& report);
-
-// A computer's name as Windows allows it (1 to 15 bytes, no control character, nothing a file
-// name can't hold): what a report's name, and a name of the expected list, must be.
-bool IsComputerName(const std::string& text);
-// The longest computer name Windows allows, in bytes of the system's code page.
-const size_t kMaxComputerName = 15;
-// A computer name as Windows compares it, so that two names are the same PC where their keys
-// are equal: ASCII letters in upper case; a double-byte character as it is, whatever its second byte.
-std::string ComputerNameKey(const std::string& name);
 
 // The largest report the kit writes (an account of 255 bytes included), with room to spare: a
 // larger file is no report of the kit's.
 const size_t kMaxReportBytes = 640;
 
-// A FILETIME count (UTC) as the report's UTC fields write it, and back; false for a count past
-// the year 9999, and for a text that is no such time.
-std::string UtcText(uint64_t fileTime);
-bool FileTimeOfUtc(const std::string& text, uint64_t* fileTime);
-// A time of this PC's clock as the kit writes it: YYYY/MM/DD HH:MM:SS, or without the seconds.
-std::string LocalTimeText(const sys::LocalTime& time, bool seconds);
-// Whether a text is a time as the kit writes its times: YYYY/MM/DD HH:MM:SS, one a clock can show.
-bool IsTimeText(const std::string& text);
-
 // Reads the bytes of the file `fileName` (its name in the folder, "NAME.txt"). True and the
-// report where the bytes are exactly what the kit writes: its name that of its file, every
-// field one of its words or numbers, and the fields a combination the kit can write. Else false
-// and the reason, in a few words.
+// report where the bytes are exactly what a kit writes: its name that of its file, every field
+// one of its words or numbers, as many fields as its kit wrote, and the fields a combination the
+// kit can write. Else false and the reason, in a few words (for a person debugging, never shown).
 bool Parse(const std::string& fileName, const std::string& bytes, Report* report, std::string* reason);
 
 // The report's word for DEVICE.

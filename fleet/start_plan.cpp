@@ -1,7 +1,7 @@
 // The start-up run's decisions as a pure function of Kovalith's answers: which run comes next, and what the report, the status and the lines say at the end.
 #include "fleet/start_plan.h"
 
-#include "contract/kovalith.h"
+#include "contract/fleet.h"
 #include "fleet/summary_words.h"
 #include "store/lock_registry.h"
 
@@ -9,6 +9,7 @@ namespace fleet {
 namespace {
 
 typedef contract::Run Run;
+typedef contract::Checked Checked;
 
 // Replays the answers given so far; the first question past them is the step asked for.
 class Planner {
@@ -17,7 +18,7 @@ public:
         m_step.report.mode = input.mode;
     }
 
-    PlanStep Go() {
+    PlanStep Decide() {
         int first = 0;
         if (!Ask(Run::kStateCheck, "", &first)) return m_step;
         const State found = StateFound(first);
@@ -25,7 +26,7 @@ public:
             // No state: nothing else is asked, and nothing is said to have been checked.
             const int status = first == kExitOk ? (Unlocks() ? kKitNotConfirmedUnlock : kKitNotConfirmed) : first;
             m_step.report.lock = first;
-            return Finished(status, Said(Word::kSayStateUnknown, std::to_string(status)));
+            return Finished(status, PhraseWith(Word::kSayStateUnknown, std::to_string(status)));
         }
         Report& r = m_step.report;
         r.atStart = found;
@@ -39,12 +40,13 @@ public:
                 int answer = 0;
                 if (!Ask(Run::kPasswordCheck, m_in.password, &answer)) return m_step;
                 // Locked under the old password or a third: in either case not under the new one.
-                r.password = answer == kExitOk || answer == kExitWrongPassword ? Password::kOther
-                             : answer == kExitStoredPasswordUnreadable         ? Password::kUnreadable
-                                                                                : Password::kUnknown;
+                const Checked checked = contract::PasswordAnswer(answer);
+                r.password = checked == Checked::kTheLocks || checked == Checked::kAnother ? Password::kOther
+                             : checked == Checked::kUnreadable                             ? Password::kUnreadable
+                                                                                           : Password::kUnknown;
             }
             return Finished(kExitPasswordTooLong,
-                            W(r.state == State::kLocked ? Word::kSayTooLongLocked : Word::kSayTooLongNotLocked));
+                            Phrase(r.state == State::kLocked ? Word::kSayTooLongLocked : Word::kSayTooLongNotLocked));
         }
         // Whether the run asks Kovalith to change the state: from the state found at the start.
         // An unlock with an end always changes something: the end, where the PC is not locked.
@@ -72,11 +74,11 @@ public:
             const std::string& given = m_in.mode == Mode::kChange ? m_in.newPassword : m_in.password;
             int answer = kExitOk;
             if (!m_givenKnown && !Ask(Run::kPasswordCheck, given, &answer)) return m_step;
-            const contract::Checked checked = contract::PasswordAnswer(answer);
-            r.password = checked == contract::Checked::kTheLocks     ? Password::kGiven
-                         : checked == contract::Checked::kUnreadable ? Password::kUnreadable
-                         : checked == contract::Checked::kAnother    ? Password::kOther
-                                                                     : Password::kUnknown;
+            const Checked checked = contract::PasswordAnswer(answer);
+            r.password = checked == Checked::kTheLocks     ? Password::kGiven
+                         : checked == Checked::kUnreadable ? Password::kUnreadable
+                         : checked == Checked::kAnother    ? Password::kOther
+                                                           : Password::kUnknown;
         }
         return Finish();
     }
@@ -88,7 +90,7 @@ private:
     bool Ask(Run run, const std::string& password, int* answer) {
         if (m_next < m_answers.size()) {
             const int given = m_answers[m_next++];
-            *answer = KitTakes(run, given) ? given : kKitAbnormalEnd;
+            *answer = contract::KitTakes(run, given) ? given : kKitAbnormalEnd;
             return true;
         }
         const std::string argument = contract::PrefixOf(run) + password;
@@ -106,29 +108,28 @@ private:
         if (m_step.report.atStart == State::kNotLocked) return Ask(Run::kLock, m_in.newPassword, status);
         int underNew = 0, underOld = 0, unlocked = 0, again = 0;
         if (!Ask(Run::kPasswordCheck, m_in.newPassword, &underNew)) return false;
-        if (underNew == kExitOk) {
+        if (contract::PasswordAnswer(underNew) == Checked::kTheLocks) {
             m_givenKnown = true;
             return Ask(Run::kLock, m_in.newPassword, status);
         }
         if (!Answered(underNew)) return *status = underNew, true;
         if (!Ask(Run::kPasswordCheck, m_in.password, &underOld)) return false;
         if (!Answered(underOld)) return *status = underOld, true;
-        if (underOld != kExitOk) return *status = kKitOtherPassword, true;
+        if (contract::PasswordAnswer(underOld) != Checked::kTheLocks) return *status = kKitOtherPassword, true;
         if (!Ask(Run::kUnlock, m_in.password, &unlocked)) return false;
         if (unlocked != kExitOk) return *status = unlocked, true;
         m_changed = true;
         if (!Ask(Run::kLock, m_in.newPassword, status)) return false;
         if (*status == kExitOk) return true;
         if (!Ask(Run::kLock, m_in.password, &again)) return false;
-        Say(again == kExitOk ? Said(Word::kSayLockedAgain, std::to_string(*status))
-                             : Said(Word::kSayNotLockedAgain, std::to_string(*status), std::to_string(again)));
+        Say(again == kExitOk ? PhraseWith(Word::kSayLockedAgain, std::to_string(*status))
+                             : PhraseWith(Word::kSayNotLockedAgain, std::to_string(*status), std::to_string(again)));
         return true;
     }
 
-    // /C:'s answers: the password is the lock's, is not, or the stored one can't be read.
-    static bool Answered(int status) {
-        return status == kExitOk || status == kExitWrongPassword || status == kExitStoredPasswordUnreadable;
-    }
+    // /C: said something of the password: it is the lock's, is not, or the stored one can't be
+    // read. Anything else (another copy running, a time-out, a crash) says nothing.
+    static bool Answered(int status) { return contract::PasswordAnswer(status) != Checked::kNoAnswer; }
 
     PlanStep Finished(int status, const std::string& line) {
         Say(line);
@@ -144,34 +145,34 @@ private:
         switch (m_in.mode) {
         case Mode::kLock:
             if (locked) {
-                Say(W(Word::kSayLocked));
-                if (r.password == Password::kUnknown) Say(W(Word::kSayGivenUnknown));
-                else if (r.password != Password::kGiven) Say(W(Word::kSayGivenOther));
+                Say(Phrase(Word::kSayLocked));
+                if (r.password == Password::kUnknown) Say(Phrase(Word::kSayGivenUnknown));
+                else if (r.password != Password::kGiven) Say(Phrase(Word::kSayGivenOther));
                 return Finished(kExitOk);
             }
             break;
         case Mode::kUnlock:
         case Mode::kUnlockFor:
-            if (notLocked) return Finished(kExitOk, W(Word::kSayUnlocked));
+            if (notLocked) return Finished(kExitOk, Phrase(Word::kSayUnlocked));
             exit = r.lock == kExitOk ? kKitNotConfirmedUnlock : r.lock;
-            return Finished(exit, Said(Word::kSayNotUnlocked, std::to_string(exit)));
+            return Finished(exit, PhraseWith(Word::kSayNotUnlocked, std::to_string(exit)));
         case Mode::kChange:
             if (locked && r.password == Password::kGiven)
-                return Finished(kExitOk, W(Word::kSayChanged));
+                return Finished(kExitOk, Phrase(Word::kSayChanged));
             if (locked && r.lock == kKitOtherPassword && r.password == Password::kUnreadable)
-                return Finished(kKitOtherPassword, W(Word::kSayChangeUnreadable));
+                return Finished(kKitOtherPassword, Phrase(Word::kSayChangeUnreadable));
             if (locked && r.lock == kKitOtherPassword)
-                return Finished(kKitOtherPassword, W(Word::kSayChangeOther));
+                return Finished(kKitOtherPassword, Phrase(Word::kSayChangeOther));
             if (locked) {
                 // A step of the change failed, or gave no answer: the PC stays locked, not changed.
                 exit = r.lock == kExitOk ? kKitOtherPassword : r.lock;
-                return Finished(exit, Said(Word::kSayNotChanged, std::to_string(exit)));
+                return Finished(exit, PhraseWith(Word::kSayNotChanged, std::to_string(exit)));
             }
             break;
         }
         if (r.state == State::kUnknown)
-            return Finished(exit, Said(Word::kSayStateUnknown, std::to_string(exit)));
-        return Finished(exit, Said(Word::kSayNotLocked, std::to_string(exit)));
+            return Finished(exit, PhraseWith(Word::kSayStateUnknown, std::to_string(exit)));
+        return Finished(exit, PhraseWith(Word::kSayNotLocked, std::to_string(exit)));
     }
 
     PlanStep Finished(int status) {
@@ -192,6 +193,6 @@ private:
 
 }  // namespace
 
-PlanStep NextStep(const PlanInput& input, const std::vector<int>& answers) { return Planner(input, answers).Go(); }
+PlanStep NextStep(const PlanInput& input, const std::vector<int>& answers) { return Planner(input, answers).Decide(); }
 
 }  // namespace fleet

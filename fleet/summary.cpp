@@ -1,5 +1,7 @@
 // The summary of a report folder: groups, order, counts, and the table and CSV that show them.
 #include "fleet/summary.h"
+#include "fleet/calendar.h"
+#include "fleet/computer_name.h"
 #include "fleet/text.h"
 
 #include <algorithm>
@@ -36,7 +38,7 @@ Group GroupOf(const Item& item, uint64_t now) {
     if (item.report.password == Password::kOther || item.report.password == Password::kUnreadable)
         return Group::kOtherPassword;
     if (item.report.atStart == State::kNotLocked) return Group::kFoundNotLocked;
-    return Group::kRest;
+    return Group::kLockedUnderScriptPassword;
 }
 
 // A name or a field as it may be shown: control characters as '?', so that no file name can
@@ -51,19 +53,19 @@ std::string Shown(const std::string& text) {
 // The report's words as the summary shows them, in its language.
 std::string StateShown(State state) {
     switch (state) {
-    case State::kLocked: return W(Word::kStateLocked);
-    case State::kNotLocked: return W(Word::kStateNotLocked);
+    case State::kLocked: return Phrase(Word::kStateLocked);
+    case State::kNotLocked: return Phrase(Word::kStateNotLocked);
     case State::kUnknown: break;
     }
-    return W(Word::kStateUnknown);
+    return Phrase(Word::kStateUnknown);
 }
 
 std::string PasswordShown(Password password, Mode mode) {
     switch (password) {
-    case Password::kGiven: return W(Word::kPasswordGiven);
-    case Password::kOther: return W(mode == Mode::kChange ? Word::kPasswordNotChanged : Word::kPasswordOther);
-    case Password::kUnreadable: return W(Word::kPasswordUnreadable);
-    case Password::kUnknown: return W(Word::kPasswordUnknown);
+    case Password::kGiven: return Phrase(Word::kPasswordGiven);
+    case Password::kOther: return Phrase(mode == Mode::kChange ? Word::kPasswordNotChanged : Word::kPasswordOther);
+    case Password::kUnreadable: return Phrase(Word::kPasswordUnreadable);
+    case Password::kUnknown: return Phrase(Word::kPasswordUnknown);
     case Password::kNotChecked: break;
     }
     return "-";
@@ -71,8 +73,8 @@ std::string PasswordShown(Password password, Mode mode) {
 
 std::string WayShown(Way way) {
     switch (way) {
-    case Way::kDialog: return W(Word::kWayDialog);
-    case Way::kCommandLine: return W(Word::kWayCommandLine);
+    case Way::kDialog: return Phrase(Word::kWayDialog);
+    case Way::kCommandLine: return Phrase(Word::kWayCommandLine);
     case Way::kNone: break;
     }
     return "-";
@@ -99,7 +101,7 @@ std::string PcOf(const Item& item) {
 
 }  // namespace
 
-const char* GroupName(Group group) { return W(kGroups[static_cast<int>(group)].name); }
+const char* GroupName(Group group) { return Phrase(kGroups[static_cast<int>(group)].name); }
 
 namespace {
 
@@ -118,7 +120,7 @@ std::string ZoneOfMinutes(int minutes) {
     const int whole = minutes < 0 ? -minutes : minutes;
     char text[16];
     std::snprintf(text, sizeof text, "%c%02d:%02d", minutes < 0 ? '-' : '+', whole / 60 % 100, whole % 60);
-    return Said(Word::kZone, text);
+    return PhraseWith(Word::kZone, text);
 }
 
 }  // namespace
@@ -163,59 +165,59 @@ void LocalTimes(Item* item, uint64_t now) {
 
 std::string LastUnlockText(const Row& row) {
     const Item& item = row.item;
-    if (item.noReport || !item.readable || item.report.noRecordFields) return std::string();
+    if (item.noReport || !item.readable || item.report.form < ReportForm::k1008) return std::string();
     const Report& r = item.report;
     switch (r.refused) {
-    case Refusal::kArguments: return W(Word::kRefusedArguments);
-    case Refusal::kCodePage: return W(Word::kRefusedCodePage);
-    case Refusal::kPasswordFile: return W(Word::kRefusedPasswordFile);
+    case Refusal::kArguments: return Phrase(Word::kRefusedArguments);
+    case Refusal::kCodePage: return Phrase(Word::kRefusedCodePage);
+    case Refusal::kPasswordFile: return Phrase(Word::kRefusedPasswordFile);
     case Refusal::kNone: break;
     }
-    if (row.group == Group::kStillLocked) return W(Word::kNoteStillLocked);
+    if (row.group == Group::kStillLocked) return Phrase(Word::kNoteStillLocked);
     // An unlock with an end: until when, and who made it (the run's own record, read after it).
     if (row.group == Group::kUnlockedUntil)
-        return Said(Word::kNoteUnlockedUntil, item.untilLocal, Shown(r.unlock.account), item.unlockedLocal);
+        return PhraseWith(Word::kNoteUnlockedUntil, item.untilLocal, Shown(r.unlock.account), item.unlockedLocal);
     if (r.state == State::kNotLocked && !item.untilLocal.empty()) {
         // Its end has come: before the report was written (the relock did not run), or since, and
         // no report has said the PC locked again (a task deleted, the PC off at that time). Who
         // unlocked it, where the record says.
         uint64_t end = 0;
         const bool missed = FileTimeOfUtc(r.untilUtc, &end) && end <= item.time;
-        std::string note = Said(missed ? Word::kNoteUntilMissed : Word::kNoteUntilPassed, item.untilLocal);
+        std::string note = PhraseWith(missed ? Word::kNoteUntilMissed : Word::kNoteUntilPassed, item.untilLocal);
         if (r.unlock.way != Way::kNone)
-            note += W(Word::kNoteSeparator) +
-                    Said(Word::kNoteUnlockedBy, Shown(r.unlock.account), item.unlockedLocal, WayShown(r.unlock.way));
+            note += Phrase(Word::kNoteSeparator) +
+                    PhraseWith(Word::kNoteUnlockedBy, Shown(r.unlock.account), item.unlockedLocal, WayShown(r.unlock.way));
         return note;
     }
     if (r.state != State::kNotLocked && r.atStart != State::kNotLocked) return std::string();
     // The records were read before the run's own unlock: they tell what came before it.
-    if (OwnUnlock(r)) return W(Word::kNoteOwnUnlock);
+    if (OwnUnlock(r)) return Phrase(Word::kNoteOwnUnlock);
     // The UTC texts sort as the times they are.
     if (r.unlock.way != Way::kNone && (r.lockUtc.empty() || r.unlock.utc >= r.lockUtc))
-        return Said(Word::kNoteUnlockedBy, Shown(r.unlock.account), item.unlockedLocal, WayShown(r.unlock.way));
-    if (!r.lockUtc.empty()) return Said(Word::kNoteNotUnlockedSince, item.lockedLocal);
-    return W(Word::kNoteNoUnlock);
+        return PhraseWith(Word::kNoteUnlockedBy, Shown(r.unlock.account), item.unlockedLocal, WayShown(r.unlock.way));
+    if (!r.lockUtc.empty()) return PhraseWith(Word::kNoteNotUnlockedSince, item.lockedLocal);
+    return Phrase(Word::kNoteNoUnlock);
 }
 
 Fields FieldsOf(const Row& row) {
     const Item& item = row.item;
-    const std::string age = row.stale ? W(Word::kAgeStale) : row.future ? W(Word::kAgeFuture) : "-";
-    const std::string listed = row.listed == Listed::kNoList ? "-" : W(row.listed == Listed::kListed ? Word::kListedYes : Word::kListedNo);
+    const std::string age = row.stale ? Phrase(Word::kAgeStale) : row.future ? Phrase(Word::kAgeFuture) : "-";
+    const std::string listed = row.listed == Listed::kNoList ? "-" : Phrase(row.listed == Listed::kListed ? Word::kListedYes : Word::kListedNo);
     const std::string group = GroupName(row.group);
     std::string note = LastUnlockText(row);
     const Device device = !item.noReport && item.readable ? item.report.device : Device::kNotAsked;
     if (device == Device::kInUse || device == Device::kUnknown)
-        note += (note.empty() ? std::string() : W(Word::kNoteSeparator)) +
-                W(device == Device::kInUse ? Word::kNoteDeviceInUse : Word::kNoteDeviceUnknown);
-    if (row.listed == Listed::kNotListed) note += (note.empty() ? std::string() : W(Word::kNoteSeparator)) + W(Word::kNoteNotListed);
+        note += (note.empty() ? std::string() : Phrase(Word::kNoteSeparator)) +
+                Phrase(device == Device::kInUse ? Word::kNoteDeviceInUse : Word::kNoteDeviceUnknown);
+    if (row.listed == Listed::kNotListed) note += (note.empty() ? std::string() : Phrase(Word::kNoteSeparator)) + Phrase(Word::kNoteNotListed);
     if (item.noReport)
-        return {Shown(item.fileName), group, W(Word::kStateNoReport), "-", "-", "-", "-", "-", "-", "-", "?", "?", "?", "?",
+        return {Shown(item.fileName), group, Phrase(Word::kStateNoReport), "-", "-", "-", "-", "-", "-", "-", "?", "?", "?", "?",
                 listed, note};
     if (!item.readable)
-        return {Shown(item.fileName), group, W(Word::kStateUnreadable), "?", "?", "?", "?", age, row.reported, "?", "?", "?",
+        return {Shown(item.fileName), group, Phrase(Word::kStateUnreadable), "?", "?", "?", "?", age, row.reported, "?", "?", "?",
                 "?", "?", listed, note};
     const Report& r = item.report;
-    const bool records = !r.noRecordFields, unlocked = r.unlock.way != Way::kNone;
+    const bool records = r.form >= ReportForm::k1008, unlocked = r.unlock.way != Way::kNone;
     // The start's own unlock came after the records it read: they name what came before it.
     const bool own = OwnUnlock(r);
     return {Shown(r.name),
@@ -223,12 +225,12 @@ Fields FieldsOf(const Row& row) {
             StateShown(r.state),
             StatusText(r.lock),
             StatusText(r.check),
-            r.earlierKit && r.check == kNoStatus ? "?" : StateShown(r.atStart),
-            r.earlierKit ? "?" : PasswordShown(r.password, r.mode),
+            r.form == ReportForm::kEarlierKit && r.check == kNoStatus ? "?" : StateShown(r.atStart),
+            r.form == ReportForm::kEarlierKit ? "?" : PasswordShown(r.password, r.mode),
             age,
             row.reported,
             Shown(r.time),
-            !records ? "?" : own ? W(Word::kOwnUnlockBy) : unlocked ? Shown(r.unlock.account) : "-",
+            !records ? "?" : own ? Phrase(Word::kOwnUnlockBy) : unlocked ? Shown(r.unlock.account) : "-",
             !records ? "?" : own ? "-" : OrDash(item.unlockedLocal),
             !records ? "?" : own ? WayShown(Way::kCommandLine) : WayShown(r.unlock.way),
             !records ? "?" : OrDash(item.lockedLocal),
@@ -261,7 +263,7 @@ const std::string& FieldOf(const Fields& f, Column column) {
 std::string Header(Column column, const Summary& summary) {
     for (size_t i = 0; i < kColumnCount; ++i) {
         if (kColumns[i].column != column) continue;
-        std::string header = W(kColumns[i].header);
+        std::string header = Phrase(kColumns[i].header);
         if (column == Column::kReported || column == Column::kUnlockedAt || column == Column::kLockedAt)
             header += " (" + summary.zone + ")";
         return header;
@@ -270,12 +272,6 @@ std::string Header(Column column, const Summary& summary) {
 }
 
 std::string MarkOf(Group group) { return std::string("[") + kGroups[static_cast<int>(group)].mark + "]"; }
-
-std::vector<int> GroupCounts(const Summary& summary) {
-    std::vector<int> counts(kGroupCount, 0);
-    for (const Row& row : summary.rows) ++counts[static_cast<int>(row.group)];
-    return counts;
-}
 
 Summary Summarize(const std::vector<Item>& items, uint64_t now, unsigned staleDays,
                   const std::vector<std::string>* expected) {
@@ -307,30 +303,8 @@ Summary Summarize(const std::vector<Item>& items, uint64_t now, unsigned staleDa
                 item.noReport ? std::string("-") : TimeShown(item.time, now)};
         summary.rows.push_back(row);
         if (listedAs == Listed::kNotListed) ++summary.notListed;
-        if (item.noReport) {
-            ++summary.noReport;
-            continue;
-        }
-        // A start refused for its parameters did nothing: its row is among the first to look at,
-        // and its state is not known.
-        if (item.readable && item.report.refused != Refusal::kNone) {
-            ++summary.unknown;
-            if (row.stale || row.future) ++summary.stale;
-            summary.future += row.future;
-            continue;
-        }
-        switch (row.group) {
-        case Group::kNotLocked: ++summary.notLocked; break;
-        case Group::kNoReport: break;
-        case Group::kStillLocked: ++summary.stillLocked; break;
-        case Group::kDeviceInUse: ++summary.deviceInUse; break;
-        case Group::kUnknown: ++summary.unknown; break;
-        case Group::kOtherPassword: ++summary.otherPassword; break;
-        case Group::kFoundNotLocked: ++summary.foundNotLocked; break;
-        case Group::kUnlocked: ++summary.unlocked; break;
-        case Group::kUnlockedUntil: ++summary.unlockedUntil; break;
-        case Group::kRest: break;
-        }
+        ++summary.groups[static_cast<size_t>(row.group)];
+        if (item.noReport) continue;
         // Locked under another password, or found not locked at the start, counts among the
         // locked too, as it always has.
         if (item.readable && item.report.state == State::kLocked) ++summary.locked;
@@ -346,15 +320,15 @@ Summary Summarize(const std::vector<Item>& items, uint64_t now, unsigned staleDa
 }
 
 std::string CountsLine(const Summary& summary) {
-    const std::vector<int> counts = GroupCounts(summary);
+    const std::vector<int>& counts = summary.groups;
     std::string line;
     for (size_t g = 0; g < kGroupCount; ++g)
-        line += (g ? W(Word::kCountSeparator) : "") +
-                Said(Word::kCount, MarkOf(static_cast<Group>(g)) + " " + W(kGroups[g].name), std::to_string(counts[g]));
-    line += Said(Word::kCountPcs, std::to_string(summary.rows.size())) + Said(Word::kCountStale, std::to_string(summary.stale));
-    if (summary.future) line += Said(Word::kCountFuture, std::to_string(summary.future));
-    if (summary.listGiven) line += Said(Word::kCountNotListed, std::to_string(summary.notListed));
-    return line + W(Word::kCountEnd);
+        line += (g ? Phrase(Word::kCountSeparator) : "") +
+                PhraseWith(Word::kCount, MarkOf(static_cast<Group>(g)) + " " + Phrase(kGroups[g].name), std::to_string(counts[g]));
+    line += PhraseWith(Word::kCountPcs, std::to_string(summary.rows.size())) + PhraseWith(Word::kCountStale, std::to_string(summary.stale));
+    if (summary.future) line += PhraseWith(Word::kCountFuture, std::to_string(summary.future));
+    if (summary.listGiven) line += PhraseWith(Word::kCountNotListed, std::to_string(summary.notListed));
+    return line + Phrase(Word::kCountEnd);
 }
 
 std::string Table(const Summary& summary) {
@@ -371,7 +345,7 @@ std::string Table(const Summary& summary) {
         if (!kColumns[c].tableWidth || kColumns[c].column == Column::kNote) continue;
         const Column column = kColumns[c].column;
         columns.push_back(column);
-        headers.push_back(column == Column::kGroup ? std::string() : W(kColumns[c].header));
+        headers.push_back(column == Column::kGroup ? std::string() : Phrase(kColumns[c].header));
         widths.push_back(std::max(kColumns[c].tableWidth, headers.back().size() + 1));
     }
     const size_t n = columns.size();
@@ -384,7 +358,7 @@ std::string Table(const Summary& summary) {
         for (size_t c = 0; c < n; ++c)
             if (columns[c] != Column::kPc) widths[c] = std::max(widths[c], FieldOf(rows.back(), columns[c]).size() + 1);
     }
-    std::string out = Said(Word::kTimesIn, summary.zone) + "\r\n";
+    std::string out = PhraseWith(Word::kTimesIn, summary.zone) + "\r\n";
     for (size_t c = 0; c < n; ++c) out += Pad(headers[c], widths[c]);
     out += Header(Column::kNote, summary) + "\r\n";
     for (Fields f : rows) {
@@ -427,10 +401,12 @@ std::string Csv(const Summary& summary) {
 }
 
 int ExitStatus(const Summary& summary) {
-    if (summary.notLocked || summary.unknown || summary.noReport || summary.stillLocked || summary.deviceInUse ||
-        summary.unlockedUntil)
-        return 1;
-    return summary.stale ? 3 : 0;
+    // Each a PC to look at; a PC unlocked until an end is not locked, even if on purpose.
+    const Group toDo[] = {Group::kNotLocked, Group::kNoReport, Group::kStillLocked, Group::kDeviceInUse, Group::kUnknown,
+                          Group::kUnlockedUntil};
+    for (Group group : toDo)
+        if (summary.Count(group)) return kSummaryToDo;
+    return summary.stale ? kSummaryStale : kSummaryAllWell;
 }
 
 }  // namespace fleet

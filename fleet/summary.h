@@ -36,7 +36,7 @@ enum class Group {
     kFoundNotLocked, // locked now, found not locked at the start
     kUnlocked,       // not locked after a start that asked /UNLOCK: as the roll-out asked
     kUnlockedUntil,  // not locked until an end still to come: an administrator's unlock for a while
-    kRest,
+    kLockedUnderScriptPassword,  // locked under the startup script's password: nothing to do
 };
 
 struct Row {
@@ -53,14 +53,15 @@ struct Row {
 
 struct Summary {
     std::vector<Row> rows;
-    int locked = 0, notLocked = 0, foundNotLocked = 0, unknown = 0, otherPassword = 0, stale = 0;
+    // The rows of each group, in the order of Group: the one count of a group, wherever it is
+    // shown (the last line, the page, the history) and whatever it decides (the exit status).
+    std::vector<int> groups = std::vector<int>(kGroupCount, 0);
+    int Count(Group group) const { return groups.at(static_cast<size_t>(group)); }
+    int locked = 0;       // every PC whose report says locked, whatever its group
+    int stale = 0;
     int future = 0;       // counted among the stale too
-    int stillLocked = 0;  // counted among the locked too
-    int deviceInUse = 0;  // counted among the locked too
-    int unlocked = 0;     // not locked, as a start that asked /UNLOCK wants it
-    int unlockedUntil = 0;  // not locked until an end still to come
     bool listGiven = false;
-    int noReport = 0, notListed = 0;
+    int notListed = 0;
     std::string zone;  // this PC's time zone at the summary's time: "UTC+09:00"
 };
 
@@ -111,8 +112,6 @@ std::string Header(Column column, const Summary& summary);
 const char* GroupName(Group group);
 // A group's mark as the console table and the counts line print it: "[X]".
 std::string MarkOf(Group group);
-// The rows of each group, in the order of Group: the one count of a group, wherever it is shown.
-std::vector<int> GroupCounts(const Summary& summary);
 
 // The table: a header, a row per PC, the counts; lines end with CR LF. Names are never cut: one
 // longer than a computer's name stands whole on a line of its own, above its row. A byte that is
@@ -124,10 +123,9 @@ std::string CountsLine(const Summary& summary);
 // The same rows for a spreadsheet: a header, fields in double quotes, CR LF.
 std::string Csv(const Summary& summary);
 
-// 0 all locked and none stale (a report dated ahead counts as stale); 1 some not locked (an unlock
-// with an end still to come included), unreadable, unknown, without a report, refused, still
-// locked after /UNLOCK, or locked with a USB storage device in use; 3 all locked, some stale.
-// A PC an /UNLOCK start left not locked is as asked: it counts as a locked one does.
+// kSummaryToDo where a group to look at has a row, else kSummaryStale where a report is stale
+// (or dated ahead), else kSummaryAllWell (contract/fleet.h). A PC an /UNLOCK start left not
+// locked is as asked: it counts as a locked one does.
 int ExitStatus(const Summary& summary);
 
 }  // namespace fleet

@@ -1,6 +1,9 @@
 // The summary as the administrator runs it: every *.txt of the report folder read as bytes, none larger than a report.
 #include "fleet/summary_run.h"
 
+#include "contract/fleet.h"
+#include "fleet/calendar.h"
+
 #include <cctype>
 #include <cstdio>
 
@@ -18,7 +21,7 @@
 
 namespace fleet {
 
-std::string SummaryUsage() { return W(Word::kUsage); }
+std::string SummaryUsage() { return Phrase(Word::kUsage); }
 
 namespace {
 
@@ -40,20 +43,20 @@ bool ReadList(const std::string& file, std::vector<std::string>* names, bool* re
     *read = files::Read(file, kMaxExpectedBytes + 1, &bytes) == 0 && bytes.size() <= kMaxExpectedBytes &&
             ReadExpected(bytes, names, &bad);
     if (!*read) {
-        *output += Said(Word::kListUnread, file);
+        *output += PhraseWith(Word::kListUnread, file);
         return false;
     }
     if (!bad.empty()) {
         std::string lines;
         for (size_t i = 0; i < bad.size() && i < 10; ++i) lines += (i ? ", " : "") + std::to_string(bad[i]);
-        if (bad.size() > 10) lines += Said(Word::kListMore, std::to_string(bad.size() - 10));
-        *output += Said(Word::kListBadLines, file, lines);
+        if (bad.size() > 10) lines += PhraseWith(Word::kListMore, std::to_string(bad.size() - 10));
+        *output += PhraseWith(Word::kListBadLines, file, lines);
     }
     // An empty list is what a failed "dsquery ... > pcs.txt" leaves (its error goes to the
     // screen): it says nothing of which PCs should report.
     if (names->empty()) {
         *read = false;
-        *output += Said(Word::kListEmpty, file);
+        *output += PhraseWith(Word::kListEmpty, file);
         return false;
     }
     return bad.empty();
@@ -67,29 +70,29 @@ bool KeepHistory(const std::string& file, const HistoryEntry& entry, std::vector
     files::HeldFile turn;
     const long held = turn.Open(file + ".lock", kHistoryWaitMs);
     if (held == errors::kPathNotFound)
-        return *output += Said(Word::kHistoryNoFolder, file), false;
+        return *output += PhraseWith(Word::kHistoryNoFolder, file), false;
     if (held == errors::kSharingViolation)
-        return *output += Said(Word::kHistoryBusy, file, std::to_string(kHistoryWaitMs / 1000)), false;
+        return *output += PhraseWith(Word::kHistoryBusy, file, std::to_string(kHistoryWaitMs / 1000)), false;
     if (held != 0)
-        return *output += Said(Word::kHistoryError, file, std::to_string(held)), false;
+        return *output += PhraseWith(Word::kHistoryError, file, std::to_string(held)), false;
     std::string bytes;
     const long read = files::Read(file, kMaxHistoryReadBytes + 1, &bytes);
     if (read == errors::kFileNotFound) bytes.clear();
     else if (read != 0)
-        return *output += Said(Word::kHistoryUnread, file, std::to_string(read)), false;
+        return *output += PhraseWith(Word::kHistoryUnread, file, std::to_string(read)), false;
     else if (bytes.size() > kMaxHistoryReadBytes)
-        return *output += Said(Word::kHistoryTooLarge, file), false;
+        return *output += PhraseWith(Word::kHistoryTooLarge, file), false;
     else if (!ReadHistory(bytes).ours)
-        return *output += Said(Word::kHistoryNotOurs, file), false;
+        return *output += PhraseWith(Word::kHistoryNotOurs, file), false;
     size_t dropped = 0;
     const std::string now = HistoryAppended(bytes, entry, &dropped);
-    if (files::Replace(file, now) != 0) return *output += Said(Word::kNotWritten, file), false;
+    if (files::Replace(file, now) != 0) return *output += PhraseWith(Word::kNotWritten, file), false;
     if (dropped)
-        *output += Said(Word::kHistoryTrimmed, file, std::to_string(kMaxHistoryBytes / 1024 / 1024), std::to_string(dropped),
+        *output += PhraseWith(Word::kHistoryTrimmed, file, std::to_string(kMaxHistoryBytes / 1024 / 1024), std::to_string(dropped),
                         std::to_string(now.size() / 1024));
     const History history = ReadHistory(now);
     if (history.unsound)
-        *output += Said(Word::kHistoryUnsound, std::to_string(history.unsound), file);
+        *output += PhraseWith(Word::kHistoryUnsound, std::to_string(history.unsound), file);
     *entries = history.entries;
     return true;
 }
@@ -111,24 +114,24 @@ int RunSummary(const std::vector<std::string>& args, uint64_t now, std::string* 
             continue;
         // A word of help (-?, /?, ?, help, ヘルプ, ？...) or a switch mistyped is no folder: the usage.
         else if (!haveFolder && !arg.empty() && !AskedForHelp(arg)) folder = arg, haveFolder = true;
-        else return *output += SummaryUsage(), 5;
+        else return *output += SummaryUsage(), kSummaryUsageShown;
     }
-    if (!haveFolder) return *output += SummaryUsage(), 5;
+    if (!haveFolder) return *output += SummaryUsage(), kSummaryUsageShown;
 
     // A relative folder is the current folder's, "." and ".." as Windows reads them.
     std::string given = folder;
-    if (!files::Resolve(given, &folder)) return *output += Said(Word::kNoFolder, given), 2;
+    if (!files::Resolve(given, &folder)) return *output += PhraseWith(Word::kNoFolder, given), kSummaryNothingRead;
     std::vector<files::Entry> entries;
     const long listed = files::List(folder, ".txt", &entries);
     // A file given as the folder (with a backslash after it too) is no folder, whatever error its
     // listing gave (Windows: 123, 267); only a folder that is there can be listed part-way.
-    if (listed != 0 && files::FileExists(folder)) return *output += Said(Word::kNotAFolder, folder), 2;
+    if (listed != 0 && files::FileExists(folder)) return *output += PhraseWith(Word::kNotAFolder, folder), kSummaryNothingRead;
     if (listed == errors::kPathNotFound || listed == errors::kFileNotFound || (listed != 0 && !files::FolderExists(folder)))
-        return *output += Said(Word::kNoFolder, folder), 2;
+        return *output += PhraseWith(Word::kNoFolder, folder), kSummaryNothingRead;
     // A listing that failed part-way is no list of the reports: nothing is summed up from it.
     if (listed != 0)
-        return *output += Said(Word::kNotListed, folder, std::to_string(listed)), kSummaryNotListed;
-    if (entries.empty()) return *output += Said(Word::kNoReportIn, folder), 2;
+        return *output += PhraseWith(Word::kNotListed, folder, std::to_string(listed)), kSummaryNotListed;
+    if (entries.empty()) return *output += PhraseWith(Word::kNoReportIn, folder), kSummaryNothingRead;
     std::vector<Item> items;
     for (const files::Entry& entry : entries) {
         Item item;
@@ -150,12 +153,12 @@ int RunSummary(const std::vector<std::string>& args, uint64_t now, std::string* 
     *output += Table(summary) + said;
     // A scheduled task that reads a file must not be told all is well when there is none.
     bool written = true;
-    if (!csv.empty() && files::Replace(csv, Csv(summary)) != 0) *output += Said(Word::kNotWritten, csv), written = false;
+    if (!csv.empty() && files::Replace(csv, Csv(summary)) != 0) *output += PhraseWith(Word::kNotWritten, csv), written = false;
     sys::LocalTime local;
     const std::string time = sys::LocalTimeOf(now, &local) ? LocalTimeText(local, true) : UtcText(now);
     PageInput page{time, folder, days, {}};
     if (!historyFile.empty() && !KeepHistory(historyFile, EntryOf(summary, time), &page.history, output)) written = false;
-    if (!html.empty() && files::Replace(html, Page(summary, page)) != 0) *output += Said(Word::kNotWritten, html), written = false;
+    if (!html.empty() && files::Replace(html, Page(summary, page)) != 0) *output += PhraseWith(Word::kNotWritten, html), written = false;
     if (!written) return kSummaryFileNotWritten;
     return listRead ? ExitStatus(summary) : kSummaryListUnread;
 }

@@ -55,10 +55,10 @@ Language SummaryLanguage();
 // A word in a language, code page 932; never null.
 const char* WordIn(Language language, Word word);
 // A word in the summary's language.
-const char* W(Word word);
+const char* Phrase(Word word);
 // The word with %1, %2... replaced by the texts given, in the summary's language. The texts are
 // put in as they are: a % in them is never read as a place.
-std::string Said(Word word, const std::string& a1 = std::string(), const std::string& a2 = std::string(),
+std::string PhraseWith(Word word, const std::string& a1 = std::string(), const std::string& a2 = std::string(),
                  const std::string& a3 = std::string(), const std::string& a4 = std::string());
 
 // The columns the summary shows, in their one order: where each appears and how wide the

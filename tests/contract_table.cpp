@@ -1,6 +1,7 @@
 // Prints Kovalith's command-line contract as a plain table, for the check of the docs' status tables (tests/docs/contract_tables.py).
 #include <cstdio>
 
+#include "contract/fleet.h"
 #include "contract/kovalith.h"
 
 // Every status any run could answer lies in 0..kHighest: a status past it would be missed here
@@ -15,11 +16,11 @@ int main() {
             if (contract::MayAnswer(run, status)) std::printf(" %d", status);
         std::printf("\n");
     }
-    // The start-up run's own statuses: "kit 3 4 ...". A KitStatus added to the contract is added here.
-    const int kit[] = {kKitNotConfirmed, kKitNotConfirmedUnlock, kKitUsage,   kKitNoProgram,
-                       kKitUnsupportedWindows, kKitOtherPassword, kKitNoAnswer, kKitAbnormalEnd};
+    // The start-up run's own statuses: "kit 3 4 ...", and the summary's: "summary 0 1 ...".
     std::printf("kit");
-    for (int status : kit) std::printf(" %d", status);
+    for (int status : kEveryKitStatus) std::printf(" %d", status);
+    std::printf("\nsummary");
+    for (int status : kEverySummaryStatus) std::printf(" %d", status);
     std::printf("\n");
     return 0;
 }

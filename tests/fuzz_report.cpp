@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "fleet/computer_name.h"
 #include "fleet/report.h"
 #include "fleet/summary.h"
 
@@ -28,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (item.readable) {
         Check(reason.empty());
         // A report of the kit's is what the kit would write for it, byte for byte.
-        if (!item.report.earlierKit) Check(fleet::Format(item.report) == bytes);
+        if (item.report.form != fleet::ReportForm::kEarlierKit) Check(fleet::Format(item.report) == bytes);
         // Its file's name is the PC's, as Windows matches names: regardless of case.
         Check(fleet::ComputerNameKey(item.fileName) == fleet::ComputerNameKey(item.report.name + ".txt"));
     } else {

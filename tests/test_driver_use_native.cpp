@@ -240,13 +240,12 @@ TEST_P(DriverUse, TheSummary) {
     ASSERT_EQ(s.rows.size(), 2u);
     const bool inUse = device == "in use";
     const Row& a = s.rows[0].item.report.name == "PC-A" ? s.rows[0] : s.rows[1];
-    EXPECT_EQ(a.group, inUse ? Group::kDeviceInUse : Group::kRest);
+    EXPECT_EQ(a.group, inUse ? Group::kDeviceInUse : Group::kLockedUnderScriptPassword);
     // Its own group comes before the PCs truly locked, whatever the reports' times; among them
     // the oldest report comes first.
     EXPECT_EQ(s.rows[0].item.report.name, inUse ? "PC-A" : "PC-REST");
     EXPECT_EQ(s.locked, 2);
-    EXPECT_EQ(s.deviceInUse, inUse ? 1 : 0);
-    EXPECT_EQ(GroupCounts(s)[static_cast<int>(Group::kDeviceInUse)], inUse ? 1 : 0);
+    EXPECT_EQ(s.Count(Group::kDeviceInUse), inUse ? 1 : 0);
     EXPECT_EQ(ExitStatus(s), inUse ? 1 : 0);
     const std::string group = "locked with a USB storage device in use";
     EXPECT_NE(CountsLine(s).find(group + (inUse ? " 1, " : " 0, ")), std::string::npos) << CountsLine(s);
@@ -272,7 +271,7 @@ TEST_P(DriverUse, TheSummary) {
                       &earlier.report, &reason))
         << reason;
     earlier.readable = true;
-    EXPECT_EQ(Summarize({earlier}, 0, 7).rows[0].group, Group::kRest);
+    EXPECT_EQ(Summarize({earlier}, 0, 7).rows[0].group, Group::kLockedUnderScriptPassword);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryAnswer, DriverUse, ::testing::ValuesIn(kAnswers),

@@ -87,12 +87,13 @@ TEST_P(EarlierReports, ReadAsTheirKitWroteThem) {
     EXPECT_EQ(report.password, c.password);
     EXPECT_EQ(report.mode, c.mode);
     EXPECT_EQ(report.refused, Refusal::kNone);
-    EXPECT_FALSE(report.earlierKit);
+    // Each kit's own form: PROGRAM from 1.0.0.7 on, the records from 1.0.0.8 on, DEVICE after.
     const std::string version = c.version;
-    EXPECT_EQ(report.noProgramField, version == "1.0.0.6");
-    EXPECT_EQ(report.noRecordFields, version != "1.0.0.8");
-    EXPECT_TRUE(report.noDeviceField);
-    if (!report.noProgramField) EXPECT_EQ(report.program, Program::kLocal);
+    const ReportForm form = version == "1.0.0.6"   ? ReportForm::k1006
+                            : version == "1.0.0.7" ? ReportForm::k1007
+                                                   : ReportForm::k1008;
+    EXPECT_EQ(report.form, form);
+    if (form != ReportForm::k1006) { EXPECT_EQ(report.program, Program::kLocal); }
     EXPECT_EQ(report.unlock.account, c.unlockedBy);
     EXPECT_EQ(report.unlock.utc, c.unlockedAt);
     EXPECT_EQ(report.unlock.way, c.way);

@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <map>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "contract/kovalith.h"
+#include "fleet/calendar.h"
 #include "fleet/report.h"
 #include "fleet/startup_run.h"
 #include "fleet/summary.h"
@@ -43,6 +45,9 @@ TEST_P(ReportParse, AcceptsOnlyWhatTheKitWrites) {
     bool accepted = Parse(c.file, c.bytes, &report, &reason);
     if (!c.reason) {
         EXPECT_TRUE(accepted) << reason;
+        // Each kit's line is written back as that kit wrote it, through the same columns; the
+        // earlier kit's date is Windows' own, which no kit writes.
+        if (report.form != ReportForm::kEarlierKit) { EXPECT_EQ(Format(report), c.bytes); }
     } else {
         EXPECT_FALSE(accepted);
         EXPECT_EQ(reason, c.reason);
@@ -142,6 +147,20 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"refused_another_status", "PC01.txt", "PC01;2026/12/13 08:05:09;unknown;20;-;unknown;-;lock;-;-;-;-;-;arguments;1.0.0.8\r\n", "combination"}),
     [](const ::testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
 
+// The earlier kit's LOCK after a state check, over every status a report can hold: what its
+// Kovalith answered but a check's 3 and 4 and /C:'s 13, and its own 20, 22 and 23; no other.
+TEST(Report, TheEarlierKitsLockAfterACheck) {
+    const std::set<int> wrote{0, 1, 2, 5, 6, 7, 8, 9, 10, 11, 12, 20, 22, 23};
+    for (int status = -1; status <= 99; ++status) {
+        const std::string lock = status < 0 ? "-" : std::to_string(status);
+        Report report;
+        std::string reason;
+        EXPECT_EQ(Parse("PC01.txt", "PC01;2026/12/12 21:35:09.88;not locked;" + lock + ";3;not locked\r\n", &report, &reason),
+                  wrote.count(status) == 1)
+            << lock << " " << reason;
+    }
+}
+
 // The records' UTC times, every fifth day a record can hold (1601 to 9999: every date of every
 // month, 29 February of leap years and not of others), at a time of day that moves through the
 // day: as the C library's calendar has them, and back.
@@ -223,10 +242,10 @@ TEST(Summary, GroupsCountsAndOrder) {
     EXPECT_EQ(order, (std::vector<std::string>{"NOTLOCKED.txt", "BROKEN.txt", "UNKNOWN.txt", "OTHER.txt", "FOUND.txt",
                                                "STALE.txt", "REST-OLD.txt", "REST-NEW.txt"}));
     EXPECT_EQ(s.locked, 5);
-    EXPECT_EQ(s.notLocked, 2);
-    EXPECT_EQ(s.foundNotLocked, 1);
-    EXPECT_EQ(s.unknown, 1);
-    EXPECT_EQ(s.otherPassword, 1);
+    EXPECT_EQ(s.Count(Group::kNotLocked), 2);
+    EXPECT_EQ(s.Count(Group::kFoundNotLocked), 1);
+    EXPECT_EQ(s.Count(Group::kUnknown), 1);
+    EXPECT_EQ(s.Count(Group::kOtherPassword), 1);
     EXPECT_EQ(s.stale, 1);
     EXPECT_EQ(ExitStatus(s), 1);
     const std::string table = Table(s);
@@ -270,13 +289,13 @@ TEST(Summary, AnUnlockWithAnEnd) {
     EXPECT_EQ(s.rows[2].item.fileName, "UNTIL.txt");
     EXPECT_EQ(s.rows[2].group, Group::kUnlockedUntil);
     EXPECT_EQ(FieldsOf(s.rows[2]).note, "unlocked until 2026/12/14 10:30:00 by OFFICE\\suzuki at 2026/12/14 08:30:00");
-    EXPECT_EQ(s.unlockedUntil, 1);
-    EXPECT_EQ(s.notLocked, 2);
+    EXPECT_EQ(s.Count(Group::kUnlockedUntil), 1);
+    EXPECT_EQ(s.Count(Group::kNotLocked), 2);
     // Not locked, on purpose or not: the status says so.
     EXPECT_EQ(ExitStatus(s), 1);
     EXPECT_EQ(ExitStatus(Summarize({items[0], items[3]}, testdays::Day(100), 7)), 1);
     // Two hours on, the first one's end has come too.
-    EXPECT_EQ(Summarize(items, testdays::Day(100) + 2 * 36000000000ull, 7).unlockedUntil, 0);
+    EXPECT_EQ(Summarize(items, testdays::Day(100) + 2 * 36000000000ull, 7).Count(Group::kUnlockedUntil), 0);
 }
 
 TEST(Summary, ExitStatusOfAllLocked) {

@@ -8,6 +8,7 @@
 
 #include "contract/kovalith.h"
 #include "fleet/arguments.h"
+#include "fleet/password_file.h"
 #include "fleet/report.h"
 #include "fleet/startup_run.h"
 #include "fleet/summary.h"

@@ -39,88 +39,97 @@ void PrintTo(const Counts& c, std::ostream* os) {
         << " unknown, " << c.other << " other, " << c.stale << " stale";
 }
 Counts CountsOf(const Summary& s) {
-    return {s.locked, s.notLocked, s.foundNotLocked, s.unknown, s.otherPassword, s.stale};
+    return {s.locked, s.Count(Group::kNotLocked), s.Count(Group::kFoundNotLocked), s.Count(Group::kUnknown), s.Count(Group::kOtherPassword), s.stale};
 }
 
-const char kRestLine[] = "REST;2026/12/13 08:05:09;locked;0;4;locked;given;lock;1.0.0.6\r\n";
+const char kLockedPcLine[] = "REST;2026/12/13 08:05:09;locked;0;4;locked;given;lock;1.0.0.6\r\n";
 
-// One file of the folder: its name, its bytes, the day it was written (the summary runs on day
-// 100 with 7 days to stale), and what the summary must make of it.
+// Who wrote a kind's file: the kit of 1.0.0.6 or of 1.0.0.8, at 2026/12/13 08:05:09 (the fields
+// from STATE on, before KIT); the earlier kit (its own date, then its fields); no kit (the bytes
+// as they are).
+enum class Writer { k1006, k1008, kEarlierKit, kNoKit };
+
+// One file of the folder, PC.txt, and what the summary must make of it.
 struct Kind {
-    const char* file;
-    std::string bytes;
-    unsigned day;
+    const char* pc;
+    Writer writer;
+    const char* fields;
+    unsigned day;               // the day it was written: the summary runs on day 100 with 7 days to stale
     Group group;
-    Counts adds;
+    bool stale;
     int statusBesideALockedPc;  // the exit status of a folder of this file and REST alone
-    const char* state;          // the row's state column
+    const char* state;          // the row's state column; "locked" counts among the locked
 };
 
 const Kind kKinds[] = {
-    {"NOTLOCKED.txt", "NOTLOCKED;2026/12/13 08:05:09;not locked;2;3;not locked;-;lock;1.0.0.6\r\n", 95,
-     Group::kNotLocked, {0, 1, 0, 0, 0, 0}, 1, "not locked"},
-    {"BROKEN.txt", "garbage", 96, Group::kNotLocked, {0, 1, 0, 0, 0, 0}, 1, "unreadable"},
+    {"NOTLOCKED", Writer::k1006, "not locked;2;3;not locked;-;lock", 95, Group::kNotLocked, false, 1, "not locked"},
+    {"BROKEN", Writer::kNoKit, "garbage", 96, Group::kNotLocked, false, 1, "unreadable"},
     // An /UNLOCK that opened the PC did what the roll-out asked: nothing to do, whatever its age.
-    {"OPENED.txt", "OPENED;2026/12/13 08:05:09;not locked;0;3;locked;-;unlock;1.0.0.6\r\n", 80, Group::kUnlocked,
-     {0, 0, 0, 0, 0, 1}, 3, "not locked"},
-    {"STILL-OPEN.txt", "STILL-OPEN;2026/12/13 08:05:09;not locked;0;3;not locked;-;unlock;1.0.0.6\r\n", 95,
-     Group::kUnlocked, {0, 0, 0, 0, 0, 0}, 0, "not locked"},
-    {"EARLIER-OPEN.txt", "EARLIER-OPEN;2026/12/12 21:35:09.88;not locked;2;3;not locked\r\n", 97, Group::kNotLocked,
-     {0, 1, 0, 0, 0, 0}, 1, "not locked"},
+    {"OPENED", Writer::k1006, "not locked;0;3;locked;-;unlock", 80, Group::kUnlocked, true, 3, "not locked"},
+    {"STILL-OPEN", Writer::k1006, "not locked;0;3;not locked;-;unlock", 95, Group::kUnlocked, false, 0, "not locked"},
+    {"EARLIER-OPEN", Writer::kEarlierKit, "2026/12/12 21:35:09.88;not locked;2;3;not locked", 97, Group::kNotLocked, false,
+     1, "not locked"},
     // A start refused for its parameters did nothing: yesterday's lock is not known to hold. It is
-    // looked at first, and counted as unknown.
-    {"REFUSED.txt", "REFUSED;2026/12/13 08:05:09;unknown;5;-;unknown;-;lock;-;-;-;-;-;arguments;1.0.0.8\r\n", 98,
-     Group::kNotLocked, {0, 0, 0, 1, 0, 0}, 1, "unknown"},
+    // looked at first, and counted with the not locked, as its group shows it.
+    {"REFUSED", Writer::k1008, "unknown;5;-;unknown;-;lock;-;-;-;-;-;arguments", 98, Group::kNotLocked, false, 1, "unknown"},
     // An /UNLOCK whose unlock crashed: locked, as the roll-out did not ask.
-    {"NOTUNLOCKED.txt", "NOTUNLOCKED;2026/12/13 08:05:09;locked;24;4;locked;given;unlock;1.0.0.6\r\n", 96,
-     Group::kStillLocked, {1, 0, 0, 0, 0, 0}, 1, "locked"},
+    {"NOTUNLOCKED", Writer::k1006, "locked;24;4;locked;given;unlock", 96, Group::kStillLocked, false, 1, "locked"},
     // The earlier kit wrote "not locked" where it found no program: nothing was checked.
-    {"EARLIER-NONE.txt", "EARLIER-NONE;2026/12/12 21:35:09.88;not locked;20;-;-\r\n", 94, Group::kUnknown,
-     {0, 0, 0, 1, 0, 0}, 1, "unknown"},
-    {"UNKNOWN.txt", "UNKNOWN;2026/12/13 08:05:09;unknown;20;-;unknown;-;lock;1.0.0.6\r\n", 95, Group::kUnknown,
-     {0, 0, 0, 1, 0, 0}, 1, "unknown"},
+    {"EARLIER-NONE", Writer::kEarlierKit, "2026/12/12 21:35:09.88;not locked;20;-;-", 94, Group::kUnknown, false, 1,
+     "unknown"},
+    {"UNKNOWN", Writer::k1006, "unknown;20;-;unknown;-;lock", 95, Group::kUnknown, false, 1, "unknown"},
     // Locked, but the password check gave no answer: looked at with the unknown.
-    {"NOANSWER.txt", "NOANSWER;2026/12/13 08:05:09;locked;0;4;locked;unknown;lock;1.0.0.6\r\n", 96, Group::kUnknown,
-     {1, 0, 0, 1, 0, 0}, 1, "locked"},
-    {"OTHER.txt", "OTHER;2026/12/13 08:05:09;locked;0;4;locked;other;lock;1.0.0.6\r\n", 95, Group::kOtherPassword,
-     {1, 0, 0, 0, 1, 0}, 0, "locked"},
-    {"UNREADPW.txt", "UNREADPW;2026/12/13 08:05:09;locked;0;4;locked;unreadable;lock;1.0.0.6\r\n", 96,
-     Group::kOtherPassword, {1, 0, 0, 0, 1, 0}, 0, "locked"},
-    {"NOTCHANGED.txt", "NOTCHANGED;2026/12/13 08:05:09;locked;22;4;locked;other;change;1.0.0.6\r\n", 97,
-     Group::kOtherPassword, {1, 0, 0, 0, 1, 0}, 0, "locked"},
-    {"UNREAD22.txt", "UNREAD22;2026/12/13 08:05:09;locked;22;4;locked;unreadable;change;1.0.0.6\r\n", 98,
-     Group::kOtherPassword, {1, 0, 0, 0, 1, 0}, 0, "locked"},
-    {"FOUND.txt", "FOUND;2026/12/13 08:05:09;locked;0;4;not locked;given;lock;1.0.0.6\r\n", 95, Group::kFoundNotLocked,
-     {1, 0, 1, 0, 0, 0}, 0, "locked"},
-    {"STALE-FOUND.txt", "STALE-FOUND;2026/12/13 08:05:09;locked;0;4;not locked;given;lock;1.0.0.6\r\n", 90,
-     Group::kFoundNotLocked, {1, 0, 1, 0, 0, 1}, 3, "locked"},
-    {"CHANGED.txt", "CHANGED;2026/12/13 08:05:09;locked;0;4;locked;given;change;1.0.0.6\r\n", 96, Group::kRest,
-     {1, 0, 0, 0, 0, 0}, 0, "locked"},
-    {"EARLIER.txt", "EARLIER;Sat 12/12/2026 9:05:01.23;locked;0;4;locked\r\n", 97, Group::kRest, {1, 0, 0, 0, 0, 0},
-     0, "locked"},
-    {"STALE.txt", "STALE;2026/12/13 08:05:09;locked;0;4;locked;given;lock;1.0.0.6\r\n", 92, Group::kRest,
-     {1, 0, 0, 0, 0, 1}, 3, "locked"},
-    {"SEVEN-DAYS.txt", "SEVEN-DAYS;2026/12/13 08:05:09;locked;0;4;locked;given;lock;1.0.0.6\r\n", 93, Group::kRest,
-     {1, 0, 0, 0, 0, 0}, 0, "locked"},
+    {"NOANSWER", Writer::k1006, "locked;0;4;locked;unknown;lock", 96, Group::kUnknown, false, 1, "locked"},
+    {"OTHER", Writer::k1006, "locked;0;4;locked;other;lock", 95, Group::kOtherPassword, false, 0, "locked"},
+    {"UNREADPW", Writer::k1006, "locked;0;4;locked;unreadable;lock", 96, Group::kOtherPassword, false, 0, "locked"},
+    {"NOTCHANGED", Writer::k1006, "locked;22;4;locked;other;change", 97, Group::kOtherPassword, false, 0, "locked"},
+    {"UNREAD22", Writer::k1006, "locked;22;4;locked;unreadable;change", 98, Group::kOtherPassword, false, 0, "locked"},
+    {"FOUND", Writer::k1006, "locked;0;4;not locked;given;lock", 95, Group::kFoundNotLocked, false, 0, "locked"},
+    {"STALE-FOUND", Writer::k1006, "locked;0;4;not locked;given;lock", 90, Group::kFoundNotLocked, true, 3, "locked"},
+    {"CHANGED", Writer::k1006, "locked;0;4;locked;given;change", 96, Group::kLockedUnderScriptPassword, false, 0, "locked"},
+    {"EARLIER", Writer::kEarlierKit, "Sat 12/12/2026 9:05:01.23;locked;0;4;locked", 97, Group::kLockedUnderScriptPassword,
+     false, 0, "locked"},
+    {"STALE", Writer::k1006, "locked;0;4;locked;given;lock", 92, Group::kLockedUnderScriptPassword, true, 3, "locked"},
+    {"SEVEN-DAYS", Writer::k1006, "locked;0;4;locked;given;lock", 93, Group::kLockedUnderScriptPassword, false, 0, "locked"},
 };
+
+std::string FileOf(const Kind& k) { return std::string(k.pc) + ".txt"; }
+
+std::string BytesOf(const Kind& k) {
+    const std::string pc = k.pc;
+    switch (k.writer) {
+    case Writer::k1006: return pc + ";2026/12/13 08:05:09;" + k.fields + ";1.0.0.6\r\n";
+    case Writer::k1008: return pc + ";2026/12/13 08:05:09;" + k.fields + ";1.0.0.8\r\n";
+    case Writer::kEarlierKit: return pc + ";" + k.fields + "\r\n";
+    case Writer::kNoKit: break;
+    }
+    return k.fields;
+}
+
+// What its row adds to the counts: its group's, the locked where its state is, the stale where it is.
+Counts AddsOf(const Kind& k) {
+    return {std::string(k.state) == "locked", k.group == Group::kNotLocked, k.group == Group::kFoundNotLocked,
+            k.group == Group::kUnknown, k.group == Group::kOtherPassword, k.stale};
+}
 
 const uint64_t kNow = testdays::Day(100);
 const unsigned kStaleDays = 7;
 
 Item ItemOf(const Kind& k) {
     Item item;
-    item.fileName = k.file;
+    item.fileName = FileOf(k);
     item.time = testdays::Day(k.day);
     std::string reason;
-    item.readable = Parse(k.file, k.bytes, &item.report, &reason);
+    item.readable = Parse(item.fileName, BytesOf(k), &item.report, &reason);
     return item;
 }
-Item Rest() {
+// REST.txt: a PC locked under the script's password, reported on day 99.
+Item LockedPc() {
     Item item;
     item.fileName = "REST.txt";
     item.time = testdays::Day(99);
     std::string reason;
-    item.readable = Parse("REST.txt", kRestLine, &item.report, &reason);
+    item.readable = Parse("REST.txt", kLockedPcLine, &item.report, &reason);
     return item;
 }
 std::vector<std::string> Order(const Summary& s) {
@@ -141,7 +150,7 @@ protected:
 
 // Every kind in one folder: the groups in order, the oldest first within each.
 TEST_F(SummaryRows, EveryKindInItsGroupAndPlace) {
-    std::vector<Item> items{Rest()};
+    std::vector<Item> items{LockedPc()};
     for (const Kind& k : kKinds) items.push_back(ItemOf(k));
     const Summary s = Summarize(items, kNow, kStaleDays);
     EXPECT_EQ(Order(s), (std::vector<std::string>{
@@ -155,11 +164,11 @@ TEST_F(SummaryRows, EveryKindInItsGroupAndPlace) {
                             "STALE.txt", "SEVEN-DAYS.txt", "CHANGED.txt", "EARLIER.txt", "REST.txt"}));
     for (const Row& row : s.rows) {
         for (const Kind& k : kKinds)
-            if (row.item.fileName == k.file) { EXPECT_EQ(row.group, k.group) << k.file; }
+            if (row.item.fileName == FileOf(k)) { EXPECT_EQ(row.group, k.group) << FileOf(k); }
     }
-    EXPECT_EQ(CountsOf(s), (Counts{13, 3, 2, 4, 4, 3}));
-    EXPECT_EQ(s.stillLocked, 1);
-    EXPECT_EQ(s.unlocked, 2);
+    EXPECT_EQ(CountsOf(s), (Counts{13, 4, 2, 3, 4, 3}));
+    EXPECT_EQ(s.Count(Group::kStillLocked), 1);
+    EXPECT_EQ(s.Count(Group::kUnlocked), 2);
     EXPECT_EQ(ExitStatus(s), 1);
     const std::string table = Table(s);
     EXPECT_EQ(table.substr(table.rfind("\r\n", table.size() - 3) + 2),
@@ -171,23 +180,24 @@ TEST_F(SummaryRows, EveryKindInItsGroupAndPlace) {
 // Each kind beside one locked PC: its group before or after it, the counts, the status. Then the
 // whole folder without it: every count less exactly what it added.
 TEST_F(SummaryRows, EachKindAloneAndEachKindLeftOut) {
-    const Counts all{13, 3, 2, 4, 4, 3};
+    const Counts all{13, 4, 2, 3, 4, 3};
     for (const Kind& k : kKinds) {
-        SCOPED_TRACE(k.file);
-        const Summary pair = Summarize({Rest(), ItemOf(k)}, kNow, kStaleDays);
-        const bool first = k.group != Group::kRest || k.day < 99;
-        EXPECT_EQ(Order(pair), first ? (std::vector<std::string>{k.file, "REST.txt"})
-                                     : (std::vector<std::string>{"REST.txt", k.file}));
-        Counts expected = k.adds;
+        SCOPED_TRACE(FileOf(k));
+        const Summary pair = Summarize({LockedPc(), ItemOf(k)}, kNow, kStaleDays);
+        const bool first = k.group != Group::kLockedUnderScriptPassword || k.day < 99;
+        EXPECT_EQ(Order(pair), first ? (std::vector<std::string>{FileOf(k), "REST.txt"})
+                                     : (std::vector<std::string>{"REST.txt", FileOf(k)}));
+        const Counts adds = AddsOf(k);
+        Counts expected = adds;
         expected.locked += 1;
         EXPECT_EQ(CountsOf(pair), expected);
         EXPECT_EQ(ExitStatus(pair), k.statusBesideALockedPc);
 
-        std::vector<Item> rest{Rest()};
+        std::vector<Item> rest{LockedPc()};
         for (const Kind& other : kKinds)
             if (&other != &k) rest.push_back(ItemOf(other));
-        const Counts without{all.locked - k.adds.locked, all.notLocked - k.adds.notLocked, all.found - k.adds.found,
-                             all.unknown - k.adds.unknown, all.other - k.adds.other, all.stale - k.adds.stale};
+        const Counts without{all.locked - adds.locked, all.notLocked - adds.notLocked, all.found - adds.found,
+                             all.unknown - adds.unknown, all.other - adds.other, all.stale - adds.stale};
         EXPECT_EQ(CountsOf(Summarize(rest, kNow, kStaleDays)), without);
     }
 }
@@ -198,14 +208,16 @@ TEST_F(SummaryRows, StateAndAgeColumns) {
     const std::map<Group, std::string> marks = {
         {Group::kNotLocked, "[X] "},     {Group::kNoReport, "[-] "},     {Group::kStillLocked, "[!] "},
         {Group::kDeviceInUse, "[U] "},   {Group::kUnknown, "[?] "},      {Group::kOtherPassword, "[*] "},
-        {Group::kFoundNotLocked, "[+] "}, {Group::kUnlocked, "[=] "},    {Group::kRest, "[o] "}};
+        {Group::kFoundNotLocked, "[+] "}, {Group::kUnlocked, "[=] "},    {Group::kLockedUnderScriptPassword, "[o] "}};
     for (const Kind& k : kKinds) {
-        SCOPED_TRACE(k.file);
+        SCOPED_TRACE(FileOf(k));
         const std::string table = Table(Summarize({ItemOf(k)}, kNow, kStaleDays));
         // Below the line of the zone and the header, each column where its header begins.
         const std::string header = LineOf(table, 1), line = LineOf(table, 2);
         ASSERT_EQ(header.find("State"), 20u);
-        EXPECT_EQ(line.substr(header.find("Age"), 5), k.adds.stale ? "stale" : "-    ") << line;
+        EXPECT_EQ(line.substr(16, 4), marks.at(k.group)) << line;
+        EXPECT_EQ(line.substr(header.find("State"), std::string(k.state).size() + 1), std::string(k.state) + " ") << line;
+        EXPECT_EQ(line.substr(header.find("Age"), 5), k.stale ? "stale" : "-    ") << line;
     }
 }
 
@@ -214,7 +226,7 @@ TEST_F(SummaryRows, StateAndAgeColumns) {
 TEST_F(SummaryRows, ExitStatusOverEveryCombination) {
     auto kind = [](const std::string& file) {
         for (const Kind& k : kKinds)
-            if (file == k.file) return k;
+            if (file == FileOf(k)) return k;
         ADD_FAILURE() << file;
         return kKinds[0];
     };
@@ -225,7 +237,7 @@ TEST_F(SummaryRows, ExitStatusOverEveryCombination) {
         if (mask & 1) items.push_back(ItemOf(notLocked));
         if (mask & 2) items.push_back(ItemOf(unknown));
         if (mask & 4) items.push_back(ItemOf(stale));
-        if (mask & 8) items.push_back(Rest());
+        if (mask & 8) items.push_back(LockedPc());
         const int expected = (mask & 3) ? 1 : (mask & 4) ? 3 : 0;
         EXPECT_EQ(ExitStatus(Summarize(items, kNow, kStaleDays)), expected);
     }
@@ -257,11 +269,11 @@ TEST_F(SummaryRows, CsvDefusesEveryFormulaStart) {
 // not locked, counted apart and in the status; a report of a PC not on it is marked. Names match in either
 // case, as Windows' do.
 TEST_F(SummaryRows, PcsOfTheListWithoutAReport) {
-    std::vector<Item> items{Rest()};
+    std::vector<Item> items{LockedPc()};
     std::vector<std::string> expected{"rest", "GHOST1", "ghost2"};
     for (const Kind& k : kKinds) {
         items.push_back(ItemOf(k));
-        const std::string file = k.file;
+        const std::string file = FileOf(k);
         if (file != "FOUND.txt") expected.push_back(file.substr(0, file.size() - 4));
     }
     const Summary s = Summarize(items, kNow, kStaleDays, &expected);
@@ -269,8 +281,8 @@ TEST_F(SummaryRows, PcsOfTheListWithoutAReport) {
     EXPECT_EQ(s.rows[4].item.fileName, "GHOST1");
     EXPECT_EQ(s.rows[5].item.fileName, "ghost2");
     EXPECT_EQ(s.rows[5].group, Group::kNoReport);
-    EXPECT_EQ(CountsOf(s), (Counts{13, 3, 2, 4, 4, 3})) << "the reports count as they did";
-    EXPECT_EQ(s.noReport, 2);
+    EXPECT_EQ(CountsOf(s), (Counts{13, 4, 2, 3, 4, 3})) << "the reports count as they did";
+    EXPECT_EQ(s.Count(Group::kNoReport), 2);
     EXPECT_EQ(s.notListed, 1);
     const std::string table = Table(s);
     EXPECT_EQ(table.substr(table.rfind("\r\n", table.size() - 3) + 2),
@@ -284,9 +296,9 @@ TEST_F(SummaryRows, PcsOfTheListWithoutAReport) {
 
     // Only a missing PC, beside locked ones: not all locked.
     const std::vector<std::string> one{"REST", "GHOST1"};
-    EXPECT_EQ(ExitStatus(Summarize({Rest()}, kNow, kStaleDays, &one)), 1);
+    EXPECT_EQ(ExitStatus(Summarize({LockedPc()}, kNow, kStaleDays, &one)), 1);
     const std::vector<std::string> all{"REST"};
-    EXPECT_EQ(ExitStatus(Summarize({Rest()}, kNow, kStaleDays, &all)), 0);
+    EXPECT_EQ(ExitStatus(Summarize({LockedPc()}, kNow, kStaleDays, &all)), 0);
 }
 
 // Who unlocked a PC not locked, or found not locked at its start: from its report's records,
@@ -428,7 +440,7 @@ TEST_F(SummaryRows, AReportUnderItsNameInAnyCase) {
     const Summary s = Summarize(items, kNow, kStaleDays, &list);
     EXPECT_EQ(s.rows.size(), 3u);
     EXPECT_EQ(s.locked, 3);
-    EXPECT_EQ(s.noReport, 0);
+    EXPECT_EQ(s.Count(Group::kNoReport), 0);
     EXPECT_EQ(ExitStatus(s), 0);
     Report r;
     std::string reason;
@@ -469,12 +481,12 @@ TEST_F(SummaryRows, AReportDatedAheadIsNeverAllWell) {
     };
     for (const Offset& o : offsets) {
         SCOPED_TRACE(o.name);
-        Item item = Rest();
+        Item item = LockedPc();
         item.fileName = "AHEAD.txt";
         item.time = static_cast<uint64_t>(static_cast<int64_t>(kNow) + o.ahead);
         std::string reason;
         ASSERT_TRUE(Parse("AHEAD.txt", "AHEAD;2026/12/13 08:05:09;locked;0;4;locked;given;lock;1.0.0.6\r\n", &item.report, &reason));
-        Item rest = Rest();
+        Item rest = LockedPc();
         rest.time = kNow;
         const Summary s = Summarize({item, rest}, kNow, o.days);
         const Row& row = s.rows[0].item.fileName == "AHEAD.txt" ? s.rows[0] : s.rows[1];
@@ -507,7 +519,7 @@ TEST_F(SummaryRows, APcClockAheadIsNeverAllWell) {
     };
     for (const auto& c : clocks) {
         SCOPED_TRACE(c.clock);
-        Item item = Rest();
+        Item item = LockedPc();
         item.fileName = "AHEAD.txt";
         item.time = kNow;
         std::string reason;
@@ -519,7 +531,7 @@ TEST_F(SummaryRows, APcClockAheadIsNeverAllWell) {
         EXPECT_EQ(ExitStatus(s), c.future ? 3 : 0);
         EXPECT_EQ(FieldsOf(s.rows.at(0)).age, c.future ? "future" : "-");
     }
-    Item earliest = Rest();
+    Item earliest = LockedPc();
     earliest.fileName = "EARLIEST.txt";
     earliest.time = kNow;
     std::string reason;
