@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Checks the docs' exit-status tables against Kovalith's contract as the program itself prints it (tests/contract_table.cpp): which statuses exist, and which runs each belongs to."""
+"""Checks the docs' exit-status tables against the contract as the program itself prints it (tests/contract_table.cpp): Kovalith's statuses and the runs each belongs to, the kit's, and the summary's."""
 import re
 import subprocess
 import sys
@@ -10,15 +10,17 @@ import sys
 KIT_PASSES_ON = ("/S:", "/U:", "/T:", "/I:")
 
 root, program = sys.argv[1], sys.argv[2]
-runs, kit = {}, set()
+runs, kit, summary = {}, set(), set()
 for line in subprocess.run([program], check=True, capture_output=True, text=True).stdout.splitlines():
     words = line.split()
     if words[0] == "run":
         runs[words[1]] = {int(w) for w in words[2:]}
     elif words[0] == "kit":
         kit = {int(w) for w in words[1:]}
-if len(runs) < 7 or not kit:
-    sys.exit("the contract's table is not whole: %r %r" % (runs, kit))
+    elif words[0] == "summary":
+        summary = {int(w) for w in words[1:]}
+if len(runs) < 7 or not kit or not summary:
+    sys.exit("the contract's table is not whole: %r %r %r" % (runs, kit, summary))
 answered = set().union(*runs.values())
 errors = []
 
@@ -138,6 +140,20 @@ if len(rollout) != 1:
     errors.append("docs/fleet-rollout.md: %d tables of the kit's statuses, not one" % len(rollout))
 else:
     check_kit_table("docs/fleet-rollout.md", rollout[0], others=False)
+
+# The summary's statuses, in one sentence of the summary's page: "Exit status: 0 all locked; 1 some
+# not locked, ...; 7 the `/EXPECT:` list ...". Each status is said once, and none else.
+sentence = re.search(r"Exit status: (0 .*?)A relative folder", read("docs/fleet-summary.md"), re.S)
+if not sentence:
+    errors.append("docs/fleet-summary.md: the summary's exit statuses not found")
+else:
+    said = [int(n) for n in re.findall(r"(?:^|; )(\d+) ", " ".join(sentence.group(1).split()))]
+    for status in sorted(set(said) - summary):
+        errors.append("docs/fleet-summary.md: summary status %d is none of the summary's" % status)
+    for status in sorted(summary - set(said)):
+        errors.append("docs/fleet-summary.md: the summary's status %d is not said" % status)
+    for status in sorted({n for n in said if said.count(n) > 1}):
+        errors.append("docs/fleet-summary.md: summary status %d said twice" % status)
 
 ja = read("docs/ja/README-ja.txt").splitlines()
 heads = [n for n, line in enumerate(ja) if line.startswith("終了コード（")]
