@@ -32,6 +32,9 @@ SURFACE_SPLIT = [
     "store/lock_key.cpp", "store/lock_places.h", "store/lock_places.cpp",  # the lock's key and where earlier versions kept it
     "store/stored_password.cpp", "store/first_version.cpp",  # Pass as written and as read
     "store/change_records.cpp", "store/registry_values.h",  # the records and the end; the values' bytes
+    "contract/fleet.h", "contract/fleet.cpp",  # the kit's and the summary's statuses, what the kit takes
+    "fleet/calendar.cpp", "fleet/computer_name.cpp",  # the reports' times and names
+    "fleet/password_file.cpp",  # the password files the start-up run reads
 ]
 
 
