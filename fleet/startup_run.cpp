@@ -1,8 +1,6 @@
 // The startup script's run on one PC, over the platform layer: Kovalith.exe is a child whose exit status is the one interface.
 #include "fleet/startup_run.h"
 
-#include <cctype>
-#include <cstdio>
 
 #include "contract/fleet.h"
 #include "fleet/calendar.h"

@@ -13,8 +13,6 @@
 namespace fleet {
 namespace {
 
-// What the roll-out asked decides: a lock or a change wants the PC locked (under the script's
-// password), an unlock wants it open.
 // Whether the report's PC keeps an end still to come at `now`: not locked until then, on purpose.
 bool UntilToCome(const Item& item, uint64_t now) {
     uint64_t end = 0;
