@@ -37,10 +37,10 @@ bool Recognised(const std::string& argument) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     fixture::Reset();
-    ui_native::Reset();
-    sys::native::Reset();
-    files::native::Reset();
-    tasks::native::Reset();
+    ui_standin::Reset();
+    sys::standin::Reset();
+    files::standin::Reset();
+    tasks::standin::Reset();
     int state = data[0] & 3;
     if (state == 0) fixture::RemoveKey(reg::kMachine, fixture::kUsbStorKey);
     else fixture::SetStart(state == 1 ? 3 : 4);
@@ -57,13 +57,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         args.push_back(at <= rest.size() ? rest.substr(at, end - at) : std::string());
         at = end + 1;
     }
-    sys::native::TheSystem().args = args;
+    sys::standin::TheSystem().args = args;
 
     CLockDlg dlg;  // its initialisation runs the command line
     dlg.DoModal();
 
-    const std::string& printed = sys::native::TheSystem().console;
-    Check(ui_native::TheDesktop().boxes.empty());
+    const std::string& printed = sys::standin::TheSystem().console;
+    Check(ui_standin::TheDesktop().boxes.empty());
     Check(!dlg.m_bCommandLine);
     Check(printed.empty() || printed == kUsage || printed == "Device is Locked\n" || printed == "Device is unLocked\n" ||
           printed == "Device is Locked, but a USB storage device in use stays usable until it is removed\n" ||

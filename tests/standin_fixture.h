@@ -18,17 +18,17 @@ class StandInTest : public ::testing::Test {
 protected:
     void SetUp() override {
         fixture::Reset();
-        ui_native::Reset();
+        ui_standin::Reset();
 #ifndef _WIN32
         // On Windows the operation tests run against the real system calls and event log.
-        sys::native::Reset();
-        evlog::native::Reset();
+        sys::standin::Reset();
+        evlog::standin::Reset();
         // A PC as the relock finds it: Program Files, this program on the share, the Task
         // Scheduler running with no task.
-        files::native::Reset();
-        files::native::MakeFolder("C:\\Program Files");
-        files::native::Put("\\\\server\\kovalith\\Kovalith.exe", "MZ kovalith");
-        tasks::native::Reset();
+        files::standin::Reset();
+        files::standin::MakeFolder("C:\\Program Files");
+        files::standin::Put("\\\\server\\kovalith\\Kovalith.exe", "MZ kovalith");
+        tasks::standin::Reset();
 #endif
     }
     void TearDown() override {
@@ -43,7 +43,7 @@ protected:
     // dialog ended before the operator was reached, so assertions inside `operate` always count.
     static intptr_t RunMain(CLockDlg& dlg, const std::function<void(CLockDlg&)>& operate) {
         bool ran = false;
-        ui_native::TheDesktop().onModal = [&](CDialog& d) {
+        ui_standin::TheDesktop().onModal = [&](CDialog& d) {
             if (&d != &dlg) return;
             ran = true;
             operate(dlg);
@@ -57,7 +57,7 @@ protected:
     // dialog that ends in its initialisation (a gate, the command line) never reaches it.
     static bool ReachesOperator(CDialog& dlg, intptr_t* result = nullptr) {
         bool reached = false;
-        ui_native::TheDesktop().onModal = [&](CDialog&) { reached = true; };
+        ui_standin::TheDesktop().onModal = [&](CDialog&) { reached = true; };
         intptr_t r = dlg.DoModal();
         if (result) *result = r;
         return reached;

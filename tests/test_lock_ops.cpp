@@ -38,7 +38,7 @@ protected:
         int n = dlg.GetDlgItemText(id, buffer, sizeof buffer);
         return std::string(buffer, static_cast<size_t>(n));
     }
-    static bool Ended(const CLockDlg& dlg) { return ui_native::WindowOf(dlg)->ended; }
+    static bool Ended(const CLockDlg& dlg) { return ui_standin::WindowOf(dlg)->ended; }
     static void Type(CLockDlg& dlg, const std::string& text) { dlg.SetDlgItemText(IDC_PASSWORD, text.c_str()); }
     static void Silent(CLockDlg& dlg, const std::string& password) {
         dlg.m_bCommandLine = true;
@@ -46,7 +46,7 @@ protected:
         std::memcpy(dlg.m_szCmdPassword, password.data(), password.size());
     }
 
-    const std::vector<ui_native::MessageBoxShown>& Boxes() { return ui_native::TheDesktop().boxes; }
+    const std::vector<ui_standin::MessageBoxShown>& Boxes() { return ui_standin::TheDesktop().boxes; }
     void ExpectOneBox(const std::string& text, const std::string& caption, unsigned type) {
         ASSERT_EQ(Boxes().size(), 1u);
         EXPECT_EQ(Boxes()[0].text, text);
@@ -79,7 +79,7 @@ TEST_P(FromTheDialogs, ChangeTheStateReportAndEnd) {
     fixture::SetStart(static_cast<uint32_t>(c.startBefore));
     intptr_t result = Run([&](CLockDlg& dlg) {
         Type(dlg, "secret");
-        ui_native::Click(dlg, c.button);
+        ui_standin::Click(dlg, c.button);
         EXPECT_EQ(Text(dlg, IDC_STATUS), c.status);
         EXPECT_EQ(Text(dlg, IDC_PASSWORD), "");
         EXPECT_TRUE(Ended(dlg));
@@ -109,7 +109,7 @@ TEST_F(LockOps, KeepRunningOneLeavesTheDialogOpenForTheNextOperation) {
         for (const Step& step : steps) {
             SCOPED_TRACE(step.status);
             Type(dlg, "secret");
-            ui_native::Click(dlg, step.button);
+            ui_standin::Click(dlg, step.button);
             EXPECT_FALSE(Ended(dlg));
             EXPECT_EQ(Text(dlg, IDC_STATUS), step.status);
             EXPECT_EQ(Text(dlg, IDC_PASSWORD), "");
@@ -128,7 +128,7 @@ TEST_F(LockOps, KeepRunningOtherThanOneEndsTheDialog) {
         CLockRegistry().SaveKeepRunning(value);
         Run([&](CLockDlg& dlg) {
             Type(dlg, "pw");
-            ui_native::Click(dlg, IDC_LOCK);
+            ui_standin::Click(dlg, IDC_LOCK);
             EXPECT_TRUE(Ended(dlg)) << value;
         });
     }
@@ -148,7 +148,7 @@ TEST_P(BothOperations, AlreadyInTheStateAskedDoesNothing) {
     fixture::SetStart(static_cast<uint32_t>(GetParam().state));
     Run([&](CLockDlg& dlg) {
         Type(dlg, "typed");
-        ui_native::Click(dlg, GetParam().button);
+        ui_standin::Click(dlg, GetParam().button);
         EXPECT_FALSE(Ended(dlg));
         EXPECT_EQ(Text(dlg, IDC_PASSWORD), "typed");
     });
@@ -173,7 +173,7 @@ TEST_F(LockOps, OtherStatesLetBothOperationsGoAhead) {
             else fixture::SetStart(static_cast<uint32_t>(state));
             Run([&](CLockDlg& dlg) {
                 Type(dlg, "pw");
-                ui_native::Click(dlg, lock ? IDC_LOCK : IDC_UNLOCK);
+                ui_standin::Click(dlg, lock ? IDC_LOCK : IDC_UNLOCK);
             });
             EXPECT_EQ(fixture::Start(), lock ? 4 : 3);
         }
@@ -194,7 +194,7 @@ TEST_P(EmptyBoxes, AreRefusedAndTheDialogStays) {
     const EmptyBox& c = GetParam();
     fixture::SetStart(static_cast<uint32_t>(c.state));
     Run([&](CLockDlg& dlg) {
-        ui_native::Click(dlg, c.button);
+        ui_standin::Click(dlg, c.button);
         EXPECT_FALSE(Ended(dlg));
     });
     ExpectOneBox(c.text, c.caption, MB_ICONERROR);
@@ -224,7 +224,7 @@ TEST_P(WithoutTheUsbStorKey, ReportsTheFailureAndKeepsTheDialog) {
     fixture::RemoveKey(reg::kMachine, fixture::kUsbStorKey);
     Run([&](CLockDlg& dlg) {
         Type(dlg, c.typed);
-        ui_native::Click(dlg, c.button);
+        ui_standin::Click(dlg, c.button);
         EXPECT_FALSE(Ended(dlg));
         if (c.button == IDC_LOCK) {
             EXPECT_EQ(Text(dlg, IDC_STATUS), kUnlocked) << "a failed lock must not show the lock";
@@ -248,7 +248,7 @@ TEST_F(LockOps, WrongPasswordEndsTheDialogEvenWithKeepRunning) {
     fixture::SetStart(4);
     intptr_t result = Run([&](CLockDlg& dlg) {
         Type(dlg, "wrong");
-        ui_native::Click(dlg, IDC_UNLOCK);
+        ui_standin::Click(dlg, IDC_UNLOCK);
         EXPECT_TRUE(Ended(dlg));
     });
     EXPECT_EQ(result, 0);
@@ -263,11 +263,11 @@ TEST_F(LockOps, ARefusedPasswordThenTheRightOneEndsWithZero) {
     fixture::SetStart(4);
     Run([&](CLockDlg& dlg) {
         Type(dlg, std::string(128, 'k'));
-        ui_native::Click(dlg, IDC_UNLOCK);
+        ui_standin::Click(dlg, IDC_UNLOCK);
         EXPECT_EQ(dlg.m_nExitCode, 6);
         EXPECT_FALSE(Ended(dlg));
         Type(dlg, "right");
-        ui_native::Click(dlg, IDC_UNLOCK);
+        ui_standin::Click(dlg, IDC_UNLOCK);
     });
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(fixture::Start(), 3);
@@ -280,7 +280,7 @@ TEST_F(LockOps, WithNoStoredPasswordNoTypedPasswordUnlocks) {
     fixture::SetStart(4);
     Run([&](CLockDlg& dlg) {
         Type(dlg, "anything");
-        ui_native::Click(dlg, IDC_UNLOCK);
+        ui_standin::Click(dlg, IDC_UNLOCK);
     });
     ExpectOneBox(kU2, kFailed, MB_ICONERROR);
     EXPECT_EQ(fixture::Start(), 4);
@@ -292,7 +292,7 @@ TEST_F(LockOps, PrefixOfThePasswordDoesNotUnlock) {
     for (const char* guess : {"a", "a\xfc", "a\xfc" "b"}) {
         Run([&](CLockDlg& dlg) {
             Type(dlg, guess);
-            ui_native::Click(dlg, IDC_UNLOCK);
+            ui_standin::Click(dlg, IDC_UNLOCK);
         });
         EXPECT_EQ(fixture::Start(), 4) << guess;
     }
@@ -316,12 +316,12 @@ TEST_P(Refusals, LockAndUnlockAlikeKeepTheDialogOpen) {
     std::string pass = fixture::RawPass();
     for (bool lock : {true, false}) {
         SCOPED_TRACE(lock ? "lock" : "unlock");
-        ui_native::Reset();
+        ui_standin::Reset();
         fixture::SetStart(lock ? 3 : 4);
         Run([&](CLockDlg& dlg) {
             Type(dlg, c.typed);
-            ui_native::WindowOf(dlg.GetDlgItem(IDC_PASSWORD))->textInexact = !c.exact;
-            ui_native::Click(dlg, lock ? IDC_LOCK : IDC_UNLOCK);
+            ui_standin::WindowOf(dlg.GetDlgItem(IDC_PASSWORD))->textInexact = !c.exact;
+            ui_standin::Click(dlg, lock ? IDC_LOCK : IDC_UNLOCK);
             EXPECT_FALSE(Ended(dlg));
             EXPECT_EQ(Text(dlg, IDC_PASSWORD), c.typed);
         });
@@ -340,24 +340,24 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A dialog run tells a script that waited for it what the last lock or unlock came to.
 TEST_F(LockOps, DialogRunReportsTheLastOperation) {
-    Run([&](CLockDlg& dlg) { ui_native::Click(dlg, IDOK); });
+    Run([&](CLockDlg& dlg) { ui_standin::Click(dlg, IDOK); });
     EXPECT_EQ(exitCode, kExitOk) << "nothing asked";
 
     Run([&](CLockDlg& dlg) {
         Type(dlg, "pw");
-        ui_native::Click(dlg, IDC_LOCK);
+        ui_standin::Click(dlg, IDC_LOCK);
     });
     EXPECT_EQ(exitCode, kExitOk) << "locked";
 
     Run([&](CLockDlg& dlg) {
         Type(dlg, "px");
-        ui_native::Click(dlg, IDC_UNLOCK);
+        ui_standin::Click(dlg, IDC_UNLOCK);
     });
     EXPECT_EQ(exitCode, kExitWrongPassword) << "U2";
 
     Run([&](CLockDlg& dlg) {
         Type(dlg, "pw");
-        ui_native::Click(dlg, IDC_UNLOCK);
+        ui_standin::Click(dlg, IDC_UNLOCK);
     });
     EXPECT_EQ(exitCode, kExitOk) << "unlocked";
 }
@@ -389,8 +389,8 @@ TEST_P(Sequences, EndWithTheStatusOfTheLastOperation) {
             if (step.startBefore == kNoKey) fixture::RemoveKey(reg::kMachine, fixture::kUsbStorKey);
             else if (step.startBefore != kAsLeft) fixture::SetStart(static_cast<uint32_t>(step.startBefore));
             Type(dlg, step.typed);
-            ui_native::WindowOf(dlg.GetDlgItem(IDC_PASSWORD))->textInexact = !step.exact;
-            ui_native::Click(dlg, step.button);
+            ui_standin::WindowOf(dlg.GetDlgItem(IDC_PASSWORD))->textInexact = !step.exact;
+            ui_standin::Click(dlg, step.button);
             ++done;
         }
         EXPECT_EQ(Ended(dlg), GetParam().ended);
@@ -433,13 +433,13 @@ TEST_P(AcceptedPasswords, LockAndUnlockWithExactlyThemselves) {
     const std::string& password = GetParam().password;
     Run([&](CLockDlg& dlg) {
         Type(dlg, password);
-        ui_native::Click(dlg, IDC_LOCK);
+        ui_standin::Click(dlg, IDC_LOCK);
     });
     EXPECT_EQ(fixture::Start(), 4);
     EXPECT_EQ(StoredPassword(), password);
     Run([&](CLockDlg& dlg) {
         Type(dlg, password);
-        ui_native::Click(dlg, IDC_UNLOCK);
+        ui_standin::Click(dlg, IDC_UNLOCK);
     });
     EXPECT_EQ(fixture::Start(), 3);
 }
@@ -481,10 +481,10 @@ TEST_F(LockOps, SilentEmptyPasswordLocksAndOnlyASilentEmptyUnlockMatches) {
     EXPECT_EQ(fixture::Start(), 4);
     EXPECT_EQ(fixture::RawPass(), "");
 
-    Run([&](CLockDlg& dlg) { ui_native::Click(dlg, IDC_UNLOCK); });
+    Run([&](CLockDlg& dlg) { ui_standin::Click(dlg, IDC_UNLOCK); });
     Run([&](CLockDlg& dlg) {
         Type(dlg, "x");
-        ui_native::Click(dlg, IDC_UNLOCK);
+        ui_standin::Click(dlg, IDC_UNLOCK);
     });
     EXPECT_EQ(fixture::Start(), 4);
     Run([&](CLockDlg& dlg) {

@@ -5,7 +5,7 @@
 
 #include "res/strings.h"
 
-namespace ui_native {
+namespace ui_standin {
 
 Desktop& TheDesktop() {
     static Desktop desktop;
@@ -25,10 +25,10 @@ void Click(CDialog& dialog, int id) {
     if (!WindowOf(dialog)->ended) dialog.DispatchCommand(static_cast<unsigned>(id), BN_CLICKED);
 }
 
-}  // namespace ui_native
+}  // namespace ui_standin
 
-using ui_native::Window;
-using ui_native::WindowOf;
+using ui_standin::Window;
+using ui_standin::WindowOf;
 
 CString AfxLoadString(unsigned id) {
     const char* text = FindResourceString(id);
@@ -36,7 +36,7 @@ CString AfxLoadString(unsigned id) {
 }
 
 int CWnd::MessageBox(const char* text, const char* caption, unsigned type) {
-    ui_native::Desktop& desktop = ui_native::TheDesktop();
+    ui_standin::Desktop& desktop = ui_standin::TheDesktop();
     desktop.boxes.push_back({text, caption, type, m_hWnd});
     if (desktop.onMessageBox) desktop.onMessageBox(desktop.boxes.back());
     return IDOK;
@@ -76,17 +76,17 @@ CWnd CWnd::GetDlgItem(int id) const {
 }
 
 intptr_t CDialog::DoModal() {
-    if (ui_native::TheDesktop().failCreate) return -1;
+    if (ui_standin::TheDesktop().failCreate) return -1;
     Window window;
     window.templateId = m_nIDTemplate;
     CWnd* owner = GetOwnerForModal();
     window.owner = owner ? owner->m_hWnd : nullptr;
-    if (ui_native::TheDesktop().noSystemMenu) window.systemMenu.clear();
-    ui_native::TheDesktop().ran.push_back(m_nIDTemplate);
-    ui_native::TheDesktop().ranOwners.push_back(window.owner);
+    if (ui_standin::TheDesktop().noSystemMenu) window.systemMenu.clear();
+    ui_standin::TheDesktop().ran.push_back(m_nIDTemplate);
+    ui_standin::TheDesktop().ranOwners.push_back(window.owner);
     m_hWnd = &window;
     OnInitDialog();
-    if (!window.ended && ui_native::TheDesktop().onModal) ui_native::TheDesktop().onModal(*this);
+    if (!window.ended && ui_standin::TheDesktop().onModal) ui_standin::TheDesktop().onModal(*this);
     if (!window.ended) EndDialog(IDCANCEL);
     m_hWnd = nullptr;
     return window.result;
@@ -100,20 +100,20 @@ void CDialog::EndDialog(intptr_t result) {
     w->result = result;
 }
 
-void* AfxLoadIcon(unsigned id) { return ui_native::IconFor(id); }
+void* AfxLoadIcon(unsigned id) { return ui_standin::IconFor(id); }
 
 void AfxGetIconSize(int* cx, int* cy) {
-    *cx = ui_native::TheDesktop().iconWidth;
-    *cy = ui_native::TheDesktop().iconHeight;
+    *cx = ui_standin::TheDesktop().iconWidth;
+    *cy = ui_standin::TheDesktop().iconHeight;
 }
 
 int AfxMessageBox(const char* text, unsigned type) {
-    ui_native::TheDesktop().boxes.push_back({text, "Kovalith", AfxMessageBoxType(type), nullptr});
+    ui_standin::TheDesktop().boxes.push_back({text, "Kovalith", AfxMessageBoxType(type), nullptr});
     return IDOK;
 }
 
 BOOL CMenu::AppendMenu(unsigned flags, uintptr_t id, const char* text) {
-    auto* menu = static_cast<std::vector<ui_native::MenuItem>*>(m_hMenu);
+    auto* menu = static_cast<std::vector<ui_standin::MenuItem>*>(m_hMenu);
     if (!menu) return FALSE;
     menu->push_back({flags, id, text ? text : ""});
     return TRUE;

@@ -9,7 +9,7 @@
 
 #include "platform/dialog.h"
 
-namespace ui_native {
+namespace ui_standin {
 
 // A window of the stand-in: a dialog, or a control that the dialog's code has touched.
 struct MenuItem {
@@ -76,4 +76,4 @@ Window* WindowOf(const CWnd& wnd);
 // The stand-in's icon for a resource id.
 void* IconFor(unsigned id);
 
-}  // namespace ui_native
+}  // namespace ui_standin

@@ -7,7 +7,7 @@
 
 namespace evlog {
 
-namespace native {
+namespace standin {
 
 Log& TheLog() {
     static Log log;
@@ -16,12 +16,12 @@ Log& TheLog() {
 
 void Reset() { TheLog() = Log(); }
 
-}  // namespace native
+}  // namespace standin
 
-Registration QueryRegistration() { return native::TheLog().registration; }
+Registration QueryRegistration() { return standin::TheLog().registration; }
 
 long Register() {
-    native::Log& log = native::TheLog();
+    standin::Log& log = standin::TheLog();
     if (log.registerError) return log.registerError;
     ++log.registrations;
     log.registration.registered = log.registration.fileExists = log.registration.fileCurrent = true;
@@ -29,12 +29,12 @@ long Register() {
 }
 
 long Report(Type type, uint32_t id, const char* const* strings, size_t count) {
-    native::Log& log = native::TheLog();
+    standin::Log& log = standin::TheLog();
     if (log.reportError) return log.reportError;
     // The contract Windows holds the program to: no more strings than the call takes, and a
     // string too long for its buffer arrives empty.
     if (count > kMaxStrings) return errors::kInvalidParameter;
-    native::Event event{type, id, {log.account}};
+    standin::Event event{type, id, {log.account}};
     for (size_t i = 0; i < count; ++i)
         event.strings.push_back(std::strlen(strings[i]) < kMaxString ? strings[i] : "");
     log.events.push_back(event);

@@ -6,7 +6,7 @@
 #include "platform/event_log.h"
 
 namespace evlog {
-namespace native {
+namespace standin {
 
 struct Event {
     Type type;
@@ -27,5 +27,5 @@ struct Log {
 Log& TheLog();
 void Reset();
 
-}  // namespace native
+}  // namespace standin
 }  // namespace evlog

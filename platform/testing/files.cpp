@@ -8,7 +8,7 @@
 #include "platform/system.h"
 
 namespace files {
-namespace native {
+namespace standin {
 
 Disk& TheDisk() {
     static Disk disk;
@@ -17,7 +17,7 @@ Disk& TheDisk() {
 
 void Reset() { TheDisk() = Disk(); }
 
-}  // namespace native
+}  // namespace standin
 
 namespace {
 
@@ -68,23 +68,23 @@ bool EndsWith(const std::string& name, const std::string& suffix) {
 
 // A file is written at the stand-in system's moment: 2026/12/13 08:05:09 in Japan (its local
 // time), 2026/12/12 23:05:09 UTC.
-uint64_t Stamp() { return native::TheDisk().now ? native::TheDisk().now : 134415903090000000ull; }
+uint64_t Stamp() { return standin::TheDisk().now ? standin::TheDisk().now : 134415903090000000ull; }
 
 long Write(const std::string& path, const std::string& bytes) {
-    native::Disk& disk = native::TheDisk();
+    standin::Disk& disk = standin::TheDisk();
     std::string folded = Fold(path), parent = Parent(folded);
     if (!disk.folders.count(parent)) return kPathNotFound;
     if (disk.folders.count(folded)) return errors::kAccessDenied;  // a folder of that name
     if (disk.unwritable.count(parent)) return errors::kAccessDenied;
     auto it = disk.files.find(folded);
     std::string name = it != disk.files.end() ? it->second.name : path.substr(Separators(path).back() + 1);
-    disk.files[folded] = native::File{bytes, Stamp(), name};
+    disk.files[folded] = standin::File{bytes, Stamp(), name};
     return 0;
 }
 
 }  // namespace
 
-namespace native {
+namespace standin {
 
 void MakeFolder(const std::string& path) {
     std::string folded = Fold(path);
@@ -105,11 +105,11 @@ std::string Get(const std::string& path) {
     return it == TheDisk().files.end() ? std::string("<missing>") : it->second.bytes;
 }
 
-}  // namespace native
+}  // namespace standin
 
 long List(const std::string& folder, const char* suffix, std::vector<Entry>* entries) {
     entries->clear();
-    const native::Disk& disk = native::TheDisk();
+    const standin::Disk& disk = standin::TheDisk();
     std::string folded = Fold(folder);
     // A file listed as a folder: Windows (and Wine) fail the pattern "FILE\*" as no valid name.
     if (disk.files.count(folded)) return kInvalidName;
@@ -141,7 +141,7 @@ bool Resolve(const std::string& path, std::string* full) {
         if (!sys::LeadByte(static_cast<unsigned char>(path[i])) &&
             (static_cast<unsigned char>(path[i]) < 0x20 || std::string("\"<>|*?").find(path[i]) != std::string::npos))
             return false;
-    std::string whole = IsFullPath(path) ? path : Join(native::TheDisk().current, path);
+    std::string whole = IsFullPath(path) ? path : Join(standin::TheDisk().current, path);
     // "." and ".." taken away, as Windows does.
     const bool unc = whole.size() > 1 && whole[0] == '\\' && whole[1] == '\\';
     std::vector<std::string> parts;
@@ -182,7 +182,7 @@ std::string Join(const std::string& folder, const std::string& name) {
 }
 
 long Read(const std::string& path, size_t limit, std::string* bytes) {
-    native::Disk& disk = native::TheDisk();
+    standin::Disk& disk = standin::TheDisk();
     auto it = disk.files.find(Fold(path));
     if (it == disk.files.end()) return errors::kFileNotFound;
     *bytes = it->second.bytes.substr(0, limit);
@@ -191,29 +191,29 @@ long Read(const std::string& path, size_t limit, std::string* bytes) {
 }
 
 long Replace(const std::string& path, const std::string& bytes) {
-    if (!native::TheDisk().ownLocks.empty()) ++native::TheDisk().heldWhileReplacing;
+    if (!standin::TheDisk().ownLocks.empty()) ++standin::TheDisk().heldWhileReplacing;
     long rc = Write(path + ".tmp", bytes);
     if (rc != 0) return rc;
-    native::Disk& disk = native::TheDisk();
+    standin::Disk& disk = standin::TheDisk();
     disk.files.erase(Fold(path + ".tmp"));
     return Write(path, bytes);
 }
 
 long Copy(const std::string& from, const std::string& to) {
-    auto it = native::TheDisk().files.find(Fold(from));
-    if (it == native::TheDisk().files.end()) return errors::kFileNotFound;
+    auto it = standin::TheDisk().files.find(Fold(from));
+    if (it == standin::TheDisk().files.end()) return errors::kFileNotFound;
     std::string bytes = it->second.bytes;
     return Replace(to, bytes);
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
-    return Fold(a) == Fold(b) && native::TheDisk().files.count(Fold(a)) > 0;
+    return Fold(a) == Fold(b) && standin::TheDisk().files.count(Fold(a)) > 0;
 }
 
-bool FileExists(const std::string& path) { return native::TheDisk().files.count(Fold(path)) != 0; }
+bool FileExists(const std::string& path) { return standin::TheDisk().files.count(Fold(path)) != 0; }
 
 long Remove(const std::string& path) {
-    native::Disk& disk = native::TheDisk();
+    standin::Disk& disk = standin::TheDisk();
     const std::string folded = Fold(path);
     if (!disk.files.count(folded)) return errors::kFileNotFound;
     if (disk.undeletable.count(folded) || disk.unwritable.count(Parent(folded))) return errors::kAccessDenied;
@@ -223,7 +223,7 @@ long Remove(const std::string& path) {
 
 // The stand-in takes no time: a lock another holds is never let go within the wait.
 long HeldFile::Open(const std::string& path, unsigned) {
-    native::Disk& disk = native::TheDisk();
+    standin::Disk& disk = standin::TheDisk();
     const std::string folded = Fold(path);
     if (m_handle) return errors::kInvalidParameter;
     if (!disk.folders.count(Parent(folded))) return kPathNotFound;
@@ -235,20 +235,20 @@ long HeldFile::Open(const std::string& path, unsigned) {
 }
 
 HeldFile::~HeldFile() {
-    if (m_handle) native::TheDisk().ownLocks.erase(m_path);
+    if (m_handle) standin::TheDisk().ownLocks.erase(m_path);
 }
-bool FolderExists(const std::string& path) { return native::TheDisk().folders.count(Fold(path)) != 0; }
+bool FolderExists(const std::string& path) { return standin::TheDisk().folders.count(Fold(path)) != 0; }
 
 long MakeAdministratorsFolder(const std::string& path, std::string* movedTo) {
     if (movedTo) movedTo->clear();
-    native::Disk& disk = native::TheDisk();
+    standin::Disk& disk = standin::TheDisk();
     std::string folded = Fold(path);
     if (!disk.folders.count(Parent(folded))) return kPathNotFound;
     if (disk.folders.count(folded) && !disk.adminFolders.count(folded)) {
         // Another's folder: aside, with what it holds, unless a handle on it keeps it in place.
         if (disk.held.count(folded)) return errors::kSharingViolation;
         const std::string aside = path + ".00000001.00000002.old", asideFolded = Fold(aside);
-        std::map<std::string, native::File> moved;
+        std::map<std::string, standin::File> moved;
         for (auto it = disk.files.begin(); it != disk.files.end();) {
             if (Parent(it->first) == folded) {
                 moved[asideFolded + it->first.substr(folded.size())] = it->second;
@@ -275,7 +275,7 @@ long MakeAdministratorsFolder(const std::string& path, std::string* movedTo) {
 }  // namespace files
 
 namespace proc {
-namespace native {
+namespace standin {
 
 Children& TheChildren() {
     static Children children;
@@ -284,14 +284,14 @@ Children& TheChildren() {
 
 void Reset() { TheChildren() = Children(); }
 
-}  // namespace native
+}  // namespace standin
 
 long Run(const std::string& program, const std::vector<std::string>& arguments, uint32_t, uint32_t* status) {
-    native::Children& children = native::TheChildren();
+    standin::Children& children = standin::TheChildren();
     if (!children.program || !files::FileExists(program)) return errors::kFileNotFound;
-    children.runs.push_back(native::Run{program, arguments});
+    children.runs.push_back(standin::Run{program, arguments});
     const int64_t answer = children.program(program, arguments);
-    if (answer == native::kNeverEnds) return kTimedOut;
+    if (answer == standin::kNeverEnds) return kTimedOut;
     *status = static_cast<uint32_t>(answer);
     return 0;
 }

@@ -10,7 +10,7 @@
 #include "platform/process.h"
 
 namespace files {
-namespace native {
+namespace standin {
 
 struct File {
     std::string bytes;
@@ -44,11 +44,11 @@ void Put(const std::string& path, const std::string& bytes, uint64_t time = 0);
 std::string Get(const std::string& path);
 void MakeFolder(const std::string& path);
 
-}  // namespace native
+}  // namespace standin
 }  // namespace files
 
 namespace proc {
-namespace native {
+namespace standin {
 
 struct Run {
     std::string program;
@@ -69,5 +69,5 @@ struct Children {
 Children& TheChildren();
 void Reset();
 
-}  // namespace native
+}  // namespace standin
 }  // namespace proc

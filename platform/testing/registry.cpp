@@ -361,7 +361,7 @@ void Close(Key key) {
     delete key;
 }
 
-namespace native {
+namespace standin {
 
 bool Get(Root root, const char* path, const char* name, uint32_t* type, std::string* bytes) {
     const Node* node = Find(root, Fold(path));
@@ -474,5 +474,5 @@ bool Rename(Key key, const char* to) {
 
 void Between(std::function<void()> act) { TheStore().between = std::move(act); }
 
-}  // namespace native
+}  // namespace standin
 }  // namespace reg

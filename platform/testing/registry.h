@@ -7,7 +7,7 @@
 #include "platform/registry.h"
 
 namespace reg {
-namespace native {
+namespace standin {
 
 // Empties both roots and clears every fault below.
 void Reset();
@@ -77,5 +77,5 @@ bool Rename(Key key, const char* to);
 // other process acting in any window between two of the program's steps. Empty: none.
 void Between(std::function<void()> act);
 
-}  // namespace native
+}  // namespace standin
 }  // namespace reg

@@ -7,7 +7,7 @@
 #include <vector>
 
 namespace sys {
-namespace native {
+namespace standin {
 
 System& TheSystem() {
     static System system = [] {
@@ -30,9 +30,9 @@ std::vector<Group> AdministratorGroups() {
 namespace {
 
 // Mirrors the Win32 implementation's ownership: each success obtains something to release.
-class NativeTokenCalls : public TokenCalls {
+class StandinTokenCalls : public TokenCalls {
 public:
-    ~NativeTokenCalls() override { TheSystem().released += m_held; }
+    ~StandinTokenCalls() override { TheSystem().released += m_held; }
     uint32_t OpenThreadToken() override {
         const uint32_t error = Call("thread", TheSystem().token.threadOpenError);
         if (error == 0) m_groups = &TheSystem().token.threadGroups;
@@ -65,21 +65,21 @@ private:
 };
 
 }  // namespace
-}  // namespace native
+}  // namespace standin
 
 VersionRecord QueryVersion() {
-    native::TheSystem().calls.push_back("version");
-    return native::TheSystem().version;
+    standin::TheSystem().calls.push_back("version");
+    return standin::TheSystem().version;
 }
 
-std::unique_ptr<TokenCalls> NewTokenCalls() { return std::unique_ptr<TokenCalls>(new native::NativeTokenCalls); }
+std::unique_ptr<TokenCalls> NewTokenCalls() { return std::unique_ptr<TokenCalls>(new standin::StandinTokenCalls); }
 
-bool JapaneseCodePage() { return native::TheSystem().japanese; }
+bool JapaneseCodePage() { return standin::TheSystem().japanese; }
 
-unsigned AnsiCodePage() { return native::TheSystem().japanese ? 932 : 1252; }
+unsigned AnsiCodePage() { return standin::TheSystem().japanese ? 932 : 1252; }
 
 bool LeadByte(unsigned char b) {
-    return native::TheSystem().japanese && ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC));
+    return standin::TheSystem().japanese && ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC));
 }
 
 namespace {
@@ -114,7 +114,7 @@ bool ExactAnsiText(const char* bytes, size_t length) {
     for (size_t i = 0; i < length; ++i) {
         unsigned char b = static_cast<unsigned char>(bytes[i]);
         if (b == 0) return false;
-        if (!native::TheSystem().japanese || b < 0x80 || (b >= 0xA1 && b <= 0xDF)) continue;
+        if (!standin::TheSystem().japanese || b < 0x80 || (b >= 0xA1 && b <= 0xDF)) continue;
         if (!((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) || ++i == length) return false;
         unsigned char trail = static_cast<unsigned char>(bytes[i]);
         if (trail < 0x40 || trail == 0x7F || trail > 0xFC || !DefinedPair(b, trail)) return false;
@@ -123,19 +123,19 @@ bool ExactAnsiText(const char* bytes, size_t length) {
 }
 
 uint64_t FileTimeNow() {
-    if (native::TheSystem().fileTime) return native::TheSystem().fileTime;
+    if (standin::TheSystem().fileTime) return standin::TheSystem().fileTime;
     const uint64_t kTicksPerSecond = 10000000, kSeconds1601To1970 = 11644473600;
     return (static_cast<uint64_t>(std::time(nullptr)) + kSeconds1601To1970) * kTicksPerSecond;
 }
 
-LocalTime LocalTimeNow() { return native::TheSystem().localTime; }
+LocalTime LocalTimeNow() { return standin::TheSystem().localTime; }
 
 bool LocalTimeOf(uint64_t fileTime, LocalTime* local) {
     // Windows' FILETIME limit; the C library's calendar, at the test's own offset from UTC.
     if (fileTime >= 0x8000000000000000ull) return false;
     const int64_t kSeconds1601To1970 = 11644473600;
     const time_t seconds = static_cast<time_t>(static_cast<int64_t>(fileTime / 10000000) - kSeconds1601To1970 +
-                                               native::TheSystem().utcOffsetMinutes * 60);
+                                               standin::TheSystem().utcOffsetMinutes * 60);
     struct tm t;
     if (!gmtime_r(&seconds, &t)) return false;
     *local = LocalTime{static_cast<unsigned>(t.tm_year + 1900), static_cast<unsigned>(t.tm_mon + 1),
@@ -144,21 +144,21 @@ bool LocalTimeOf(uint64_t fileTime, LocalTime* local) {
     return true;
 }
 
-bool RunsAsSystem() { return native::TheSystem().system; }
+bool RunsAsSystem() { return standin::TheSystem().system; }
 
 bool AccountName(CString* name) {
-    if (native::TheSystem().account.empty()) return false;
-    *name = CString(native::TheSystem().account.c_str());
+    if (standin::TheSystem().account.empty()) return false;
+    *name = CString(standin::TheSystem().account.c_str());
     return true;
 }
-CString ComputerName() { return CString(native::TheSystem().computerName.c_str()); }
-CString ProgramFilesFolder() { return CString(native::TheSystem().programFiles.c_str()); }
-CString ProgramFolder() { return CString(native::TheSystem().programFolder.c_str()); }
-CString ProgramPath() { return CString((native::TheSystem().programFolder + native::TheSystem().programName).c_str()); }
+CString ComputerName() { return CString(standin::TheSystem().computerName.c_str()); }
+CString ProgramFilesFolder() { return CString(standin::TheSystem().programFiles.c_str()); }
+CString ProgramFolder() { return CString(standin::TheSystem().programFolder.c_str()); }
+CString ProgramPath() { return CString((standin::TheSystem().programFolder + standin::TheSystem().programName).c_str()); }
 
 bool CommandLine(std::string* line) {
-    *line = native::TheSystem().commandLine;
-    return native::TheSystem().commandLineExact;
+    *line = standin::TheSystem().commandLine;
+    return standin::TheSystem().commandLineExact;
 }
 
 bool AnsiFromUnicode(const std::string& bytes, bool utf16, std::string* text) {
@@ -177,38 +177,38 @@ bool AnsiFromUnicode(const std::string& bytes, bool utf16, std::string* text) {
 
 void GetArgs(int* argc, char*** argv, const bool** exact) {
     // The runtime's argv outlives the program's use of it; so does this copy.
-    native::TheSystem().calls.push_back("args");
+    standin::TheSystem().calls.push_back("args");
     static std::vector<std::string> copy;
     static std::vector<char*> pointers;
     static std::unique_ptr<bool[]> flags;
-    copy = native::TheSystem().args;
+    copy = standin::TheSystem().args;
     pointers.clear();
     for (std::string& a : copy) pointers.push_back(&a[0]);
     pointers.push_back(nullptr);
     flags.reset(new bool[copy.size() + 1]);
     for (size_t i = 0; i <= copy.size(); ++i) flags[i] = true;
-    for (size_t i : native::TheSystem().inexactArgs)
+    for (size_t i : standin::TheSystem().inexactArgs)
         if (i < copy.size()) flags[i] = false;
     *argc = static_cast<int>(copy.size());
     *argv = pointers.data();
     *exact = flags.get();
 }
 
-void ConsoleWrite(const char* bytes, size_t length) { native::TheSystem().console.append(bytes, length); }
+void ConsoleWrite(const char* bytes, size_t length) { standin::TheSystem().console.append(bytes, length); }
 
 ServiceStatus QueryServiceState(const char* name) {
-    native::TheSystem().serviceQueries.push_back(name);
-    const ServiceStatus& answer = native::TheSystem().service;
+    standin::TheSystem().serviceQueries.push_back(name);
+    const ServiceStatus& answer = standin::TheSystem().service;
     return answer.error ? ServiceStatus{answer.error, 0} : answer;
 }
 
 bool StartSockets() {
-    native::TheSystem().calls.push_back("sockets");
-    return !native::TheSystem().socketsFail;
+    standin::TheSystem().calls.push_back("sockets");
+    return !standin::TheSystem().socketsFail;
 }
 
 void* CreateInstanceMutex(const char*, bool* existed) {
-    native::System& s = native::TheSystem();
+    standin::System& s = standin::TheSystem();
     s.calls.push_back("mutex");
     *existed = s.mutexExists;
     if (!s.mutexExists) s.mutexOwned = true;
@@ -216,8 +216,8 @@ void* CreateInstanceMutex(const char*, bool* existed) {
 }
 
 void ReleaseInstanceMutex(void*) {
-    native::TheSystem().calls.push_back("release");
-    native::TheSystem().mutexOwned = false;
+    standin::TheSystem().calls.push_back("release");
+    standin::TheSystem().mutexOwned = false;
 }
 
 }  // namespace sys

@@ -6,7 +6,7 @@
 #include "platform/system.h"
 
 namespace sys {
-namespace native {
+namespace standin {
 
 struct Group {
     std::string sid;  // text form, e.g. "S-1-5-32-544"
@@ -68,5 +68,5 @@ void Reset();
 // A group list that holds the Administrators alias, as an administrator's token does.
 std::vector<Group> AdministratorGroups();
 
-}  // namespace native
+}  // namespace standin
 }  // namespace sys

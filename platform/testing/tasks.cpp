@@ -4,7 +4,7 @@
 #include "platform/errors.h"
 
 namespace tasks {
-namespace native {
+namespace standin {
 
 Scheduler& TheScheduler() {
     static Scheduler scheduler;
@@ -13,12 +13,12 @@ Scheduler& TheScheduler() {
 
 void Reset() { TheScheduler() = Scheduler(); }
 
-}  // namespace native
+}  // namespace standin
 
-long SchedulerRunning() { return native::TheScheduler().running; }
+long SchedulerRunning() { return standin::TheScheduler().running; }
 
 long Save(const char* name, const Task& task) {
-    native::Scheduler& s = native::TheScheduler();
+    standin::Scheduler& s = standin::TheScheduler();
     ++s.saves;
     if (s.saveError) return s.saveError;
     s.saved[name] = task;
@@ -26,7 +26,7 @@ long Save(const char* name, const Task& task) {
 }
 
 long Delete(const char* name) {
-    native::Scheduler& s = native::TheScheduler();
+    standin::Scheduler& s = standin::TheScheduler();
     ++s.deletes;
     if (s.deleteError) return s.deleteError;
     s.saved.erase(name);
@@ -34,8 +34,8 @@ long Delete(const char* name) {
 }
 
 long Load(const char* name, Task* task) {
-    auto found = native::TheScheduler().saved.find(name);
-    if (found == native::TheScheduler().saved.end()) return errors::kFileNotFound;
+    auto found = standin::TheScheduler().saved.find(name);
+    if (found == standin::TheScheduler().saved.end()) return errors::kFileNotFound;
     *task = found->second;
     return 0;
 }

@@ -6,7 +6,7 @@
 #include "platform/tasks.h"
 
 namespace tasks {
-namespace native {
+namespace standin {
 
 struct Scheduler {
     std::map<std::string, Task> saved;  // by name, as given
@@ -19,5 +19,5 @@ struct Scheduler {
 Scheduler& TheScheduler();
 void Reset();
 
-}  // namespace native
+}  // namespace standin
 }  // namespace tasks

@@ -14,7 +14,7 @@ const uint64_t kNow = 134415903090000000ull;  // 2026/12/13 08:05:09 in Japan
 const uint64_t kDay = 864000000000ull;
 
 void Report(const std::string& name, const std::string& fields, uint64_t age = 0) {
-    files::native::Put("C:\\reports\\" + name + ".txt", name + ";2026/12/13 08:05:09;" + fields + "\r\n", kNow - age - 1);
+    files::standin::Put("C:\\reports\\" + name + ".txt", name + ";2026/12/13 08:05:09;" + fields + "\r\n", kNow - age - 1);
 }
 
 // A fleet of 400 whose counts the test knows: 1 not locked and 3 unknown, each under 1% of the
@@ -35,7 +35,7 @@ void CountsFolder() {
 
 // The page the summary wrote, to the file the test reads.
 bool Write(const char* path) {
-    const std::string page = files::native::Get("C:\\out\\usb.html");
+    const std::string page = files::standin::Get("C:\\out\\usb.html");
     FILE* out = std::fopen(path, "wb");
     return out && std::fwrite(page.data(), 1, page.size(), out) == page.size() && std::fclose(out) == 0;
 }
@@ -48,12 +48,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: hostile_page OUT.html ja|en|counts\n");
         return 2;
     }
-    sys::native::Reset();
+    sys::standin::Reset();
     // The summary's language is the system's: Japanese on code page 932, English elsewhere.
-    sys::native::TheSystem().japanese = mode == "ja";
-    files::native::Reset();
-    files::native::MakeFolder("C:\\reports");
-    files::native::MakeFolder("C:\\out");
+    sys::standin::TheSystem().japanese = mode == "ja";
+    files::standin::Reset();
+    files::standin::MakeFolder("C:\\reports");
+    files::standin::MakeFolder("C:\\out");
     if (mode == "counts") {
         CountsFolder();
         std::string output;
@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
     Report("PC-STALE", "locked;0;4;locked;given;lock;local" + records, 30 * kDay);
     // ソ表能: second bytes of '\' and '|'... and an account that is markup and a script. A name
     // only code page 932 holds: on a Japanese system alone.
-    if (sys::native::TheSystem().japanese) Report("\x83\x5c\x95\x5c\x94\x5c", "not locked;2;3;not locked;-;lock;local;<script>document.title='owned'</script>;"
+    if (sys::standin::TheSystem().japanese) Report("\x83\x5c\x95\x5c\x94\x5c", "not locked;2;3;not locked;-;lock;local;<script>document.title='owned'</script>;"
                                        "2026/12/12 05:03:00;dialog;-;1.0.0.8");
     Report("PC-FOUND", "locked;0;4;not locked;given;lock;local;OFFICE\\\"tanaka\"&<b>co</b>;2026/12/12 05:03:00;"
                        "command line;2026/12/11 23:00:00;1.0.0.8");
@@ -82,18 +82,18 @@ int main(int argc, char** argv) {
                        "2026/12/13 00:30:00;1.0.0.9");
     // Locked at its start with a USB stick in use since before the lock.
     Report("PC-INUSE", "locked;0;4;locked;given;lock;local;-;-;-;-;in use;-;1.0.0.9");
-    files::native::Put("C:\\reports\\PC&<i>1.txt", "<img src=x onerror=alert(1)>", kNow - 1);
-    files::native::Put("C:\\reports\\PC'2.txt", "garbage", kNow - 1);
+    files::standin::Put("C:\\reports\\PC&<i>1.txt", "<img src=x onerror=alert(1)>", kNow - 1);
+    files::standin::Put("C:\\reports\\PC'2.txt", "garbage", kNow - 1);
     // Names no computer has, far wider than the screen: a hostile PC's, in the share.
     std::string wide;
     for (int i = 0; i < 20; ++i) wide += "UNREADABLE";
-    files::native::Put("C:\\reports\\" + wide + ".txt", "x\r\n", kNow - 1);
-    if (sys::native::TheSystem().japanese) {
+    files::standin::Put("C:\\reports\\" + wide + ".txt", "x\r\n", kNow - 1);
+    if (sys::standin::TheSystem().japanese) {
         std::string japanese;  // ソフト開発, ten times
         for (int i = 0; i < 10; ++i) japanese += "\x83\x5c\x83\x74\x83\x67\x8a\x4a\x94\xad";
-        files::native::Put("C:\\reports\\" + japanese + ".txt", "x\r\n", kNow - 1);
+        files::standin::Put("C:\\reports\\" + japanese + ".txt", "x\r\n", kNow - 1);
     }
-    files::native::Put("C:\\lists\\expected.txt", "\"PC-LOCKED\"\r\n\"PC-GONE&CO$\"\r\n\"PC-FOUND\"\r\n");
+    files::standin::Put("C:\\lists\\expected.txt", "\"PC-LOCKED\"\r\n\"PC-GONE&CO$\"\r\n\"PC-FOUND\"\r\n");
     // 35 summaries before, one line damaged, so that the page draws its last 30.
     std::string history = std::string(fleet::kHistoryHeader) + "\r\n";
     for (int i = 0; i < 34; ++i) {
@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
     }
     // A summary earlier on the day of this one: two bars of one day.
     history += "2026/12/13 07:00:00,14,12,2,0,0,0,0,0\r\n";
-    files::native::Put("C:\\out\\history.csv", history);
+    files::standin::Put("C:\\out\\history.csv", history);
     std::string output;
     const int status = fleet::RunSummary({"C:\\reports", "/EXPECT:C:\\lists\\expected.txt", "/HTML:C:\\out\\usb.html",
                                           "/HISTORY:C:\\out\\history.csv"},

@@ -116,8 +116,8 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, EarlierReports, ::testing::ValuesIn(kEarlier)
 class EarlierReportsSummary : public ::testing::Test {
 protected:
     void TearDown() override {
-        files::native::Reset();
-        sys::native::Reset();
+        files::standin::Reset();
+        sys::standin::Reset();
     }
 };
 
@@ -125,13 +125,13 @@ TEST_F(EarlierReportsSummary, EachReleasesFolder) {
     const uint64_t kNoon = testdays::Day(100.125);
     for (const char* version : {"1.0.0.6", "1.0.0.7", "1.0.0.8"}) {
         SCOPED_TRACE(version);
-        files::native::Reset();
-        sys::native::Reset();
-        sys::native::TheSystem().japanese = false;
+        files::standin::Reset();
+        sys::standin::Reset();
+        sys::standin::TheSystem().japanese = false;
         int put = 0;
         for (const Earlier& c : kEarlier) {
             if (std::string(c.version) != version) continue;
-            files::native::Put(std::string("C:\\reports\\") + c.name + ".txt", Fixture(c.version, c.name), kNoon);
+            files::standin::Put(std::string("C:\\reports\\") + c.name + ".txt", Fixture(c.version, c.name), kNoon);
             ++put;
         }
         EXPECT_EQ(put, 5);

@@ -137,23 +137,23 @@ TEST(JapaneseNames, EveryDoubleByteCharacterReportsAndIsSummedUp) {
     ASSERT_GT(characters.size(), 7000u);
     int checked = 0;
     for (const std::string& c : characters) {
-        files::native::Reset();
-        proc::native::Reset();
-        sys::native::Reset();
-        files::native::Put("\\\\server\\kovalith\\Kovalith.exe", "MZ");
-        files::native::MakeFolder("C:\\Program Files");
+        files::standin::Reset();
+        proc::standin::Reset();
+        sys::standin::Reset();
+        files::standin::Put("\\\\server\\kovalith\\Kovalith.exe", "MZ");
+        files::standin::MakeFolder("C:\\Program Files");
         const std::string name = "PC" + c, folder = "C:\\USB" + c;
-        files::native::MakeFolder(folder);
-        sys::native::TheSystem().computerName = name;
+        files::standin::MakeFolder(folder);
+        sys::standin::TheSystem().computerName = name;
         AnsweringKovalith pc;
-        proc::native::TheChildren().program = [&pc](const std::string& p, const std::vector<std::string>& a) {
+        proc::standin::TheChildren().program = [&pc](const std::string& p, const std::vector<std::string>& a) {
             return pc(p, a);
         };
         StartArguments a;
         ASSERT_TRUE(ParseStartArguments({"fleet", folder}, &a)) << name;
         std::string said;
         ASSERT_EQ(RunAtStart(a, &said), 0) << said;
-        const std::string report = files::native::Get(folder + "\\" + name + ".txt");
+        const std::string report = files::standin::Get(folder + "\\" + name + ".txt");
         ASSERT_EQ(report, name + ";2026/12/13 08:05:09;locked;0;4;not locked;given;lock;local;-;-;-;-;not in use;-;1.0.0.9\r\n") << name;
         std::string out;
         ASSERT_EQ(RunSummary({folder, "/DAYS:9999"}, testdays::Day(100), &out), 0) << out;
@@ -169,13 +169,13 @@ TEST(JapaneseNames, EveryDoubleByteCharacterReportsAndIsSummedUp) {
 class SummaryPaths : public ::testing::Test {
 protected:
     void SetUp() override {
-        files::native::Reset();
-        sys::native::Reset();
-        sys::native::TheSystem().japanese = false;
-        files::native::Put("C:\\work\\reports\\PC01.txt", "PC01;2026/12/13 08:05:09;locked;0;4;locked;given;lock;1.0.0.6\r\n",
+        files::standin::Reset();
+        sys::standin::Reset();
+        sys::standin::TheSystem().japanese = false;
+        files::standin::Put("C:\\work\\reports\\PC01.txt", "PC01;2026/12/13 08:05:09;locked;0;4;locked;given;lock;1.0.0.6\r\n",
                            testdays::Day(100));
     }
-    void TearDown() override { sys::native::Reset(); }
+    void TearDown() override { sys::standin::Reset(); }
     int Run(const std::vector<std::string>& args, uint64_t day = 100) {
         out.clear();
         return RunSummary(args, testdays::Day(day), &out);
@@ -184,9 +184,9 @@ protected:
 };
 
 TEST_F(SummaryPaths, RelativeFoldersAndCsvsAreTheCurrentFolders) {
-    files::native::MakeFolder("C:\\work\\out");
+    files::standin::MakeFolder("C:\\work\\out");
     EXPECT_EQ(Run({"reports", "/CSV:out\\fleet.csv"}), 0) << out;
-    EXPECT_NE(files::native::Get("C:\\work\\out\\fleet.csv"), "<missing>");
+    EXPECT_NE(files::standin::Get("C:\\work\\out\\fleet.csv"), "<missing>");
     EXPECT_EQ(Run({"C:\\work\\x\\..\\reports\\."}), 0) << out;
     EXPECT_EQ(Run({"\"reports"}), 2);
 }
@@ -194,10 +194,10 @@ TEST_F(SummaryPaths, RelativeFoldersAndCsvsAreTheCurrentFolders) {
 // An entry named like a report that is no file, or whose name the code page can't hold, is
 // listed as unreadable under its name: PC-A never vanishes behind another's folder.
 TEST_F(SummaryPaths, WhatIsNoReportIsListedUnderItsName) {
-    files::native::MakeFolder("C:\\work\\reports\\pc-a.txt");
-    files::native::Put("C:\\work\\reports\\PC0?.txt", "PC01;2026/12/13 08:05:09;locked;0;4;locked;given;lock;1.0.0.6\r\n",
+    files::standin::MakeFolder("C:\\work\\reports\\pc-a.txt");
+    files::standin::Put("C:\\work\\reports\\PC0?.txt", "PC01;2026/12/13 08:05:09;locked;0;4;locked;given;lock;1.0.0.6\r\n",
                        testdays::Day(100));
-    files::native::TheDisk().inexactNames.insert("PC0?.txt");
+    files::standin::TheDisk().inexactNames.insert("PC0?.txt");
     EXPECT_EQ(Run({"C:\\work\\reports"}), 1);
     EXPECT_NE(out.find("\r\npc-a.txt        [X] unreadable"), std::string::npos) << out;
     EXPECT_NE(out.find("\r\nPC0?.txt        [X] unreadable"), std::string::npos) << out;
@@ -205,7 +205,7 @@ TEST_F(SummaryPaths, WhatIsNoReportIsListedUnderItsName) {
 }
 
 TEST_F(SummaryPaths, AListingThatFailsPartWaySumsUpNothing) {
-    files::native::TheDisk().listingFails = 59;  // ERROR_UNEXP_NET_ERR
+    files::standin::TheDisk().listingFails = 59;  // ERROR_UNEXP_NET_ERR
     EXPECT_EQ(Run({"C:\\work\\reports"}), 6);
     EXPECT_EQ(out, "Could not list C:\\work\\reports (error 59).\r\n");
 }

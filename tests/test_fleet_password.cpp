@@ -186,11 +186,11 @@ protected:
         }
         Put(reg::kUsers, kDefaultKey, c.fallback);
         const std::string denied = c.denied;
-        if (denied == "machine") reg::native::DenyOpen(reg::kMachine, kLockKey);
-        if (denied == "own") reg::native::DenyOpen(reg::kUser, kKey);
+        if (denied == "machine") reg::standin::DenyOpen(reg::kMachine, kLockKey);
+        if (denied == "own") reg::standin::DenyOpen(reg::kUser, kKey);
         if (denied == "computer") {
-            reg::native::DenyOpen(reg::kUsers, kSystemKey);
-            reg::native::DenyOpen(reg::kUsers, kDefaultKey);
+            reg::standin::DenyOpen(reg::kUsers, kSystemKey);
+            reg::standin::DenyOpen(reg::kUsers, kDefaultKey);
         }
     }
     // Nothing is stored by an unlock or a check, in any branch.
@@ -209,17 +209,17 @@ TEST_P(StoredPasswords, UnlocksWithTheLocksPasswordOnly) {
     const bool commandLine = std::get<1>(GetParam());
     CLockDlg dlg;
     if (commandLine) {
-        sys::native::TheSystem().args = {"Kovalith.exe", "/U:" + c.given};
+        sys::standin::TheSystem().args = {"Kovalith.exe", "/U:" + c.given};
         dlg.DoModal();
     } else {
         RunMain(dlg, [&](CLockDlg& d) {
             d.SetDlgItemText(IDC_PASSWORD, c.given.c_str());
-            ui_native::Click(d, IDC_UNLOCK);
+            ui_standin::Click(d, IDC_UNLOCK);
         });
     }
     EXPECT_EQ(dlg.m_nExitCode, c.status);
     EXPECT_EQ(fixture::Start(), c.status == 0 ? 3 : 4);
-    const auto& events = evlog::native::TheLog().events;
+    const auto& events = evlog::standin::TheLog().events;
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].id, c.status == 0 ? 0x400003E9u : 0x800003EAu);
     // An unlock tells whether its record was stored, and its end (none); a refusal has neither.
@@ -238,14 +238,14 @@ TEST_P(StoredPasswords, UnlocksWithTheLocksPasswordOnly) {
 TEST_P(StoredPasswords, TheCheckAnswersAsTheUnlockWouldDecide) {
     const Case& c = std::get<0>(GetParam());
     if (!std::get<1>(GetParam())) return;  // a command-line argument only; each case runs once
-    sys::native::TheSystem().args = {"Kovalith.exe", "/C:" + c.given};
+    sys::standin::TheSystem().args = {"Kovalith.exe", "/C:" + c.given};
     CLockDlg dlg;
     dlg.DoModal();
     const bool unreadable = c.source.compare(0, std::string("読み取れない値").size(), "読み取れない値") == 0;
     EXPECT_EQ(dlg.m_nExitCode, unreadable ? 13 : c.status);
     EXPECT_EQ(fixture::Start(), 4);
-    EXPECT_TRUE(evlog::native::TheLog().events.empty());
-    EXPECT_EQ(sys::native::TheSystem().console, "");
+    EXPECT_TRUE(evlog::standin::TheLog().events.empty());
+    EXPECT_EQ(sys::standin::TheSystem().console, "");
     ExpectNothingStored();
 }
 
@@ -267,16 +267,16 @@ INSTANTIATE_TEST_SUITE_P(Table, StoredPasswords, ::testing::ValuesIn(Runs()),
 // Administrator A locks; administrator B, whose own branch holds another password (or none),
 // unlocks with A's, on both ways in. An unlock stores nothing, so the lock's password stays.
 TEST_F(StandInTest, AnotherAdministratorUnlocksWithTheLocksPassword) {
-    sys::native::TheSystem().args = {"Kovalith.exe", "/S:A-only"};
+    sys::standin::TheSystem().args = {"Kovalith.exe", "/S:A-only"};
     CLockDlg().DoModal();
     ASSERT_EQ(fixture::Start(), 4);
     // B: another account, with a stale password of its own, at the keyboard.
-    sys::native::TheSystem().args = {"Kovalith.exe"};
+    sys::standin::TheSystem().args = {"Kovalith.exe"};
     fixture::SetValue(reg::kUser, kKey, "Pass", reg::kSz, Sz("B-old").bytes);
     CLockDlg dlg;
     RunMain(dlg, [](CLockDlg& d) {
         d.SetDlgItemText(IDC_PASSWORD, "A-only");
-        ui_native::Click(d, IDC_UNLOCK);
+        ui_standin::Click(d, IDC_UNLOCK);
     });
     EXPECT_EQ(dlg.m_nExitCode, 0);
     EXPECT_EQ(fixture::Start(), 3);
@@ -289,8 +289,8 @@ TEST_F(StandInTest, AnotherAdministratorUnlocksWithTheLocksPassword) {
 // versions.
 TEST_F(StandInTest, ALockStoresItsPasswordForTheMachine) {
     fixture::SetValue(reg::kMachine, kLockKey, "Other", reg::kDword, fixture::Dword(1));
-    ASSERT_FALSE(reg::native::Protected(reg::kMachine, kLockKey));
-    sys::native::TheSystem().args = {"Kovalith.exe", "/S:fleet"};
+    ASSERT_FALSE(reg::standin::Protected(reg::kMachine, kLockKey));
+    sys::standin::TheSystem().args = {"Kovalith.exe", "/S:fleet"};
     CLockDlg().DoModal();
     EXPECT_EQ(fixture::Start(), 4);
     uint32_t type = 0;
@@ -301,13 +301,13 @@ TEST_F(StandInTest, ALockStoresItsPasswordForTheMachine) {
     ASSERT_TRUE(fixture::GetValue(reg::kMachine, kLockKey, "Date", &type, &bytes));
     EXPECT_EQ(bytes.size(), 8u);
     EXPECT_EQ(fixture::Bytes(reg::kMachine, kLockKey, "Other"), "<missing>");
-    EXPECT_TRUE(reg::native::Protected(reg::kMachine, kLockKey));
-    EXPECT_TRUE(reg::native::Protected(reg::kMachine, "SYSTEM\\Tolvane"));
+    EXPECT_TRUE(reg::standin::Protected(reg::kMachine, kLockKey));
+    EXPECT_TRUE(reg::standin::Protected(reg::kMachine, "SYSTEM\\Tolvane"));
     EXPECT_EQ(fixture::RawPass(), Sz("fleet").bytes);
     // A lock's key as a lock made it is kept, with what it holds.
     fixture::SetLockValue("LastUnlock", reg::kBinary, "record");
     fixture::SetStart(3);
-    sys::native::TheSystem().args = {"Kovalith.exe", "/S:again"};
+    sys::standin::TheSystem().args = {"Kovalith.exe", "/S:again"};
     CLockDlg().DoModal();
     EXPECT_EQ(Now(reg::kMachine, kLockKey), Bin("again").bytes);
     EXPECT_EQ(fixture::Bytes(reg::kMachine, kLockKey, "LastUnlock"), "record");
@@ -315,11 +315,11 @@ TEST_F(StandInTest, ALockStoresItsPasswordForTheMachine) {
 
 // Where the key can't be made the administrators', nothing is stored there and nothing is locked.
 TEST_F(StandInTest, ALockWhoseKeyCantBeProtectedStoresNothing) {
-    reg::native::FailProtect(true);
-    sys::native::TheSystem().args = {"Kovalith.exe", "/S:fleet"};
+    reg::standin::FailProtect(true);
+    sys::standin::TheSystem().args = {"Kovalith.exe", "/S:fleet"};
     CLockDlg dlg;
     dlg.DoModal();
-    reg::native::FailProtect(false);
+    reg::standin::FailProtect(false);
     EXPECT_EQ(dlg.m_nExitCode, kExitRegistryFailed);
     EXPECT_EQ(fixture::Start(), 3);
     EXPECT_EQ(Now(reg::kMachine, kLockKey), "<missing>");
@@ -336,19 +336,19 @@ TEST_F(StandInTest, ALockLeavesNoEarlierLock) {
         fixture::SetEarlierLockValue(roots[i], "Pass", reg::kBinary, Bin("A").bytes);
         fixture::SetEarlierLockValue(roots[i], "Date", reg::kBinary, std::string(8, '\1'));
         fixture::SetEarlierLockValue(roots[i], "LastUnlock", reg::kBinary, "record");
-        held[i] = reg::native::Hold(roots[i], kKey);
+        held[i] = reg::standin::Hold(roots[i], kKey);
     }
-    sys::native::TheSystem().args = {"Kovalith.exe", "/S:B"};
+    sys::standin::TheSystem().args = {"Kovalith.exe", "/S:B"};
     CLockDlg().DoModal();
     ASSERT_EQ(fixture::Start(), 4);
     EXPECT_EQ(Now(reg::kMachine, kLockKey), Bin("B").bytes);
     for (int i = 0; i < 2; ++i) {
         EXPECT_FALSE(fixture::KeyExists(roots[i], kKey)) << roots[i];
         EXPECT_EQ(reg::Set(held[i], "Pass", reg::kBinary, "x", 1), errors::kKeyDeleted) << roots[i];
-        reg::native::Release(held[i]);
+        reg::standin::Release(held[i]);
     }
     for (const char* given : {"A", "B"}) {
-        sys::native::TheSystem().args = {"Kovalith.exe", std::string("/C:") + given};
+        sys::standin::TheSystem().args = {"Kovalith.exe", std::string("/C:") + given};
         CLockDlg check;
         check.DoModal();
         EXPECT_EQ(check.m_nExitCode, given == std::string("B") ? 0 : 1) << given;
@@ -373,17 +373,17 @@ class LockKey : public StandInTest, public ::testing::WithParamInterface<KeyCase
 TEST_P(LockKey, IsMadeAnewBeforeTheLockStores) {
     const KeyCase& c = GetParam();
     fixture::SetValue(reg::kMachine, kLockKey, "Pass", reg::kBinary, Bin("old").bytes);
-    reg::native::MakeKind(reg::kMachine, kLockKey, c.kind);
-    if (c.above) reg::native::MakeKind(reg::kMachine, "SYSTEM\\Tolvane", c.kind);
-    if (c.denied) reg::native::DenyOpen(reg::kMachine, kLockKey);
-    reg::native::FailTakeBack(c.takeBackFails);
-    sys::native::TheSystem().args = {"Kovalith.exe", "/S:fleet"};
+    reg::standin::MakeKind(reg::kMachine, kLockKey, c.kind);
+    if (c.above) reg::standin::MakeKind(reg::kMachine, "SYSTEM\\Tolvane", c.kind);
+    if (c.denied) reg::standin::DenyOpen(reg::kMachine, kLockKey);
+    reg::standin::FailTakeBack(c.takeBackFails);
+    sys::standin::TheSystem().args = {"Kovalith.exe", "/S:fleet"};
     CLockDlg dlg;
     dlg.DoModal();
-    reg::native::FailTakeBack(false);
+    reg::standin::FailTakeBack(false);
     EXPECT_EQ(dlg.m_nExitCode, c.status);
     EXPECT_EQ(fixture::Start(), c.status == 0 ? 4 : 3);
-    const auto& events = evlog::native::TheLog().events;
+    const auto& events = evlog::standin::TheLog().events;
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].id, c.status == 0 ? 0x400003E8u : 0xC00003ECu);
     if (c.status != 0) {

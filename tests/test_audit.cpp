@@ -18,7 +18,7 @@
 
 namespace {
 
-using evlog::native::TheLog;
+using evlog::standin::TheLog;
 
 const std::string kAccount = "KOVALITH-PC\\admin";
 const uint64_t kWhen = 134415253800000000ull;  // 2026-12-12 05:03:00 UTC
@@ -113,18 +113,18 @@ void PrintTo(const Outcome& o, std::ostream* os) {
 class AuditTrail : public StandInTest, public ::testing::WithParamInterface<std::tuple<Case, bool>> {
 protected:
     void TearDown() override {
-        reg::native::FailSetOf("");
-        reg::native::MangleBinary(false);
+        reg::standin::FailSetOf("");
+        reg::standin::MangleBinary(false);
         StandInTest::TearDown();
     }
     // Runs the case from a fresh state, with the event log working or failing.
     Outcome Run(const Case& c, bool logFails, bool japanese = true) {
         fixture::Reset();
-        ui_native::Reset();
-        sys::native::Reset();
-        evlog::native::Reset();
-        sys::native::TheSystem().japanese = japanese;
-        sys::native::TheSystem().fileTime = kWhen;
+        ui_standin::Reset();
+        sys::standin::Reset();
+        evlog::standin::Reset();
+        sys::standin::TheSystem().japanese = japanese;
+        sys::standin::TheSystem().fileTime = kWhen;
         // As a lock of this version leaves it.
         if (!c.nothingStoredBefore) {
             CLockRegistry().SaveMachinePassword("pw");
@@ -134,28 +134,28 @@ protected:
         else if (c.startBefore == kNoValue) fixture::RemoveValue(reg::kMachine, fixture::kUsbStorKey, "start");
         else if (c.startBefore == kStartSz) fixture::SetValue(reg::kMachine, fixture::kUsbStorKey, "start", reg::kSz, "4");
         else fixture::SetStart(static_cast<uint32_t>(c.startBefore));
-        reg::native::FailSetOf(c.failSetOf);
-        reg::native::MangleBinary(c.mangle);
+        reg::standin::FailSetOf(c.failSetOf);
+        reg::standin::MangleBinary(c.mangle);
         if (logFails) {
             TheLog().registerError = 5;     // no right to the source's key
             TheLog().reportError = 1502;    // ERROR_LOG_FILE_FULL
         }
         CLockDlg dlg;
         if (!c.argument.empty()) {
-            sys::native::TheSystem().args = {"Kovalith.exe", c.argument};
-            if (!c.exact) sys::native::TheSystem().inexactArgs = {1};
+            sys::standin::TheSystem().args = {"Kovalith.exe", c.argument};
+            if (!c.exact) sys::standin::TheSystem().inexactArgs = {1};
             dlg.DoModal();
         } else {
             RunMain(dlg, [&](CLockDlg& d) {
                 d.SetDlgItemText(IDC_PASSWORD, c.typed.c_str());
-                ui_native::WindowOf(d.GetDlgItem(IDC_PASSWORD))->textInexact = !c.exact;
-                ui_native::Click(d, c.button);
+                ui_standin::WindowOf(d.GetDlgItem(IDC_PASSWORD))->textInexact = !c.exact;
+                ui_standin::Click(d, c.button);
             });
         }
-        reg::native::FailSetOf("");
-        reg::native::MangleBinary(false);
-        Outcome o{{}, dlg.m_nExitCode, sys::native::TheSystem().console, fixture::Start(), fixture::RawPass()};
-        for (const auto& box : ui_native::TheDesktop().boxes) o.boxes.push_back(box.caption + "|" + box.text);
+        reg::standin::FailSetOf("");
+        reg::standin::MangleBinary(false);
+        Outcome o{{}, dlg.m_nExitCode, sys::standin::TheSystem().console, fixture::Start(), fixture::RawPass()};
+        for (const auto& box : ui_standin::TheDesktop().boxes) o.boxes.push_back(box.caption + "|" + box.text);
         return o;
     }
 };
@@ -284,14 +284,14 @@ class QuietStarts : public StandInTest {};
 TEST_F(QuietStarts, GatesAndASecondInstanceReportNothing) {
     for (int gate = 0; gate < 4; ++gate) {
         SCOPED_TRACE(gate);
-        sys::native::Reset();
-        evlog::native::Reset();
-        ui_native::Reset();
-        sys::native::TheSystem().args = {"Kovalith.exe", "/S:pw"};
-        if (gate == 0) sys::native::TheSystem().version = {2, 6, 1};
-        if (gate == 1) sys::native::TheSystem().token.groups = {{"S-1-5-32-545", 7}};
-        if (gate == 2) sys::native::TheSystem().mutexExists = true;
-        if (gate == 3) sys::native::TheSystem().socketsFail = true;
+        sys::standin::Reset();
+        evlog::standin::Reset();
+        ui_standin::Reset();
+        sys::standin::TheSystem().args = {"Kovalith.exe", "/S:pw"};
+        if (gate == 0) sys::standin::TheSystem().version = {2, 6, 1};
+        if (gate == 1) sys::standin::TheSystem().token.groups = {{"S-1-5-32-545", 7}};
+        if (gate == 2) sys::standin::TheSystem().mutexExists = true;
+        if (gate == 3) sys::standin::TheSystem().socketsFail = true;
         CLockApp app;
         app.InitInstance();
         EXPECT_NE(app.m_nExitCode, kExitOk);
@@ -307,11 +307,11 @@ TEST_F(QuietStarts, EachOperationOfADialogRunReportsOnce) {
     CLockDlg dlg;
     RunMain(dlg, [](CLockDlg& d) {
         d.SetDlgItemText(IDC_PASSWORD, "pw");
-        ui_native::Click(d, IDC_LOCK);
+        ui_standin::Click(d, IDC_LOCK);
         d.SetDlgItemText(IDC_PASSWORD, "pw");
-        ui_native::Click(d, IDC_LOCK);  // already locked: nothing
+        ui_standin::Click(d, IDC_LOCK);  // already locked: nothing
         d.SetDlgItemText(IDC_PASSWORD, "pw");
-        ui_native::Click(d, IDC_UNLOCK);
+        ui_standin::Click(d, IDC_UNLOCK);
     });
     ASSERT_EQ(TheLog().events.size(), 2u);
     EXPECT_EQ(TheLog().events[0].id, 0x400003E8u);
@@ -323,7 +323,7 @@ TEST_F(QuietStarts, EachOperationOfADialogRunReportsOnce) {
 // from being reported.
 TEST_F(QuietStarts, AFailedRegistrationStillReports) {
     TheLog().registerError = 5;
-    sys::native::TheSystem().args = {"Kovalith.exe", "/S:pw"};
+    sys::standin::TheSystem().args = {"Kovalith.exe", "/S:pw"};
     CLockDlg dlg;
     dlg.DoModal();
     EXPECT_EQ(dlg.m_nExitCode, 0);
@@ -342,7 +342,7 @@ class Registrations : public StandInTest, public ::testing::WithParamInterface<R
 
 TEST_P(Registrations, ALockRegistersOnlyWhereNeeded) {
     TheLog().registration = GetParam().now;
-    sys::native::TheSystem().args = {"Kovalith.exe", "/S:pw"};
+    sys::standin::TheSystem().args = {"Kovalith.exe", "/S:pw"};
     CLockDlg().DoModal();
     EXPECT_EQ(fixture::Start(), 4);
     EXPECT_EQ(TheLog().registrations, GetParam().registers ? 1 : 0);

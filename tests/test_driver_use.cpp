@@ -78,12 +78,12 @@ class DriverUse : public StandInTest, public ::testing::WithParamInterface<Answe
 protected:
     void SetUp() override {
         StandInTest::SetUp();
-        sys::native::TheSystem().service = GetParam().service;
+        sys::standin::TheSystem().service = GetParam().service;
     }
-    static std::string Status(CLockDlg& d) { return ui_native::WindowOf(d)->items.at(IDC_STATUS)->text; }
+    static std::string Status(CLockDlg& d) { return ui_standin::WindowOf(d)->items.at(IDC_STATUS)->text; }
     // Runs Kovalith with one argument; its exit status.
     static int Run(const char* argument) {
-        sys::native::TheSystem().args = {"Kovalith.exe", argument};
+        sys::standin::TheSystem().args = {"Kovalith.exe", argument};
         CLockDlg dlg;
         dlg.DoModal();
         return dlg.m_nExitCode;
@@ -97,14 +97,14 @@ TEST_P(DriverUse, TheDialogAfterALock) {
     RunMain(dlg, [](CLockDlg& d) {
         EXPECT_EQ(Status(d), "解除中");
         d.SetDlgItemText(IDC_PASSWORD, "pw");
-        ui_native::Click(d, IDC_LOCK);
+        ui_standin::Click(d, IDC_LOCK);
         EXPECT_EQ(Status(d), GetParam().status);
     });
     EXPECT_EQ(fixture::Start(), 4);
-    ASSERT_EQ(ui_native::TheDesktop().boxes.size(), 1u);
-    EXPECT_EQ(ui_native::TheDesktop().boxes[0].text, GetParam().box);
-    EXPECT_EQ(ui_native::TheDesktop().boxes[0].caption, "処理完了");
-    EXPECT_EQ(sys::native::TheSystem().serviceQueries, std::vector<std::string>{"USBSTOR"});
+    ASSERT_EQ(ui_standin::TheDesktop().boxes.size(), 1u);
+    EXPECT_EQ(ui_standin::TheDesktop().boxes[0].text, GetParam().box);
+    EXPECT_EQ(ui_standin::TheDesktop().boxes[0].caption, "処理完了");
+    EXPECT_EQ(sys::standin::TheSystem().serviceQueries, std::vector<std::string>{"USBSTOR"});
 }
 
 // The dialog kept open on a locked PC: the device taken out, 設定 pressed again shows the lock as it
@@ -116,14 +116,14 @@ TEST_P(DriverUse, TheDialogKeptOpenAsksAgain) {
     CLockDlg dlg;
     RunMain(dlg, [&](CLockDlg& d) {
         EXPECT_EQ(Status(d), GetParam().status);
-        sys::native::TheSystem().service = {0, 1};  // stopped: the device is out
+        sys::standin::TheSystem().service = {0, 1};  // stopped: the device is out
         d.SetDlgItemText(IDC_PASSWORD, "pw");
-        ui_native::Click(d, IDC_LOCK);
+        ui_standin::Click(d, IDC_LOCK);
         EXPECT_EQ(Status(d), "ロック中");
         ran = true;
     });
     EXPECT_TRUE(ran);
-    EXPECT_TRUE(ui_native::TheDesktop().boxes.empty());
+    EXPECT_TRUE(ui_standin::TheDesktop().boxes.empty());
     EXPECT_EQ(fixture::Start(), 4);
 }
 
@@ -131,10 +131,10 @@ TEST_P(DriverUse, TheDialogKeptOpenAsksAgain) {
 TEST_P(DriverUse, TheDialogAtItsStart) {
     for (uint32_t start : {4u, 3u}) {
         fixture::SetStart(start);
-        sys::native::TheSystem().serviceQueries.clear();
+        sys::standin::TheSystem().serviceQueries.clear();
         CLockDlg dlg;
         RunMain(dlg, [&](CLockDlg& d) { EXPECT_EQ(Status(d), start == 4 ? GetParam().status : "解除中"); });
-        EXPECT_EQ(sys::native::TheSystem().serviceQueries.size(), start == 4 ? 1u : 0u);
+        EXPECT_EQ(sys::standin::TheSystem().serviceQueries.size(), start == 4 ? 1u : 0u);
     }
 }
 
@@ -142,30 +142,30 @@ TEST_P(DriverUse, TheDialogAtItsStart) {
 TEST_P(DriverUse, TheCommandLine) {
     fixture::SetStart(4);
     EXPECT_EQ(Run("/E:"), GetParam().effective);
-    EXPECT_EQ(sys::native::TheSystem().console, GetParam().console);
+    EXPECT_EQ(sys::standin::TheSystem().console, GetParam().console);
     EXPECT_TRUE(contract::MayAnswer(contract::Run::kEffectiveCheck, GetParam().effective));
-    sys::native::TheSystem().console.clear();
+    sys::standin::TheSystem().console.clear();
     EXPECT_EQ(Run("/e:"), GetParam().effective);
-    sys::native::TheSystem().console.clear();
+    sys::standin::TheSystem().console.clear();
     EXPECT_EQ(Run("/I:"), 4);
-    EXPECT_EQ(sys::native::TheSystem().console, "Device is Locked\n");
+    EXPECT_EQ(sys::standin::TheSystem().console, "Device is Locked\n");
     // Not locked: nothing to ask of the driver.
     fixture::SetStart(3);
-    sys::native::TheSystem().console.clear();
-    sys::native::TheSystem().serviceQueries.clear();
+    sys::standin::TheSystem().console.clear();
+    sys::standin::TheSystem().serviceQueries.clear();
     EXPECT_EQ(Run("/E:"), 3);
-    EXPECT_EQ(sys::native::TheSystem().console, "Device is unLocked\n");
-    EXPECT_TRUE(sys::native::TheSystem().serviceQueries.empty());
+    EXPECT_EQ(sys::standin::TheSystem().console, "Device is unLocked\n");
+    EXPECT_TRUE(sys::standin::TheSystem().serviceQueries.empty());
 }
 
 // Event 1000 carries the same fact, in the reporting system's language.
 TEST_P(DriverUse, TheLocksEvent) {
     for (bool japanese : {true, false}) {
         fixture::SetStart(3);
-        evlog::native::Reset();
-        sys::native::TheSystem().japanese = japanese;
+        evlog::standin::Reset();
+        sys::standin::TheSystem().japanese = japanese;
         EXPECT_EQ(Run("/S:pw"), 0);
-        const auto& events = evlog::native::TheLog().events;
+        const auto& events = evlog::standin::TheLog().events;
         ASSERT_EQ(events.size(), 1u);
         EXPECT_EQ(events[0].id, 0x400003E8u);
         ASSERT_EQ(events[0].strings.size(), 5u);
@@ -178,13 +178,13 @@ TEST_P(DriverUse, TheLocksEvent) {
 // not asked about.
 TEST_P(DriverUse, TheStartupRunsReport) {
     using namespace fleet;
-    files::native::Reset();
-    proc::native::Reset();
-    files::native::Put("\\\\server\\kovalith\\Kovalith.exe", "MZ kovalith");
-    files::native::MakeFolder("C:\\Program Files");
-    files::native::MakeFolder("C:\\reports");
+    files::standin::Reset();
+    proc::standin::Reset();
+    files::standin::Put("\\\\server\\kovalith\\Kovalith.exe", "MZ kovalith");
+    files::standin::MakeFolder("C:\\Program Files");
+    files::standin::MakeFolder("C:\\reports");
     bool locked = false, refuseLock = false;
-    proc::native::TheChildren().program = [&](const std::string&, const std::vector<std::string>& args) -> int64_t {
+    proc::standin::TheChildren().program = [&](const std::string&, const std::vector<std::string>& args) -> int64_t {
         const std::string& a = args.at(0);
         if (a == "/I:") return locked ? kExitLocked : kExitUnlocked;
         if (a.compare(0, 3, "/S:") == 0) return refuseLock ? kExitRegistryFailed : (locked = true, kExitOk);
@@ -194,19 +194,19 @@ TEST_P(DriverUse, TheStartupRunsReport) {
         SCOPED_TRACE(lockRefused ? "lock refused" : "locked");
         locked = false;
         refuseLock = lockRefused;
-        sys::native::TheSystem().serviceQueries.clear();
+        sys::standin::TheSystem().serviceQueries.clear();
         StartArguments arguments;
         ASSERT_TRUE(ParseStartArguments({"fleet", "C:\\reports"}, &arguments));
         std::string output;
         const int status = RunAtStart(arguments, &output);
-        const std::string report = files::native::Get("C:\\reports\\PC-A.txt");
+        const std::string report = files::standin::Get("C:\\reports\\PC-A.txt");
         Report read;
         std::string reason;
         ASSERT_TRUE(Parse("PC-A.txt", report, &read, &reason)) << report << reason;
         if (lockRefused) {
             EXPECT_EQ(status, kExitRegistryFailed);
             EXPECT_EQ(report, "PC-A;2026/12/13 08:05:09;not locked;2;3;not locked;-;lock;local;-;-;-;-;-;-;1.0.0.9\r\n");
-            EXPECT_TRUE(sys::native::TheSystem().serviceQueries.empty());
+            EXPECT_TRUE(sys::standin::TheSystem().serviceQueries.empty());
             continue;
         }
         // Locked is locked: the start-up run's status stays 0; the report and the lines say the rest.
@@ -215,7 +215,7 @@ TEST_P(DriverUse, TheStartupRunsReport) {
                               ";-;1.0.0.9\r\n");
         EXPECT_EQ(DeviceWord(read.device), GetParam().device);
         EXPECT_EQ(output, "USB大容量記憶装置はロック中です。\r\n" + (GetParam().line.empty() ? "" : GetParam().line + "\r\n"));
-        EXPECT_EQ(sys::native::TheSystem().serviceQueries, std::vector<std::string>{"USBSTOR"});
+        EXPECT_EQ(sys::standin::TheSystem().serviceQueries, std::vector<std::string>{"USBSTOR"});
     }
 }
 
@@ -224,7 +224,7 @@ TEST_P(DriverUse, TheStartupRunsReport) {
 // is unknown stays with the locked, its note saying so.
 TEST_P(DriverUse, TheSummary) {
     using namespace fleet;
-    sys::native::TheSystem().japanese = false;  // the summary's English words
+    sys::standin::TheSystem().japanese = false;  // the summary's English words
     auto item = [](const std::string& name, const std::string& device, uint64_t day) {
         Item i;
         i.fileName = name + ".txt";

@@ -142,10 +142,10 @@ std::vector<std::string> Order(const Summary& s) {
 class SummaryRows : public ::testing::Test {
 protected:
     void SetUp() override {
-        sys::native::Reset();
-        sys::native::TheSystem().japanese = false;
+        sys::standin::Reset();
+        sys::standin::TheSystem().japanese = false;
     }
-    void TearDown() override { sys::native::Reset(); }
+    void TearDown() override { sys::standin::Reset(); }
 };
 
 // Every kind in one folder: the groups in order, the oldest first within each.
@@ -596,7 +596,7 @@ std::string Quoted(const std::string& text) {
 // name) comes out of the CSV as a whole code page 932 text: a byte that is a character alone
 // stays, any other is '?'; a strict reader reads every row's 16 fields back.
 TEST_F(SummaryRows, EveryByteOfAFreeFieldIsAWholeCsvText) {
-    sys::native::TheSystem().japanese = true;
+    sys::standin::TheSystem().japanese = true;
     int rowsRead = 0;
     for (unsigned v = 0; v < 256; ++v) {
         const char b = static_cast<char>(v);
@@ -646,7 +646,7 @@ TEST_F(SummaryRows, EveryByteOfAFreeFieldIsAWholeCsvText) {
 // a pair the code page defines stays, one it leaves undefined is '?' and its second byte read
 // alone.
 TEST_F(SummaryRows, EveryPairInAFreeFieldIsAWholeCsvText) {
-    sys::native::TheSystem().japanese = true;
+    sys::standin::TheSystem().japanese = true;
     const std::pair<const char*, const char*> shown[] = {
         {"\x82\xA0", "\x82\xA0"},  // あ
         {"\x81\x5C", "\x81\x5C"},  // ―, whose second byte is that of '\\'

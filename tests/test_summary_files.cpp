@@ -217,19 +217,19 @@ TEST(Page, EveryMarkupCharacterIsEscaped) {
 class SummaryFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        files::native::Reset();
-        sys::native::Reset();
-        sys::native::TheSystem().japanese = false;
-        files::native::MakeFolder("C:\\reports");
-        files::native::MakeFolder("C:\\out");
+        files::standin::Reset();
+        sys::standin::Reset();
+        sys::standin::TheSystem().japanese = false;
+        files::standin::MakeFolder("C:\\reports");
+        files::standin::MakeFolder("C:\\out");
         Put("PC01", "locked;0;4;locked;given;lock;local;-;-;-;-;1.0.0.8");
         Put("PC&02", "");  // unreadable: a file name a report can't have
         Put("PC03", "not locked;2;3;not locked;-;lock;local;<b>OFFICE\\\"tanaka\"&co;2026/12/12 05:03:00;dialog;-;1.0.0.8");
-        files::native::Put("C:\\out\\expected.txt", "\"PC01\"\r\n\"PC03\"\r\n\"GHOST\"\r\n");
+        files::standin::Put("C:\\out\\expected.txt", "\"PC01\"\r\n\"PC03\"\r\n\"GHOST\"\r\n");
     }
-    void TearDown() override { sys::native::Reset(); }
+    void TearDown() override { sys::standin::Reset(); }
     void Put(const std::string& name, const std::string& rest) {
-        files::native::Put("C:\\reports\\" + name + ".txt",
+        files::standin::Put("C:\\reports\\" + name + ".txt",
                            rest.empty() ? "garbage" : name + ";2026/12/13 08:05:09;" + rest + "\r\n", kNow - 1000);
     }
     int Run(const std::vector<std::string>& args) {
@@ -246,21 +246,21 @@ TEST_F(SummaryFiles, PageHistoryAndList) {
     EXPECT_EQ(Run(args), 1);
     EXPECT_NE(output.find("GHOST           [-] no report"), std::string::npos) << output;
     EXPECT_NE(output.find(", [-] no report 1,"), std::string::npos) << output;
-    const std::string page = files::native::Get("C:\\out\\usb.html");
+    const std::string page = files::standin::Get("C:\\out\\usb.html");
     EXPECT_EQ(page.find("<b>"), std::string::npos);
     EXPECT_EQ(page.find("\"tanaka"), std::string::npos);
     EXPECT_NE(page.find("unlocked by &lt;b&gt;OFFICE\\&quot;tanaka&quot;&amp;co 2026/12/12 14:03:00, dialog"), std::string::npos);
     EXPECT_NE(page.find("<td class=\"nw\">PC&amp;02.txt</td>"), std::string::npos);
     EXPECT_NE(page.find("charset=windows-1252"), std::string::npos) << "the code page of this English system";
     EXPECT_EQ(page.find("<script"), std::string::npos);
-    EXPECT_EQ(files::native::Get("C:\\out\\history.csv"),
+    EXPECT_EQ(files::standin::Get("C:\\out\\history.csv"),
               std::string(kHistoryHeader) + "\r\n2026/12/13 08:05:09,4,1,2,1,0,0,0,0\r\n");
     // The next summary appends, and the page draws both.
     EXPECT_EQ(Run(args), 1);
-    const History h = ReadHistory(files::native::Get("C:\\out\\history.csv"));
+    const History h = ReadHistory(files::standin::Get("C:\\out\\history.csv"));
     EXPECT_EQ(h.entries.size(), 2u);
     EXPECT_EQ(h.unsound, 0u);
-    const std::string again = files::native::Get("C:\\out\\usb.html");
+    const std::string again = files::standin::Get("C:\\out\\usb.html");
     size_t bars = 0;
     for (size_t at = again.find("<td title=\""); at != std::string::npos; at = again.find("<td title=\"", at + 1)) ++bars;
     EXPECT_EQ(bars, 2u);
@@ -269,12 +269,12 @@ TEST_F(SummaryFiles, PageHistoryAndList) {
 TEST_F(SummaryFiles, EachFileThatFailsSaysSoInItsStatus) {
     const std::string table = "C:\\reports";
     // A foreign history is left byte for byte; the page is still written.
-    files::native::Put("C:\\out\\history.csv", "Date,Locked\r\n");
+    files::standin::Put("C:\\out\\history.csv", "Date,Locked\r\n");
     EXPECT_EQ(Run({table, "/HISTORY:C:\\out\\history.csv", "/HTML:C:\\out\\usb.html"}), kSummaryFileNotWritten);
-    EXPECT_EQ(files::native::Get("C:\\out\\history.csv"), "Date,Locked\r\n");
+    EXPECT_EQ(files::standin::Get("C:\\out\\history.csv"), "Date,Locked\r\n");
     EXPECT_NE(output.find("does not start with the history's header: none of this summary's, left as it is."),
               std::string::npos) << output;
-    EXPECT_FALSE(files::native::Get("C:\\out\\usb.html").empty());
+    EXPECT_FALSE(files::standin::Get("C:\\out\\usb.html").empty());
     // A page into a folder that isn't there.
     EXPECT_EQ(Run({table, "/HTML:C:\\nowhere\\usb.html"}), kSummaryFileNotWritten);
     EXPECT_NE(output.find("Could not write C:\\nowhere\\usb.html."), std::string::npos) << output;
@@ -282,7 +282,7 @@ TEST_F(SummaryFiles, EachFileThatFailsSaysSoInItsStatus) {
     EXPECT_EQ(Run({table, "/EXPECT:C:\\out\\none.txt"}), kSummaryListUnread);
     EXPECT_NE(output.find("Could not read the list C:\\out\\none.txt"), std::string::npos) << output;
     EXPECT_EQ(output.find("not in the list"), std::string::npos) << "no list read, none marked off it: " << output;
-    files::native::Put("C:\\out\\bad.txt", "PC01\r\nPC03\r\nA-NAME-OF-SIXTEEN\r\n");
+    files::standin::Put("C:\\out\\bad.txt", "PC01\r\nPC03\r\nA-NAME-OF-SIXTEEN\r\n");
     EXPECT_EQ(Run({table, "/EXPECT:C:\\out\\bad.txt"}), kSummaryListUnread);
     EXPECT_NE(output.find("Lines of C:\\out\\bad.txt that name no PC, not read: line 3."), std::string::npos) << output;
     // Each switch once.
@@ -292,13 +292,13 @@ TEST_F(SummaryFiles, EachFileThatFailsSaysSoInItsStatus) {
 // A list that names no PC (what a failed "dsquery ... > pcs.txt" leaves) marks nothing, says so,
 // and is never status 0.
 TEST_F(SummaryFiles, AListThatNamesNoPc) {
-    files::native::MakeFolder("C:\\fine");
-    files::native::Put("C:\\fine\\PC01.txt", "PC01;2026/12/13 08:05:09;locked;0;4;locked;given;lock;local;-;-;-;-;1.0.0.8\r\n",
+    files::standin::MakeFolder("C:\\fine");
+    files::standin::Put("C:\\fine\\PC01.txt", "PC01;2026/12/13 08:05:09;locked;0;4;locked;given;lock;local;-;-;-;-;1.0.0.8\r\n",
                        kNow - 1000);
     const std::string lists[] = {"", "\r\n\r\n", "Server Name   Remark\r\n-----\r\n\\\\\r\n"};
     for (const std::string& list : lists) {
         SCOPED_TRACE(list);
-        files::native::Put("C:\\out\\pcs.txt", list);
+        files::standin::Put("C:\\out\\pcs.txt", list);
         EXPECT_EQ(Run({"C:\\fine", "/EXPECT:C:\\out\\pcs.txt"}), kSummaryListUnread);
         EXPECT_NE(output.find("The list C:\\out\\pcs.txt names no PC: no report is marked as off the list.\r\n"),
                   std::string::npos) << output;
@@ -311,21 +311,21 @@ TEST_F(SummaryFiles, AListThatNamesNoPc) {
 // another summary holds waited for, then said.
 TEST_F(SummaryFiles, TheHistoryOneSummaryAtATime) {
     EXPECT_EQ(Run({"C:\\reports", "/HISTORY:C:\\out\\history.csv"}), 1);
-    EXPECT_EQ(files::native::TheDisk().heldWhileReplacing, 1) << "the history is replaced while held";
-    EXPECT_TRUE(files::native::TheDisk().ownLocks.empty()) << "and let go after";
-    EXPECT_EQ(files::native::Get("C:\\out\\history.csv.lock"), "<missing>");
+    EXPECT_EQ(files::standin::TheDisk().heldWhileReplacing, 1) << "the history is replaced while held";
+    EXPECT_TRUE(files::standin::TheDisk().ownLocks.empty()) << "and let go after";
+    EXPECT_EQ(files::standin::Get("C:\\out\\history.csv.lock"), "<missing>");
 
     EXPECT_EQ(Run({"C:\\reports", "/HISTORY:C:\\nowhere\\history.csv"}), kSummaryFileNotWritten);
     EXPECT_NE(output.find("Could not write the history C:\\nowhere\\history.csv: its folder does not exist.\r\n"),
               std::string::npos) << output;
     EXPECT_EQ(output.find("none of this summary's"), std::string::npos) << output;
 
-    const std::string before = files::native::Get("C:\\out\\history.csv");
-    files::native::TheDisk().held.insert("c:\\out\\history.csv.lock");
+    const std::string before = files::standin::Get("C:\\out\\history.csv");
+    files::standin::TheDisk().held.insert("c:\\out\\history.csv.lock");
     EXPECT_EQ(Run({"C:\\reports", "/HISTORY:C:\\out\\history.csv"}), kSummaryFileNotWritten);
     EXPECT_NE(output.find("Could not write the history C:\\out\\history.csv: another summary kept it busy for 30 s.\r\n"),
               std::string::npos) << output;
-    EXPECT_EQ(files::native::Get("C:\\out\\history.csv"), before);
+    EXPECT_EQ(files::standin::Get("C:\\out\\history.csv"), before);
 }
 
 // A history of a year's summaries every few minutes, larger than the history keeps: the table
@@ -333,9 +333,9 @@ TEST_F(SummaryFiles, TheHistoryOneSummaryAtATime) {
 TEST_F(SummaryFiles, AHistoryLargerThanItKeeps) {
     std::string history = std::string(kHistoryHeader) + "\r\n";
     while (history.size() < kMaxHistoryBytes + 100000) history += "2026/01/01 07:00:00,5,4,1,0,0,0,0,0\r\n";
-    files::native::Put("C:\\out\\history.csv", history);
+    files::standin::Put("C:\\out\\history.csv", history);
     EXPECT_EQ(Run({"C:\\reports", "/HISTORY:C:\\out\\history.csv", "/HTML:C:\\out\\usb.html"}), 1);
-    const std::string kept = files::native::Get("C:\\out\\history.csv");
+    const std::string kept = files::standin::Get("C:\\out\\history.csv");
     // It says what it did: how many lines went, and how much was kept.
     const size_t dropped = (history.size() + 37 - kept.size()) / 37;
     EXPECT_NE(output.find("The history C:\\out\\history.csv grew past 4 MiB: its oldest " + std::to_string(dropped) +
@@ -344,7 +344,7 @@ TEST_F(SummaryFiles, AHistoryLargerThanItKeeps) {
         << output.substr(output.size() - 300);
     EXPECT_LE(kept.size(), kMaxHistoryBytes);
     EXPECT_EQ(ReadHistory(kept).entries.back().time, "2026/12/13 08:05:09");
-    EXPECT_NE(files::native::Get("C:\\out\\usb.html").find("<td title=\"2026/12/13 08:05:09\">"), std::string::npos);
+    EXPECT_NE(files::standin::Get("C:\\out\\usb.html").find("<td title=\"2026/12/13 08:05:09\">"), std::string::npos);
     // The run after: nothing more to drop, status as the rows say.
     EXPECT_EQ(Run({"C:\\reports", "/HISTORY:C:\\out\\history.csv"}), 1);
     EXPECT_EQ(output.find("grew past"), std::string::npos);

@@ -26,8 +26,8 @@ std::set<char> Places(const std::string& word) {
 
 class SummaryWords : public ::testing::Test {
 protected:
-    void SetUp() override { sys::native::Reset(); }
-    void TearDown() override { sys::native::Reset(); }
+    void SetUp() override { sys::standin::Reset(); }
+    void TearDown() override { sys::standin::Reset(); }
 };
 
 // Every word is in both tables, the English in ASCII, the Japanese in code page 932 exactly,
@@ -382,20 +382,20 @@ TEST_F(SummaryWords, EachWordsJapaneseAndEnglish) {
 
 // The language is the system's, as the events choose theirs.
 TEST_F(SummaryWords, TheSystemsCodePageChoosesTheLanguage) {
-    sys::native::TheSystem().japanese = true;
+    sys::standin::TheSystem().japanese = true;
     EXPECT_EQ(SummaryLanguage(), Language::kJapanese);
     EXPECT_STREQ(Phrase(Word::kStateLocked), "ロック中");
-    sys::native::TheSystem().japanese = false;
+    sys::standin::TheSystem().japanese = false;
     EXPECT_EQ(SummaryLanguage(), Language::kEnglish);
     EXPECT_STREQ(Phrase(Word::kStateLocked), "locked");
 }
 
 // What is put into a word is put in as it is: a place in it is never filled again.
 TEST_F(SummaryWords, WhatIsPutInStaysAsItIs) {
-    sys::native::TheSystem().japanese = false;
+    sys::standin::TheSystem().japanese = false;
     EXPECT_EQ(PhraseWith(Word::kNoFolder, "C:\\%1%2\\100%"), "No report folder C:\\%1%2\\100%.\r\n");
     EXPECT_EQ(PhraseWith(Word::kNoteUnlockedBy, "A", "B", "C"), "unlocked by A B, C");
-    sys::native::TheSystem().japanese = true;
+    sys::standin::TheSystem().japanese = true;
     // ソ表能 end in the byte of '\\': never taken for anything else.
     EXPECT_EQ(PhraseWith(Word::kNoteUnlockedBy, "\x83\x5c\x95\x5c", "2026/12/12 14:03:00", "x"),
               "\x83\x5c\x95\x5c が 2026/12/12 14:03:00 に解除（x）");
@@ -461,7 +461,7 @@ TEST_F(SummaryWords, TheGroupBarsPartsInProportionAndAtLeastOnePercent) {
 // The history's bars on the page: each as tall as the others whatever its fleet, a fleet that
 // doubles and one that halves; under each its PCs to do and its PCs.
 TEST_F(SummaryWords, EveryBarOfTheHistoryIsAsTall) {
-    sys::native::TheSystem().japanese = false;
+    sys::standin::TheSystem().japanese = false;
     PageInput input{"2026/12/13 08:05:09", "C:\\reports", 7, {}};
     const int fleets[] = {31, 62, 124, 62, 31, 15, 7, 3, 1, 1000000};
     int day = 1;
@@ -520,7 +520,7 @@ TEST_F(SummaryWords, EachBarsLabelTellsItFromTheOthers) {
     for (const auto& c : cases) EXPECT_EQ(BarLabels(c.times), c.labels) << c.what;
 
     // On the page: a line each, the year's and the time's apart.
-    sys::native::TheSystem().japanese = false;
+    sys::standin::TheSystem().japanese = false;
     PageInput input{"2026/12/13 08:05:09", "C:\\reports", 7, {}};
     for (const char* time : {"2025/12/13 07:00:00", "2026/12/13 07:00:00", "2026/12/13 08:05:09"}) {
         HistoryEntry e;
@@ -537,7 +537,7 @@ TEST_F(SummaryWords, EachBarsLabelTellsItFromTheOthers) {
 // columns as wide as their code page 932 bytes (the state's as "レポートなし" and a blank); an
 // unlock two seconds after a lock told to the second.
 TEST_F(SummaryWords, TheSummaryInJapanese) {
-    sys::native::TheSystem().japanese = true;
+    sys::standin::TheSystem().japanese = true;
     const uint64_t now = 134415903090000000ull;  // 2026/12/13 08:05:09 in Japan
     std::vector<Item> items(2);
     std::string reason;
@@ -600,11 +600,11 @@ TEST_F(SummaryWords, TheHistoryCountsTheGroups) {
 
 // A time in another zone than the summary's (summer time begun or ended since) says its own.
 TEST_F(SummaryWords, ATimeInAnotherZoneSaysIt) {
-    sys::native::TheSystem().japanese = false;
+    sys::standin::TheSystem().japanese = false;
     const uint64_t now = 134415903090000000ull;
     EXPECT_EQ(ZoneText(now), "UTC+09:00");
     EXPECT_EQ(TimeShown(now, now), "2026/12/13 08:05:09");
-    sys::native::TheSystem().utcOffsetMinutes = -330;
+    sys::standin::TheSystem().utcOffsetMinutes = -330;
     EXPECT_EQ(ZoneText(now), "UTC-05:30");
     EXPECT_EQ(TimeShown(now - 10000000, now), "2026/12/12 17:35:08");
 }

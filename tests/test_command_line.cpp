@@ -43,9 +43,9 @@ TEST_P(CommandLine, Runs) {
     else fixture::SetStart(static_cast<uint32_t>(c.startBefore));
     std::string before = fixture::RawPass();
 
-    sys::native::TheSystem().args = {"Kovalith.exe"};
-    for (const std::string& a : c.args) sys::native::TheSystem().args.push_back(a);
-    if (!c.argumentExact) sys::native::TheSystem().inexactArgs = {1};
+    sys::standin::TheSystem().args = {"Kovalith.exe"};
+    for (const std::string& a : c.args) sys::standin::TheSystem().args.push_back(a);
+    if (!c.argumentExact) sys::standin::TheSystem().inexactArgs = {1};
 
     // The command line runs inside the dialog's initialisation; the operator is reached only
     // when the dialog is still open after it.
@@ -54,8 +54,8 @@ TEST_P(CommandLine, Runs) {
     bool ended = !ReachesOperator(dlg, &result);
     bool silentAfter = dlg.m_bCommandLine;
 
-    EXPECT_EQ(sys::native::TheSystem().console, c.printed);
-    EXPECT_TRUE(ui_native::TheDesktop().boxes.empty()) << "the command line shows no message box";
+    EXPECT_EQ(sys::standin::TheSystem().console, c.printed);
+    EXPECT_TRUE(ui_standin::TheDesktop().boxes.empty()) << "the command line shows no message box";
     EXPECT_FALSE(silentAfter) << "silent mode is off once the command line is done";
     bool oneArgument = c.args.size() == 1;
     EXPECT_EQ(ended, oneArgument) << "one argument ends the dialog, anything else leaves it to the operator";
@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Runs one argument through the dialog's initialisation; returns the exit status.
 int RunArgument(const std::string& argument) {
-    sys::native::TheSystem().args = {"Kovalith.exe", argument};
+    sys::standin::TheSystem().args = {"Kovalith.exe", argument};
     CLockDlg dlg;
     dlg.DoModal();
     return dlg.m_nExitCode;
@@ -158,7 +158,7 @@ class OddStartValues : public CommandLineState, public ::testing::WithParamInter
 TEST_P(OddStartValues, AreNotLockedAndALockWritesADword) {
     fixture::SetValue(reg::kMachine, fixture::kUsbStorKey, "start", GetParam().type, GetParam().bytes);
     EXPECT_EQ(RunArgument("/I:"), kExitUnlocked);
-    EXPECT_EQ(sys::native::TheSystem().console, kUnlockedText);
+    EXPECT_EQ(sys::standin::TheSystem().console, kUnlockedText);
     EXPECT_EQ(RunArgument("/S:pw"), kExitOk);
     uint32_t type = 0;
     std::string bytes;

@@ -10,12 +10,12 @@
 
 namespace {
 
-using sys::native::Group;
-using sys::native::TheSystem;
+using sys::standin::Group;
+using sys::standin::TheSystem;
 
 class AdminProbe : public ::testing::Test {
 protected:
-    void SetUp() override { sys::native::Reset(); }
+    void SetUp() override { sys::standin::Reset(); }
     void TearDown() override {
         EXPECT_EQ(TheSystem().obtained, TheSystem().released) << "the probe must release all it obtained";
     }
@@ -47,7 +47,7 @@ TEST_P(AdminTokens, Decide) {
     EXPECT_EQ(Probe(), c.expected);
 }
 
-const std::vector<Group> kAdministrator = sys::native::AdministratorGroups();
+const std::vector<Group> kAdministrator = sys::standin::AdministratorGroups();
 const std::vector<Group> kUser = {{"S-1-1-0", kEnabled}, {"S-1-5-32-545", kEnabled}, {"S-1-5-11", kEnabled}};
 
 INSTANTIATE_TEST_SUITE_P(
@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct FailureCase {
     const char* name;
-    uint32_t sys::native::Token::*error;
+    uint32_t sys::standin::Token::*error;
     uint32_t value;
 };
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
@@ -100,11 +100,11 @@ TEST_P(AdminFailures, GiveZero) {
 
 INSTANTIATE_TEST_SUITE_P(
     Calls, AdminFailures,
-    ::testing::Values(FailureCase{"process_token", &sys::native::Token::processOpenError, 5},
-                      FailureCase{"length_query_succeeds", &sys::native::Token::lengthError, 0},
-                      FailureCase{"length_query_other_error", &sys::native::Token::lengthError, 87},
-                      FailureCase{"allocation_or_fetch", &sys::native::Token::fetchError, 8},
-                      FailureCase{"building_the_alias", &sys::native::Token::buildError, 8}),
+    ::testing::Values(FailureCase{"process_token", &sys::standin::Token::processOpenError, 5},
+                      FailureCase{"length_query_succeeds", &sys::standin::Token::lengthError, 0},
+                      FailureCase{"length_query_other_error", &sys::standin::Token::lengthError, 87},
+                      FailureCase{"allocation_or_fetch", &sys::standin::Token::fetchError, 8},
+                      FailureCase{"building_the_alias", &sys::standin::Token::buildError, 8}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -165,8 +165,8 @@ TEST(Report, TheEarlierKitsLockAfterACheck) {
 // month, 29 February of leap years and not of others), at a time of day that moves through the
 // day: as the C library's calendar has them, and back.
 TEST(Report, UtcTimesOfEveryDay) {
-    sys::native::Reset();
-    sys::native::TheSystem().utcOffsetMinutes = 0;
+    sys::standin::Reset();
+    sys::standin::TheSystem().utcOffsetMinutes = 0;
     const uint64_t kTicksPerSecond = 10000000, kDay = 86400 * kTicksPerSecond;
     size_t days = 0;
     for (uint64_t t = 0; t < CLockRegistry::kRecordTimeEnd; t += 5 * kDay + 997 * kTicksPerSecond + 1234567, ++days) {
@@ -217,10 +217,10 @@ std::string Line(const std::string& name, const char* rest) { return name + ";20
 // The summary's English words, on a PC in Japan's zone; the system as it was after.
 struct InEnglish {
     InEnglish() {
-        sys::native::Reset();
-        sys::native::TheSystem().japanese = false;
+        sys::standin::Reset();
+        sys::standin::TheSystem().japanese = false;
     }
-    ~InEnglish() { sys::native::Reset(); }
+    ~InEnglish() { sys::standin::Reset(); }
 };
 
 TEST(Summary, GroupsCountsAndOrder) {
@@ -341,26 +341,26 @@ TEST(Summary, CsvQuotesEveryFieldAndDefusesFormulas) {
 class SummaryFolder : public ::testing::Test {
 protected:
     void SetUp() override {
-        files::native::Reset();
-        sys::native::Reset();
-        sys::native::TheSystem().japanese = false;
+        files::standin::Reset();
+        sys::standin::Reset();
+        sys::standin::TheSystem().japanese = false;
     }
-    void TearDown() override { sys::native::Reset(); }
+    void TearDown() override { sys::standin::Reset(); }
 };
 
 TEST_F(SummaryFolder, ReadsEachReportOnceAndNeverMoreThanAReport) {
-    files::native::Put("C:\\reports\\PC01.txt", kOk, testdays::Day(100));
-    files::native::Put("C:\\reports\\aux.txt", "aux;2026/12/13 08:05:09;locked;0;4;locked;given;lock;1.0.0.6\r\n", testdays::Day(100));
+    files::standin::Put("C:\\reports\\PC01.txt", kOk, testdays::Day(100));
+    files::standin::Put("C:\\reports\\aux.txt", "aux;2026/12/13 08:05:09;locked;0;4;locked;given;lock;1.0.0.6\r\n", testdays::Day(100));
     std::string big;
     for (int i = 0; i < 4000; ++i) big += kOk;
-    files::native::Put("C:\\reports\\BIG.txt", big, testdays::Day(100));
-    files::native::Put("C:\\reports\\notes.doc", "x");
+    files::standin::Put("C:\\reports\\BIG.txt", big, testdays::Day(100));
+    files::standin::Put("C:\\reports\\notes.doc", "x");
     std::string out;
     EXPECT_EQ(RunSummary({"C:\\reports"}, testdays::Day(100), &out), 1);
     EXPECT_NE(out.find("\r\nBIG.txt         [X] unreadable"), std::string::npos) << out;
     EXPECT_NE(out.find("\r\naux             [o] locked"), std::string::npos) << out;
     EXPECT_EQ(out.find("notes"), std::string::npos);
-    EXPECT_EQ(files::native::TheDisk().reads, 2) << "the large file is not read";
+    EXPECT_EQ(files::standin::TheDisk().reads, 2) << "the large file is not read";
 }
 
 TEST_F(SummaryFolder, ArgumentsAndFolders) {
@@ -369,8 +369,8 @@ TEST_F(SummaryFolder, ArgumentsAndFolders) {
         int status;
         std::string output;
     };
-    files::native::MakeFolder("C:\\empty");
-    files::native::Put("C:\\notes.txt", "PC01");
+    files::standin::MakeFolder("C:\\empty");
+    files::standin::Put("C:\\notes.txt", "PC01");
     const Row rows[] = {
         {{}, 5, "usage: usb-report.bat REPORT_FOLDER [/DAYS:N] [/CSV:FILE] [/EXPECT:FILE] [/HTML:FILE] [/HISTORY:FILE]\r\n"},
         {{"C:\\empty", "extra"}, 5, "usage: usb-report.bat REPORT_FOLDER [/DAYS:N] [/CSV:FILE] [/EXPECT:FILE] [/HTML:FILE] [/HISTORY:FILE]\r\n"},
@@ -395,9 +395,9 @@ TEST_F(SummaryFolder, ArgumentsAndFolders) {
 // A CSV that can't be written is said, and the status says so whatever the rows: a task that
 // reads the CSV is never told all is well.
 TEST_F(SummaryFolder, ACsvThatCantBeWrittenHasAStatusOfItsOwn) {
-    files::native::Put("C:\\reports\\PC01.txt", kOk, testdays::Day(100));
-    files::native::MakeFolder("C:\\out");
-    files::native::TheDisk().unwritable.insert("c:\\out");
+    files::standin::Put("C:\\reports\\PC01.txt", kOk, testdays::Day(100));
+    files::standin::MakeFolder("C:\\out");
+    files::standin::TheDisk().unwritable.insert("c:\\out");
     std::string out;
     EXPECT_EQ(RunSummary({"C:\\reports", "/CSV:C:\\out\\fleet.csv"}, testdays::Day(100), &out), 4);
     EXPECT_EQ(out.substr(out.size() - std::string("Could not write C:\\out\\fleet.csv.\r\n").size()),
@@ -406,11 +406,11 @@ TEST_F(SummaryFolder, ACsvThatCantBeWrittenHasAStatusOfItsOwn) {
 }
 
 TEST_F(SummaryFolder, WritesTheCsvOnRequest) {
-    files::native::Put("C:\\reports\\PC01.txt", kOk, testdays::Day(100));
-    files::native::MakeFolder("C:\\out");
+    files::standin::Put("C:\\reports\\PC01.txt", kOk, testdays::Day(100));
+    files::standin::MakeFolder("C:\\out");
     std::string out;
     EXPECT_EQ(RunSummary({"C:\\reports", "/DAYS:3", "/csv:C:\\out\\fleet.csv"}, testdays::Day(102), &out), 0);
-    EXPECT_EQ(files::native::Get("C:\\out\\fleet.csv"),
+    EXPECT_EQ(files::standin::Get("C:\\out\\fleet.csv"),
               "PC,Group,State,Lock,Check,At start,Password,Age,Reported (UTC+09:00),PC clock,Unlocked by,"
               "Unlocked at (UTC+09:00),Unlocked how,Locked at (UTC+09:00),Listed\r\n"
               "\"PC01\",\"locked\",\"locked\",\"0\",\"4\",\"locked\",\"given\",\"-\",\"2026/12/14 09:00:00\","
@@ -443,8 +443,8 @@ TEST(QuotedArgument, TheRuntimeReadsBackExactlyThis) {
 // alone or one that is no full path never lock under a part of it. Folders are resolved; a
 // password may be a file's.
 TEST(StartArguments, WholeOrNothing) {
-    files::native::Reset();
-    sys::native::Reset();
+    files::standin::Reset();
+    sys::standin::Reset();
     struct Row {
         std::vector<std::string> args;
         bool ok;
@@ -571,14 +571,14 @@ struct StandInKovalith {
 class StartupRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        files::native::Reset();
-        proc::native::Reset();
-        sys::native::Reset();
+        files::standin::Reset();
+        proc::standin::Reset();
+        sys::standin::Reset();
         fixture::Reset();  // no record, no lock: as a PC the kit first meets
-        files::native::Put("\\\\server\\kovalith\\Kovalith.exe", "MZ kovalith");
-        files::native::MakeFolder("C:\\Program Files");
-        files::native::MakeFolder("C:\\reports");
-        proc::native::TheChildren().program = [this](const std::string& program, const std::vector<std::string>& args) {
+        files::standin::Put("\\\\server\\kovalith\\Kovalith.exe", "MZ kovalith");
+        files::standin::MakeFolder("C:\\Program Files");
+        files::standin::MakeFolder("C:\\reports");
+        proc::standin::TheChildren().program = [this](const std::string& program, const std::vector<std::string>& args) {
             EXPECT_EQ(program, "C:\\Program Files\\Kovalith\\Kovalith.exe");
             return pc(program, args);
         };
@@ -589,12 +589,12 @@ protected:
         output.clear();
         return RunAtStart(a, &output);
     }
-    std::string ReportLine() { return files::native::Get("C:\\reports\\PC-A.txt"); }
+    std::string ReportLine() { return files::standin::Get("C:\\reports\\PC-A.txt"); }
 
     // Each run of Kovalith asked from now on, by the program it was started from.
     void RecordPrograms() {
         programs.clear();
-        proc::native::TheChildren().program = [this](const std::string& program, const std::vector<std::string>& args) {
+        proc::standin::TheChildren().program = [this](const std::string& program, const std::vector<std::string>& args) {
             programs.push_back(program);
             return pc(program, args);
         };
@@ -613,14 +613,14 @@ TEST_F(StartupRun, LocksAnUnlockedPcAndReports) {
     EXPECT_EQ(pc.asked, (std::vector<std::string>{"/I:", "/S:fleet", "/I:", "/C:fleet"}));
     EXPECT_EQ(output, "USB大容量記憶装置はロック中です。\r\n");
     EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;0;4;not locked;given;lock;local;-;-;-;-;not in use;-;1.0.0.9\r\n");
-    EXPECT_EQ(files::native::Get("C:\\Program Files\\Kovalith\\Kovalith.exe"), "MZ kovalith");
-    EXPECT_TRUE(files::native::TheDisk().adminFolders.count("c:\\program files\\kovalith"));
+    EXPECT_EQ(files::standin::Get("C:\\Program Files\\Kovalith\\Kovalith.exe"), "MZ kovalith");
+    EXPECT_TRUE(files::standin::TheDisk().adminFolders.count("c:\\program files\\kovalith"));
 }
 
 // An administrator at the PC unlocks it for a while: /T: with the minutes, the end in the report
 // with who unlocked (the run's own unlock, read after it), and a line that says until when.
 TEST_F(StartupRun, UnlocksForAWhileAndReportsTheEnd) {
-    sys::native::TheSystem().fileTime = StandInKovalith::kUnlockTime;
+    sys::standin::TheSystem().fileTime = StandInKovalith::kUnlockTime;
     pc.locked = true;
     pc.password = "fleet";
     EXPECT_EQ(Start({"/UNLOCK:60", "fleet", "C:\\reports"}), 0);
@@ -650,7 +650,7 @@ TEST_F(StartupRun, ItsLinesInTheSystemsLanguage) {
     };
     for (const auto& row : rows) {
         SetUp();
-        sys::native::TheSystem().japanese = row.japanese;
+        sys::standin::TheSystem().japanese = row.japanese;
         pc.locked = true;
         pc.password = "earlier";
         EXPECT_EQ(Start({"fleet", "C:\\reports"}), 0);
@@ -773,7 +773,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeFailure{"check_of_the_new_crashed", {{"/C:new", kCrash}}, "new", 24, {"/I:", "/C:new", "/I:", "/C:new"},
                       "locked;24;4;locked;unknown;change;local;-;-;-;-;not in use;-;1.0.0.9",
                       "USB大容量記憶装置はロック中ですが、新しいパスワードではロックされていません（終了コード 24）。\r\n", true},
-        ChangeFailure{"check_of_the_old_timed_out", {{"/C:old", proc::native::kNeverEnds}}, "new", 23,
+        ChangeFailure{"check_of_the_old_timed_out", {{"/C:old", proc::standin::kNeverEnds}}, "new", 23,
                       {"/I:", "/C:new", "/C:old", "/I:", "/C:new"}, "locked;23;4;locked;other;change;local;-;-;-;-;not in use;-;1.0.0.9",
                       "USB大容量記憶装置はロック中ですが、新しいパスワードではロックされていません（終了コード 23）。\r\n", true},
         ChangeFailure{"unlock_refused", {{"/U:old", 1}}, "new", 1, {"/I:", "/C:new", "/C:old", "/U:old", "/I:", "/C:new"},
@@ -854,17 +854,17 @@ TEST_F(StartupRun, WhereNothingIsCheckedTheStateIsUnknown) {
         size_t runs;
     };
     const Row rows[] = {
-        {"windows_7", [](StartupRun&) { sys::native::TheSystem().version = {2, 6, 1}; }, 21,
+        {"windows_7", [](StartupRun&) { sys::standin::TheSystem().version = {2, 6, 1}; }, 21,
          "unknown;21;-;unknown;-;lock;-;-;-;-;-;-;-;1.0.0.9", "この Windows のバージョンでは Kovalith は動作しません。何もしませんでした（終了コード 21）。", 0},
-        {"not_an_administrator", [](StartupRun&) { sys::native::TheSystem().token.groups = {{"S-1-5-32-545", 7}}; }, 8,
+        {"not_an_administrator", [](StartupRun&) { sys::standin::TheSystem().token.groups = {{"S-1-5-32-545", 7}}; }, 8,
          "unknown;8;-;unknown;-;lock;-;-;-;-;-;-;-;1.0.0.9", "Kovalith は管理者でなければ実行できません。何もしませんでした（終了コード 8）。", 0},
-        {"no_program", [](StartupRun&) { files::native::Reset(); files::native::MakeFolder("C:\\reports"); files::native::MakeFolder("C:\\Program Files"); }, 20,
+        {"no_program", [](StartupRun&) { files::standin::Reset(); files::standin::MakeFolder("C:\\reports"); files::standin::MakeFolder("C:\\Program Files"); }, 20,
          "unknown;20;-;unknown;-;lock;-;-;-;-;-;-;-;1.0.0.9",
          "Kovalith.exe が \\\\server\\kovalith\\ にも C:\\Program Files\\Kovalith にも見つかりませんでした。\r\nKovalith.exe がないため、USB大容量記憶装置の状態は不明です（終了コード 20）。", 0},
         {"another_instance", [](StartupRun& t) { t.pc.refuse = 9; }, 9, "unknown;9;-;unknown;-;lock;local;-;-;-;-;-;-;1.0.0.9",
          "USB大容量記憶装置の状態は不明です（Kovalith の終了コード 9）。", 1},
         {"a_program_that_answers_0", [](StartupRun& t) { t.pc.refuse = 0; t.pc.locked = false;
-             proc::native::TheChildren().program = [](const std::string&, const std::vector<std::string>&) { return 0u; }; }, 3,
+             proc::standin::TheChildren().program = [](const std::string&, const std::vector<std::string>&) { return 0u; }; }, 3,
          "unknown;0;-;unknown;-;lock;local;-;-;-;-;-;-;1.0.0.9", "USB大容量記憶装置の状態は不明です（Kovalith の終了コード 3）。", 0},
     };
     for (const Row& row : rows) {
@@ -884,7 +884,7 @@ TEST_F(StartupRun, WhereNothingIsCheckedTheStateIsUnknown) {
 
 // A lock that answers 0 but leaves the PC unlocked: the check after it says so, and the run is not done.
 TEST_F(StartupRun, ALockTheCheckDoesNotConfirm) {
-    proc::native::TheChildren().program = [this](const std::string& program, const std::vector<std::string>& args) {
+    proc::standin::TheChildren().program = [this](const std::string& program, const std::vector<std::string>& args) {
         const int64_t status = pc(program, args);
         pc.locked = false;  // whatever was asked, nothing stays locked
         return status;
@@ -898,9 +898,9 @@ TEST_F(StartupRun, ALockTheCheckDoesNotConfirm) {
 // A run of Kovalith that does not end is ended (status 23): the check after it decides, and the
 // report, with 23 for the lock, is one the summary reads.
 TEST_F(StartupRun, ALockThatDoesNotEnd) {
-    proc::native::TheChildren().program = [this](const std::string& program, const std::vector<std::string>& args) {
+    proc::standin::TheChildren().program = [this](const std::string& program, const std::vector<std::string>& args) {
         const int64_t status = pc(program, args);
-        return pc.asked.back().compare(0, 3, "/S:") == 0 ? proc::native::kNeverEnds : status;
+        return pc.asked.back().compare(0, 3, "/S:") == 0 ? proc::standin::kNeverEnds : status;
     };
     EXPECT_EQ(Start({"fleet", "C:\\reports"}), 0);
     EXPECT_EQ(pc.asked, (std::vector<std::string>{"/I:", "/S:fleet", "/I:", "/C:fleet"}));
@@ -911,7 +911,7 @@ TEST_F(StartupRun, ALockThatDoesNotEnd) {
 }
 
 TEST_F(StartupRun, AReportThatCantBeWrittenIsSaidAndTheStatusStays) {
-    files::native::TheDisk().unwritable.insert("c:\\reports");
+    files::standin::TheDisk().unwritable.insert("c:\\reports");
     EXPECT_EQ(Start({"fleet", "C:\\reports"}), 0);
     EXPECT_EQ(output, "レポート C:\\reports\\PC-A.txt を書き込めませんでした。\r\nUSB大容量記憶装置はロック中です。\r\n");
 }
@@ -934,18 +934,18 @@ TEST_F(StartupRun, WhatRunsWhereTheCopyCantBeMade) {
     const Row rows[] = {
         {"made", [] {}, local, moved, "MZ kovalith", "local"},
         {"folder_rights_cant_be_set",
-         [] { files::native::TheDisk().unprotectable.insert("c:\\program files\\kovalith"); }, share,
+         [] { files::standin::TheDisk().unprotectable.insert("c:\\program files\\kovalith"); }, share,
          moved + share + " を " + local + " にコピーできませんでした。代わりに " + share + " を実行します。\r\n", "<missing>", "share"},
-        {"copy_cant_be_made", [] { files::native::TheDisk().unwritable.insert("c:\\program files\\kovalith"); }, share,
+        {"copy_cant_be_made", [] { files::standin::TheDisk().unwritable.insert("c:\\program files\\kovalith"); }, share,
          moved + share + " を " + local + " にコピーできませんでした。代わりに " + share + " を実行します。\r\n", "<missing>", "share"},
-        {"none_beside_the_kit", [] { files::native::TheDisk().files.erase("\\\\server\\kovalith\\kovalith.exe"); },
+        {"none_beside_the_kit", [] { files::standin::TheDisk().files.erase("\\\\server\\kovalith\\kovalith.exe"); },
          local, "", "MZ earlier", "pc"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         SetUp();
         pc = StandInKovalith();
-        files::native::Put(local, "MZ earlier");
+        files::standin::Put(local, "MZ earlier");
         row.setUp();
         RecordPrograms();
         EXPECT_EQ(Start({"fleet", "C:\\reports"}), 0);
@@ -953,15 +953,15 @@ TEST_F(StartupRun, WhatRunsWhereTheCopyCantBeMade) {
         EXPECT_EQ(output, row.said + "USB大容量記憶装置はロック中です。\r\n");
         EXPECT_EQ(ReportLine(), std::string("PC-A;2026/12/13 08:05:09;locked;0;4;not locked;given;lock;") + row.program +
                                     ";-;-;-;-;not in use;-;1.0.0.9\r\n");
-        EXPECT_EQ(files::native::Get(local), row.localAfter);
+        EXPECT_EQ(files::standin::Get(local), row.localAfter);
     }
 }
 
 // A report file of this PC's under another case (an earlier kit's, a hand copy) gives way: the
 // report stands under the PC's own name, and no other PC's file is touched.
 TEST_F(StartupRun, TheReportUnderThePcsOwnName) {
-    files::native::Put("C:\\reports\\pc-a.txt", "old");
-    files::native::Put("C:\\reports\\PC-AB.txt", "another PC's");
+    files::standin::Put("C:\\reports\\pc-a.txt", "old");
+    files::standin::Put("C:\\reports\\PC-AB.txt", "another PC's");
     EXPECT_EQ(Start({"fleet", "C:\\reports"}), 0);
     std::vector<files::Entry> entries;
     ASSERT_EQ(files::List("C:\\reports", ".txt", &entries), 0);
@@ -970,7 +970,7 @@ TEST_F(StartupRun, TheReportUnderThePcsOwnName) {
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"PC-A.txt", "PC-AB.txt"}));
     EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;0;4;not locked;given;lock;local;-;-;-;-;not in use;-;1.0.0.9\r\n");
-    EXPECT_EQ(files::native::Get("C:\\reports\\PC-AB.txt"), "another PC's");
+    EXPECT_EQ(files::standin::Get("C:\\reports\\PC-AB.txt"), "another PC's");
 }
 
 // The program's folder holds only the copy the run made: a DLL left there would be loaded into
@@ -992,12 +992,12 @@ TEST_F(StartupRun, TheProgramFolderHoldsOnlyTheCopy) {
     };
     const Row rows[] = {
         {"anothers_folder_moved_aside", [] {}, local, moved},
-        {"anothers_folder_with_a_folder_in_it", [] { files::native::MakeFolder("C:\\Program Files\\Kovalith\\sub"); }, local, moved},
-        {"anothers_folder_held_open", [&] { files::native::TheDisk().held.insert(kFolded); }, share, notCopied},
+        {"anothers_folder_with_a_folder_in_it", [] { files::standin::MakeFolder("C:\\Program Files\\Kovalith\\sub"); }, local, moved},
+        {"anothers_folder_held_open", [&] { files::standin::TheDisk().held.insert(kFolded); }, share, notCopied},
         {"a_file_that_cant_be_removed_from_the_administrators_folder",
          [&] {
-             files::native::TheDisk().adminFolders.insert(kFolded);
-             files::native::TheDisk().undeletable.insert("c:\\program files\\kovalith\\version.dll");
+             files::standin::TheDisk().adminFolders.insert(kFolded);
+             files::standin::TheDisk().undeletable.insert("c:\\program files\\kovalith\\version.dll");
          },
          share, folder + "version.dll を削除できませんでした（キットが置いたものではありません）。\r\n" + notCopied},
     };
@@ -1005,9 +1005,9 @@ TEST_F(StartupRun, TheProgramFolderHoldsOnlyTheCopy) {
         SCOPED_TRACE(row.name);
         SetUp();
         pc = StandInKovalith();
-        files::native::Put(folder + "version.dll", "MZ planted");
-        files::native::Put(folder + "Kovalith.exe.1234.tmp", "MZ half");
-        files::native::Put(folder + "KOVALITH.EXE", "MZ earlier");
+        files::standin::Put(folder + "version.dll", "MZ planted");
+        files::standin::Put(folder + "Kovalith.exe.1234.tmp", "MZ half");
+        files::standin::Put(folder + "KOVALITH.EXE", "MZ earlier");
         row.setUp();
         RecordPrograms();
         EXPECT_EQ(Start({"fleet", "C:\\reports"}), 0);
@@ -1017,10 +1017,10 @@ TEST_F(StartupRun, TheProgramFolderHoldsOnlyTheCopy) {
             std::vector<files::Entry> entries;
             ASSERT_EQ(files::List("C:\\Program Files\\Kovalith", "", &entries), 0);
             ASSERT_EQ(entries.size(), 1u);
-            EXPECT_EQ(files::native::Get(local), "MZ kovalith");
-            EXPECT_TRUE(files::native::TheDisk().adminFolders.count(kFolded));
+            EXPECT_EQ(files::standin::Get(local), "MZ kovalith");
+            EXPECT_TRUE(files::standin::TheDisk().adminFolders.count(kFolded));
             // What the other folder held went aside, untouched.
-            EXPECT_EQ(files::native::Get("C:\\Program Files\\Kovalith.00000001.00000002.old\\version.dll"), "MZ planted");
+            EXPECT_EQ(files::standin::Get("C:\\Program Files\\Kovalith.00000001.00000002.old\\version.dll"), "MZ planted");
         }
     }
 }
@@ -1048,7 +1048,7 @@ TEST_F(StartupRun, APasswordFileRefusedLeavesAReportThatSaysSo) {
         SCOPED_TRACE(row.said);
         SetUp();
         pc = StandInKovalith();
-        files::native::Put("C:\\pw.txt", row.bytes);
+        files::standin::Put("C:\\pw.txt", row.bytes);
         EXPECT_EQ(Start({"/UNLOCK", "/PASSFILE:C:\\pw.txt", "C:\\reports"}), 5);
         EXPECT_EQ(output, row.said);
         EXPECT_TRUE(pc.asked.empty());

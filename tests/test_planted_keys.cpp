@@ -35,10 +35,10 @@ void WriteTheirs(reg::Key key) {
     reg::Set(key, "LastLock", reg::kBinary, kForged.data(), static_cast<uint32_t>(kForged.size()));
 }
 void PlantTheirs(reg::Root root, const char* path) {
-    ASSERT_TRUE(reg::native::PlantAsPowerUser(root, path)) << path;
-    reg::Key key = reg::native::Hold(root, path);
+    ASSERT_TRUE(reg::standin::PlantAsPowerUser(root, path)) << path;
+    reg::Key key = reg::standin::Hold(root, path);
     WriteTheirs(key);
-    reg::native::Release(key);
+    reg::standin::Release(key);
 }
 
 // What was there before Kovalith ran.
@@ -53,56 +53,56 @@ const State kStates[] = {
     {"their_key_with_the_administrators_rights",
      [] {
          PlantTheirs(reg::kMachine, kEarlier);
-         reg::native::Protect(reg::kMachine, kEarlier);
+         reg::standin::Protect(reg::kMachine, kEarlier);
      }},
     {"their_tree_40_deep",
      [] {
          std::string path = kEarlier;
          PlantTheirs(reg::kMachine, kEarlier);
-         for (int i = 0; i < 40; ++i) ASSERT_TRUE(reg::native::PlantAsPowerUser(reg::kMachine, (path += "\\d").c_str()));
+         for (int i = 0; i < 40; ++i) ASSERT_TRUE(reg::standin::PlantAsPowerUser(reg::kMachine, (path += "\\d").c_str()));
      }},
     {"their_tree_4097_wide",
      [] {
          PlantTheirs(reg::kMachine, kEarlier);
          for (int i = 0; i < 4097; ++i)
-             ASSERT_TRUE(reg::native::PlantAsPowerUser(reg::kMachine, (std::string(kEarlier) + "\\w" + std::to_string(i)).c_str()));
+             ASSERT_TRUE(reg::standin::PlantAsPowerUser(reg::kMachine, (std::string(kEarlier) + "\\w" + std::to_string(i)).c_str()));
      }},
     {"their_subkey_shutting_the_administrators_out",
      [] {
          PlantTheirs(reg::kMachine, kEarlier);
-         ASSERT_TRUE(reg::native::PlantAsPowerUser(reg::kMachine, "SOFTWARE\\Tolvane\\Kovalith\\Zz"));
-         reg::native::DenyOpen(reg::kMachine, "SOFTWARE\\Tolvane\\Kovalith\\Zz");
+         ASSERT_TRUE(reg::standin::PlantAsPowerUser(reg::kMachine, "SOFTWARE\\Tolvane\\Kovalith\\Zz"));
+         reg::standin::DenyOpen(reg::kMachine, "SOFTWARE\\Tolvane\\Kovalith\\Zz");
      }},
     {"their_key_shutting_the_administrators_out",
      [] {
          PlantTheirs(reg::kMachine, kEarlier);
-         reg::native::DenyOpen(reg::kMachine, kEarlier);
+         reg::standin::DenyOpen(reg::kMachine, kEarlier);
      }},
     {"their_link_above_to_their_key",
      [] {
          PlantTheirs(reg::kMachine, "SOFTWARE\\Theirs\\Kovalith");
-         reg::native::MakeLink(reg::kMachine, kEarlierVendor, reg::kMachine, "SOFTWARE\\Theirs");
-         reg::native::SetOwner(reg::kMachine, kEarlierVendor, reg::kOwnedByOther);
+         reg::standin::MakeLink(reg::kMachine, kEarlierVendor, reg::kMachine, "SOFTWARE\\Theirs");
+         reg::standin::SetOwner(reg::kMachine, kEarlierVendor, reg::kOwnedByOther);
      }},
     {"their_link_to_the_locks_key",
      [] {
-         ASSERT_TRUE(reg::native::PlantAsPowerUser(reg::kMachine, kEarlierVendor));
-         reg::native::MakeLink(reg::kMachine, kEarlier, reg::kMachine, kLockKey);
+         ASSERT_TRUE(reg::standin::PlantAsPowerUser(reg::kMachine, kEarlierVendor));
+         reg::standin::MakeLink(reg::kMachine, kEarlier, reg::kMachine, kLockKey);
      }},
     {"their_volatile_tree",
      [] {
          std::string path = kEarlierVendor;
          PlantTheirs(reg::kMachine, kEarlier);
-         reg::native::MakeKind(reg::kMachine, kEarlierVendor, reg::kVolatileKey);
-         reg::native::MakeKind(reg::kMachine, kEarlier, reg::kVolatileKey);
-         for (int i = 0; i < 40; ++i) reg::native::MakeKind(reg::kMachine, (path += "\\v").c_str(), reg::kVolatileKey);
+         reg::standin::MakeKind(reg::kMachine, kEarlierVendor, reg::kVolatileKey);
+         reg::standin::MakeKind(reg::kMachine, kEarlier, reg::kVolatileKey);
+         for (int i = 0; i < 40; ++i) reg::standin::MakeKind(reg::kMachine, (path += "\\v").c_str(), reg::kVolatileKey);
      }},
     {"their_key_in_the_32_bit_view", [] { PlantTheirs(reg::kMachineOther, kEarlier); }},
     // Where the lock's keys go, nobody but the administrators may create a key.
     {"their_try_under_system",
      [] {
-         EXPECT_FALSE(reg::native::PlantAsPowerUser(reg::kMachine, kLockKey));
-         EXPECT_FALSE(reg::native::PlantAsPowerUser(reg::kMachine, "SYSTEM\\Theirs"));
+         EXPECT_FALSE(reg::standin::PlantAsPowerUser(reg::kMachine, kLockKey));
+         EXPECT_FALSE(reg::standin::PlantAsPowerUser(reg::kMachine, "SYSTEM\\Theirs"));
      }},
 };
 
@@ -120,18 +120,18 @@ const Action kActions[] = {
      }},
     {"renaming_the_key_above",
      [](reg::Key) {
-         reg::Key above = reg::native::Hold(reg::kMachine, kEarlierVendor);
-         if (above) reg::native::Rename(above, "SOFTWARE\\Tolvane2");
-         if (above) reg::native::Release(above);
+         reg::Key above = reg::standin::Hold(reg::kMachine, kEarlierVendor);
+         if (above) reg::standin::Rename(above, "SOFTWARE\\Tolvane2");
+         if (above) reg::standin::Release(above);
      }},
     // Their key made again wherever one is missing: in the window between a delete and a create.
     {"making_keys_in_the_window",
      [](reg::Key) {
          for (const char* path : {kEarlier, kLockKey}) {
-             if (fixture::KeyExists(reg::kMachine, path) || !reg::native::PlantAsPowerUser(reg::kMachine, path)) continue;
-             reg::Key key = reg::native::Hold(reg::kMachine, path);
+             if (fixture::KeyExists(reg::kMachine, path) || !reg::standin::PlantAsPowerUser(reg::kMachine, path)) continue;
+             reg::Key key = reg::standin::Hold(reg::kMachine, path);
              WriteTheirs(key);
-             reg::native::Release(key);
+             reg::standin::Release(key);
          }
      }},
 };
@@ -152,22 +152,22 @@ bool Unlocks(const char* given) { return CLockRegistry().LoadLockPassword().Matc
 class Planted : public StandInTest, public ::testing::WithParamInterface<PlantedRun> {
 protected:
     void TearDown() override {
-        reg::native::Between(nullptr);
-        if (m_held) reg::native::Release(m_held);
+        reg::standin::Between(nullptr);
+        if (m_held) reg::standin::Release(m_held);
         StandInTest::TearDown();
     }
     // Runs Kovalith with the argument, their process acting beside it.
     int Kovalith(const std::string& argument) {
-        sys::native::TheSystem().args = {"Kovalith.exe", argument};
-        evlog::native::Reset();
+        sys::standin::TheSystem().args = {"Kovalith.exe", argument};
+        evlog::standin::Reset();
         const Action* action = GetParam().action;
         reg::Key held = m_held;
-        reg::native::Between([action, held] { action->act(held); });
+        reg::standin::Between([action, held] { action->act(held); });
         CLockDlg dlg;
         dlg.DoModal();
         // One turn more after it ends: what they do later must not reach the lock either.
         action->act(held);
-        reg::native::Between(nullptr);
+        reg::standin::Between(nullptr);
         return dlg.m_nExitCode;
     }
     reg::Key m_held = nullptr;
@@ -175,7 +175,7 @@ protected:
 
 TEST_P(Planted, OnlyTheLocksPasswordUnlocksAndNoRecordOfTheirsIsRead) {
     const PlantedRun& run = GetParam();
-    sys::native::TheSystem().account = "OFFICE\\admin";
+    sys::standin::TheSystem().account = "OFFICE\\admin";
     if (run.operation != Operation::kLock) {
         // A PC this version locked, before they planted anything.
         fixture::SetStart(3);
@@ -183,7 +183,7 @@ TEST_P(Planted, OnlyTheLocksPasswordUnlocksAndNoRecordOfTheirsIsRead) {
         ASSERT_EQ(fixture::Start(), 4);
     }
     run.state->plant();
-    m_held = reg::native::Hold(reg::kMachine, kEarlier);
+    m_held = reg::standin::Hold(reg::kMachine, kEarlier);
     CLockRegistry::ChangeRecord record;
 
     switch (run.operation) {
@@ -209,11 +209,11 @@ TEST_P(Planted, OnlyTheLocksPasswordUnlocksAndNoRecordOfTheirsIsRead) {
         break;
     case Operation::kReadRecords:
         // As the start-up run reads them before its lock: the lock's record, or none.
-        reg::native::Between([&run, this] { run.action->act(m_held); });
+        reg::standin::Between([&run, this] { run.action->act(m_held); });
         ASSERT_TRUE(CLockRegistry().LoadRecord(CLockRegistry::Change::kLock, &record));
         EXPECT_EQ(std::string(record.account.GetString()), "OFFICE\\admin");
         EXPECT_FALSE(CLockRegistry().LoadRecord(CLockRegistry::Change::kUnlock, &record));
-        reg::native::Between(nullptr);
+        reg::standin::Between(nullptr);
         break;
     }
     EXPECT_TRUE(Unlocks("adminpw"));
@@ -272,27 +272,27 @@ const Earlier kEarlierCases[] = {
     {"emptied_through_their_handle", reg::kOwnedByAdministrators, [](reg::Key held) { reg::DeleteValue(held, "Pass"); },
      Nothing, 0, "-"},
     {"renamed_away_and_back", reg::kOwnedByAdministrators,
-     [](reg::Key held) { ASSERT_TRUE(reg::native::Rename(held, "SOFTWARE\\Tolvane\\Hidden")); },
-     [](reg::Key held) { reg::native::Rename(held, kEarlier); }, 0, "-"},
+     [](reg::Key held) { ASSERT_TRUE(reg::standin::Rename(held, "SOFTWARE\\Tolvane\\Hidden")); },
+     [](reg::Key held) { reg::standin::Rename(held, kEarlier); }, 0, "-"},
     {"rights_changed_and_put_back", reg::kOwnedByAdministrators,
-     [](reg::Key) { reg::native::Unprotect(reg::kMachine, kEarlier); },
-     [](reg::Key) { reg::native::Protect(reg::kMachine, kEarlier); }, 0, "-"},
+     [](reg::Key) { reg::standin::Unprotect(reg::kMachine, kEarlier); },
+     [](reg::Key) { reg::standin::Protect(reg::kMachine, kEarlier); }, 0, "-"},
     {"a_damaged_pass", reg::kOwnedByAdministrators, [](reg::Key held) { reg::Set(held, "Pass", reg::kSz, "x", 1); },
      Nothing, 0, "-"},
-    {"the_move_cant_write", reg::kOwnedByAdministrators, [](reg::Key) { reg::native::FailSetOf("Pass"); },
-     [](reg::Key) { reg::native::FailSetOf(""); }, 2, "-"},
+    {"the_move_cant_write", reg::kOwnedByAdministrators, [](reg::Key) { reg::standin::FailSetOf("Pass"); },
+     [](reg::Key) { reg::standin::FailSetOf(""); }, 2, "-"},
     // An earlier x86 version's lock in the 32-bit view, a key of theirs made in front of it.
     {"their_key_in_front_of_a_32_bit_lock", reg::kOwnedByAdministrators,
      [](reg::Key) {
          fixture::SetEarlierLockValue(reg::kMachineOther, "Pass", reg::kBinary, Scrambled("oldpw"));
-         reg::native::Remove(reg::kMachine, kEarlier);
+         reg::standin::Remove(reg::kMachine, kEarlier);
          PlantTheirs(reg::kMachine, kEarlier);
      },
      [](reg::Key) {
-         reg::native::Remove(reg::kMachine, kEarlier);
-         reg::Key other = reg::native::Hold(reg::kMachineOther, kEarlier);
+         reg::standin::Remove(reg::kMachine, kEarlier);
+         reg::Key other = reg::standin::Hold(reg::kMachineOther, kEarlier);
          WriteTheirs(other);
-         reg::native::Release(other);
+         reg::standin::Release(other);
      },
      0, "-"},
 };
@@ -304,28 +304,28 @@ TEST_P(EarlierLock, MovesIntoTheLocksKeyAndTheirWritesCountForNothing) {
     fixture::SetStart(4);
     fixture::SetEarlierLockValue(reg::kMachine, "Pass", reg::kBinary, Scrambled("oldpw"));
     fixture::SetEarlierLockValue(reg::kMachine, "LastUnlock", reg::kBinary, Record("OFFICE\\earlier"));
-    reg::native::SetOwner(reg::kMachine, kEarlier, e.owner);
-    reg::native::SetOwner(reg::kMachine, kEarlierVendor, reg::kOwnedByOther);
-    reg::Key held = reg::native::Hold(reg::kMachine, kEarlier);
+    reg::standin::SetOwner(reg::kMachine, kEarlier, e.owner);
+    reg::standin::SetOwner(reg::kMachine, kEarlierVendor, reg::kOwnedByOther);
+    reg::Key held = reg::standin::Hold(reg::kMachine, kEarlier);
     ASSERT_NE(held, nullptr);
     e.before(held);
     if (e.relockByHand) fixture::SetStart(3);
-    sys::native::TheSystem().args = {"Kovalith.exe", "/S:adminpw"};
+    sys::standin::TheSystem().args = {"Kovalith.exe", "/S:adminpw"};
     CLockDlg dlg;
     dlg.DoModal();
     EXPECT_EQ(dlg.m_nExitCode, e.status);
     EXPECT_EQ(fixture::Start(), 4);
-    const auto& events = evlog::native::TheLog().events;
+    const auto& events = evlog::standin::TheLog().events;
     EXPECT_EQ(events.size(), e.status == 0 ? (e.relockByHand ? 1u : 0u) : 1u);
     if (e.status != 0 && !events.empty()) { EXPECT_EQ(events[0].id, 0xC00003ECu); }
 
     // Their writes through the handle they kept, what they put back, the key above renamed.
     e.after(held);
     WriteTheirs(held);
-    reg::native::Release(held);
-    if (reg::Key above = reg::native::Hold(reg::kMachine, kEarlierVendor)) {
-        reg::native::Rename(above, "SOFTWARE\\Tolvane2");
-        reg::native::Release(above);
+    reg::standin::Release(held);
+    if (reg::Key above = reg::standin::Hold(reg::kMachine, kEarlierVendor)) {
+        reg::standin::Rename(above, "SOFTWARE\\Tolvane2");
+        reg::standin::Release(above);
     }
     for (const char* given : {"oldpw", "adminpw", "pupw", ""}) EXPECT_EQ(Unlocks(given), given == std::string(e.decides)) << given;
     CLockRegistry::ChangeRecord record;
@@ -343,7 +343,7 @@ INSTANTIATE_TEST_SUITE_P(Table, EarlierLock, ::testing::ValuesIn(kEarlierCases),
 TEST_F(StandInTest, AnOlderVersionsLockBecomesTheMachines) {
     fixture::SetStart(4);
     fixture::SetValue(reg::kUser, fixture::kUserKey, "Pass", reg::kSz, Scrambled("mine"));
-    sys::native::TheSystem().args = {"Kovalith.exe", "/S:other"};
+    sys::standin::TheSystem().args = {"Kovalith.exe", "/S:other"};
     CLockDlg dlg;
     dlg.DoModal();
     EXPECT_EQ(dlg.m_nExitCode, 0);
@@ -358,7 +358,7 @@ TEST_F(StandInTest, AnOlderVersionsLockBecomesTheMachines) {
 // beside the earlier lock, and no lock's key made for a record alone shuts its password out.
 TEST_F(StandInTest, AnEarlierKitsLockAfterThisVersionsUnlockStillUnlocks) {
     auto run = [](const char* argument) {
-        sys::native::TheSystem().args = {"Kovalith.exe", argument};
+        sys::standin::TheSystem().args = {"Kovalith.exe", argument};
         CLockDlg dlg;
         dlg.DoModal();
         return dlg.m_nExitCode;
@@ -388,15 +388,15 @@ TEST_F(StandInTest, AnEarlierKitsLockAfterThisVersionsUnlockStillUnlocks) {
 TEST_F(StandInTest, AFailedLockLeavesNoPlantedPasswordToUnlock) {
     PlantTheirs(reg::kMachine, kEarlier);
     fixture::SetValue(reg::kMachine, kLockKey, "Pass", reg::kBinary, Scrambled("pupw"));
-    reg::native::SetOwner(reg::kMachine, kLockKey, reg::kOwnedByOther);
-    reg::native::FailDelete(true);
-    sys::native::TheSystem().args = {"Kovalith.exe", "/S:adminpw"};
+    reg::standin::SetOwner(reg::kMachine, kLockKey, reg::kOwnedByOther);
+    reg::standin::FailDelete(true);
+    sys::standin::TheSystem().args = {"Kovalith.exe", "/S:adminpw"};
     CLockDlg dlg;
     dlg.DoModal();
-    reg::native::FailDelete(false);
+    reg::standin::FailDelete(false);
     EXPECT_EQ(dlg.m_nExitCode, 2);
     EXPECT_EQ(fixture::Start(), 3);
-    const auto& events = evlog::native::TheLog().events;
+    const auto& events = evlog::standin::TheLog().events;
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].id, 0xC00003ECu);
     for (const char* given : {"pupw", "", "adminpw"}) EXPECT_FALSE(Unlocks(given)) << given;
@@ -414,29 +414,29 @@ const Found kFound[] = {
     {"another_owner",
      [] {
          fixture::SetValue(reg::kMachine, kLockKey, "Pass", reg::kBinary, Scrambled("old"));
-         reg::native::Protect(reg::kMachine, kLockKey);
-         reg::native::SetOwner(reg::kMachine, kLockKey, reg::kOwnedByAnAdministrator);
+         reg::standin::Protect(reg::kMachine, kLockKey);
+         reg::standin::SetOwner(reg::kMachine, kLockKey, reg::kOwnedByAnAdministrator);
      }},
     {"volatile_above",
      [] {
-         reg::native::MakeKind(reg::kMachine, kVendor, reg::kVolatileKey);
-         reg::native::MakeKind(reg::kMachine, kLockKey, reg::kVolatileKey);
+         reg::standin::MakeKind(reg::kMachine, kVendor, reg::kVolatileKey);
+         reg::standin::MakeKind(reg::kMachine, kLockKey, reg::kVolatileKey);
      }},
     {"link_to_usbstor",
-     [] { reg::native::MakeLink(reg::kMachine, kLockKey, reg::kMachine, fixture::kUsbStorKey); }},
+     [] { reg::standin::MakeLink(reg::kMachine, kLockKey, reg::kMachine, fixture::kUsbStorKey); }},
     {"link_above_to_services",
-     [] { reg::native::MakeLink(reg::kMachine, kVendor, reg::kMachine, "SYSTEM\\CurrentControlSet\\Services"); }},
+     [] { reg::standin::MakeLink(reg::kMachine, kVendor, reg::kMachine, "SYSTEM\\CurrentControlSet\\Services"); }},
     // The first delete refused, the take-back and the second delete reach the link itself, never
     // what it points to.
     {"denied_link_above_to_services",
      [] {
-         reg::native::MakeLink(reg::kMachine, kVendor, reg::kMachine, "SYSTEM\\CurrentControlSet\\Services");
-         reg::native::DenyOpen(reg::kMachine, kVendor);
+         reg::standin::MakeLink(reg::kMachine, kVendor, reg::kMachine, "SYSTEM\\CurrentControlSet\\Services");
+         reg::standin::DenyOpen(reg::kMachine, kVendor);
      }},
     {"shut_to_the_administrators_with_a_tree",
      [] {
          fixture::SetValue(reg::kMachine, "SYSTEM\\Tolvane\\Kovalith\\a\\b", "x", reg::kDword, fixture::Dword(1));
-         reg::native::DenyOpen(reg::kMachine, kLockKey);
+         reg::standin::DenyOpen(reg::kMachine, kLockKey);
      }},
 };
 void PrintTo(const Found& f, std::ostream* os) { *os << f.name; }
@@ -447,9 +447,9 @@ TEST_P(FoundInThePlace, IsMadeAnew) {
     fixture::SetStart(3);
     // Services as Windows has it, owned by another than Administrators: any take-back reaching
     // it would show.
-    reg::native::SetOwner(reg::kMachine, "SYSTEM\\CurrentControlSet\\Services", reg::kOwnedByOther);
+    reg::standin::SetOwner(reg::kMachine, "SYSTEM\\CurrentControlSet\\Services", reg::kOwnedByOther);
     GetParam().make();
-    sys::native::TheSystem().args = {"Kovalith.exe", "/S:new"};
+    sys::standin::TheSystem().args = {"Kovalith.exe", "/S:new"};
     CLockDlg dlg;
     dlg.DoModal();
     EXPECT_EQ(dlg.m_nExitCode, 0);
@@ -462,7 +462,7 @@ TEST_P(FoundInThePlace, IsMadeAnew) {
     reg::KeyFacts services;
     ASSERT_EQ(reg::Inspect(reg::kMachine, "SYSTEM\\CurrentControlSet\\Services", &services), 0);
     EXPECT_EQ(services.owner, reg::kOwnedByOther);
-    EXPECT_TRUE(reg::native::Protected(reg::kMachine, kLockKey));
+    EXPECT_TRUE(reg::standin::Protected(reg::kMachine, kLockKey));
     for (const char* given : {"new", "old", ""}) EXPECT_EQ(Unlocks(given), std::string(given) == "new") << given;
 }
 
@@ -472,9 +472,9 @@ INSTANTIATE_TEST_SUITE_P(Table, FoundInThePlace, ::testing::ValuesIn(kFound),
 // Reads go through one handle with the look: a key that is not the one at its path (a link on
 // the way) is said so, and what is written reaches the key itself alone.
 TEST(OpenExamined, TellsALinkOnTheWay) {
-    reg::native::Reset();
+    reg::standin::Reset();
     fixture::SetValue(reg::kMachine, "SOFTWARE\\Other\\Kovalith", "x", reg::kDword, fixture::Dword(1));
-    reg::native::MakeLink(reg::kMachine, kEarlierVendor, reg::kMachine, "SOFTWARE\\Other");
+    reg::standin::MakeLink(reg::kMachine, kEarlierVendor, reg::kMachine, "SOFTWARE\\Other");
     fixture::SetValue(reg::kMachine, "SOFTWARE\\Plain\\Kovalith", "x", reg::kDword, fixture::Dword(1));
     reg::Key key = nullptr;
     reg::KeyFacts facts;
@@ -485,43 +485,43 @@ TEST(OpenExamined, TellsALinkOnTheWay) {
     EXPECT_EQ(facts.kind, reg::kPlainKey);
     reg::Close(key);
     EXPECT_EQ(reg::OpenExamined(reg::kMachine, "SOFTWARE\\None", reg::kRead, &key, &facts), errors::kFileNotFound);
-    EXPECT_EQ(reg::native::OpenKeys(), 0);
+    EXPECT_EQ(reg::standin::OpenKeys(), 0);
 }
 
 // The stand-in as Windows: a key below that can't be opened stops the whole delete; a handle
 // follows its key through a rename and fails once the key is deleted; a key for the
 // administrators is made new or not at all.
 TEST(StandIn, DeletesRenamesAndHandlesAsWindows) {
-    reg::native::Reset();
+    reg::standin::Reset();
     fixture::SetValue(reg::kMachine, "SOFTWARE\\T\\K\\deep", "x", reg::kDword, fixture::Dword(1));
-    reg::native::DenyOpen(reg::kMachine, "SOFTWARE\\T\\K\\deep");
+    reg::standin::DenyOpen(reg::kMachine, "SOFTWARE\\T\\K\\deep");
     EXPECT_EQ(reg::DeleteTree(reg::kMachine, "SOFTWARE\\T"), errors::kAccessDenied);
     EXPECT_TRUE(fixture::KeyExists(reg::kMachine, "SOFTWARE\\T\\K"));
 
-    reg::Key held = reg::native::Hold(reg::kMachine, "SOFTWARE\\T\\K");
+    reg::Key held = reg::standin::Hold(reg::kMachine, "SOFTWARE\\T\\K");
     ASSERT_NE(held, nullptr);
-    reg::Key above = reg::native::Hold(reg::kMachine, "SOFTWARE\\T");
-    ASSERT_TRUE(reg::native::Rename(above, "SOFTWARE\\T2"));
-    EXPECT_FALSE(reg::native::Rename(above, "SOFTWARE\\None\\T3"));
+    reg::Key above = reg::standin::Hold(reg::kMachine, "SOFTWARE\\T");
+    ASSERT_TRUE(reg::standin::Rename(above, "SOFTWARE\\T2"));
+    EXPECT_FALSE(reg::standin::Rename(above, "SOFTWARE\\None\\T3"));
     EXPECT_EQ(reg::Set(held, "v", reg::kDword, "\1\0\0\0", 4), 0);
     EXPECT_EQ(fixture::Bytes(reg::kMachine, "SOFTWARE\\T2\\K", "v"), std::string("\1\0\0\0", 4));
     EXPECT_FALSE(fixture::KeyExists(reg::kMachine, "SOFTWARE\\T"));
-    reg::native::Remove(reg::kMachine, "SOFTWARE\\T2");
+    reg::standin::Remove(reg::kMachine, "SOFTWARE\\T2");
     EXPECT_EQ(reg::Set(held, "v", reg::kDword, "\1\0\0\0", 4), errors::kKeyDeleted);
     uint32_t size = 4;
     char bytes[4];
     EXPECT_EQ(reg::Query(held, "v", bytes, &size), errors::kKeyDeleted);
-    reg::native::Release(held);
-    reg::native::Release(above);
+    reg::standin::Release(held);
+    reg::standin::Release(above);
 
     reg::Key key = nullptr;
     EXPECT_EQ(reg::CreateForAdministrators(reg::kMachine, "SYSTEM\\Missing\\K", &key), errors::kFileNotFound);
     fixture::SetValue(reg::kMachine, "SYSTEM\\Tolvane", "x", reg::kDword, fixture::Dword(1));
-    reg::native::MakeLink(reg::kMachine, kLockKey, reg::kMachine, "SYSTEM\\Elsewhere");
+    reg::standin::MakeLink(reg::kMachine, kLockKey, reg::kMachine, "SYSTEM\\Elsewhere");
     EXPECT_EQ(reg::CreateForAdministrators(reg::kMachine, kLockKey, &key), errors::kAlreadyExists);
     EXPECT_FALSE(fixture::KeyExists(reg::kMachine, "SYSTEM\\Elsewhere"));
     EXPECT_EQ(key, nullptr);
-    EXPECT_EQ(reg::native::OpenKeys(), 0);
+    EXPECT_EQ(reg::standin::OpenKeys(), 0);
 }
 
 }  // namespace

@@ -19,8 +19,8 @@
 
 namespace {
 
-using sys::native::TheSystem;
-using tasks::native::TheScheduler;
+using sys::standin::TheSystem;
+using tasks::standin::TheScheduler;
 
 const uint64_t kMinute = 600000000ull;
 const uint64_t kNow = 134415253800000000ull;  // 2026-12-12 05:03:00 UTC, 14:03 in Japan
@@ -69,8 +69,8 @@ TEST_F(Relock, UnlockForArrangesTheTaskThenUnlocks) {
     EXPECT_EQ(task.at.hour, 15u);
     EXPECT_EQ(task.at.minute, 33u);
     EXPECT_TRUE(task.atStart);
-    EXPECT_EQ(files::native::Get(kCopy), "MZ kovalith");
-    EXPECT_EQ(files::native::TheDisk().adminFolders.count("c:\\program files\\kovalith"), 1u);
+    EXPECT_EQ(files::standin::Get(kCopy), "MZ kovalith");
+    EXPECT_EQ(files::standin::TheDisk().adminFolders.count("c:\\program files\\kovalith"), 1u);
 }
 
 TEST_F(Relock, TheEndIsTheNextWholeMinute) {
@@ -101,13 +101,13 @@ TEST_F(Relock, TheTaskRunsOnlyTheAdministratorsCopy) {
     for (const Place& place : places) {
         SetUp();
         TheSystem().programFolder = place.folder;
-        files::native::Put(std::string(place.folder) + "Kovalith.exe", "MZ this one");
-        files::native::Put("C:\\Program Files\\Kovalith\\version.dll", "planted");
+        files::standin::Put(std::string(place.folder) + "Kovalith.exe", "MZ this one");
+        files::standin::Put("C:\\Program Files\\Kovalith\\version.dll", "planted");
         ASSERT_EQ(Run("/S:pw"), kExitOk);
         EXPECT_EQ(Run("/T:10:pw"), kExitOk) << place.folder;
         EXPECT_EQ(TheScheduler().saved[kTask].program, kCopy) << place.folder;
-        EXPECT_EQ(files::native::Get(kCopy), "MZ this one") << place.folder;
-        EXPECT_EQ(files::native::Get("C:\\Program Files\\Kovalith\\version.dll"), "<missing>")
+        EXPECT_EQ(files::standin::Get(kCopy), "MZ this one") << place.folder;
+        EXPECT_EQ(files::standin::Get("C:\\Program Files\\Kovalith\\version.dll"), "<missing>")
             << "nothing else in the folder loads into the task's run: " << place.folder;
     }
 }
@@ -131,14 +131,14 @@ TEST_F(Relock, WhereTheRelockCantBeArrangedNothingIsUnlocked) {
         {"no Program Files", [] { TheSystem().programFiles.clear(); },
          "Kovalith.exe を Program Files\\Kovalith（管理者だけが変更できるフォルダー）にコピーできません", "3"},
         {"folder can't be protected",
-         [] { files::native::TheDisk().unprotectable.insert("c:\\program files\\kovalith"); },
+         [] { files::standin::TheDisk().unprotectable.insert("c:\\program files\\kovalith"); },
          "Kovalith.exe を Program Files\\Kovalith（管理者だけが変更できるフォルダー）にコピーできません", "5",
          "C:\\Program Files\\Kovalith"},
         // Another's folder, with a handle held on it: never repaired in place, and not moved aside.
         {"anothers folder held open",
          [] {
-             files::native::MakeFolder("C:\\Program Files\\Kovalith");
-             files::native::TheDisk().held.insert("c:\\program files\\kovalith");
+             files::standin::MakeFolder("C:\\Program Files\\Kovalith");
+             files::standin::TheDisk().held.insert("c:\\program files\\kovalith");
          },
          "Kovalith.exe を Program Files\\Kovalith（管理者だけが変更できるフォルダー）にコピーできません", "32",
          "C:\\Program Files\\Kovalith"},
@@ -146,8 +146,8 @@ TEST_F(Relock, WhereTheRelockCantBeArrangedNothingIsUnlocked) {
         {"a long path",
          [] {
              const std::string programFiles = "C:\\" + std::string(200, 'P');
-             files::native::MakeFolder(programFiles + "\\Kovalith\\" + std::string(40, 'S'));
-             files::native::TheDisk().adminFolders.insert("c:\\" + std::string(200, 'p') + "\\kovalith");
+             files::standin::MakeFolder(programFiles + "\\Kovalith\\" + std::string(40, 'S'));
+             files::standin::TheDisk().adminFolders.insert("c:\\" + std::string(200, 'p') + "\\kovalith");
              TheSystem().programFiles = programFiles;
          },
          "Kovalith.exe を Program Files\\Kovalith（管理者だけが変更できるフォルダー）にコピーできません", "5",
@@ -156,24 +156,24 @@ TEST_F(Relock, WhereTheRelockCantBeArrangedNothingIsUnlocked) {
         // The administrators' folder holding what can't be removed: named.
         {"a folder in the administrators' folder",
          [] {
-             files::native::MakeFolder("C:\\Program Files\\Kovalith\\sub");
-             files::native::TheDisk().adminFolders.insert("c:\\program files\\kovalith");
+             files::standin::MakeFolder("C:\\Program Files\\Kovalith\\sub");
+             files::standin::TheDisk().adminFolders.insert("c:\\program files\\kovalith");
          },
          "Kovalith.exe を Program Files\\Kovalith（管理者だけが変更できるフォルダー）にコピーできません", "5",
          "C:\\Program Files\\Kovalith\\sub"},
-        {"the end can't be stored", [] { reg::native::FailSetOf("RelockAt"); }, "ロックに戻す時刻を HKLM に保存できません", "5"},
+        {"the end can't be stored", [] { reg::standin::FailSetOf("RelockAt"); }, "ロックに戻す時刻を HKLM に保存できません", "5"},
     };
     for (const Fault& fault : faults) {
         SetUp();
         ASSERT_EQ(Run("/S:pw"), kExitOk);
-        evlog::native::Reset();
+        evlog::standin::Reset();
         fault.make();
         EXPECT_EQ(Run("/T:60:pw"), kExitRelockNotArranged) << fault.name;
-        reg::native::FailSetOf("");
+        reg::standin::FailSetOf("");
         EXPECT_EQ(fixture::Start(), 4) << fault.name;
         EXPECT_FALSE(EndKept()) << fault.name;
         EXPECT_FALSE(TaskSaved()) << fault.name;
-        const auto& events = evlog::native::TheLog().events;
+        const auto& events = evlog::standin::TheLog().events;
         ASSERT_EQ(events.size(), 1u) << fault.name;
         EXPECT_EQ(events[0].id, 0xC00003EDu) << fault.name;
         EXPECT_EQ(events[0].strings,
@@ -215,9 +215,9 @@ TEST_F(Relock, WithoutTheLocksPasswordInItsKeyThereIsNothingToLockUnder) {
 
 TEST_F(Relock, StartThatCantBeWrittenLeavesNoEnd) {
     ASSERT_EQ(Run("/S:pw"), kExitOk);
-    reg::native::FailSetOf("start");
+    reg::standin::FailSetOf("start");
     EXPECT_EQ(Run("/T:60:pw"), kExitRegistryFailed);
-    reg::native::FailSetOf("");
+    reg::standin::FailSetOf("");
     EXPECT_EQ(fixture::Start(), 4);
     EXPECT_FALSE(EndKept());
     EXPECT_FALSE(TaskSaved());
@@ -254,7 +254,7 @@ TEST_F(Relock, TheRelockLocksUnderTheLocksOwnPasswordOnly) {
     ASSERT_EQ(Run("/S:pw"), kExitOk);
     ASSERT_EQ(Run("/T:1:pw"), kExitOk);
     TheSystem().fileTime = kNow + kMinute;
-    evlog::native::Reset();
+    evlog::standin::Reset();
     TheSystem().account = "NT AUTHORITY\\SYSTEM";
     EXPECT_EQ(Run("/R:"), kExitLocked);
     EXPECT_EQ(fixture::Start(), 4);
@@ -263,7 +263,7 @@ TEST_F(Relock, TheRelockLocksUnderTheLocksOwnPasswordOnly) {
     ASSERT_TRUE(CLockRegistry().LoadRecord(CLockRegistry::Change::kLock, &record));
     EXPECT_EQ(record.account, CString("NT AUTHORITY\\SYSTEM"));
     EXPECT_EQ(record.time, kNow + kMinute);
-    const auto& events = evlog::native::TheLog().events;
+    const auto& events = evlog::standin::TheLog().events;
     ASSERT_GE(events.size(), 1u);
     EXPECT_EQ(events[0].id, 0x400003E8u);
     EXPECT_EQ(events[0].strings[1], "再ロックのタスク");
@@ -271,12 +271,12 @@ TEST_F(Relock, TheRelockLocksUnderTheLocksOwnPasswordOnly) {
     ASSERT_EQ(Run("/T:1:pw"), kExitOk);
     TheSystem().fileTime = kNow + 3 * kMinute;
     fixture::RemoveValue(reg::kMachine, "SYSTEM\\Tolvane\\Kovalith", "Pass");
-    evlog::native::Reset();
+    evlog::standin::Reset();
     EXPECT_EQ(Run("/R:"), kExitRegistryFailed);
     EXPECT_EQ(fixture::Start(), 3);
-    ASSERT_EQ(evlog::native::TheLog().events.size(), 1u);
-    EXPECT_EQ(evlog::native::TheLog().events[0].id, 0xC00003EEu);
-    EXPECT_EQ(evlog::native::TheLog().events[0].strings[2], "ロックのパスワードが HKLM に保存されていません");
+    ASSERT_EQ(evlog::standin::TheLog().events.size(), 1u);
+    EXPECT_EQ(evlog::standin::TheLog().events[0].id, 0xC00003EEu);
+    EXPECT_EQ(evlog::standin::TheLog().events[0].strings[2], "ロックのパスワードが HKLM に保存されていません");
 }
 
 // An end that can't be read (another size, another type, a time no clock shows) is an end that has
@@ -337,14 +337,14 @@ TEST_F(Relock, TheRelockRunNeedsNoWindowAndNoMutex) {
         TheSystem().fileTime = kNow + kMinute;
         TheSystem().mutexExists = true;  // a dialog is open
         TheSystem().calls.clear();
-        ui_native::Reset();
+        ui_standin::Reset();
         TheSystem().args = start.args;
         CLockApp app;
         app.InitInstance();
         EXPECT_EQ(app.m_nExitCode, start.relock ? kExitLocked : kExitAlreadyRunning) << start.args.back();
         EXPECT_EQ(fixture::Start(), start.relock ? 4 : 3) << start.args.back();
-        EXPECT_TRUE(ui_native::TheDesktop().ran.empty()) << "no window: " << start.args.back();
-        EXPECT_TRUE(ui_native::TheDesktop().boxes.empty());
+        EXPECT_TRUE(ui_standin::TheDesktop().ran.empty()) << "no window: " << start.args.back();
+        EXPECT_TRUE(ui_standin::TheDesktop().boxes.empty());
     }
 }
 

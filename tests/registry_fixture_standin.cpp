@@ -5,12 +5,12 @@
 namespace fixture {
 
 void Reset() {
-    reg::native::Reset();
+    reg::standin::Reset();
     SetStart(3);
 }
 
-void RemoveKey(reg::Root root, const char* path) { reg::native::Remove(root, path); }
-void RemoveValue(reg::Root root, const char* path, const char* name) { reg::native::Remove(root, path, name); }
+void RemoveKey(reg::Root root, const char* path) { reg::standin::Remove(root, path); }
+void RemoveValue(reg::Root root, const char* path, const char* name) { reg::standin::Remove(root, path, name); }
 
 void SetValue(reg::Root root, const char* path, const char* name, uint32_t type, const std::string& bytes) {
     reg::Key key;
@@ -20,18 +20,18 @@ void SetValue(reg::Root root, const char* path, const char* name, uint32_t type,
 }
 
 void SetEarlierLockValue(reg::Root root, const char* name, uint32_t type, const std::string& bytes) {
-    const bool made = reg::native::KeyExists(root, kEarlierLockKey);
+    const bool made = reg::standin::KeyExists(root, kEarlierLockKey);
     SetValue(root, kEarlierLockKey, name, type, bytes);
     if (made) return;
-    reg::native::Protect(root, kEarlierLockKey);
-    reg::native::SetOwner(root, kEarlierLockKey, reg::kOwnedByAnAdministrator);
+    reg::standin::Protect(root, kEarlierLockKey);
+    reg::standin::SetOwner(root, kEarlierLockKey, reg::kOwnedByAnAdministrator);
 }
 
 bool GetValue(reg::Root root, const char* path, const char* name, uint32_t* type, std::string* bytes) {
-    return reg::native::Get(root, path, name, type, bytes);
+    return reg::standin::Get(root, path, name, type, bytes);
 }
 
-bool KeyExists(reg::Root root, const char* path) { return reg::native::KeyExists(root, path); }
-int OpenKeys() { return reg::native::OpenKeys(); }
+bool KeyExists(reg::Root root, const char* path) { return reg::standin::KeyExists(root, path); }
+int OpenKeys() { return reg::standin::OpenKeys(); }
 
 }  // namespace fixture

@@ -22,9 +22,9 @@ using namespace texts;
 class Faults : public StandInTest {
 protected:
     void TearDown() override {
-        reg::native::FailSetOf("");
-        reg::native::MangleBinary(false);
-        reg::native::FailProtect(false);
+        reg::standin::FailSetOf("");
+        reg::standin::MangleBinary(false);
+        reg::standin::FailProtect(false);
         StandInTest::TearDown();
     }
     // Locks from the dialog with this password; returns whether the dialog ended.
@@ -33,8 +33,8 @@ protected:
         bool ended = false;
         RunMain(dlg, [&](CLockDlg& d) {
             d.SetDlgItemText(IDC_PASSWORD, password);
-            ui_native::Click(d, IDC_LOCK);
-            ended = ui_native::WindowOf(d)->ended;
+            ui_standin::Click(d, IDC_LOCK);
+            ended = ui_standin::WindowOf(d)->ended;
         });
         return ended;
     }
@@ -60,7 +60,7 @@ TEST_F(Faults, FailedPassWriteKeepsTheOldPassAndDate) {
     CLockRegistry store;
     ASSERT_EQ(store.SavePassword("old"), 0);
     std::string pass = fixture::RawPass(), date = Date();
-    reg::native::FailSetOf("Pass");
+    reg::standin::FailSetOf("Pass");
     EXPECT_EQ(store.SavePassword("new"), -1);
     EXPECT_EQ(fixture::RawPass(), pass);
     EXPECT_EQ(Date(), date);
@@ -69,7 +69,7 @@ TEST_F(Faults, FailedPassWriteKeepsTheOldPassAndDate) {
 TEST_F(Faults, FailedDateWriteKeepsTheNewPass) {
     CLockRegistry store;
     fixture::SetValue(reg::kUser, fixture::kUserKey, "Date", reg::kBinary, "olddate!");
-    reg::native::FailSetOf("Date");
+    reg::standin::FailSetOf("Date");
     EXPECT_EQ(store.SavePassword("new"), -1);
     CString loaded;
     ASSERT_EQ(store.LoadPassword(loaded), 0);
@@ -80,7 +80,7 @@ TEST_F(Faults, FailedDateWriteKeepsTheNewPass) {
 // Date is a signed 64-bit count of seconds, also past 2038, when a 32-bit time_t wraps.
 TEST_F(Faults, DateHoldsSecondsPast2038) {
     // 2040-01-01 00:00:00 UTC: 2208988800 s after 1970, 11644473600 s from 1601 to 1970.
-    sys::native::TheSystem().fileTime = (2208988800ull + 11644473600ull) * 10000000ull + 9999999ull;
+    sys::standin::TheSystem().fileTime = (2208988800ull + 11644473600ull) * 10000000ull + 9999999ull;
     ASSERT_EQ(CLockRegistry().SavePassword("pw"), 0);
     EXPECT_EQ(Date(), std::string("\x80\x7e\xaa\x83\x00\x00\x00\x00", 8));
 }
@@ -98,11 +98,11 @@ void PrintTo(const StoreFault& c, std::ostream* os) { *os << c.name; }
 class LockStoreFaults : public Faults, public ::testing::WithParamInterface<StoreFault> {};
 
 TEST_P(LockStoreFaults, DialogLockShowsTheErrorAndDoesNotLock) {
-    reg::native::FailSetOf(GetParam().failSetOf);
-    reg::native::MangleBinary(GetParam().mangle);
-    reg::native::FailProtect(GetParam().failProtect);
+    reg::standin::FailSetOf(GetParam().failSetOf);
+    reg::standin::MangleBinary(GetParam().mangle);
+    reg::standin::FailProtect(GetParam().failProtect);
     EXPECT_FALSE(LockFromDialog("\x83\x8d\x83\x62\x83\x4e"));  // ロック
-    const auto& boxes = ui_native::TheDesktop().boxes;
+    const auto& boxes = ui_standin::TheDesktop().boxes;
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, kFailed);
     EXPECT_EQ(boxes[0].type, MB_ICONERROR);
@@ -111,11 +111,11 @@ TEST_P(LockStoreFaults, DialogLockShowsTheErrorAndDoesNotLock) {
 }
 
 TEST_P(LockStoreFaults, SilentLockWritesNoStartAndShowsNothing) {
-    reg::native::FailSetOf(GetParam().failSetOf);
-    reg::native::MangleBinary(GetParam().mangle);
-    reg::native::FailProtect(GetParam().failProtect);
+    reg::standin::FailSetOf(GetParam().failSetOf);
+    reg::standin::MangleBinary(GetParam().mangle);
+    reg::standin::FailProtect(GetParam().failProtect);
     EXPECT_EQ(LockSilently("\x83\x8d\x83\x62\x83\x4e"), kExitRegistryFailed);
-    EXPECT_TRUE(ui_native::TheDesktop().boxes.empty());
+    EXPECT_TRUE(ui_standin::TheDesktop().boxes.empty());
     EXPECT_EQ(fixture::Start(), 3);
 }
 
@@ -124,19 +124,19 @@ TEST_P(LockStoreFaults, SilentLockWritesNoStartAndShowsNothing) {
 class DateFaults : public Faults, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(DateFaults, AFailedDateWriteStillLocks) {
-    reg::native::FailSetOf("Date");
+    reg::standin::FailSetOf("Date");
     const char kPassword[] = "\x83\x8d\x83\x62\x83\x4e";  // ロック
     if (GetParam()) {
         EXPECT_EQ(LockSilently(kPassword), kExitOk);
-        EXPECT_TRUE(ui_native::TheDesktop().boxes.empty());
+        EXPECT_TRUE(ui_standin::TheDesktop().boxes.empty());
     } else {
         EXPECT_TRUE(LockFromDialog(kPassword));
-        const auto& boxes = ui_native::TheDesktop().boxes;
+        const auto& boxes = ui_standin::TheDesktop().boxes;
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].caption, kDone);
     }
     EXPECT_EQ(fixture::Start(), 4);
-    reg::native::FailSetOf("");
+    reg::standin::FailSetOf("");
     EXPECT_EQ(StoredPassword(), kPassword);
 }
 
@@ -149,16 +149,16 @@ TEST_F(Faults, FailedUnlockWriteKeepsShowingTheLock) {
     CLockRegistry().SavePassword("pw");
     CLockRegistry().SaveKeepRunning(1);
     fixture::SetStart(4);
-    reg::native::FailSetOf("start");
+    reg::standin::FailSetOf("start");
     CLockDlg dlg;
     RunMain(dlg, [&](CLockDlg& d) {
-        ASSERT_EQ(ui_native::WindowOf(d)->items.at(IDC_STATUS)->text, kLocked);
+        ASSERT_EQ(ui_standin::WindowOf(d)->items.at(IDC_STATUS)->text, kLocked);
         d.SetDlgItemText(IDC_PASSWORD, "pw");
-        ui_native::Click(d, IDC_UNLOCK);
-        EXPECT_EQ(ui_native::WindowOf(d)->items.at(IDC_STATUS)->text, kLocked);
-        EXPECT_FALSE(ui_native::WindowOf(d)->ended);
+        ui_standin::Click(d, IDC_UNLOCK);
+        EXPECT_EQ(ui_standin::WindowOf(d)->items.at(IDC_STATUS)->text, kLocked);
+        EXPECT_FALSE(ui_standin::WindowOf(d)->ended);
     });
-    const auto& boxes = ui_native::TheDesktop().boxes;
+    const auto& boxes = ui_standin::TheDesktop().boxes;
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, kU3);
     EXPECT_EQ(boxes[0].caption, kFailed);

@@ -51,30 +51,30 @@ const State kStates[] = {
     {"start_missing", [] { fixture::RemoveValue(reg::kMachine, fixture::kUsbStorKey, "start"); }},
     {"start_other", [] { fixture::SetStart(1); }},
     {"no_usbstor", [] { fixture::RemoveKey(reg::kMachine, fixture::kUsbStorKey); }},
-    {"start_not_written", [] { reg::native::FailSetOf("start"); }},
+    {"start_not_written", [] { reg::standin::FailSetOf("start"); }},
     {"locked_start_not_written", [] {
          fixture::SetStart(4);
          fixture::SetLockValue("Pass", reg::kBinary, Scrambled("pw"));
-         reg::native::FailSetOf("start");
+         reg::standin::FailSetOf("start");
      }},
-    {"pass_not_written", [] { reg::native::FailSetOf("Pass"); }},
-    {"key_not_protected", [] { reg::native::FailProtect(true); }},
-    {"pass_mangled", [] { reg::native::MangleBinary(true); }},
-    {"windows_98", [] { sys::native::TheSystem().version = sys::VersionRecord{1, 4, 10}; }},
-    {"not_an_administrator", [] { sys::native::TheSystem().token.groups.clear(); }},
-    {"another_copy", [] { sys::native::TheSystem().mutexExists = true; }},
-    {"no_sockets", [] { sys::native::TheSystem().socketsFail = true; }},
-    {"no_window", [] { ui_native::TheDesktop().failCreate = true; }},
+    {"pass_not_written", [] { reg::standin::FailSetOf("Pass"); }},
+    {"key_not_protected", [] { reg::standin::FailProtect(true); }},
+    {"pass_mangled", [] { reg::standin::MangleBinary(true); }},
+    {"windows_98", [] { sys::standin::TheSystem().version = sys::VersionRecord{1, 4, 10}; }},
+    {"not_an_administrator", [] { sys::standin::TheSystem().token.groups.clear(); }},
+    {"another_copy", [] { sys::standin::TheSystem().mutexExists = true; }},
+    {"no_sockets", [] { sys::standin::TheSystem().socketsFail = true; }},
+    {"no_window", [] { ui_standin::TheDesktop().failCreate = true; }},
     // The driver's service: a device plugged in before the lock, and a service that can't be asked.
     {"locked_device_in_use", [] {
          fixture::SetStart(4);
          fixture::SetLockValue("Pass", reg::kBinary, Scrambled("pw"));
-         sys::native::TheSystem().service = sys::ServiceStatus{0, 4};
+         sys::standin::TheSystem().service = sys::ServiceStatus{0, 4};
      }},
     {"locked_use_unknown", [] {
          fixture::SetStart(4);
          fixture::SetLockValue("Pass", reg::kBinary, Scrambled("pw"));
-         sys::native::TheSystem().service = sys::ServiceStatus{5, 0};
+         sys::standin::TheSystem().service = sys::ServiceStatus{5, 0};
      }},
     // An unlock with an end: to come, come, come with no password of the lock's left to lock under.
     {"unlocked_until", [] {
@@ -95,7 +95,7 @@ const State kStates[] = {
     {"scheduler_stopped", [] {
          fixture::SetStart(4);
          fixture::SetLockValue("Pass", reg::kBinary, Scrambled("pw"));
-         tasks::native::TheScheduler().running = tasks::kNotRunning;
+         tasks::standin::TheScheduler().running = tasks::kNotRunning;
      }},
 };
 
@@ -112,28 +112,28 @@ protected:
     void SetUp() override { Reset(); }
     static void Reset() {
         fixture::Reset();
-        ui_native::Reset();
-        sys::native::Reset();
-        sys::native::TheSystem().token.groups = sys::native::AdministratorGroups();
-        sys::native::TheSystem().fileTime = kNow;
-        evlog::native::Reset();
-        files::native::Reset();
-        files::native::MakeFolder("C:\\Program Files");
-        files::native::Put("\\\\server\\kovalith\\Kovalith.exe", "MZ kovalith");
-        tasks::native::Reset();
+        ui_standin::Reset();
+        sys::standin::Reset();
+        sys::standin::TheSystem().token.groups = sys::standin::AdministratorGroups();
+        sys::standin::TheSystem().fileTime = kNow;
+        evlog::standin::Reset();
+        files::standin::Reset();
+        files::standin::MakeFolder("C:\\Program Files");
+        files::standin::Put("\\\\server\\kovalith\\Kovalith.exe", "MZ kovalith");
+        tasks::standin::Reset();
     }
     // The status of one run of the program, as a script sees it.
     static int Run(const State& state, const std::string& argument, bool exact) {
         Reset();
         state.make();
-        sys::native::TheSystem().args = {"Kovalith.exe", argument};
-        if (!exact) sys::native::TheSystem().inexactArgs = {1};
+        sys::standin::TheSystem().args = {"Kovalith.exe", argument};
+        if (!exact) sys::standin::TheSystem().inexactArgs = {1};
         // A box a gate shows is answered as a person would; none waits.
         CLockApp app;
         app.InitInstance();
-        reg::native::FailSetOf("");
-        reg::native::FailProtect(false);
-        reg::native::MangleBinary(false);
+        reg::standin::FailSetOf("");
+        reg::standin::FailProtect(false);
+        reg::standin::MangleBinary(false);
         return app.m_nExitCode;
     }
 };

@@ -53,17 +53,17 @@ struct Case {
 class Dispatch : public ::testing::Test {
 protected:
     void SetUp() override {
-        files::native::Reset();
-        proc::native::Reset();
-        sys::native::Reset();
+        files::standin::Reset();
+        proc::standin::Reset();
+        sys::standin::Reset();
         fixture::RemoveKey(reg::kMachine, fixture::kLockKey);
-        files::native::Put("\\\\server\\kovalith\\Kovalith.exe", "MZ kovalith");
-        files::native::MakeFolder("C:\\Program Files");
-        files::native::MakeFolder("C:\\reports");
-        files::native::Put("C:\\pw.txt", "secret\r\n");
-        files::native::MakeFolder("C:\\ｐｗ");
-        files::native::Put("C:\\ｐｗ\\pw.txt", "secret\r\n");
-        proc::native::TheChildren().program = [this](const std::string&, const std::vector<std::string>& args) -> int64_t {
+        files::standin::Put("\\\\server\\kovalith\\Kovalith.exe", "MZ kovalith");
+        files::standin::MakeFolder("C:\\Program Files");
+        files::standin::MakeFolder("C:\\reports");
+        files::standin::Put("C:\\pw.txt", "secret\r\n");
+        files::standin::MakeFolder("C:\\ｐｗ");
+        files::standin::Put("C:\\ｐｗ\\pw.txt", "secret\r\n");
+        proc::standin::TheChildren().program = [this](const std::string&, const std::vector<std::string>& args) -> int64_t {
             asked.push_back(args.at(0));
             const std::string op = args.at(0).substr(0, 3);
             if (op == "/I:") return locked ? 4 : 3;
@@ -214,7 +214,7 @@ TEST_F(Dispatch, EveryFormOfTheCommandLine) {
         locked = false;
         std::string output;
         const int status = RunFleet(c.line, c.exact, 100 * 864000000000ull, &output);
-        const std::string report = files::native::Get("C:\\reports\\PC-A.txt");
+        const std::string report = files::standin::Get("C:\\reports\\PC-A.txt");
         switch (c.outcome) {
         case Outcome::kHelp:
         case Outcome::kSummaryUsage:
@@ -273,12 +273,12 @@ TEST_F(Dispatch, NoWordThatBeginsWithADashOrSlashIsAPassword) {
 TEST_F(Dispatch, APolicysHelpWordIsReportedRefused) {
     for (bool system : {true, false}) {
         SetUp();
-        sys::native::TheSystem().system = system;
+        sys::standin::TheSystem().system = system;
         std::string output;
         EXPECT_EQ(RunFleet("KovalithFleet.exe -pw C:\\reports", true, 0, &output), 5);
         EXPECT_EQ(output, kHelp);
         EXPECT_TRUE(asked.empty());
-        EXPECT_EQ(files::native::Get("C:\\reports\\PC-A.txt"),
+        EXPECT_EQ(files::standin::Get("C:\\reports\\PC-A.txt"),
                   system ? "PC-A;2026/12/13 08:05:09;unknown;5;-;unknown;-;lock;-;-;-;-;-;-;-;arguments;1.0.0.9\r\n"
                          : "<missing>");
     }
@@ -335,14 +335,14 @@ TEST_F(Dispatch, HelpInEveryFormTheInputMethodGives) {
         EXPECT_EQ(RunFleet("KovalithFleet.exe " + word + " C:\\reports", true, 0, &output), 5) << word;
     }
     EXPECT_TRUE(asked.empty());
-    EXPECT_EQ(files::native::Get("C:\\reports\\PC-A.txt"), "<missing>");
+    EXPECT_EQ(files::standin::Get("C:\\reports\\PC-A.txt"), "<missing>");
     // Near forms are passwords: other kana, a voiced mark where none is, a letter more.
     for (const char* word : {"へるぶ", "ﾍﾙﾌ", "ﾍﾙﾌﾞ", "へるぷ2", "helps", "へｌ", "ペルプ"}) EXPECT_EQ(UseOf(word, true), Use::kStart) << word;
 }
 
 // Elsewhere than on a Japanese Windows every usage is English, the start-up run's too.
 TEST_F(Dispatch, TheUsageInEnglishElsewhere) {
-    sys::native::TheSystem().japanese = false;
+    sys::standin::TheSystem().japanese = false;
     std::string output;
     EXPECT_EQ(RunFleet("KovalithFleet.exe -?", true, 0, &output), 5);
     EXPECT_EQ(output.substr(0, output.find("A password may be")),

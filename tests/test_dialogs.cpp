@@ -22,8 +22,8 @@
 
 namespace {
 
-using sys::native::TheSystem;
-using ui_native::TheDesktop;
+using sys::standin::TheSystem;
+using ui_standin::TheDesktop;
 
 using namespace texts;
 
@@ -70,8 +70,8 @@ TEST_F(Dialogs, StatusBoxIsFilledBeforeTheGates) {
     TheSystem().version = {2, 4, 0};
     fixture::SetStart(4);
     std::string statusAtBox = "<no box>";
-    TheDesktop().onMessageBox = [&](const ui_native::MessageBoxShown& box) {
-        auto* window = static_cast<const ui_native::Window*>(box.owner);
+    TheDesktop().onMessageBox = [&](const ui_standin::MessageBoxShown& box) {
+        auto* window = static_cast<const ui_standin::Window*>(box.owner);
         auto status = window->items.find(IDC_STATUS);
         statusAtBox = status == window->items.end() ? "<never set>" : status->second->text;
     };
@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Versions, OsGate,
 TEST_F(Dialogs, SystemMenuEndsWithSettingsAndAboutAndIconsAreSet) {
     RunMain([&](CLockDlg& dlg) {
         CDialog& d = dlg;
-        const auto& menu = ui_native::WindowOf(d)->systemMenu;
+        const auto& menu = ui_standin::WindowOf(d)->systemMenu;
         ASSERT_EQ(menu.size(), 7u);
         EXPECT_EQ(menu[3].flags, MF_SEPARATOR);
         EXPECT_EQ(menu[4].id, static_cast<uintptr_t>(IDM_SETTINGS));
@@ -129,9 +129,9 @@ TEST_F(Dialogs, SystemMenuEndsWithSettingsAndAboutAndIconsAreSet) {
         EXPECT_EQ(menu[5].flags, MF_SEPARATOR);
         EXPECT_EQ(menu[6].id, static_cast<uintptr_t>(IDM_ABOUTBOX));
         EXPECT_EQ(menu[6].text, "ﾊﾞｰｼﾞｮﾝ情報(&A)...");
-        EXPECT_EQ(ui_native::WindowOf(d)->bigIcon, ui_native::IconFor(IDR_MAINFRAME));
-        EXPECT_EQ(ui_native::WindowOf(d)->smallIcon, ui_native::IconFor(IDR_MAINFRAME));
-        EXPECT_EQ(dlg.OnQueryDragIcon(), ui_native::IconFor(IDR_MAINFRAME));
+        EXPECT_EQ(ui_standin::WindowOf(d)->bigIcon, ui_standin::IconFor(IDR_MAINFRAME));
+        EXPECT_EQ(ui_standin::WindowOf(d)->smallIcon, ui_standin::IconFor(IDR_MAINFRAME));
+        EXPECT_EQ(dlg.OnQueryDragIcon(), ui_standin::IconFor(IDR_MAINFRAME));
     });
 }
 
@@ -179,7 +179,7 @@ TEST_F(Dialogs, F1InTheAboutBoxOpensNoSecondOne) {
     TheDesktop().onModal = [&](CDialog& d) {
         if (&d == &dlg) {
             EXPECT_TRUE(dlg.OnHelp());
-        } else if (ui_native::WindowOf(d)->templateId == IDD_ABOUTBOX) {
+        } else if (ui_standin::WindowOf(d)->templateId == IDD_ABOUTBOX) {
             ++aboutRuns;
             EXPECT_TRUE(dlg.OnHelp()) << "handled, by doing nothing";
         }
@@ -207,7 +207,7 @@ TEST_F(Dialogs, MinimisedWindowPaintsItsIconCentred) {
     int painted = 0;
     RunMain([&](CLockDlg& dlg) {
         CDialog& d = dlg;
-        ui_native::Window* w = ui_native::WindowOf(d);
+        ui_standin::Window* w = ui_standin::WindowOf(d);
         EXPECT_FALSE(dlg.OnPaint()) << "a normal window gets the dialog's own painting";
         EXPECT_TRUE(w->drawn.empty());
         w->iconic = true;
@@ -218,7 +218,7 @@ TEST_F(Dialogs, MinimisedWindowPaintsItsIconCentred) {
                 w->drawn.clear();
                 EXPECT_TRUE(dlg.OnPaint());
                 ASSERT_EQ(w->drawn.size(), 1u);
-                const ui_native::Window::Drawn& icon = w->drawn[0];
+                const ui_standin::Window::Drawn& icon = w->drawn[0];
                 const int left = icon.x, right = width - (icon.x + kIcon);
                 const int top = icon.y, bottom = height - (icon.y + kIcon);
                 const auto centred = [](int before, int after, int room) {
@@ -226,7 +226,7 @@ TEST_F(Dialogs, MinimisedWindowPaintsItsIconCentred) {
                 };
                 EXPECT_TRUE(centred(left, right, width)) << width << " by " << height << ": " << left << ", " << right;
                 EXPECT_TRUE(centred(top, bottom, height)) << width << " by " << height << ": " << top << ", " << bottom;
-                EXPECT_EQ(icon.icon, ui_native::IconFor(IDR_MAINFRAME));
+                EXPECT_EQ(icon.icon, ui_standin::IconFor(IDR_MAINFRAME));
                 ++painted;
             }
         }
@@ -241,7 +241,7 @@ TEST_F(Dialogs, ExitAndEscEndTheDialogAndLeaveTheLock) {
         CLockDlg dlg;
         TheDesktop().onModal = [&](CDialog& d) {
             d.SetDlgItemText(IDC_PASSWORD, "typed");
-            ui_native::Click(dlg, id);
+            ui_standin::Click(dlg, id);
         };
         EXPECT_EQ(dlg.DoModal(), id);
         EXPECT_EQ(fixture::Start(), 4);
@@ -279,7 +279,7 @@ protected:
 
 TEST_P(Settings, OpensWithTheStoredStateAndOkStoresTheBox) {
     Store();
-    EXPECT_EQ(Open([](CSettingsDlg& d) { ui_native::Click(d, IDOK); }), GetParam().checked);
+    EXPECT_EQ(Open([](CSettingsDlg& d) { ui_standin::Click(d, IDOK); }), GetParam().checked);
     EXPECT_EQ(FinFlag(), fixture::Dword(GetParam().checked));
 }
 
@@ -288,10 +288,10 @@ TEST_P(Settings, CancelStoresNothing) {
     std::string before = FinFlag();
     Open([](CSettingsDlg& d) {
         d.CheckDlgButton(IDC_KEEP_RUNNING, !d.IsDlgButtonChecked(IDC_KEEP_RUNNING));
-        ui_native::Click(d, IDCANCEL);
+        ui_standin::Click(d, IDCANCEL);
     });
     EXPECT_EQ(FinFlag(), before);
-    EXPECT_EQ(Open([](CSettingsDlg& d) { ui_native::Click(d, IDCANCEL); }), GetParam().checked);
+    EXPECT_EQ(Open([](CSettingsDlg& d) { ui_standin::Click(d, IDCANCEL); }), GetParam().checked);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -305,16 +305,16 @@ INSTANTIATE_TEST_SUITE_P(
 // with OK and shows nothing; the setting stays as it was, and the next opening shows it so.
 TEST_F(Dialogs, SettingsOkWhenFinFlagCannotBeStoredKeepsTheOldSetting) {
     fixture::SetValue(reg::kUser, fixture::kUserKey, "FinFlag", reg::kDword, fixture::Dword(1));
-    reg::native::FailSetOf("FinFlag");
+    reg::standin::FailSetOf("FinFlag");
     CSettingsDlg dlg;
     bool ran = false;
     TheDesktop().onModal = [&](CDialog&) {
         ran = true;
         dlg.CheckDlgButton(IDC_KEEP_RUNNING, BST_UNCHECKED);
-        ui_native::Click(dlg, IDOK);
+        ui_standin::Click(dlg, IDOK);
     };
     EXPECT_EQ(dlg.DoModal(), IDOK);
-    reg::native::FailSetOf("");
+    reg::standin::FailSetOf("");
     EXPECT_TRUE(ran);
     EXPECT_TRUE(TheDesktop().boxes.empty());
     EXPECT_EQ(fixture::Bytes(reg::kUser, fixture::kUserKey, "FinFlag"), fixture::Dword(1));
@@ -325,7 +325,7 @@ TEST_F(Dialogs, SettingsOkCreatesTheUserKeyAndTickingStoresOne) {
     CSettingsDlg dlg;
     TheDesktop().onModal = [&](CDialog&) {
         dlg.CheckDlgButton(IDC_KEEP_RUNNING, BST_CHECKED);
-        ui_native::Click(dlg, IDOK);
+        ui_standin::Click(dlg, IDOK);
     };
     EXPECT_EQ(dlg.DoModal(), IDOK);
     int32_t value = 0;
@@ -372,7 +372,7 @@ TEST_F(Dialogs, StartUpRunsTheMainDialogUnderTheMutexAndReturnsItsStatus) {
 TEST_F(Dialogs, StartUpWithoutTheDialogReportsThatNothingWasDone) {
     for (const char* argument : {"/S:pw", "/I:"}) {
         SCOPED_TRACE(argument);
-        ui_native::Reset();
+        ui_standin::Reset();
         TheSystem().args = {"Kovalith.exe", argument};
         TheDesktop().failCreate = true;
         CLockApp app;
@@ -418,7 +418,7 @@ TEST_F(Dialogs, DialogsOpenedFromTheMainDialogAreOwnedByIt) {
     CLockApp app;
     const void* mainWindow = nullptr;
     TheDesktop().onModal = [&](CDialog& d) {
-        if (d.m_hWnd && ui_native::WindowOf(d)->templateId == IDD_MAIN) {
+        if (d.m_hWnd && ui_standin::WindowOf(d)->templateId == IDD_MAIN) {
             mainWindow = d.m_hWnd;
             static_cast<CLockDlg&>(d).OnSysCommand(IDM_SETTINGS, 0);
         }
