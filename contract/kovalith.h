@@ -67,7 +67,8 @@ bool TakesPassword(Run run);
 // Printed for an argument not understood. Its four lines are as people and scripts have long
 // read them: the runs added since are for scripts, which read this table, not the usage.
 extern const char kUsage[];
-// The argument's first three bytes as the fleet's programs give them: "/S:", "/U:", "/I:", "/C:", "/E:".
+// The argument's first three bytes for a run: "/S:", "/U:", "/I:", "/C:", "/E:", "/T:" (the minutes and
+// their colon follow), "/R:".
 const char* PrefixOf(Run run);
 // Whether a run may end with this status: what Kovalith answers a script, and nothing else.
 bool MayAnswer(Run run, int status);

@@ -1,4 +1,4 @@
-// CAboutDlg: fills the read-only description box from string 110.
+// CAboutDlg: fills the read-only description box from the string table (IDS_ABOUT_TEXT).
 #include "dialogs/about_dlg.h"
 
 #include "res/resource.h"

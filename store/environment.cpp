@@ -1,8 +1,6 @@
 // The environment probes: Windows version classification and the Administrators group check.
 #include "store/environment.h"
 
-#include "store/lock_registry.h"
-
 namespace {
 const uint32_t kPlatformWindows = 1, kPlatformNt = 2;
 const uint32_t kErrorNoToken = 1008, kErrorInsufficientBuffer = 122;

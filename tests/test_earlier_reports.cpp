@@ -138,7 +138,9 @@ TEST_F(EarlierReportsSummary, EachReleasesFolder) {
         std::string out;
         EXPECT_EQ(RunSummary({"C:\\reports", "/DAYS:3650"}, kNoon, &out), 0);
         for (const Earlier& c : kEarlier)
-            if (std::string(c.version) == version) EXPECT_NE(out.find("\r\n" + c.summary), std::string::npos) << c.name << "\n" << out;
+            if (std::string(c.version) == version) {
+                EXPECT_NE(out.find("\r\n" + c.summary), std::string::npos) << c.name << "\n" << out;
+            }
         EXPECT_EQ(out.find("unreadable"), std::string::npos) << out;
         EXPECT_EQ(out.substr(out.rfind("\r\n", out.size() - 3) + 2),
                   "[X] not locked 0, [-] no report 0, [!] still locked after /UNLOCK 0, [U] locked with a USB storage device in use 0, "

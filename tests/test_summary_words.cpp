@@ -30,8 +30,8 @@ protected:
     void TearDown() override { sys::standin::Reset(); }
 };
 
-// Every word is in both tables, the English in ASCII, the Japanese in code page 932 exactly,
-// with the same places to fill: a word added to one table only fails here.
+// Every word has both texts, the English in ASCII, the Japanese in code page 932 exactly,
+// with the same places to fill.
 TEST_F(SummaryWords, EveryWordInBothLanguages) {
     for (int w = 0; w < static_cast<int>(Word::kWordCount); ++w) {
         SCOPED_TRACE(w);
