@@ -36,7 +36,7 @@ namespace contract {
 // (start, and whether the USB storage driver is still loaded for a device plugged in before the
 // lock), "/T:minutes:password" unlocks until an end, when the relock run ("/R:", which the
 // Task Scheduler starts as SYSTEM) locks again under the lock's own password; for scripts: the
-// usage text, which people read, keeps its four lines.
+// usage text, which people read, stays as it always was.
 enum class Run { kLock, kUnlock, kStateCheck, kPasswordCheck, kEffectiveCheck, kUnlockFor, kRelock };
 // Every run, for what goes over all of them (the contract's tests, its table in the docs).
 const Run kEveryRun[] = {Run::kLock,          Run::kUnlock,    Run::kStateCheck, Run::kPasswordCheck,
@@ -64,7 +64,7 @@ struct Asked {
 bool ArgumentOf(const char* argument, Asked* asked);
 // Whether a run takes a password.
 bool TakesPassword(Run run);
-// Printed for an argument not understood. Its four lines are as people and scripts have long
+// Printed for an argument not understood. Its lines are as people and scripts have long
 // read them: the runs added since are for scripts, which read this table, not the usage.
 extern const char kUsage[];
 // The argument's first three bytes for a run: "/S:", "/U:", "/I:", "/C:", "/E:", "/T:" (the minutes and

@@ -1,4 +1,4 @@
-// CLockDlg's lock and unlock operations and the status display.
+// CLockDlg's operations: the lock, the unlock, the password check and the state checks, with the status box and the console lines they show.
 #include "control/lock_dlg.h"
 
 #include <cstdio>
@@ -23,8 +23,8 @@ bool CLockDlg::OnCommand(unsigned id, unsigned code) {
     return true;
 }
 
-int CLockDlg::ShowBox(unsigned text, unsigned caption, unsigned type) {
-    return MessageBox(AfxLoadString(text), AfxLoadString(caption), type);
+int CLockDlg::ShowBox(BoxText text, BoxText caption, unsigned type) {
+    return MessageBox(MessageBoxText(text), MessageBoxText(caption), type);
 }
 
 void CLockDlg::Report(int outcome) {
@@ -71,25 +71,25 @@ bool CLockDlg::TakePassword(CString& password, contract::Run run, int* outcome) 
         char buffer[kPasswordBoxCount + 1];
         int length = GetDlgItemText(IDC_PASSWORD, buffer, kPasswordBoxCount, &exact);
         if (length == 0) {
-            if (run == contract::Run::kLock) ShowBox(IDS_LOCK_EMPTY, IDS_LOCK_EMPTY_CAPTION, MB_OK | MB_ICONERROR);
-            else ShowBox(IDS_UNLOCK_EMPTY, IDS_PASSWORD_ERROR_CAPTION, MB_OK | MB_ICONERROR);
+            if (run == contract::Run::kLock) ShowBox(kBoxLockEmpty, kBoxLockEmptyCaption, MB_OK | MB_ICONERROR);
+            else ShowBox(kBoxUnlockEmpty, kBoxPasswordErrorCaption, MB_OK | MB_ICONERROR);
             return false;
         }
         password = CString(buffer, static_cast<size_t>(length));
     }
-    unsigned refusal = 0;
+    BoxText refusal = kBoxPasswordTooLong;
     if (!exact) {
         *outcome = kExitPasswordNotShiftJis;
-        refusal = IDS_PASSWORD_NOT_SHIFT_JIS;
+        refusal = kBoxPasswordNotShiftJis;
     } else if (password.GetLength() > CLockRegistry::kMaxPassword) {
         *outcome = kExitPasswordTooLong;
-        refusal = IDS_PASSWORD_TOO_LONG;
+        refusal = kBoxPasswordTooLong;
     } else {
         return true;
     }
     // A check changes nothing and asks nothing of a person: it has no event to report.
     if (run != contract::Run::kPasswordCheck) m_audit.Refused(run, *outcome);
-    if (!m_bCommandLine) ShowBox(refusal, IDS_PASSWORD_ERROR_CAPTION, MB_OK | MB_ICONERROR);
+    if (!m_bCommandLine) ShowBox(refusal, kBoxPasswordErrorCaption, MB_OK | MB_ICONERROR);
     return false;
 }
 
@@ -175,7 +175,7 @@ int CLockDlg::Lock() {
     if (error != 0 || stored.source != CLockRegistry::PasswordSource::kMachine || !stored.Matches(password)) {
         m_audit.WriteFailed(contract::Run::kLock, StoredValue::kPass, error ? error : errors::kInvalidData,
                          FateAfter(error, readBefore, stored));
-        if (!m_bCommandLine) ShowBox(IDS_PASSWORD_NOT_STORED, IDS_CAPTION_FAILED, MB_OK | MB_ICONERROR);
+        if (!m_bCommandLine) ShowBox(kBoxPasswordNotStored, kBoxCaptionFailed, MB_OK | MB_ICONERROR);
         return kExitRegistryFailed;
     }
     // The account's copy, where earlier versions look for it; this version reads the lock's.
@@ -186,16 +186,16 @@ int CLockDlg::Lock() {
     if (written == kExitOk) ClearRelock(reg);
     if (m_bCommandLine) return written;
     if (written != kExitOk) {
-        ShowBox(IDS_LOCK_FAILED, IDS_CAPTION_FAILED, MB_OK | MB_ICONERROR);
+        ShowBox(kBoxLockFailed, kBoxCaptionFailed, MB_OK | MB_ICONERROR);
         return written;
     }
     // The driver as the event reports it: the status and the message say the same.
     ShowStatus(CLockRegistry::kLocked, m_driverUse.use);
     SetDlgItemText(IDC_PASSWORD, "");
-    ShowBox(m_driverUse.use == DriverUse::kInUse     ? IDS_LOCK_DONE_IN_USE
-            : m_driverUse.use == DriverUse::kUnknown ? IDS_LOCK_DONE_USE_UNKNOWN
-                                                     : IDS_LOCK_DONE,
-            IDS_CAPTION_DONE, MB_OK | MB_ICONINFORMATION);
+    ShowBox(m_driverUse.use == DriverUse::kInUse     ? kBoxLockDoneInUse
+            : m_driverUse.use == DriverUse::kUnknown ? kBoxLockDoneUseUnknown
+                                                     : kBoxLockDone,
+            kBoxCaptionDone, MB_OK | MB_ICONINFORMATION);
     EndUnlessKeepRunning();
     return kExitOk;
 }
@@ -219,7 +219,7 @@ int CLockDlg::Unlock() {
     const LockPassword lock = reg.LoadLockPassword();
     if (!lock.Matches(password)) {
         m_audit.WrongPassword(before, lock);
-        if (!m_bCommandLine) ShowBox(IDS_UNLOCK_MISMATCH, IDS_CAPTION_FAILED, MB_OK | MB_ICONERROR);
+        if (!m_bCommandLine) ShowBox(kBoxUnlockMismatch, kBoxCaptionFailed, MB_OK | MB_ICONERROR);
         EndDialog(0);
         return kExitWrongPassword;
     }
@@ -228,12 +228,12 @@ int CLockDlg::Unlock() {
     if (written == kExitOk) ClearRelock(reg);
     if (m_bCommandLine) return written;
     if (written != kExitOk) {
-        ShowBox(IDS_UNLOCK_FAILED, IDS_CAPTION_FAILED, MB_OK | MB_ICONERROR);
+        ShowBox(kBoxUnlockFailed, kBoxCaptionFailed, MB_OK | MB_ICONERROR);
         return written;
     }
     SetDlgItemText(IDC_PASSWORD, "");
     ShowLockStatus(CLockRegistry::kUnlocked);
-    ShowBox(IDS_UNLOCK_DONE, IDS_CAPTION_DONE, MB_OK | MB_ICONINFORMATION);
+    ShowBox(kBoxUnlockDone, kBoxCaptionDone, MB_OK | MB_ICONINFORMATION);
     EndUnlessKeepRunning();
     return kExitOk;
 }

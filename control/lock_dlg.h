@@ -5,6 +5,7 @@
 #include "contract/kovalith.h"
 #include "control/audit.h"
 #include "platform/dialog.h"
+#include "res/message_boxes.h"
 #include "store/driver_use.h"
 #include "store/lock_registry.h"
 
@@ -116,8 +117,8 @@ private:
     // lock or unlock its event, and its box in dialog mode).
     bool TakePassword(CString& password, contract::Run run, int* outcome);
     void EndUnlessKeepRunning();
-    // A message box of the string table's text and caption.
-    int ShowBox(unsigned text, unsigned caption, unsigned type);
+    // A message box of res/message_boxes.inc's text and caption.
+    int ShowBox(BoxText text, BoxText caption, unsigned type);
     void ShowStatus(int state, DriverUse use);
     // The driver's service as the last lock found it, for its event, status and message.
     DriverAnswer m_driverUse{DriverUse::kNotInUse, {0, 1}};

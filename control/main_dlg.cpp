@@ -34,14 +34,14 @@ BOOL CLockDlg::OnInitDialog() {
     // Shown before the gates, for every user.
     ShowLockStatus(CLockRegistry().GetUsbStorStart());
 
-    if (static_cast<unsigned>(OsVersionCode()) < static_cast<unsigned>(kFirstSupportedOs)) {
-        ShowBox(IDS_OS_GATE, IDS_OS_GATE_CAPTION, MB_OK | MB_ICONERROR);
+    if (static_cast<unsigned>(CurrentOsVersionCode()) < static_cast<unsigned>(kFirstSupportedOs)) {
+        ShowBox(kBoxOsGate, kBoxOsGateCaption, MB_OK | MB_ICONERROR);
         m_nExitCode = kExitUnsupportedOs;
         EndDialog(0);
         return FALSE;
     }
     if (IsAdministrator() == 0) {
-        ShowBox(IDS_ADMIN_GATE, IDS_ADMIN_GATE_CAPTION, MB_OK | MB_ICONERROR);
+        ShowBox(kBoxAdminGate, kBoxAdminGateCaption, MB_OK | MB_ICONERROR);
         m_nExitCode = kExitNotAdministrator;
         EndDialog(0);
         return FALSE;

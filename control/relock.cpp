@@ -180,7 +180,7 @@ bool CLockDlg::IsRelockRun() {
 }
 
 int CLockDlg::RunRelock() {
-    if (static_cast<unsigned>(OsVersionCode()) < static_cast<unsigned>(kFirstSupportedOs)) return kExitUnsupportedOs;
+    if (static_cast<unsigned>(CurrentOsVersionCode()) < static_cast<unsigned>(kFirstSupportedOs)) return kExitUnsupportedOs;
     if (IsAdministrator() == 0) return kExitNotAdministrator;
     return Relock();
 }

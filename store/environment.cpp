@@ -32,7 +32,7 @@ int IsAdministratorWith(sys::TokenCalls& calls) {
     return 0;
 }
 
-int OsVersionCode() { return ClassifyOsVersion(sys::QueryVersion()); }
+int CurrentOsVersionCode() { return ClassifyOsVersion(sys::QueryVersion()); }
 
 int IsAdministrator() {
     std::unique_ptr<sys::TokenCalls> calls = sys::NewTokenCalls();

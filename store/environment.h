@@ -24,5 +24,5 @@ int IsAdministratorWith(sys::TokenCalls& calls);
 
 // The two probes the program's gates ask: this Windows' code, and whether the caller is an
 // administrator (IsAdministratorWith over the system's own calls).
-int OsVersionCode();
+int CurrentOsVersionCode();
 int IsAdministrator();

@@ -50,7 +50,7 @@ TEST(RealProbes, VersionCodeOfTheWindowsThisRunPlays) {
     for (const auto& c : kCodes)
         if (std::strcmp(c.name, version) == 0) expected = c.code;
     ASSERT_NE(expected, -1) << version;
-    EXPECT_EQ(OsVersionCode(), expected) << version;
+    EXPECT_EQ(CurrentOsVersionCode(), expected) << version;
 }
 TEST(RealProbes, WineTokenHoldsAdministrators) { EXPECT_EQ(IsAdministrator(), 1); }
 #endif

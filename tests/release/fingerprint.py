@@ -35,6 +35,7 @@ SURFACE_SPLIT = [
     "contract/fleet.h", "contract/fleet.cpp",  # the kit's and the summary's statuses, what the kit takes
     "fleet/calendar.cpp", "fleet/computer_name.cpp",  # the reports' times and names
     "fleet/password_file.cpp",  # the password files the start-up run reads
+    "res/message_boxes.inc",  # the main dialog's message boxes
 ]
 
 

@@ -11,7 +11,7 @@ import sys
 composed = "--composed" in sys.argv[1:]
 root = [a for a in sys.argv[1:] if a != "--composed"][0]
 texts = []
-for path in glob.glob(root + "/control/*.cpp") + glob.glob(root + "/contract/*.cpp") + glob.glob(root + "/fleet/*.cpp") + [root + "/res/strings.inc", root + "/res/kovalith.rc"]:
+for path in glob.glob(root + "/control/*.cpp") + glob.glob(root + "/contract/*.cpp") + glob.glob(root + "/fleet/*.cpp") + [root + "/res/strings.inc", root + "/res/message_boxes.inc", root + "/res/kovalith.rc"]:
     source = open(path, encoding="utf-8").read()
     for literal in re.findall(r'"((?:[^"\\]|\\.)*)"', source):
         texts.append(literal.replace("\\r", "\r").replace("\\n", "\n").replace('\\"', '"'))
