@@ -83,6 +83,13 @@ bool ArgumentOf(const char* argument, Asked* asked) {
     return true;
 }
 
+std::string ArgumentFor(Run run, const std::string& password, int minutes) {
+    std::string argument = PrefixOf(run);
+    if (run == Run::kUnlockFor) argument += std::to_string(minutes) + ":";
+    if (TakesPassword(run)) argument += password;
+    return argument;
+}
+
 const char kUsage[] =
     "Using...\n"
     " /S:xxxx  ---> Lock USB\n"

@@ -1,5 +1,6 @@
 // Kovalith.exe's command-line contract: the runs a script asks for, the exit status of each, and what an answer means; Kovalith answers by it and the fleet's programs read it.
 #pragma once
+#include <string>
 
 // The exit status: what a script learns of a run, since silent mode shows nothing.
 
@@ -64,6 +65,9 @@ struct Asked {
 bool ArgumentOf(const char* argument, Asked* asked);
 // Whether a run takes a password.
 bool TakesPassword(Run run);
+// The argument that asks for a run, as the fleet's programs give it: ArgumentOf reads it back as
+// this run, password and minutes. The password and the minutes count only for the runs that take them.
+std::string ArgumentFor(Run run, const std::string& password = std::string(), int minutes = 0);
 // Printed for an argument not understood. Its lines are as people and scripts have long
 // read them: the runs added since are for scripts, which read this table, not the usage.
 extern const char kUsage[];

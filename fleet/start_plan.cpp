@@ -58,7 +58,7 @@ public:
         case Mode::kLock: asked = Ask(Run::kLock, m_in.password, &r.lock); break;
         case Mode::kUnlock: asked = Ask(Run::kUnlock, m_in.password, &r.lock); break;
         case Mode::kChange: asked = Change(&r.lock); break;
-        case Mode::kUnlockFor: asked = Ask(Run::kUnlockFor, std::to_string(m_in.minutes) + ":" + m_in.password, &r.lock); break;
+        case Mode::kUnlockFor: asked = Ask(Run::kUnlockFor, m_in.password, &r.lock, m_in.minutes); break;
         }
         if (!asked) return m_step;
         // Kovalith answers 0 to a lock (an unlock) that finds the state asked already: its own
@@ -87,14 +87,13 @@ private:
     bool Unlocks() const { return m_in.mode == Mode::kUnlock || m_in.mode == Mode::kUnlockFor; }
 
     // A status the run can't give is the kit's 24, whatever it was: nothing unknown is passed on.
-    bool Ask(Run run, const std::string& password, int* answer) {
+    bool Ask(Run run, const std::string& password, int* answer, int minutes = 0) {
         if (m_next < m_answers.size()) {
             const int given = m_answers[m_next++];
             *answer = contract::KitTakes(run, given) ? given : kKitAbnormalEnd;
             return true;
         }
-        const std::string argument = contract::PrefixOf(run) + password;
-        m_step.argument = argument;
+        m_step.argument = contract::ArgumentFor(run, password, minutes);
         return false;
     }
 

@@ -232,4 +232,34 @@ TEST(ContractArgument, RunPasswordAndMinutes) {
     }
 }
 
+// The argument the fleet's programs give for a run is read back as that run, with its password
+// and minutes where it takes them.
+TEST(ContractArgument, WrittenAsItIsRead) {
+    struct Row {
+        contract::Run run;
+        const char* password;
+        int minutes;
+        const char* argument;
+    };
+    const Row rows[] = {
+        {contract::Run::kLock, "pw", 0, "/S:pw"},
+        {contract::Run::kUnlock, "\x95\x5C", 0, "/U:\x95\x5C"},
+        {contract::Run::kPasswordCheck, "", 0, "/C:"},
+        {contract::Run::kStateCheck, "", 0, "/I:"},
+        {contract::Run::kEffectiveCheck, "", 0, "/E:"},
+        {contract::Run::kRelock, "", 0, "/R:"},
+        {contract::Run::kUnlockFor, "a:b", 30, "/T:30:a:b"},
+        {contract::Run::kUnlockFor, "", 1440, "/T:1440:"},
+    };
+    for (const Row& row : rows) {
+        const std::string argument = contract::ArgumentFor(row.run, row.password, row.minutes);
+        EXPECT_EQ(argument, row.argument);
+        contract::Asked asked;
+        ASSERT_TRUE(contract::ArgumentOf(argument.c_str(), &asked)) << argument;
+        EXPECT_EQ(asked.run, row.run) << argument;
+        EXPECT_EQ(asked.minutes, row.minutes) << argument;
+        if (contract::TakesPassword(row.run)) { EXPECT_STREQ(asked.password, row.password) << argument; }
+    }
+}
+
 }  // namespace
