@@ -399,11 +399,8 @@ std::string Csv(const Summary& summary) {
 }
 
 int ExitStatus(const Summary& summary) {
-    // Each a PC to look at; a PC unlocked until an end is not locked, even if on purpose.
-    const Group toDo[] = {Group::kNotLocked, Group::kNoReport, Group::kStillLocked, Group::kDeviceInUse, Group::kUnknown,
-                          Group::kUnlockedUntil};
-    for (Group group : toDo)
-        if (summary.Count(group)) return kSummaryToDo;
+    for (size_t g = 0; g < kGroupCount; ++g)
+        if (kGroups[g].toDo && summary.Count(static_cast<Group>(g))) return kSummaryToDo;
     return summary.stale ? kSummaryStale : kSummaryAllWell;
 }
 

@@ -381,17 +381,18 @@ const ColumnSpec kColumns[] = {
 };
 const size_t kColumnCount = sizeof kColumns / sizeof kColumns[0];
 
+// A PC unlocked until an end is to do too: it is not locked, even if on purpose.
 const GroupSpec kGroups[] = {
-    {"notlocked", "#e8a09a", "#b03a2e", "X", Word::kGroupNotLocked, Word::kHoldsNotLocked, Word::kDoNotLocked, true},
-    {"noreport", "#d9d9d9", "#555555", "-", Word::kGroupNoReport, Word::kHoldsNoReport, Word::kDoNoReport, true},
-    {"stilllocked", "#e8a0d0", "#a03080", "!", Word::kGroupStillLocked, Word::kHoldsStillLocked, Word::kDoStillLocked, true},
-    {"inuse", "#f0b27a", "#a0501a", "U", Word::kGroupDeviceInUse, Word::kHoldsDeviceInUse, Word::kDoDeviceInUse, true},
-    {"unknown", "#f3c67a", "#b07010", "?", Word::kGroupUnknown, Word::kHoldsUnknown, Word::kDoUnknown, true},
-    {"other", "#c4b2e0", "#6040a0", "*", Word::kGroupOtherPassword, Word::kHoldsOtherPassword, Word::kDoOtherPassword, false},
-    {"found", "#f7e48c", "#a08c10", "+", Word::kGroupFoundNotLocked, Word::kHoldsFoundNotLocked, Word::kDoFoundNotLocked, false},
-    {"unlocked", "#b5d3ea", "#2e6da4", "=", Word::kGroupUnlocked, Word::kHoldsUnlocked, Word::kDoUnlocked, false},
-    {"until", "#a8e0d8", "#2a7a70", "~", Word::kGroupUnlockedUntil, Word::kHoldsUnlockedUntil, Word::kDoUnlockedUntil, false},
-    {"locked", "#b7dba5", "#3c7a28", "o", Word::kGroupLocked, Word::kHoldsLocked, Word::kDoLocked, false},
+    {"notlocked", "#e8a09a", "#b03a2e", "X", Word::kGroupNotLocked, Word::kHoldsNotLocked, Word::kDoNotLocked, true, true},
+    {"noreport", "#d9d9d9", "#555555", "-", Word::kGroupNoReport, Word::kHoldsNoReport, Word::kDoNoReport, true, true},
+    {"stilllocked", "#e8a0d0", "#a03080", "!", Word::kGroupStillLocked, Word::kHoldsStillLocked, Word::kDoStillLocked, true, true},
+    {"inuse", "#f0b27a", "#a0501a", "U", Word::kGroupDeviceInUse, Word::kHoldsDeviceInUse, Word::kDoDeviceInUse, true, true},
+    {"unknown", "#f3c67a", "#b07010", "?", Word::kGroupUnknown, Word::kHoldsUnknown, Word::kDoUnknown, true, true},
+    {"other", "#c4b2e0", "#6040a0", "*", Word::kGroupOtherPassword, Word::kHoldsOtherPassword, Word::kDoOtherPassword, false, false},
+    {"found", "#f7e48c", "#a08c10", "+", Word::kGroupFoundNotLocked, Word::kHoldsFoundNotLocked, Word::kDoFoundNotLocked, false, false},
+    {"unlocked", "#b5d3ea", "#2e6da4", "=", Word::kGroupUnlocked, Word::kHoldsUnlocked, Word::kDoUnlocked, false, false},
+    {"until", "#a8e0d8", "#2a7a70", "~", Word::kGroupUnlockedUntil, Word::kHoldsUnlockedUntil, Word::kDoUnlockedUntil, false, true},
+    {"locked", "#b7dba5", "#3c7a28", "o", Word::kGroupLocked, Word::kHoldsLocked, Word::kDoLocked, false, false},
 };
 const size_t kGroupCount = sizeof kGroups / sizeof kGroups[0];
 

@@ -85,6 +85,7 @@ struct GroupSpec {
     const char* mark;    // ASCII: the same in both languages
     Word name, holds, todo;
     bool first;          // among what needs doing first
+    bool toDo;           // a PC in it makes the summary's exit status kSummaryToDo
 };
 extern const GroupSpec kGroups[];
 extern const size_t kGroupCount;
