@@ -262,4 +262,18 @@ TEST(ContractArgument, WrittenAsItIsRead) {
     }
 }
 
+// kEveryRun is every run the contract's table knows: each byte after the slash either asks for
+// one of them or for none.
+TEST(ContractArgument, EveryRunIsListed) {
+    std::set<contract::Run> asked;
+    for (int c = 1; c < 256; ++c) {
+        const char argument[] = {'/', static_cast<char>(c), ':', '\0'};
+        contract::Run run = contract::Run::kLock;
+        if (contract::RunOf(argument, &run)) asked.insert(run);
+    }
+    const std::set<contract::Run> listed(std::begin(contract::kEveryRun), std::end(contract::kEveryRun));
+    EXPECT_EQ(asked, listed);
+    EXPECT_EQ(listed.size(), 7u);
+}
+
 }  // namespace
