@@ -44,11 +44,16 @@ cp "$work/src/examples/lock-usb.bat" "$work/src/examples/usb-report.bat" "$stage
 # The door and the pages an administrator reads, with their pictures, where its links find them;
 # the developer's pages stay out.
 mkdir -p "$stage/docs/images"
-pages=(docs/guide.md docs/lock.md docs/fleet-rollout.md docs/fleet-summary.md docs/fleet-day-to-day.md
+pages=(docs/guide.md docs/lock.md docs/fleet-rollout.md docs/fleet-summary.md docs/fleet-report.md docs/fleet-day-to-day.md
   docs/images/main-unlocked.png docs/images/main-locked.png docs/images/settings.png docs/images/message-locked.png
   docs/images/about.png docs/images/summary-page.png)
-for page in README.md "${pages[@]}"; do cp "$work/src/$page" "$stage/$page"; done
-cp "$work/src/CHANGES.md" "$stage/CHANGES.md"
+# The pages with CRLF line ends, which Notepad on Windows 2000 and XP needs to show their lines.
+for page in README.md "${pages[@]}" CHANGES.md; do
+  case $page in
+    *.md) sed 's/$/\r/' "$work/src/$page" >"$stage/$page" ;;
+    *) cp "$work/src/$page" "$stage/$page" ;;
+  esac
+done
 # Notepad on Windows 2000 and XP: code page 932 and CRLF line ends.
 sed 's/$/\r/' "$work/src/docs/ja/README-ja.txt" | iconv -f UTF-8 -t CP932 >"$stage/README-ja.txt"
 files=(Kovalith.exe KovalithFleet.exe x64/Kovalith.exe x64/KovalithFleet.exe lock-usb.bat usb-report.bat README-ja.txt README.md "${pages[@]}" CHANGES.md)

@@ -21,11 +21,11 @@ name=$(basename "$first" .zip)
 mkdir "$work/x"
 (cd "$work/x" && unzip -q "$first")
 check "the files, in order" "$(unzip -Z1 "$first" | paste -sd ' ')" \
-  "$name/Kovalith.exe $name/KovalithFleet.exe $name/x64/Kovalith.exe $name/x64/KovalithFleet.exe $name/lock-usb.bat $name/usb-report.bat $name/README-ja.txt $name/README.md $name/docs/guide.md $name/docs/lock.md $name/docs/fleet-rollout.md $name/docs/fleet-summary.md $name/docs/fleet-day-to-day.md $name/docs/images/main-unlocked.png $name/docs/images/main-locked.png $name/docs/images/settings.png $name/docs/images/message-locked.png $name/docs/images/about.png $name/docs/images/summary-page.png $name/CHANGES.md $name/SHA256SUMS"
+  "$name/Kovalith.exe $name/KovalithFleet.exe $name/x64/Kovalith.exe $name/x64/KovalithFleet.exe $name/lock-usb.bat $name/usb-report.bat $name/README-ja.txt $name/README.md $name/docs/guide.md $name/docs/lock.md $name/docs/fleet-rollout.md $name/docs/fleet-summary.md $name/docs/fleet-report.md $name/docs/fleet-day-to-day.md $name/docs/images/main-unlocked.png $name/docs/images/main-locked.png $name/docs/images/settings.png $name/docs/images/message-locked.png $name/docs/images/about.png $name/docs/images/summary-page.png $name/CHANGES.md $name/SHA256SUMS"
 # One version: the zip's name, both programs' version resources, and the change log's newest entry.
 version=$(sed -n 's/^project(Kovalith VERSION \([0-9.]*\) .*/\1/p' "$root/CMakeLists.txt")
 check "the zip is named by the build's version" "$name" "Kovalith-$version"
-check "the change log begins with it" "$(grep -m1 '^## ' "$work/x/$name/CHANGES.md" 2>/dev/null)" "## $version"
+check "the change log begins with it" "$(grep -m1 '^## ' "$work/x/$name/CHANGES.md" 2>/dev/null | tr -d '\r')" "## $version"
 for exe in Kovalith.exe KovalithFleet.exe x64/Kovalith.exe x64/KovalithFleet.exe; do
   check "$exe: its version resource" "$(python3 "$root/tests/release/file_version.py" "$work/x/$name/$exe")" "$version"
 done
@@ -44,9 +44,13 @@ for bat in lock-usb.bat usb-report.bat; do
 done
 
 # The door's and the pages' links find their pages and pictures in the zip; only those to the
-# developer's pages, and to the launchers' and the Japanese read-me's places in the source, do not.
+# developer's pages, and to the Japanese read-me's place in the source, do not.
 check "the pages' links hold in the zip" \
-  "$(python3 "$root/tests/docs/links.py" "$work/x/$name" | grep -v -E ': (docs/)?(building|internals)\.md(#|$)|: (\.\./)?examples/|: (docs/)?ja/README-ja\.txt$' | paste -sd '|')" ""
+  "$(python3 "$root/tests/docs/links.py" "$work/x/$name" | grep -v -E ': (docs/)?(building|internals)\.md(#|$)|: (docs/)?ja/README-ja\.txt$' | paste -sd '|')" ""
+# Notepad on Windows 2000 and XP shows a page with LF line ends as one line.
+for page in README.md docs/guide.md docs/lock.md docs/fleet-rollout.md docs/fleet-summary.md docs/fleet-report.md docs/fleet-day-to-day.md CHANGES.md; do
+  check "$page: every line ends in CRLF" "$(grep -c $'[^\r]$' "$work/x/$name/$page"; true)" 0
+done
 check "the developer's pages are left out" "$(ls "$work/x/$name/docs/building.md" "$work/x/$name/docs/internals.md" 2>/dev/null)" ""
 
 readme=$work/x/$name/README-ja.txt
