@@ -84,13 +84,22 @@ bool CLockDlg::ArrangeRelock(CLockRegistry& reg, uint64_t end, RelockFault* faul
     task.at.second = 0;
     // The end first: a task that runs with no end kept does nothing, an end kept with no task
     // is locked at the next start by the fleet's run, and shows in every view.
+    // A /T: that fails leaves the PC as it was: an earlier end and its task are put back (the
+    // Task Scheduler's save takes the task of that name away before it writes the new one).
+    const RelockEnd earlier = ReadRelockEnd(reg);
+    tasks::Task earlierTask;
+    const bool hadTask = tasks::Load(kRelockTaskName, &earlierTask) == 0;
     if ((*error = reg.SaveRelockTime(end)) != 0) {
         *fault = RelockFault::kEndNotStored;
         return false;
     }
     if ((*error = tasks::Save(kRelockTaskName, task)) != 0) {
-        reg.RemoveRelockTime();
         *fault = RelockFault::kTaskNotSaved;
+        const long endBack = earlier.kept ? reg.SaveRelockTime(earlier.time) : reg.RemoveRelockTime();
+        // Where the earlier task can't be saved again, its end stays kept: the fleet's run
+        // locks at the next start, and every view shows the end; the event says so.
+        if (endBack != 0 || (hadTask && tasks::Save(kRelockTaskName, earlierTask) != 0))
+            *fault = RelockFault::kEarlierTaskLost;
         return false;
     }
     return true;

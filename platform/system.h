@@ -31,7 +31,8 @@ public:
     virtual uint32_t QueryGroups(uint32_t length) = 0;
     virtual uint32_t BuildAdministrators() = 0;  // S-1-5-32-544
     virtual uint32_t GroupCount() const = 0;
-    // EqualSid of group `index` and the built alias; the group's attributes play no part.
+    // EqualSid of group `index` and the built alias, where the group is not deny-only
+    // (SE_GROUP_USE_FOR_DENY_ONLY: a restricted token's entry that only ever denies access).
     virtual bool GroupIsAdministrators(uint32_t index) const = 0;
 };
 std::unique_ptr<TokenCalls> NewTokenCalls();
@@ -111,7 +112,9 @@ ServiceStatus QueryServiceState(const char* name);
 // A started layer is left to the system to release when the process ends.
 bool StartSockets();
 
-// Creates the named mutex, initially owned, or opens it when it exists (*existed true then).
+// Creates the named mutex, initially owned, or opens it when it exists. *existed is true where it
+// existed and an administrator's run made it (its owner Administrators, SYSTEM or an
+// administrator's account): a name any other account made is no running Kovalith.
 // Null when it could neither be created nor opened. The handle stays open until the process ends.
 void* CreateInstanceMutex(const char* name, bool* existed);
 void ReleaseInstanceMutex(void* mutex);

@@ -182,6 +182,52 @@ TEST_F(Relock, WhereTheRelockCantBeArrangedNothingIsUnlocked) {
     }
 }
 
+// A second /T: on a PC unlocked until an end, whose task can't be saved: the Task Scheduler's save
+// has taken the first task away (as Windows' does). The first end and its task are put back, so
+// that the PC is as it was; where even that save fails, the first end stays kept (the next start
+// locks) and the event says the task is gone.
+TEST_F(Relock, ASecondUnlockForThatFailsKeepsTheFirstEndAndTask) {
+    struct Row {
+        const char* name;
+        int failingSaves;
+        std::string reason;
+        bool taskKept;
+    };
+    const Row rows[] = {
+        {"the save fails once", 1, "タスク『Kovalith Relock』を作成できません", true},
+        {"every save fails", -1,
+         "タスク『Kovalith Relock』を作成できず、前の解除のタスクも戻せません（前の終了時刻は残り、次の起動時にブロックします）", false},
+    };
+    for (const Row& row : rows) {
+        SetUp();
+        ASSERT_EQ(Run("/S:pw"), kExitOk);
+        ASSERT_EQ(Run("/T:30:pw"), kExitOk);
+        uint64_t first = 0;
+        ASSERT_TRUE(EndKept(&first));
+        const tasks::Task firstTask = TheScheduler().saved[kTask];
+        evlog::standin::Reset();
+        TheScheduler().saveError = 5;
+        TheScheduler().failingSaves = row.failingSaves;
+        EXPECT_EQ(Run("/T:120:pw"), kExitRelockNotArranged) << row.name;
+        TheScheduler().saveError = 0;
+        EXPECT_EQ(fixture::Start(), 3) << row.name;
+        uint64_t end = 0;
+        EXPECT_TRUE(EndKept(&end)) << row.name;
+        EXPECT_EQ(end, first) << row.name;
+        ASSERT_EQ(TaskSaved(), row.taskKept) << row.name;
+        if (row.taskKept) {
+            EXPECT_EQ(TheScheduler().saved[kTask].at.hour, firstTask.at.hour) << row.name;
+            EXPECT_EQ(TheScheduler().saved[kTask].at.minute, firstTask.at.minute) << row.name;
+        }
+        const auto& events = evlog::standin::TheLog().events;
+        ASSERT_EQ(events.size(), 1u) << row.name;
+        EXPECT_EQ(events[0].strings,
+                  (std::vector<std::string>{"KOVALITH-PC\\admin", "コマンドライン", row.reason, "5", "-"}))
+            << row.name;
+        EXPECT_EQ(Run("/E:"), kExitUnlockedUntil) << row.name;
+    }
+}
+
 TEST_F(Relock, ArgumentsOutsideTheContractAreTheUsage) {
     for (const char* argument : {"/T:0:pw", "/T:1441:pw", "/T:99999999999:pw", "/T:abc:pw", "/T:60", "/T::pw",
                                  "/T:-5:pw", "/T:+5:pw", "/T: 5:pw", "/T:５:pw"}) {
