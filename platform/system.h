@@ -73,8 +73,10 @@ bool AccountName(CString* name);
 bool RunsAsSystem();
 // This computer's name (NetBIOS), as %COMPUTERNAME% gives it; empty where it can't be had.
 CString ComputerName();
-// The folder of the program files (%ProgramFiles%, C:\Program Files on most PCs), without a
-// backslash at its end; empty where it can't be had.
+// The folder of the program files (C:\Program Files on most PCs), as the system keeps it
+// (ProgramFilesDir under HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion, in the process's own
+// view), never from the process's environment; without a backslash at its end; empty where it
+// can't be had.
 CString ProgramFilesFolder();
 // The folder this program was started from, with a backslash at its end.
 CString ProgramFolder();

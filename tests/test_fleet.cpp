@@ -660,6 +660,7 @@ TEST_F(StartupRun, ItsLinesInTheSystemsLanguage) {
 // whole, the last lock's time; a value no Kovalith writes is none.
 TEST_F(StartupRun, ReportsTheRecordsFoundAtTheStart) {
     const uint64_t unlocked = 134415253800000000ull, locked = unlocked - 6 * 36000000000ull;  // 05:03, 23:03 UTC
+    fixture::SetLockValue("Date", reg::kBinary, "");  // the lock's key, as a lock made it
     CLockRegistry().SaveRecord(CLockRegistry::Change::kUnlock, {unlocked, CLockRegistry::Way::kDialog, "OFFICE\\\x83\x5c"});
     CLockRegistry().SaveRecord(CLockRegistry::Change::kLock, {locked, CLockRegistry::Way::kCommandLine, "NT AUTHORITY\\SYSTEM"});
     EXPECT_EQ(Start({"fleet", "C:\\reports"}), 0);

@@ -293,7 +293,7 @@ const Earlier kEarlierCases[] = {
     {"a_damaged_pass", reg::kOwnedByAdministrators, [](reg::Key held) { reg::Set(held, "Pass", reg::kSz, "x", 1); },
      Nothing, 0, "-"},
     {"the_move_cant_write", reg::kOwnedByAdministrators, [](reg::Key) { reg::standin::FailSetOf("Pass"); },
-     [](reg::Key) { reg::standin::FailSetOf(""); }, 2, "-"},
+     [](reg::Key) { reg::standin::FailSetOf(""); }, 2, "-", false, "oldpw"},
     // An earlier x86 version's lock in the 32-bit view, a key of theirs made in front of it.
     {"their_key_in_front_of_a_32_bit_lock", reg::kOwnedByAdministrators,
      [](reg::Key) {

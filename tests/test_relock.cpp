@@ -112,6 +112,42 @@ TEST_F(Relock, TheTaskRunsOnlyTheAdministratorsCopy) {
     }
 }
 
+// Whatever stands at the folder's place and is not a folder the lock made (a file, a link or a
+// junction to a folder of anyone's) goes aside as the name it is: the link's target is not moved,
+// listed or emptied, and the copy goes in a folder made anew.
+TEST_F(Relock, WhatStandsAtTheFoldersPlaceGoesAsideUnfollowed) {
+    const char kPlace[] = "c:\\program files\\kovalith";
+    const char kAside[] = "c:\\program files\\kovalith.00000001.00000002.old";
+    const char kTarget[] = "c:\\windows\\system32";
+    const struct {
+        const char* name;
+        std::function<void()> plant;
+    } rows[] = {
+        {"a file", [&] { files::standin::Put("C:\\Program Files\\Kovalith", "not a folder"); }},
+        {"a link to a folder", [&] { files::standin::TheDisk().links[kPlace] = kTarget; }},
+        {"a junction to the administrators' own folder",
+         [&] {
+             files::standin::TheDisk().adminFolders.insert(kTarget);
+             files::standin::TheDisk().links[kPlace] = kTarget;
+         }},
+    };
+    for (const auto& row : rows) {
+        SetUp();
+        files::standin::Put("C:\\Windows\\system32\\kernel32.dll", "MZ windows");
+        ASSERT_EQ(Run("/S:pw"), kExitOk);
+        row.plant();
+        EXPECT_EQ(Run("/T:10:pw"), kExitOk) << row.name;
+        EXPECT_EQ(TheScheduler().saved[kTask].program, kCopy) << row.name;
+        EXPECT_NE(files::standin::Get(kCopy), "<missing>") << row.name;
+        EXPECT_EQ(files::standin::Get("C:\\Windows\\system32\\kernel32.dll"), "MZ windows") << row.name;
+        EXPECT_TRUE(files::standin::TheDisk().folders.count(kTarget)) << row.name;
+        const auto& links = files::standin::TheDisk().links;
+        EXPECT_FALSE(links.count(kPlace)) << row.name;
+        EXPECT_TRUE(links.count(kAside) ? links.at(kAside) == kTarget : files::standin::Get(kAside) == "not a folder")
+            << row.name << ": aside as it was";
+    }
+}
+
 // ---- What /T: refuses: nothing unlocked, nothing left to run
 
 TEST_F(Relock, WhereTheRelockCantBeArrangedNothingIsUnlocked) {
