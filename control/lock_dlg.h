@@ -84,6 +84,9 @@ public:
     void* OnQueryDragIcon() override;
     // F1 shows the About box: its description is the program's only help.
     bool OnHelp() override;
+    // The status box read again each time the window is activated: a relock that ran meanwhile,
+    // or another run's change, shows the moment the person comes back to the dialog (no timer).
+    void OnActivate() override;
     bool m_bAboutOpen = false;
 
     typedef AuditTrail::RelockFault RelockFault;

@@ -183,9 +183,10 @@ bool CLockDlg::IsRelockRun() {
     const bool* exact = nullptr;
     sys::GetArgs(&argc, &argv, &exact);
     contract::Run run = contract::Run::kLock;
-    if (argc == 2) return contract::RunOf(argv[1], &run) && run == contract::Run::kRelock;
-    // Started with the parameters alone: the relock's argument is then the whole command line.
-    return argc == 1 && contract::RunOf(argv[0], &run) && run == contract::Run::kRelock && argv[0][3] == '\0';
+    // As the task gives it: nothing follows it ("/R:anything" is no relock run).
+    const char* argument = argc == 2 ? argv[1] : argc == 1 ? argv[0] : nullptr;
+    // (With one argument the task runner gave the parameters alone: the whole command line.)
+    return argument && contract::RunOf(argument, &run) && run == contract::Run::kRelock && argument[3] == '\0';
 }
 
 int CLockDlg::RunRelock() {

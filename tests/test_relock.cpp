@@ -409,6 +409,8 @@ TEST_F(Relock, TheRelockRunNeedsNoWindowAndNoMutex) {
         {{"/R:"}, true},  // a task runner that gives the parameters alone
         {{"/r:"}, true},
         {{"/R:x"}, false},
+        {{"Kovalith.exe", "/r:anything"}, false},
+        {{"Kovalith.exe", "/R:x"}, false},
         {{"Kovalith.exe", "/R:", "x"}, false},
         {{"Kovalith.exe"}, false},
     };
@@ -515,20 +517,25 @@ TEST_F(Relock, TheStatusAndTheChecksGiveTheEnd) {
     struct View {
         const char* name;
         int minutes;
-        uint64_t later;  // how long after the unlock the view is asked
+        int64_t later;  // how long after the unlock the view is asked (a clock set back: before it)
         const char* status;
         const char* info;
     };
     const View views[] = {
         {"today", 60, 0, "解除中(15:03まで)", "Device is unLocked until 2026/12/12 15:03\n"},
         {"tomorrow", 1440, 0, "解除中(翌14:03まで)", "Device is unLocked until 2026/12/13 14:03\n"},
+        // A clock set back after the unlock: the end is then days or a year away, shown as a date.
+        {"two days on", 1440, -static_cast<int64_t>(1440 * kMinute), "解除中(2026/12/13 14:03まで)",
+         "Device is unLocked until 2026/12/13 14:03\n"},
+        {"a year on", 60, -static_cast<int64_t>(365 * 1440 * kMinute), "解除中(2026/12/12 15:03まで)",
+         "Device is unLocked until 2026/12/12 15:03\n"},
         {"passed, still unlocked", 1, 2 * kMinute, "解除中(期限切れ)", "Device is unLocked, and the end of its unlock has passed\n"},
     };
     for (const View& view : views) {
         SetUp();
         ASSERT_EQ(Run("/S:pw"), kExitOk);
         ASSERT_EQ(Run("/T:" + std::to_string(view.minutes) + ":pw"), kExitOk);
-        TheSystem().fileTime = kNow + view.later;
+        TheSystem().fileTime = kNow + static_cast<uint64_t>(view.later);
         EXPECT_EQ(Run("/I:"), kExitUnlocked) << view.name;
         EXPECT_EQ(TheSystem().console, view.info) << view.name;
         TheSystem().args = {"Kovalith.exe"};
