@@ -5,6 +5,7 @@
 #include "contract/kovalith.h"
 #include "control/audit.h"
 #include "platform/dialog.h"
+#include "platform/tasks.h"
 #include "res/message_boxes.h"
 #include "store/driver_use.h"
 #include "store/lock_registry.h"
@@ -132,9 +133,19 @@ private:
     // kExitRegistryFailed where start could not be written.
     int WriteLockState(CLockRegistry& reg, CLockRegistry::LockState state, const StartValue& before,
                        const LockPassword* checked, const uint64_t* until = nullptr);
+    // An unlock's end and its task as they were before a /T: replaced them.
+    struct EarlierRelock {
+        RelockEnd end;
+        bool hadTask = false;
+        tasks::Task task;
+    };
+    static EarlierRelock ReadEarlierRelock(CLockRegistry& reg);
+    // Puts them back (no end where there was none); false where the end or the task can't be.
+    static bool PutBackRelock(CLockRegistry& reg, const EarlierRelock& earlier);
     // Arranges the relock at `end`: the copy that runs it, the end, the task. False with the fault
-    // and Windows' error where a step failed: then no end is kept.
-    bool ArrangeRelock(CLockRegistry& reg, uint64_t end, RelockFault* fault, long* error, CString* what);
+    // and Windows' error where a step failed: then the end and the task are as in `earlier`.
+    bool ArrangeRelock(CLockRegistry& reg, uint64_t end, const EarlierRelock& earlier, RelockFault* fault, long* error,
+                       CString* what);
     // Takes away the end and the task: a lock, or an unlock without an end, was made.
     static void ClearRelock(CLockRegistry& reg);
     // The same for the relock run, where the end is still the one it read.

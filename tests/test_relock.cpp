@@ -303,6 +303,18 @@ TEST_F(Relock, StartThatCantBeWrittenLeavesNoEnd) {
     EXPECT_EQ(fixture::Start(), 4);
     EXPECT_FALSE(EndKept());
     EXPECT_FALSE(TaskSaved());
+    // On a PC unlocked until an end, the end and the task it had stay.
+    ASSERT_EQ(Run("/T:30:pw"), kExitOk);
+    uint64_t first = 0;
+    ASSERT_TRUE(EndKept(&first));
+    reg::standin::FailSetOf("start");
+    EXPECT_EQ(Run("/T:120:pw"), kExitRegistryFailed);
+    reg::standin::FailSetOf("");
+    uint64_t end = 0;
+    EXPECT_TRUE(EndKept(&end));
+    EXPECT_EQ(end, first);
+    ASSERT_TRUE(TaskSaved());
+    EXPECT_EQ(TheScheduler().saved[kTask].at.minute, 33);
 }
 
 // ---- A run stopped part-way: whatever it left, the next run sets right
