@@ -24,7 +24,9 @@ namespace {
 // returned (one the create opened with all access, READ_CONTROL included), is Administrators,
 // SYSTEM or an administrator's account (Windows XP gives what an administrator makes to the
 // account itself). The owner a process gives an object is its own user or a group its token may
-// own by: no other account can make a mutex an administrator's.
+// own by: no other account can make a mutex an administrator's. A descriptor with no owner at all
+// is no object of Windows' (every one has an owner); Wine keeps none for an object made with
+// default security: that name counts, as it always did.
 bool AdministratorsMutex(HANDLE mutex) {
     const SECURITY_INFORMATION what = OWNER_SECURITY_INFORMATION;
     DWORD size = 0;
@@ -34,8 +36,8 @@ bool AdministratorsMutex(HANDLE mutex) {
     if (!memory || !GetKernelObjectSecurity(mutex, what, memory.get(), size, &size)) return false;
     PSID owner = nullptr;
     BOOL defaulted = FALSE;
-    return GetSecurityDescriptorOwner(memory.get(), &owner, &defaulted) && owner &&
-           win::KeyOwnerOf(owner) != reg::kOwnedByOther;
+    if (!GetSecurityDescriptorOwner(memory.get(), &owner, &defaulted)) return false;
+    return !owner || win::KeyOwnerOf(owner) != reg::kOwnedByOther;
 }
 
 }  // namespace
