@@ -525,6 +525,35 @@ TEST_F(Relock, EveryOrderOfTheRunsLeavesWhatAPersonExpects) {
 
 // ---- What each view says
 
+// The dialog open over an unlock with an end while the relock runs: the status box follows when
+// the window is activated again (no timer).
+TEST_F(Relock, TheOpenDialogsStatusFollowsARelock) {
+    ASSERT_EQ(Run("/S:pw"), kExitOk);
+    ASSERT_EQ(Run("/T:30:pw"), kExitOk);
+    TheSystem().args = {"Kovalith.exe"};
+    CLockDlg dlg;
+    std::string before, after;
+    bool ran = false;
+    RunMain(dlg, [&](CLockDlg& d) {
+        char text[64] = {};
+        d.GetDlgItemText(IDC_STATUS, text, sizeof text);
+        before = text;
+        TheSystem().fileTime = kNow + 30 * kMinute;
+        TheSystem().args = {"Kovalith.exe", "/R:"};
+        CLockApp relock;
+        relock.InitInstance();
+        EXPECT_EQ(relock.m_nExitCode, kExitLocked);
+        d.OnActivate();
+        d.GetDlgItemText(IDC_STATUS, text, sizeof text);
+        after = text;
+        ran = true;
+    });
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(before, "解除中(14:33まで)");
+    EXPECT_EQ(after, "ロック中");
+}
+
+
 TEST_F(Relock, TheStatusAndTheChecksGiveTheEnd) {
     struct View {
         const char* name;
