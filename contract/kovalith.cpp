@@ -74,6 +74,9 @@ bool TakesPassword(Run run) {
 bool ArgumentOf(const char* argument, Asked* asked) {
     Asked found;
     if (!RunOf(argument, &found.run)) return false;
+    // The relock is run by its task alone, which gives its argument as it stands: nothing may
+    // follow it (its letter in either case, as every run's).
+    if (found.run == Run::kRelock && argument[3] != '\0') return false;
     if (found.run == Run::kUnlockFor) {
         if (!UnlockForOf(argument, &found.minutes, &found.password)) return false;
     } else if (TakesPassword(found.run)) {

@@ -63,7 +63,7 @@ struct Words {
     // 1001's end: none, for an unlock without one.
     const char* noEnd;
     // Why a relock could not be arranged (1005) or did not lock (1006), by AuditTrail::RelockFault.
-    const char* faults[7];
+    const char* faults[8];
 };
 
 const Words kJapanese = {
@@ -105,7 +105,8 @@ const Words kJapanese = {
      "ロックに戻す時刻を HKLM に保存できません",
      "タスク『Kovalith Relock』を作成できません",
      "ロックのパスワードが HKLM に保存されていません",
-     "start を 4 にできません"},
+     "start を 4 にできません",
+     "タスク『Kovalith Relock』を作成できず、前の解除のタスクも戻せません（前の終了時刻は残り、次の起動時にブロックします）"},
 };
 
 const Words kEnglish = {
@@ -147,7 +148,8 @@ const Words kEnglish = {
      "the time to lock again can't be stored in HKLM",
      "the task \"Kovalith Relock\" can't be created",
      "no password of the lock's is stored in HKLM",
-     "start can't be set to 4"},
+     "start can't be set to 4",
+     "the task Kovalith Relock could not be saved, nor the earlier unlock's task saved again (the earlier end stays: the next start locks)"},
 };
 
 const Words& TheWords() { return sys::JapaneseCodePage() ? kJapanese : kEnglish; }

@@ -33,6 +33,7 @@ public:
         kTaskNotSaved,         // the task could not be saved
         kNoLockPassword,       // no password of the lock's is kept in its key to lock under
         kStartNotWritten,      // start could not be written
+        kEarlierTaskLost,      // the task could not be saved, nor the earlier unlock's task saved again
     };
     // The value a lock or unlock could not write (1004).
     enum class StoredValue { kStart, kPass };

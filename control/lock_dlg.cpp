@@ -45,16 +45,23 @@ void CLockDlg::ShowStatus(int state, DriverUse use) {
     if (end.kept && end.passed) {
         text = AfxLoadString(IDS_UNLOCKED_OVERDUE);
     } else if (end.kept) {
-        // The end is within a day: its time alone, and "tomorrow" where its day is not today's.
-        sys::LocalTime at, now = sys::LocalTimeNow();
-        if (sys::LocalTimeOf(end.time, &at)) {
-            const bool today = at.year == now.year && at.month == now.month && at.day == now.day;
+        // Its time alone where its day is today's, "tomorrow" and its time where it is the next
+        // day's; else its date and time (a clock set back leaves an end days or a year away).
+        const uint64_t kDay = 24ull * 60 * 60 * 10000000;
+        const uint64_t now = sys::FileTimeNow();
+        sys::LocalTime at, today, tomorrow;
+        if (sys::LocalTimeOf(end.time, &at) && sys::LocalTimeOf(now, &today) && sys::LocalTimeOf(now + kDay, &tomorrow)) {
+            auto sameDay = [&at](const sys::LocalTime& day) {
+                return at.year == day.year && at.month == day.month && at.day == day.day;
+            };
+            const bool isToday = sameDay(today), isTomorrow = sameDay(tomorrow);
             char clock[8];
             std::snprintf(clock, sizeof clock, "%02u:%02u", at.hour % 100, at.minute % 100);
+            const CString date = isToday || isTomorrow ? CString(clock) : EndText(end.time);
             // The table's text holds one "%s": '%' is never a byte of a double-byte character.
-            const CString format = AfxLoadString(today ? IDS_UNLOCKED_UNTIL : IDS_UNLOCKED_UNTIL_TOMORROW);
+            const CString format = AfxLoadString(isTomorrow ? IDS_UNLOCKED_UNTIL_TOMORROW : IDS_UNLOCKED_UNTIL);
             char shown[64];
-            std::snprintf(shown, sizeof shown, format.GetString(), clock);
+            std::snprintf(shown, sizeof shown, format.GetString(), date.GetString());
             text = CString(shown);
         }
     }

@@ -5,6 +5,7 @@
 #include "contract/kovalith.h"
 #include "control/audit.h"
 #include "platform/dialog.h"
+#include "platform/tasks.h"
 #include "res/message_boxes.h"
 #include "store/driver_use.h"
 #include "store/lock_registry.h"
@@ -84,6 +85,9 @@ public:
     void* OnQueryDragIcon() override;
     // F1 shows the About box: its description is the program's only help.
     bool OnHelp() override;
+    // The status box read again each time the window is activated: a relock that ran meanwhile,
+    // or another run's change, shows the moment the person comes back to the dialog (no timer).
+    void OnActivate() override;
     bool m_bAboutOpen = false;
 
     typedef AuditTrail::RelockFault RelockFault;
@@ -129,9 +133,19 @@ private:
     // kExitRegistryFailed where start could not be written.
     int WriteLockState(CLockRegistry& reg, CLockRegistry::LockState state, const StartValue& before,
                        const LockPassword* checked, const uint64_t* until = nullptr);
+    // An unlock's end and its task as they were before a /T: replaced them.
+    struct EarlierRelock {
+        RelockEnd end;
+        bool hadTask = false;
+        tasks::Task task;
+    };
+    static EarlierRelock ReadEarlierRelock(CLockRegistry& reg);
+    // Puts them back (no end where there was none); false where the end or the task can't be.
+    static bool PutBackRelock(CLockRegistry& reg, const EarlierRelock& earlier);
     // Arranges the relock at `end`: the copy that runs it, the end, the task. False with the fault
-    // and Windows' error where a step failed: then no end is kept.
-    bool ArrangeRelock(CLockRegistry& reg, uint64_t end, RelockFault* fault, long* error, CString* what);
+    // and Windows' error where a step failed: then the end and the task are as in `earlier`.
+    bool ArrangeRelock(CLockRegistry& reg, uint64_t end, const EarlierRelock& earlier, RelockFault* fault, long* error,
+                       CString* what);
     // Takes away the end and the task: a lock, or an unlock without an end, was made.
     static void ClearRelock(CLockRegistry& reg);
     // The same for the relock run, where the end is still the one it read.

@@ -86,3 +86,7 @@ bool CLockDlg::OnPaint() {
 void* CLockDlg::OnQueryDragIcon() { return m_hIcon; }
 
 bool CLockDlg::OnHelp() { return OnSysCommand(IDM_ABOUTBOX, 0); }
+
+void CLockDlg::OnActivate() {
+    if (!m_bCommandLine && !m_bEnded) ShowLockStatus(CLockRegistry().GetUsbStorStart());
+}

@@ -53,7 +53,22 @@ void CLockDlg::ClearRelockRead(CLockRegistry& reg, const RelockEnd& read) {
     if (now.kept && now.time == read.time) ClearRelock(reg);
 }
 
-bool CLockDlg::ArrangeRelock(CLockRegistry& reg, uint64_t end, RelockFault* fault, long* error, CString* what) {
+CLockDlg::EarlierRelock CLockDlg::ReadEarlierRelock(CLockRegistry& reg) {
+    EarlierRelock earlier;
+    earlier.end = ReadRelockEnd(reg);
+    earlier.hadTask = tasks::Load(kRelockTaskName, &earlier.task) == 0;
+    return earlier;
+}
+
+bool CLockDlg::PutBackRelock(CLockRegistry& reg, const EarlierRelock& earlier) {
+    // The Task Scheduler's save takes the task of that name away before it writes the new one.
+    const long endBack = earlier.end.kept ? reg.SaveRelockTime(earlier.end.time) : reg.RemoveRelockTime();
+    const long taskBack = earlier.hadTask ? tasks::Save(kRelockTaskName, earlier.task) : tasks::Delete(kRelockTaskName);
+    return endBack == 0 && taskBack == 0;
+}
+
+bool CLockDlg::ArrangeRelock(CLockRegistry& reg, uint64_t end, const EarlierRelock& earlier, RelockFault* fault,
+                             long* error, CString* what) {
     *error = tasks::SchedulerRunning();
     if (*error) {
         *fault = *error == tasks::kNotRunning ? RelockFault::kSchedulerNotRunning : RelockFault::kSchedulerUnusable;
@@ -84,13 +99,16 @@ bool CLockDlg::ArrangeRelock(CLockRegistry& reg, uint64_t end, RelockFault* faul
     task.at.second = 0;
     // The end first: a task that runs with no end kept does nothing, an end kept with no task
     // is locked at the next start by the fleet's run, and shows in every view.
+    // A /T: that fails leaves the PC as it was: an earlier end and its task are put back.
     if ((*error = reg.SaveRelockTime(end)) != 0) {
         *fault = RelockFault::kEndNotStored;
         return false;
     }
     if ((*error = tasks::Save(kRelockTaskName, task)) != 0) {
-        reg.RemoveRelockTime();
         *fault = RelockFault::kTaskNotSaved;
+        // Where the earlier task can't be saved again, its end stays kept: the fleet's run
+        // locks at the next start, and every view shows the end; the event says so.
+        if (!PutBackRelock(reg, earlier) && earlier.end.kept) *fault = RelockFault::kEarlierTaskLost;
         return false;
     }
     return true;
@@ -119,13 +137,15 @@ int CLockDlg::UnlockFor() {
     RelockFault fault = RelockFault::kTaskNotSaved;
     long error = 0;
     CString what;
-    if (!ArrangeRelock(reg, end, &fault, &error, &what)) {
+    const EarlierRelock earlier = ReadEarlierRelock(reg);
+    if (!ArrangeRelock(reg, end, earlier, &fault, &error, &what)) {
         m_audit.RelockNotDone(AuditTrail::kEventRelockNotArranged, fault, error, what);
         return kExitRelockNotArranged;
     }
     const int written = WriteLockState(reg, CLockRegistry::kUnlocked, before, &lock, &end);
-    // A PC left locked keeps no end: its relock would have nothing to do.
-    if (written != kExitOk) ClearRelock(reg);
+    // A PC left as it was keeps the end it had (none where it was locked: its relock would have
+    // nothing to do).
+    if (written != kExitOk) PutBackRelock(reg, earlier);
     return written;
 }
 
@@ -174,9 +194,10 @@ bool CLockDlg::IsRelockRun() {
     const bool* exact = nullptr;
     sys::GetArgs(&argc, &argv, &exact);
     contract::Run run = contract::Run::kLock;
-    if (argc == 2) return contract::RunOf(argv[1], &run) && run == contract::Run::kRelock;
-    // Started with the parameters alone: the relock's argument is then the whole command line.
-    return argc == 1 && contract::RunOf(argv[0], &run) && run == contract::Run::kRelock && argv[0][3] == '\0';
+    // As the task gives it: nothing follows it ("/R:anything" is no relock run).
+    const char* argument = argc == 2 ? argv[1] : argc == 1 ? argv[0] : nullptr;
+    // (With one argument the task runner gave the parameters alone: the whole command line.)
+    return argument && contract::RunOf(argument, &run) && run == contract::Run::kRelock && argument[3] == '\0';
 }
 
 int CLockDlg::RunRelock() {

@@ -162,6 +162,8 @@ public:
     virtual bool OnHelp() { return false; }
     // The icon shown while the minimised window is dragged; null for the default.
     virtual void* OnQueryDragIcon() { return nullptr; }
+    // The window became the active one (WM_ACTIVATE, not WA_INACTIVE); the default processing follows.
+    virtual void OnActivate() {}
 
     // Delivers a WM_COMMAND as the window procedure does; tests of the stand-in use it too.
     void DispatchCommand(unsigned id, unsigned code);

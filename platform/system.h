@@ -31,7 +31,8 @@ public:
     virtual uint32_t QueryGroups(uint32_t length) = 0;
     virtual uint32_t BuildAdministrators() = 0;  // S-1-5-32-544
     virtual uint32_t GroupCount() const = 0;
-    // EqualSid of group `index` and the built alias; the group's attributes play no part.
+    // EqualSid of group `index` and the built alias, where the group is not deny-only
+    // (SE_GROUP_USE_FOR_DENY_ONLY: a restricted token's entry that only ever denies access).
     virtual bool GroupIsAdministrators(uint32_t index) const = 0;
 };
 std::unique_ptr<TokenCalls> NewTokenCalls();
@@ -72,8 +73,10 @@ bool AccountName(CString* name);
 bool RunsAsSystem();
 // This computer's name (NetBIOS), as %COMPUTERNAME% gives it; empty where it can't be had.
 CString ComputerName();
-// The folder of the program files (%ProgramFiles%, C:\Program Files on most PCs), without a
-// backslash at its end; empty where it can't be had.
+// The folder of the program files (C:\Program Files on most PCs), as the system keeps it
+// (ProgramFilesDir under HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion, in the process's own
+// view), never from the process's environment; without a backslash at its end; empty where it
+// can't be had.
 CString ProgramFilesFolder();
 // The folder this program was started from, with a backslash at its end.
 CString ProgramFolder();
@@ -111,7 +114,9 @@ ServiceStatus QueryServiceState(const char* name);
 // A started layer is left to the system to release when the process ends.
 bool StartSockets();
 
-// Creates the named mutex, initially owned, or opens it when it exists (*existed true then).
+// Creates the named mutex, initially owned, or opens it when it exists. *existed is true where it
+// existed and an administrator's run made it (its owner Administrators, SYSTEM or an
+// administrator's account): a name any other account made is no running Kovalith.
 // Null when it could neither be created nor opened. The handle stays open until the process ends.
 void* CreateInstanceMutex(const char* name, bool* existed);
 void ReleaseInstanceMutex(void* mutex);

@@ -45,31 +45,44 @@ long CLockRegistry::SaveRecord(Change change, const ChangeRecord& record) {
     for (size_t i = 0; i < record.account.GetLength(); ++i) bytes[kRecordHead + i] = static_cast<unsigned char>(record.account.GetString()[i]);
     // The record says who may use USB storage now: only administrators may write it. It stands
     // beside the password of the lock it records: on a PC an earlier version locked, in that
-    // version's key. A lock's key made for a record alone would decide with no password, and shut
+    // version's key: the machine's, or the branch where 1.0.0.5 kept it (the account's, or
+    // SYSTEM's). A lock's key made for a record alone would decide with no password, and shut
     // out the one an earlier version's next lock writes where it always has (a share's kit not
     // yet upgraded); this version's own lock moves both into its key.
     reg::ScopedKey key;
-    size_t index = 0;
-    long rc = 0;
-    if (FindLockPlace(&index) == LockPlace::kFound && !kMachinePlaces[index].lockOwn)
-        rc = OpenPlace(kMachinePlaces[index], reg::kWrite, key) == Place::kTrusted ? 0 : errors::kAccessDenied;
-    else
-        rc = OpenLockKey(key);
+    long rc = OpenRecordKey(key, reg::kWrite);
     if (rc == 0)
         rc = reg::Set(key.get(), RecordName(change), reg::kBinary, bytes,
                       static_cast<uint32_t>(kRecordHead + record.account.GetLength()));
     return rc;
 }
 
-bool CLockRegistry::LoadRecord(Change change, ChangeRecord* record) {
-    // From the key whose password is the lock's (the lock's own where none holds one), where a
-    // lock made it: never a record an earlier key holds beside a later lock's password.
+long CLockRegistry::OpenRecordKey(reg::ScopedKey& key, reg::Access access) {
     size_t index = 0;
     const LockPlace found = FindLockPlace(&index);
-    if (found == LockPlace::kUntrusted) return false;
-    if (found == LockPlace::kNone) index = 0;
+    if (found == LockPlace::kFound && kMachinePlaces[index].lockOwn)
+        return access == reg::kWrite ? OpenLockKey(key)
+                                     : OpenPlace(kMachinePlaces[index], reg::kRead, key) == Place::kTrusted ? 0 : errors::kAccessDenied;
+    if (found == LockPlace::kFound)
+        return OpenPlace(kMachinePlaces[index], access, key) == Place::kTrusted ? 0 : errors::kAccessDenied;
+    // A key of another's in front: what it holds is no lock's, and nothing falls back past it.
+    if (found == LockPlace::kUntrusted) return errors::kAccessDenied;
+    // No machine's key holds the lock: it is in the branch whose password an unlock reads (the
+    // account's where none holds one), keys only that account, or SYSTEM, and the administrators write.
+    reg::Root root = reg::kUser;
+    const char* path = kProgramKey;
+    if (LoadLockPassword().source == PasswordSource::kComputer) {
+        root = reg::kUsers;
+        path = SystemProgramKey();
+    }
+    return access == reg::kWrite ? key.Create(root, path) : key.Open(root, path, reg::kRead);
+}
+
+bool CLockRegistry::LoadRecord(Change change, ChangeRecord* record) {
+    // From the key whose password is the lock's, where a lock made it: never a record an earlier
+    // key holds beside a later lock's password.
     reg::ScopedKey key;
-    if (OpenPlace(kMachinePlaces[index], reg::kRead, key) != Place::kTrusted) return false;
+    if (OpenRecordKey(key, reg::kRead) != 0) return false;
     // One byte more than any record, so that a longer value is seen as such.
     unsigned char bytes[kRecordHead + kMaxAccount + 1];
     uint32_t size = sizeof bytes, type = 0;

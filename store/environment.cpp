@@ -26,7 +26,7 @@ int IsAdministratorWith(sys::TokenCalls& calls) {
     if (calls.QueryGroupsLength(&length) != kErrorInsufficientBuffer) return 0;
     if (calls.QueryGroups(length) != 0) return 0;
     if (calls.BuildAdministrators() != 0) return 0;
-    // Only the identifiers count: a group present but disabled or deny-only still counts.
+    // The identifier counts, enabled or not; but a deny-only entry (a restricted token's) grants nothing.
     for (uint32_t i = 0; i < calls.GroupCount(); ++i)
         if (calls.GroupIsAdministrators(i)) return 1;
     return 0;

@@ -62,6 +62,12 @@ long CLockRegistry::KeepEarlierLock() {
     // away, given other rights, another's in front): the lock's key stays empty, so that nothing
     // put back later decides; no password is the lock's until the next lock.
     if (rc != 0 || !now.Matches(now.text) || now.source == PasswordSource::kNone) return rc;
+    // An earlier version's key in HKLM\SOFTWARE may have been a Power User's before that version
+    // took it back, and a handle they kept writes through: its password is moved only where the
+    // copy 1.0.0.6 to 1.0.0.8 also kept, where no Power User writes (this account's branch, or
+    // SYSTEM's for a start-up script's lock), agrees. Else the lock's key stays empty: an
+    // administrator sets start to 3 and locks again.
+    if (now.source == PasswordSource::kMachine && !CopyAgrees(now)) return 0;
     // Date, a record of when, need not be written for the lock to hold; Pass must.
     WritePass(key.get(), reg::kBinary, now.text, rc);
     if (rc != 0) return rc;
@@ -79,6 +85,12 @@ long CLockRegistry::KeepEarlierLock() {
     earlier.reset();
     RemoveEarlierLocks();
     return 0;
+}
+
+bool CLockRegistry::CopyAgrees(const LockPassword& machine) {
+    LockPassword account, computer;
+    return (ReadPass(reg::kUser, kProgramKey, reg::kSz, account) == Stored::kFound && account.SameAs(machine)) ||
+           (ReadPass(reg::kUsers, SystemProgramKey(), reg::kSz, computer) == Stored::kFound && computer.SameAs(machine));
 }
 
 CLockRegistry::LockPassword CLockRegistry::LoadLockPassword() {
@@ -104,9 +116,7 @@ CLockRegistry::LockPassword CLockRegistry::LoadLockPassword() {
         lock.source = PasswordSource::kAccount;
     }
     if (found == Stored::kMissing) {
-        reg::ScopedKey system;
-        bool loaded = system.Open(reg::kUsers, kSystemBranch, reg::kRead) != errors::kFileNotFound;
-        found = ReadPass(reg::kUsers, loaded ? kSystemProgramKey : kDefaultProgramKey, reg::kSz, lock);
+        found = ReadPass(reg::kUsers, SystemProgramKey(), reg::kSz, lock);
         lock.source = PasswordSource::kComputer;
     }
     if (found == Stored::kMissing) lock.source = PasswordSource::kNone;

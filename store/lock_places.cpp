@@ -11,6 +11,11 @@ const MachinePlace kMachinePlaces[kPlaces] = {
     {reg::kMachineOther, kProgramKey, false},
 };
 
+const char* SystemProgramKey() {
+    reg::ScopedKey system;
+    return system.Open(reg::kUsers, kSystemBranch, reg::kRead) != errors::kFileNotFound ? kSystemProgramKey : kDefaultProgramKey;
+}
+
 namespace {
 
 // Whether a key holds what a lock wrote: reached as itself (no link on the way), no one but the

@@ -24,6 +24,9 @@ const char kSystemProgramKey[] = "S-1-5-18\\" KOVALITH_KEY;
 const char kDefaultProgramKey[] = ".DEFAULT\\" KOVALITH_KEY;
 #undef KOVALITH_KEY
 #undef VENDOR_KEY
+// The program's key in SYSTEM's branch: S-1-5-18's where that branch is loaded, else .DEFAULT's
+// (Windows 2000 loads none under that name).
+const char* SystemProgramKey();
 
 // Where the machine's values are read, in this order: the lock's own key, then where earlier
 // versions kept them (HKLM\SOFTWARE, where a Power User may create keys; and, on x64 Windows, the

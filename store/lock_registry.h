@@ -117,8 +117,10 @@ public:
     // For a PC found locked whose lock the lock's key does not hold (an earlier version locked
     // it): stores the password that unlocks it now in the lock's key, with an earlier lock's time
     // and records as they are, and removes the earlier lock: the same password unlocks, from a key
-    // only administrators ever held. Where no password unlocks now, or none is stored, the lock's
-    // key is made empty, so that nothing put back where earlier versions kept it decides later.
+    // only administrators ever held. A password in HKLM\SOFTWARE moves only where the account's or
+    // SYSTEM's copy agrees with it. Where no password unlocks now, none is stored, or no copy
+    // agrees, the lock's key is made empty, so that nothing put back where earlier versions kept
+    // it decides later.
     // 0 where that was done or there was nothing to do; else the error of the step that failed.
     long KeepEarlierLock();
     // On success replaces password with the one stored in the account's branch; on failure
@@ -132,8 +134,10 @@ public:
     // unreadable password.
     LockPassword LoadLockPassword();
 
-    // Writes the record of a change into the lock's key (as a lock makes it): one value, so that
-    // it is never half written. 0, or the error of the step that failed; a record whose account
+    // Writes the record of a change beside the lock's password: in the lock's key (as a lock
+    // makes it); for an earlier version's lock, in that version's key, the account's or SYSTEM's
+    // branch included; never in a lock's key made for the record alone. One value, so that it is
+    // never half written. 0, or the error of the step that failed; a record whose account
     // does not fit is not written (kInvalidData).
     long SaveRecord(Change change, const ChangeRecord& record);
     // The record as it stands, read as the lock's password is, from the first key of the
@@ -175,6 +179,10 @@ private:
     // MakeAsLock in the .cpp). The error of the step that failed: then no value has been written.
     // *made (where given) tells whether the lock's key was made anew.
     long OpenLockKey(reg::ScopedKey& key, bool* made = nullptr);
+    // The key a record of the lock stands in: where the lock's password is (see SaveRecord).
+    long OpenRecordKey(reg::ScopedKey& key, reg::Access access);
+    // Whether the account's or SYSTEM's branch holds the same password as the machine's earlier key.
+    bool CopyAgrees(const LockPassword& machine);
     // Deletes the keys where earlier versions kept the lock, where a lock made them.
     void RemoveEarlierLocks();
 };

@@ -79,7 +79,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         GroupCase{"administrators_last", {{"S-1-1-0", kEnabled}, {"S-1-5-11", kEnabled}, {"S-1-5-32-544", kEnabled}}, 1},
         GroupCase{"without_administrators", {{"S-1-1-0", kEnabled}, {"S-1-5-11", kEnabled}}, 0},
-        GroupCase{"deny_only_not_enabled", {{"S-1-5-32-544", kDenyOnly}}, 1},
+        // A restricted token's deny-only entry only denies: it grants nothing.
+        GroupCase{"deny_only_not_enabled", {{"S-1-5-32-544", kDenyOnly}}, 0},
+        GroupCase{"deny_only_then_power_users", {{"S-1-5-32-544", kDenyOnly}, {"S-1-5-32-547", kEnabled}}, 0},
+        GroupCase{"present_but_not_enabled", {{"S-1-5-32-544", 0}}, 1},
         GroupCase{"power_users_only", {{"S-1-5-32-547", kEnabled}, {"S-1-5-32-545", kEnabled}}, 0},
         GroupCase{"no_groups", {}, 0}),
     [](const ::testing::TestParamInfo<GroupCase>& info) { return std::string(info.param.name); });

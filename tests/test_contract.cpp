@@ -207,6 +207,9 @@ TEST(ContractArgument, RunPasswordAndMinutes) {
         {"/I:", true, contract::Run::kStateCheck, nullptr, 0},
         {"/E:x", true, contract::Run::kEffectiveCheck, nullptr, 0},
         {"/R:", true, contract::Run::kRelock, nullptr, 0},
+        {"/r:", true, contract::Run::kRelock, nullptr, 0},
+        {"/r:anything", false, contract::Run::kLock, nullptr, 0},  // the relock is its task's argument as it stands
+        {"/R: ", false, contract::Run::kLock, nullptr, 0},
         {"/T:30:pw", true, contract::Run::kUnlockFor, "pw", 30},
         {"/t:1:", true, contract::Run::kUnlockFor, "", 1},
         {"/T:1440::", true, contract::Run::kUnlockFor, ":", 1440},

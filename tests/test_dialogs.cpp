@@ -399,6 +399,19 @@ TEST_F(Dialogs, SecondInstanceEndsSilently) {
     EXPECT_EQ(app.m_nExitCode, kExitAlreadyRunning);
 }
 
+// The name made by a process of another account (its owner not Administrators, SYSTEM nor an
+// administrator) is no running Kovalith: the lock goes ahead.
+TEST_F(Dialogs, AnotherAccountsMutexStopsNothing) {
+    TheSystem().mutexExists = true;
+    TheSystem().mutexAdministrators = false;
+    TheSystem().args = {"Kovalith.exe", "/S:x"};
+    CLockApp app;
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_EQ(app.m_nExitCode, kExitOk);
+    EXPECT_EQ(fixture::Start(), 4);
+    EXPECT_EQ(TheSystem().calls.back(), "release");
+}
+
 TEST_F(Dialogs, SocketsFailureShowsItsBoxBeforeTheInstanceCheck) {
     TheSystem().socketsFail = true;
     TheSystem().mutexExists = true;

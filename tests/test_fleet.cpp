@@ -660,6 +660,7 @@ TEST_F(StartupRun, ItsLinesInTheSystemsLanguage) {
 // whole, the last lock's time; a value no Kovalith writes is none.
 TEST_F(StartupRun, ReportsTheRecordsFoundAtTheStart) {
     const uint64_t unlocked = 134415253800000000ull, locked = unlocked - 6 * 36000000000ull;  // 05:03, 23:03 UTC
+    fixture::SetLockValue("Date", reg::kBinary, "");  // the lock's key, as a lock made it
     CLockRegistry().SaveRecord(CLockRegistry::Change::kUnlock, {unlocked, CLockRegistry::Way::kDialog, "OFFICE\\\x83\x5c"});
     CLockRegistry().SaveRecord(CLockRegistry::Change::kLock, {locked, CLockRegistry::Way::kCommandLine, "NT AUTHORITY\\SYSTEM"});
     EXPECT_EQ(Start({"fleet", "C:\\reports"}), 0);
@@ -994,6 +995,16 @@ TEST_F(StartupRun, TheProgramFolderHoldsOnlyTheCopy) {
         {"anothers_folder_moved_aside", [] {}, local, moved},
         {"anothers_folder_with_a_folder_in_it", [] { files::standin::MakeFolder("C:\\Program Files\\Kovalith\\sub"); }, local, moved},
         {"anothers_folder_held_open", [&] { files::standin::TheDisk().held.insert(kFolded); }, share, notCopied},
+        // A file or a link in the folder's place: aside as the name it is, the link's target untouched.
+        {"a_file_in_its_place",
+         [&] {
+             files::Remove(folder + "version.dll");
+             files::Remove(folder + "Kovalith.exe.1234.tmp");
+             files::Remove(folder + "KOVALITH.EXE");
+             files::standin::TheDisk().folders.erase(kFolded);
+             files::standin::Put("C:\\Program Files\\Kovalith", "MZ planted");
+         },
+         local, moved},
         {"a_file_that_cant_be_removed_from_the_administrators_folder",
          [&] {
              files::standin::TheDisk().adminFolders.insert(kFolded);
@@ -1019,8 +1030,10 @@ TEST_F(StartupRun, TheProgramFolderHoldsOnlyTheCopy) {
             ASSERT_EQ(entries.size(), 1u);
             EXPECT_EQ(files::standin::Get(local), "MZ kovalith");
             EXPECT_TRUE(files::standin::TheDisk().adminFolders.count(kFolded));
-            // What the other folder held went aside, untouched.
-            EXPECT_EQ(files::standin::Get("C:\\Program Files\\Kovalith.00000001.00000002.old\\version.dll"), "MZ planted");
+            // What the other folder held went aside, untouched (or the file that stood there).
+            const std::string aside = "C:\\Program Files\\Kovalith.00000001.00000002.old";
+            EXPECT_EQ(files::standin::Get(aside + "\\version.dll") + files::standin::Get(aside),
+                      std::string(row.name) == "a_file_in_its_place" ? "<missing>MZ planted" : "MZ planted<missing>");
         }
     }
 }

@@ -260,14 +260,27 @@ struct Earlier {
     int status;                                 // the /S:'s
     const char* decides;                        // the one password that unlocks then; "-" none
     bool relockByHand = false;                  // start set to 3 by hand, then /S:
+    // The copy 1.0.0.6 to 1.0.0.8 also kept beyond a Power User's reach, the locking account's
+    // (or SYSTEM's, for a start-up script's lock): the one password that lets HKLM's move.
+    const char* copy = nullptr;
+    bool systemCopy = false;
 };
 void PrintTo(const Earlier& e, std::ostream* os) { *os << e.name; }
 std::string Record(const std::string& account) { return std::string(8, '\x02') + "\x02" + account; }
 void Nothing(reg::Key) {}
 
 const Earlier kEarlierCases[] = {
-    {"taken_back_by_it", reg::kOwnedByAdministrators, Nothing, Nothing, 0, "oldpw"},
-    {"the_administrators_own", reg::kOwnedByAnAdministrator, Nothing, Nothing, 0, "oldpw"},
+    {"taken_back_by_it", reg::kOwnedByAdministrators, Nothing, Nothing, 0, "oldpw", false, "oldpw"},
+    {"taken_back_by_it_a_start_up_scripts_lock", reg::kOwnedByAdministrators, Nothing, Nothing, 0, "oldpw", false,
+     "oldpw", true},
+    // Their password written through a handle kept from when the key was theirs, after the
+    // earlier version took it back: no copy agrees, the lock's key stays empty.
+    {"their_password_through_a_handle_kept", reg::kOwnedByAdministrators,
+     [](reg::Key held) { reg::Set(held, "Pass", reg::kBinary, Scrambled("pupw").data(), 4); }, Nothing, 0, "-",
+     false, "oldpw"},
+    {"no_copy_to_agree", reg::kOwnedByAdministrators, Nothing, Nothing, 0, "-"},
+    {"another_accounts_copy", reg::kOwnedByAdministrators, Nothing, Nothing, 0, "-", false, "pupw"},
+    {"the_administrators_own", reg::kOwnedByAnAdministrator, Nothing, Nothing, 0, "oldpw", false, "oldpw"},
     {"relocked_after_start_set_by_hand", reg::kOwnedByAdministrators, Nothing, Nothing, 0, "adminpw", true},
     {"emptied_through_their_handle", reg::kOwnedByAdministrators, [](reg::Key held) { reg::DeleteValue(held, "Pass"); },
      Nothing, 0, "-"},
@@ -280,7 +293,7 @@ const Earlier kEarlierCases[] = {
     {"a_damaged_pass", reg::kOwnedByAdministrators, [](reg::Key held) { reg::Set(held, "Pass", reg::kSz, "x", 1); },
      Nothing, 0, "-"},
     {"the_move_cant_write", reg::kOwnedByAdministrators, [](reg::Key) { reg::standin::FailSetOf("Pass"); },
-     [](reg::Key) { reg::standin::FailSetOf(""); }, 2, "-"},
+     [](reg::Key) { reg::standin::FailSetOf(""); }, 2, "-", false, "oldpw"},
     // An earlier x86 version's lock in the 32-bit view, a key of theirs made in front of it.
     {"their_key_in_front_of_a_32_bit_lock", reg::kOwnedByAdministrators,
      [](reg::Key) {
@@ -306,6 +319,9 @@ TEST_P(EarlierLock, MovesIntoTheLocksKeyAndTheirWritesCountForNothing) {
     fixture::SetEarlierLockValue(reg::kMachine, "LastUnlock", reg::kBinary, Record("OFFICE\\earlier"));
     reg::standin::SetOwner(reg::kMachine, kEarlier, e.owner);
     reg::standin::SetOwner(reg::kMachine, kEarlierVendor, reg::kOwnedByOther);
+    if (e.copy)
+        fixture::SetValue(e.systemCopy ? reg::kUsers : reg::kUser,
+                          e.systemCopy ? "S-1-5-18\\SOFTWARE\\Tolvane\\Kovalith" : kEarlier, "Pass", reg::kSz, Scrambled(e.copy));
     reg::Key held = reg::standin::Hold(reg::kMachine, kEarlier);
     ASSERT_NE(held, nullptr);
     e.before(held);
@@ -356,31 +372,62 @@ TEST_F(StandInTest, AnOlderVersionsLockBecomesTheMachines) {
 // earlier kit, still on the share, locks it again at the next start under the fleet's password,
 // where that version always kept it. This version reads that lock: the unlock's record stands
 // beside the earlier lock, and no lock's key made for a record alone shuts its password out.
-TEST_F(StandInTest, AnEarlierKitsLockAfterThisVersionsUnlockStillUnlocks) {
+// Every form an earlier release kept its lock in: 1.0.0.6 to 1.0.0.8's in HKLM (either view),
+// 1.0.0.5's in the account's branch or SYSTEM's (S-1-5-18, or .DEFAULT on Windows 2000).
+struct EarlierForm {
+    const char* name;
+    reg::Root root;
+    const char* path;
+    reg::Type type;
+};
+void PrintTo(const EarlierForm& f, std::ostream* os) { *os << f.name; }
+const EarlierForm kEarlierForms[] = {
+    {"machine", reg::kMachine, kEarlier, reg::kBinary},
+    {"machine_32_bit_view", reg::kMachineOther, kEarlier, reg::kBinary},
+    {"account", reg::kUser, kEarlier, reg::kSz},
+    {"system", reg::kUsers, "S-1-5-18\\SOFTWARE\\Tolvane\\Kovalith", reg::kSz},
+    {"system_windows_2000", reg::kUsers, ".DEFAULT\\SOFTWARE\\Tolvane\\Kovalith", reg::kSz},
+};
+class EarlierKit : public StandInTest, public ::testing::WithParamInterface<EarlierForm> {};
+
+TEST_P(EarlierKit, LocksAgainAfterThisVersionsUnlockAndStillUnlocks) {
+    const EarlierForm& f = GetParam();
     auto run = [](const char* argument) {
         sys::standin::TheSystem().args = {"Kovalith.exe", argument};
         CLockDlg dlg;
         dlg.DoModal();
         return dlg.m_nExitCode;
     };
-    fixture::SetStart(4);
-    fixture::SetEarlierLockValue(reg::kMachine, "Pass", reg::kBinary, Scrambled("fleet"));
+    auto earlierLocks = [&f](const char* password) {
+        if (f.type == reg::kBinary) fixture::SetEarlierLockValue(f.root, "Pass", f.type, Scrambled(password));
+        else fixture::SetValue(f.root, f.path, "Pass", f.type, Scrambled(password));
+        fixture::SetStart(4);
+    };
+    earlierLocks("fleet");
     EXPECT_EQ(run("/U:fleet"), 0);
     EXPECT_EQ(fixture::Start(), 3);
     EXPECT_FALSE(fixture::KeyExists(reg::kMachine, kLockKey)) << "a lock's key made for the unlock's record";
-    EXPECT_NE(fixture::Bytes(reg::kMachine, kEarlier, "LastUnlock"), "");
+    EXPECT_FALSE(fixture::KeyExists(reg::kMachine, kVendor));
+    EXPECT_NE(fixture::Bytes(f.root, f.path, "LastUnlock"), "") << "the record beside the lock it records";
+    CLockRegistry::ChangeRecord record;
+    EXPECT_TRUE(CLockRegistry().LoadRecord(CLockRegistry::Change::kUnlock, &record));
     // The earlier kit's lock at the next start, as that version writes it.
-    fixture::SetEarlierLockValue(reg::kMachine, "Pass", reg::kBinary, Scrambled("fleet2"));
-    fixture::SetStart(4);
+    earlierLocks("fleet2");
     EXPECT_EQ(run("/C:fleet2"), 0);
     EXPECT_EQ(run("/C:fleet"), 1);
     EXPECT_EQ(run("/U:fleet2"), 0);
     EXPECT_EQ(fixture::Start(), 3);
-    // This version's own lock then takes the password and the records into its key.
-    EXPECT_EQ(run("/S:fleet2"), 0);
-    EXPECT_EQ(fixture::Bytes(reg::kMachine, kLockKey, "Pass"), Scrambled("fleet2"));
+    EXPECT_FALSE(fixture::KeyExists(reg::kMachine, kLockKey));
+    // This version's own lock then takes the password into its key, and the machine's records.
+    EXPECT_EQ(run("/S:fleet3"), 0);
+    EXPECT_EQ(fixture::Bytes(reg::kMachine, kLockKey, "Pass"), Scrambled("fleet3"));
+    EXPECT_NE(fixture::Bytes(reg::kMachine, kLockKey, "LastLock"), "");
+    EXPECT_EQ(run("/U:fleet3"), 0);
     EXPECT_NE(fixture::Bytes(reg::kMachine, kLockKey, "LastUnlock"), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, EarlierKit, ::testing::ValuesIn(kEarlierForms),
+                         [](const ::testing::TestParamInfo<EarlierForm>& info) { return std::string(info.param.name); });
 
 // A lock that fails leaves no password of theirs to unlock with: their key in the lock's place
 // (as an administrator's tool might have left it, beyond a Power User's reach) that can't be

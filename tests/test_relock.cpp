@@ -112,6 +112,42 @@ TEST_F(Relock, TheTaskRunsOnlyTheAdministratorsCopy) {
     }
 }
 
+// Whatever stands at the folder's place and is not a folder the lock made (a file, a link or a
+// junction to a folder of anyone's) goes aside as the name it is: the link's target is not moved,
+// listed or emptied, and the copy goes in a folder made anew.
+TEST_F(Relock, WhatStandsAtTheFoldersPlaceGoesAsideUnfollowed) {
+    const char kPlace[] = "c:\\program files\\kovalith";
+    const char kAside[] = "c:\\program files\\kovalith.00000001.00000002.old";
+    const char kTarget[] = "c:\\windows\\system32";
+    const struct {
+        const char* name;
+        std::function<void()> plant;
+    } rows[] = {
+        {"a file", [&] { files::standin::Put("C:\\Program Files\\Kovalith", "not a folder"); }},
+        {"a link to a folder", [&] { files::standin::TheDisk().links[kPlace] = kTarget; }},
+        {"a junction to the administrators' own folder",
+         [&] {
+             files::standin::TheDisk().adminFolders.insert(kTarget);
+             files::standin::TheDisk().links[kPlace] = kTarget;
+         }},
+    };
+    for (const auto& row : rows) {
+        SetUp();
+        files::standin::Put("C:\\Windows\\system32\\kernel32.dll", "MZ windows");
+        ASSERT_EQ(Run("/S:pw"), kExitOk);
+        row.plant();
+        EXPECT_EQ(Run("/T:10:pw"), kExitOk) << row.name;
+        EXPECT_EQ(TheScheduler().saved[kTask].program, kCopy) << row.name;
+        EXPECT_NE(files::standin::Get(kCopy), "<missing>") << row.name;
+        EXPECT_EQ(files::standin::Get("C:\\Windows\\system32\\kernel32.dll"), "MZ windows") << row.name;
+        EXPECT_TRUE(files::standin::TheDisk().folders.count(kTarget)) << row.name;
+        const auto& links = files::standin::TheDisk().links;
+        EXPECT_FALSE(links.count(kPlace)) << row.name;
+        EXPECT_TRUE(links.count(kAside) ? links.at(kAside) == kTarget : files::standin::Get(kAside) == "not a folder")
+            << row.name << ": aside as it was";
+    }
+}
+
 // ---- What /T: refuses: nothing unlocked, nothing left to run
 
 TEST_F(Relock, WhereTheRelockCantBeArrangedNothingIsUnlocked) {
@@ -182,6 +218,52 @@ TEST_F(Relock, WhereTheRelockCantBeArrangedNothingIsUnlocked) {
     }
 }
 
+// A second /T: on a PC unlocked until an end, whose task can't be saved: the Task Scheduler's save
+// has taken the first task away (as Windows' does). The first end and its task are put back, so
+// that the PC is as it was; where even that save fails, the first end stays kept (the next start
+// locks) and the event says the task is gone.
+TEST_F(Relock, ASecondUnlockForThatFailsKeepsTheFirstEndAndTask) {
+    struct Row {
+        const char* name;
+        int failingSaves;
+        std::string reason;
+        bool taskKept;
+    };
+    const Row rows[] = {
+        {"the save fails once", 1, "タスク『Kovalith Relock』を作成できません", true},
+        {"every save fails", -1,
+         "タスク『Kovalith Relock』を作成できず、前の解除のタスクも戻せません（前の終了時刻は残り、次の起動時にブロックします）", false},
+    };
+    for (const Row& row : rows) {
+        SetUp();
+        ASSERT_EQ(Run("/S:pw"), kExitOk);
+        ASSERT_EQ(Run("/T:30:pw"), kExitOk);
+        uint64_t first = 0;
+        ASSERT_TRUE(EndKept(&first));
+        const tasks::Task firstTask = TheScheduler().saved[kTask];
+        evlog::standin::Reset();
+        TheScheduler().saveError = 5;
+        TheScheduler().failingSaves = row.failingSaves;
+        EXPECT_EQ(Run("/T:120:pw"), kExitRelockNotArranged) << row.name;
+        TheScheduler().saveError = 0;
+        EXPECT_EQ(fixture::Start(), 3) << row.name;
+        uint64_t end = 0;
+        EXPECT_TRUE(EndKept(&end)) << row.name;
+        EXPECT_EQ(end, first) << row.name;
+        ASSERT_EQ(TaskSaved(), row.taskKept) << row.name;
+        if (row.taskKept) {
+            EXPECT_EQ(TheScheduler().saved[kTask].at.hour, firstTask.at.hour) << row.name;
+            EXPECT_EQ(TheScheduler().saved[kTask].at.minute, firstTask.at.minute) << row.name;
+        }
+        const auto& events = evlog::standin::TheLog().events;
+        ASSERT_EQ(events.size(), 1u) << row.name;
+        EXPECT_EQ(events[0].strings,
+                  (std::vector<std::string>{"KOVALITH-PC\\admin", "コマンドライン", row.reason, "5", "-"}))
+            << row.name;
+        EXPECT_EQ(Run("/E:"), kExitUnlockedUntil) << row.name;
+    }
+}
+
 TEST_F(Relock, ArgumentsOutsideTheContractAreTheUsage) {
     for (const char* argument : {"/T:0:pw", "/T:1441:pw", "/T:99999999999:pw", "/T:abc:pw", "/T:60", "/T::pw",
                                  "/T:-5:pw", "/T:+5:pw", "/T: 5:pw", "/T:５:pw"}) {
@@ -221,6 +303,18 @@ TEST_F(Relock, StartThatCantBeWrittenLeavesNoEnd) {
     EXPECT_EQ(fixture::Start(), 4);
     EXPECT_FALSE(EndKept());
     EXPECT_FALSE(TaskSaved());
+    // On a PC unlocked until an end, the end and the task it had stay.
+    ASSERT_EQ(Run("/T:30:pw"), kExitOk);
+    uint64_t first = 0;
+    ASSERT_TRUE(EndKept(&first));
+    reg::standin::FailSetOf("start");
+    EXPECT_EQ(Run("/T:120:pw"), kExitRegistryFailed);
+    reg::standin::FailSetOf("");
+    uint64_t end = 0;
+    EXPECT_TRUE(EndKept(&end));
+    EXPECT_EQ(end, first);
+    ASSERT_TRUE(TaskSaved());
+    EXPECT_EQ(TheScheduler().saved[kTask].at.minute, 33);
 }
 
 // ---- A run stopped part-way: whatever it left, the next run sets right
@@ -327,6 +421,8 @@ TEST_F(Relock, TheRelockRunNeedsNoWindowAndNoMutex) {
         {{"/R:"}, true},  // a task runner that gives the parameters alone
         {{"/r:"}, true},
         {{"/R:x"}, false},
+        {{"Kovalith.exe", "/r:anything"}, false},
+        {{"Kovalith.exe", "/R:x"}, false},
         {{"Kovalith.exe", "/R:", "x"}, false},
         {{"Kovalith.exe"}, false},
     };
@@ -429,24 +525,58 @@ TEST_F(Relock, EveryOrderOfTheRunsLeavesWhatAPersonExpects) {
 
 // ---- What each view says
 
+// The dialog open over an unlock with an end while the relock runs: the status box follows when
+// the window is activated again (no timer).
+TEST_F(Relock, TheOpenDialogsStatusFollowsARelock) {
+    ASSERT_EQ(Run("/S:pw"), kExitOk);
+    ASSERT_EQ(Run("/T:30:pw"), kExitOk);
+    TheSystem().args = {"Kovalith.exe"};
+    CLockDlg dlg;
+    std::string before, after;
+    bool ran = false;
+    RunMain(dlg, [&](CLockDlg& d) {
+        char text[64] = {};
+        d.GetDlgItemText(IDC_STATUS, text, sizeof text);
+        before = text;
+        TheSystem().fileTime = kNow + 30 * kMinute;
+        TheSystem().args = {"Kovalith.exe", "/R:"};
+        CLockApp relock;
+        relock.InitInstance();
+        EXPECT_EQ(relock.m_nExitCode, kExitLocked);
+        d.OnActivate();
+        d.GetDlgItemText(IDC_STATUS, text, sizeof text);
+        after = text;
+        ran = true;
+    });
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(before, "解除中(14:33まで)");
+    EXPECT_EQ(after, "ロック中");
+}
+
+
 TEST_F(Relock, TheStatusAndTheChecksGiveTheEnd) {
     struct View {
         const char* name;
         int minutes;
-        uint64_t later;  // how long after the unlock the view is asked
+        int64_t later;  // how long after the unlock the view is asked (a clock set back: before it)
         const char* status;
         const char* info;
     };
     const View views[] = {
         {"today", 60, 0, "解除中(15:03まで)", "Device is unLocked until 2026/12/12 15:03\n"},
         {"tomorrow", 1440, 0, "解除中(翌14:03まで)", "Device is unLocked until 2026/12/13 14:03\n"},
+        // A clock set back after the unlock: the end is then days or a year away, shown as a date.
+        {"two days on", 1440, -static_cast<int64_t>(1440 * kMinute), "解除中(2026/12/13 14:03まで)",
+         "Device is unLocked until 2026/12/13 14:03\n"},
+        {"a year on", 60, -static_cast<int64_t>(365 * 1440 * kMinute), "解除中(2026/12/12 15:03まで)",
+         "Device is unLocked until 2026/12/12 15:03\n"},
         {"passed, still unlocked", 1, 2 * kMinute, "解除中(期限切れ)", "Device is unLocked, and the end of its unlock has passed\n"},
     };
     for (const View& view : views) {
         SetUp();
         ASSERT_EQ(Run("/S:pw"), kExitOk);
         ASSERT_EQ(Run("/T:" + std::to_string(view.minutes) + ":pw"), kExitOk);
-        TheSystem().fileTime = kNow + view.later;
+        TheSystem().fileTime = kNow + static_cast<uint64_t>(view.later);
         EXPECT_EQ(Run("/I:"), kExitUnlocked) << view.name;
         EXPECT_EQ(TheSystem().console, view.info) << view.name;
         TheSystem().args = {"Kovalith.exe"};

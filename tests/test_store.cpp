@@ -334,6 +334,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(StoreTest, EachChangeKeepsItsOwnRecord) {
     CLockRegistry::ChangeRecord unlock{kDecember2026, CLockRegistry::Way::kDialog, "OFFICE\\tanaka"};
     CLockRegistry::ChangeRecord lock{kDecember2026 + 1, CLockRegistry::Way::kCommandLine, "NT AUTHORITY\\SYSTEM"};
+    fixture::SetLockValue("Pass", reg::kBinary, "");  // the lock's key, as a lock made it
     ASSERT_EQ(store.SaveRecord(CLockRegistry::Change::kUnlock, unlock), 0);
     ASSERT_EQ(store.SaveRecord(CLockRegistry::Change::kLock, lock), 0);
     EXPECT_EQ(fixture::Bytes(reg::kMachine, fixture::kLockKey, "LastUnlock"), Record(kDecember2026, 1, "OFFICE\\tanaka"));

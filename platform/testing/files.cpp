@@ -244,7 +244,21 @@ long MakeAdministratorsFolder(const std::string& path, std::string* movedTo) {
     standin::Disk& disk = standin::TheDisk();
     std::string folded = Fold(path);
     if (!disk.folders.count(Parent(folded))) return kPathNotFound;
-    if (disk.folders.count(folded) && !disk.adminFolders.count(folded)) {
+    // A file or a link at the folder's place goes aside as the name it is: a link's target is
+    // never listed, moved nor deleted.
+    const bool file = disk.files.count(folded) > 0, link = disk.links.count(folded) > 0;
+    if (file || link) {
+        if (disk.held.count(folded)) return errors::kSharingViolation;
+        const std::string aside = path + ".00000001.00000002.old", asideFolded = Fold(aside);
+        if (file) {
+            disk.files[asideFolded] = disk.files[folded];
+            disk.files.erase(folded);
+        } else {
+            disk.links[asideFolded] = disk.links[folded];
+            disk.links.erase(folded);
+        }
+        if (movedTo) *movedTo = aside;
+    } else if (disk.folders.count(folded) && !disk.adminFolders.count(folded)) {
         // Another's folder: aside, with what it holds, unless a handle on it keeps it in place.
         if (disk.held.count(folded)) return errors::kSharingViolation;
         const std::string aside = path + ".00000001.00000002.old", asideFolded = Fold(aside);

@@ -34,6 +34,9 @@ struct Disk {
     std::set<std::string> ownLocks;         // files (folded) this process holds (HeldFile)
     std::set<std::string> undeletable;      // files (folded) that can't be removed
     int heldWhileReplacing = 0;             // Replace calls made while this process held a lock
+    // Reparse points (a symbolic link, a junction; folded) to their targets (folded): the name is
+    // the link's own; what it points to is reached only through calls that follow it.
+    std::map<std::string, std::string> links;
 };
 
 Disk& TheDisk();

@@ -47,7 +47,10 @@ public:
     uint32_t QueryGroups(uint32_t) override { return Call("groups", TheSystem().token.fetchError); }
     uint32_t BuildAdministrators() override { return Call("build", TheSystem().token.buildError); }
     uint32_t GroupCount() const override { return static_cast<uint32_t>(Groups().size()); }
-    bool GroupIsAdministrators(uint32_t index) const override { return Groups()[index].sid == "S-1-5-32-544"; }
+    bool GroupIsAdministrators(uint32_t index) const override {
+        const uint32_t kDenyOnly = 0x10;  // SE_GROUP_USE_FOR_DENY_ONLY
+        return Groups()[index].sid == "S-1-5-32-544" && (Groups()[index].attributes & kDenyOnly) == 0;
+    }
 
 private:
     uint32_t Call(const char* name, uint32_t error) {
@@ -210,7 +213,7 @@ bool StartSockets() {
 void* CreateInstanceMutex(const char*, bool* existed) {
     standin::System& s = standin::TheSystem();
     s.calls.push_back("mutex");
-    *existed = s.mutexExists;
+    *existed = s.mutexExists && s.mutexAdministrators;
     if (!s.mutexExists) s.mutexOwned = true;
     return &s;
 }

@@ -41,7 +41,8 @@ struct System {
     // ("sockets", "mutex", "release").
     std::vector<std::string> calls;
     bool socketsFail = false;
-    bool mutexExists = false;  // another instance holds the mutex
+    bool mutexExists = false;  // another process holds the mutex
+    bool mutexAdministrators = true;  // and its owner is Administrators, SYSTEM or an administrator
     bool mutexOwned = false;   // this process created it and has not released it
     LocalTime localTime{2026, 12, 13, 8, 5, 9};
     // The time zone's offset from UTC, for LocalTimeOf: Japan's by default.

@@ -20,7 +20,11 @@ long SchedulerRunning() { return standin::TheScheduler().running; }
 long Save(const char* name, const Task& task) {
     standin::Scheduler& s = standin::TheScheduler();
     ++s.saves;
-    if (s.saveError) return s.saveError;
+    if (s.saveError && s.failingSaves != 0) {
+        if (s.failingSaves > 0) --s.failingSaves;
+        s.saved.erase(name);
+        return s.saveError;
+    }
     s.saved[name] = task;
     return 0;
 }

@@ -63,6 +63,9 @@ INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
         return self->OnPaint() ? TRUE : FALSE;
     case WM_HELP:
         return self->OnHelp() ? TRUE : FALSE;
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) != WA_INACTIVE) self->OnActivate();
+        return FALSE;
     case WM_QUERYDRAGICON:
         // One of the messages whose answer a dialog procedure returns directly.
         return reinterpret_cast<INT_PTR>(self->OnQueryDragIcon());

@@ -88,6 +88,8 @@ long List(const std::string& folder, const char* suffix, std::vector<Entry>* ent
     }
     do {
         if (lstrcmpW(found.cFileName, L".") == 0 || lstrcmpW(found.cFileName, L"..") == 0) continue;
+        // A link in it is left as it is, never followed: the copy's placing refuses it by name.
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) continue;
         if (!EndsWith(found.cFileName, suffix)) continue;
         Entry entry{std::string(), Join(found.ftLastWriteTime.dwHighDateTime, found.ftLastWriteTime.dwLowDateTime),
                     Join(found.nFileSizeHigh, found.nFileSizeLow)};
@@ -248,15 +250,37 @@ bool AdministratorsOwnIt(const std::wstring& folder) {
     return administrators && system;
 }
 
+// What stands at a path, reached as itself: a link, a junction or any reparse point is never
+// followed. A plain folder is handed out open with no share for deleting, so that no one renames
+// it or puts anything else in its place while this run reads its rights.
+enum class AtPlace { kNothing, kFolder, kOther };
+AtPlace OpenAtPlace(const std::wstring& path, win::ScopedHandle& held) {
+    held.reset(CreateFileW(path.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | READ_CONTROL,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    BY_HANDLE_FILE_INFORMATION info;
+    if (held && GetFileInformationByHandle(held.get(), &info))
+        return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !(info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+                   ? AtPlace::kFolder
+                   : AtPlace::kOther;
+    held.reset();
+    // Something that can't be opened so (a file no administrator may read, one held open) is
+    // still something: its attributes, of the name itself, tell whether anything is there.
+    return GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES ? AtPlace::kNothing : AtPlace::kOther;
+}
+
 }  // namespace
 
 long MakeAdministratorsFolder(const std::string& path, std::string* movedTo) {
     if (movedTo) movedTo->clear();
     const std::wstring folder = LiteralPath(path);
-    const DWORD attributes = GetFileAttributesW(folder.c_str());
-    const bool exists = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-    if (!exists || !AdministratorsOwnIt(folder)) {
-        if (exists) {
+    win::ScopedHandle held;
+    const AtPlace at = OpenAtPlace(folder, held);
+    // Anything but a plain folder of the administrators' (a file, a link, a junction, another's
+    // folder) goes aside as the name it is: nothing is followed, listed or deleted through it.
+    if (at != AtPlace::kFolder || !AdministratorsOwnIt(folder)) {
+        held.reset();
+        if (at != AtPlace::kNothing) {
             // Aside, under a name of this run's own: a handle anyone holds goes with it.
             char suffix[32];
             std::snprintf(suffix, sizeof suffix, ".%08lx.%08lx.old", static_cast<unsigned long>(GetCurrentProcessId()),
@@ -272,6 +296,7 @@ long MakeAdministratorsFolder(const std::string& path, std::string* movedTo) {
         win::ScopedLocal owned(descriptor);
         SECURITY_ATTRIBUTES security = {sizeof security, descriptor, FALSE};
         if (!CreateDirectoryW(folder.c_str(), &security)) return static_cast<long>(GetLastError());
+        if (OpenAtPlace(folder, held) != AtPlace::kFolder) return ERROR_ACCESS_DENIED;
     }
     // The folder first: whoever made it keeps no right over it, nor over what it holds.
     if (long error = SetAdministrators(folder)) return error;

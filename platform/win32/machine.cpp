@@ -41,10 +41,27 @@ CString ComputerName() {
 }
 
 CString ProgramFilesFolder() {
+    // From the system, not the process's environment, which whoever starts a run sets. The view
+    // the process sees by default: under WOW64 the x86 build's is the 32-bit one, "Program Files
+    // (x86)", the folder Windows gives a 32-bit program as %ProgramFiles%. Windows 2000 on keep it
+    // as a REG_SZ; a REG_EXPAND_SZ holding no variable is taken as it stands.
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion", 0, KEY_QUERY_VALUE, &key) !=
+        ERROR_SUCCESS)
+        return CString();
     WCHAR folder[MAX_PATH + 1];
-    DWORD n = GetEnvironmentVariableW(L"ProgramFiles", folder, MAX_PATH + 1);
-    if (n == 0 || n > MAX_PATH) return CString();
+    DWORD type = 0, size = sizeof folder - sizeof(WCHAR);
+    const LONG rc = RegQueryValueExW(key, L"ProgramFilesDir", nullptr, &type, reinterpret_cast<BYTE*>(folder), &size);
+    RegCloseKey(key);
+    if (rc != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ) || size % sizeof(WCHAR)) return CString();
+    DWORD n = size / sizeof(WCHAR);
+    folder[n] = 0;
+    n = static_cast<DWORD>(lstrlenW(folder));
+    for (DWORD i = 0; i < n; ++i)
+        if (folder[i] == L'%') return CString();
     while (n > 0 && folder[n - 1] == L'\\') folder[--n] = 0;
+    // A full path of a drive: anything else is no folder to make the copy's in.
+    if (n < 3 || folder[1] != L':' || folder[2] != L'\\') return CString();
     return FromWide(folder);
 }
 

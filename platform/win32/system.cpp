@@ -59,7 +59,8 @@ public:
     }
     uint32_t GroupCount() const override { return m_groups ? Groups()->GroupCount : 0; }
     bool GroupIsAdministrators(uint32_t index) const override {
-        return EqualSid(Groups()->Groups[index].Sid, m_sid.get()) != FALSE;
+        const SID_AND_ATTRIBUTES& group = Groups()->Groups[index];
+        return (group.Attributes & SE_GROUP_USE_FOR_DENY_ONLY) == 0 && EqualSid(group.Sid, m_sid.get()) != FALSE;
     }
 
 private:

@@ -95,12 +95,14 @@ plant_link_above() {
 }
 unplant_link_above() { ui regdelete HKLM 'SOFTWARE\Theirs'; }
 # Their plain Tolvane holding a value a link holds, above the key an earlier release made when it
-# locked: Wine's default owner (an administrator's), the earlier release's rights, its password.
+# locked: Wine's default owner (an administrator's), the earlier release's rights, its password,
+# and the copy of it that release kept in the locking account's branch.
 plant_link_value() {
   local target
   target=$(printf '%s' '\Registry\Machine\Software\Theirs' | iconv -f UTF-8 -t UTF-16LE | xxd -p | tr -d '\n')
   ui regset HKLM "$EARLIER_PATH" Pass 3 "$(scramble_hex upg)" >/dev/null &&
     ui regdacl HKLM "$EARLIER_PATH" "$ADMINISTRATORS_DACL" &&
+    ui regset HKCU "$EARLIER_PATH" Pass 1 "$(scramble_hex upg)" >/dev/null &&
     ui regset HKLM 'SOFTWARE\Tolvane' SymbolicLinkValue 6 "$target" >/dev/null &&
     ui regowner HKLM 'SOFTWARE\Tolvane' "$POWER_USERS" >/dev/null
 }

@@ -200,10 +200,30 @@ fires() {
   check "... under the lock's password" "$RC" 0
 }
 
+# --- Whatever stands at the program's folder's place goes aside as the name it is: a file
+folder_place() {
+  clean_task
+  local pf unix
+  pf=$(program_files)
+  unix="$WINEPREFIX/drive_c/${pf#C:\\}/Kovalith"
+  run_k /S:pw
+  rm -rf "$unix" "$unix".*.old
+  printf 'not a folder' >"$unix"
+  run_k /T:30:pw
+  check "a file at the folder's place: /T:" "$RC" 0
+  check "... the copy in a folder made anew" "$([ -d "$unix" ] && cmp -s "$KOVALITH" "$unix/Kovalith.exe"; echo $?)" 0
+  check "... the file aside as it was" "$(cat "$unix".*.old 2>/dev/null)" "not a folder"
+  run_k /S:pw
+  rm -rf "$unix".*.old
+  # A link (a junction, a symbolic link) is moved aside by its name on Windows; Wine moves the
+  # folder a Unix link points to whatever the flags, so that case is tested over the stand-in.
+}
+
 block unlock_for
 block refusals
 block scheduler_stopped
 block relock_table
+block folder_place
 block fires
 # --- The kit's /UNLOCK:minutes, as an administrator at the PC runs it from the share: the local
 # copy runs /T: itself, and the report keeps the end and who unlocked.

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Upgrade under Wine: a PC locked by each release made so far (tests/release/fingerprints.txt), then this build's Kovalith.exe checks, refuses, unlocks and locks it anew and takes the event source over; for the last release (6081db6, Kovalith-1.0.0.8.zip) also its keys' values, and this build's start-up run reading its records.
+# Upgrade under Wine: a PC locked by each release made so far (tests/release/fingerprints.txt), then this build's Kovalith.exe checks, refuses, unlocks and locks it anew and takes the event source over, and each release's lock after this build's unlock still unlocks; for the last release (6081db6, Kovalith-1.0.0.8.zip) also its keys' values, and this build's start-up run reading its records.
 . "$(dirname "$0")/../e2e/lib.sh"
 
 # The release a PC may still be locked by when this build reaches it, built from its own commit
@@ -185,6 +185,28 @@ release_lock_taken_over() {
   check "$version: /C:upg: no longer the lock's" "$RC" 1
 }
 
+# --- A fleet upgraded PC by PC: each release locks, this build unlocks, the release (a kit not yet
+# upgraded on the share) locks again, and this build unlocks with that password. The unlock's
+# record stands beside the release's lock: no lock's key is made for a record alone.
+release_relocks_after_this_builds_unlock() {
+  local version=$1 commit=$2 dir
+  dir=$("$KOVALITH_ROOT/tests/upgrade/earlier.sh" "$commit" "$KOVALITH_ARCH") ||
+    fail "$version ($commit) could not be built for $KOVALITH_ARCH" || return
+  wine_run "$dir/Kovalith.exe" /S:upg >"$TMP/out"
+  check "$version /S:upg: status" "$?" 0
+  run_k /U:upg
+  check "$version: /U:upg: unlocked" "$RC $(reg_value "$USBSTOR" start)" "0 REG_DWORD 0x3"
+  check "$version: /U:upg: no lock's key made for its record" "$(ui regkeys HKLM 'SYSTEM\Tolvane')" ""
+  wine_run "$dir/Kovalith.exe" /S:again >"$TMP/out"
+  check "$version /S:again after this build's unlock: status, start" "$? $(reg_value "$USBSTOR" start)" "0 REG_DWORD 0x4"
+  run_k /C:again
+  check "$version: /C:again: its new lock's password" "$RC" 0
+  run_k /C:upg
+  check "$version: /C:upg: no longer" "$RC" 1
+  run_k /U:again
+  check "$version: /U:again: unlocked" "$RC $(reg_value "$USBSTOR" start)" "0 REG_DWORD 0x3"
+}
+
 # --- The release's kit and this build's on the same PC and in the same folder, in both orders:
 # the day of the upgrade, and a PC whose image from before the upgrade is put back.
 kits_of_both_releases() {
@@ -228,5 +250,9 @@ while read -r version commit _; do
   case $version in "#"* | "") continue ;; esac
   [ "${commit:0:7}" = "$EARLIER_COMMIT" ] && continue
   block release_lock_taken_over "$version" "$commit"
+done <"$KOVALITH_ROOT/tests/release/fingerprints.txt"
+while read -r version commit _; do
+  case $version in "#"* | "") continue ;; esac
+  block release_relocks_after_this_builds_unlock "$version" "$commit"
 done <"$KOVALITH_ROOT/tests/release/fingerprints.txt"
 e2e_finish
