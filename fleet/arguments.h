@@ -51,8 +51,9 @@ struct StartArguments : PlanInput {
     // Where a password is read from a file (/PASSFILE:FILE): that file; empty: given as it is.
     std::string passwordFile, newPasswordFile;
     std::string folder;       // the report folder, resolved; empty: no report
-    // Run by a person (not as SYSTEM, or with /BYHAND): a run that ends before Kovalith is asked
-    // leaves the PC's report as it was; only a start's own run reports such an end.
+    // Run by a person (not as SYSTEM, or with /BYHAND): a run refused for what was typed (its
+    // parameters, a password file) leaves the PC's report as it was; only a start's own run
+    // reports such a refusal.
     bool byHand = false;
 };
 

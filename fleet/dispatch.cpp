@@ -81,7 +81,8 @@ int RunFleet(const std::string& line, bool exact, uint64_t now, std::string* out
     const bool asSystem = sys::RunsAsSystem();
     const bool byHand = !args.empty() && IsSwitch(args[0], kByHand);
     if (byHand) args.erase(args.begin());
-    // Only the start's own run reports a start refused before Kovalith was asked.
+    // Only the start's own run reports a start refused for its parameters. /BYHAND before
+    // /SUMMARY changes nothing: the summary is always a person's.
     const bool atStart = asSystem && !byHand;
     // A line that can't be read whole still shows which use was meant by its first word.
     const Use use = UseOf(args.empty() ? std::string() : args[0], !args.empty());
@@ -94,7 +95,7 @@ int RunFleet(const std::string& line, bool exact, uint64_t now, std::string* out
         return kKitUsage;
     }
     if (use == Use::kSummary) {
-        if (byHand || !split || !exact) return *output += SummaryUsage(), kSummaryUsageShown;
+        if (!split || !exact) return *output += SummaryUsage(), kSummaryUsageShown;
         args.erase(args.begin());
         return RunSummary(args, now, output);
     }

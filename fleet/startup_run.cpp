@@ -159,11 +159,11 @@ private:
         return status > 0x7FFFFFFF ? kKitAbnormalEnd : static_cast<int>(status);
     }
 
-    // A run ended before any state check: at a start its report says the state is unknown, and
-    // why; by hand the PC's report stays as its last run left it.
+    // A run ended before any state check (by hand too, asked for with /BYHAND): its report says
+    // the state is unknown, and why.
     int EndStateUnknown(int status, const std::string& line) {
         if (m_report.lock == kNoStatus) m_report.lock = status;
-        if (!m_args.byHand) WriteReport();
+        WriteReport();
         Say(line);
         return status;
     }

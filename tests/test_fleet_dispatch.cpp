@@ -210,8 +210,7 @@ TEST_F(Dispatch, EveryFormOfTheCommandLine) {
         {exe + "secret?", false, Outcome::kRefusedNoReport, nullptr},
     };
     // As a start runs it (SYSTEM), and as an administrator runs it by hand with /BYHAND first:
-    // the first word's rule guards both. By hand nothing refused writes a report, and /BYHAND is
-    // no way into the summary.
+    // the first word's rule guards both. By hand nothing refused writes a report.
     for (const bool system : {true, false})
         for (const Case& c : cases) {
             const std::string line = system ? c.line
@@ -225,9 +224,7 @@ TEST_F(Dispatch, EveryFormOfTheCommandLine) {
             std::string output;
             const int status = RunFleet(line, c.exact, 100 * 864000000000ull, &output);
             const std::string report = files::standin::Get("C:\\reports\\PC-A.txt");
-            const Outcome outcome = !system && c.outcome == Outcome::kSummary                                 ? Outcome::kSummaryUsage
-                                    : !system && c.outcome == Outcome::kRefused                               ? Outcome::kRefusedNoReport
-                                                                                                              : c.outcome;
+            const Outcome outcome = !system && c.outcome == Outcome::kRefused ? Outcome::kRefusedNoReport : c.outcome;
             const std::string refusedLock = "PC-A;2026/12/13 08:05:09;unknown;5;-;unknown;-;lock;-;-;-;-;-;-;-;arguments;1.0.0.9\r\n";
             switch (outcome) {
             case Outcome::kHelp:
@@ -429,10 +426,15 @@ TEST_F(Dispatch, OnlyAStartOrAHandRunAskedForActs) {
                         }
                         continue;
                     }
-                    // By hand, a report only where Kovalith was asked; as a start, every start
-                    // with a report folder reports.
+                    // By hand, a report only where Kovalith was asked, or the run found it can't
+                    // be (not an administrator); as a start, every start with a report folder reports.
                     if (!*tail) { EXPECT_EQ(report, "<missing>"); }
-                    else if (!system || hand) { EXPECT_EQ(report != "<missing>", !asked.empty()); }
+                    else if ((!system || hand) && account != std::string(sys::standin::kAnotherUser)) {
+                        EXPECT_EQ(report != "<missing>", !asked.empty());
+                    } else if (!system || hand) {
+                        // Another account that asked by hand: a report only of what its run found (status 8).
+                        if (report != "<missing>") { EXPECT_EQ(report.find(";unknown;8;"), 24u) << report; }
+                    }
                     else if (!summary) { EXPECT_NE(report, "<missing>"); }
                     if (w.kind == Kind::kHelp || (w.kind == Kind::kSwitch && tail == tails[0])) {
                         EXPECT_FALSE(locked);
@@ -537,6 +539,45 @@ TEST_F(Dispatch, ABlankAtEitherEndOfAFilesNameIsRefused) {
                 ++refusedRuns;
             }
     EXPECT_EQ(refusedRuns, 4 * 7 + 2 * 7 * 2);
+}
+
+// What a person typed that ends in the usage or a refusal before Kovalith is asked leaves the
+// PC's report as it was, with /BYHAND too; the same at a start reports the refusal.
+TEST_F(Dispatch, ARunRefusedByHandLeavesTheReport) {
+    const std::string earlier = "PC-A;2026/12/12 08:05:09;locked;0;4;locked;given;lock;local;-;-;-;-;not in use;-;1.0.0.9\r\n";
+    const char* const lines[] = {
+        "/UNLOCK:\x82\x52\x82\x4F secret C:\\reports",  // full-width minutes
+        "/UNLOCK:30\x81\x40 secret C:\\reports",         // the input method's blank
+        "/UNLOCK:\x81\x40\x33\x30 secret C:\\reports",
+        "/UNLOCK /? C:\\reports",
+        "/CHANGE \x81\x5E\x81\x48 C:\\reports",  // ／？
+        "/CHANGE old \x83\x77\x83\x8B\x83\x76 C:\\reports",  // ヘルプ as the new password
+        "/PASSFILE:C:\\none.txt C:\\reports",
+        "/UNLOCK:30 /PASSFILE:C:\\none.txt C:\\reports",
+    };
+    int runs = 0;
+    for (const char* hand : {"", "/BYHAND "})
+        for (const char* line : lines) {
+            SCOPED_TRACE(std::string(hand) + line);
+            SetUp();
+            files::standin::Put("C:\\reports\\PC-A.txt", earlier);
+            std::string output;
+            EXPECT_EQ(RunFleet(std::string("KovalithFleet.exe ") + hand + line, true, 0, &output), 5);
+            EXPECT_TRUE(asked.empty());
+            EXPECT_EQ(files::standin::Get("C:\\reports\\PC-A.txt"), earlier);
+            EXPECT_EQ(files::standin::Get("C:\\Program Files\\Kovalith\\Kovalith.exe"), "<missing>");
+            // The start's own run says it was refused.
+            SetUp();
+            sys::standin::TheSystem().tokenUser = sys::standin::kLocalSystem;
+            files::standin::Put("C:\\reports\\PC-A.txt", earlier);
+            output.clear();
+            EXPECT_EQ(RunFleet(std::string("KovalithFleet.exe ") + line, true, 0, &output), 5);
+            EXPECT_TRUE(asked.empty());
+            const std::string report = files::standin::Get("C:\\reports\\PC-A.txt");
+            EXPECT_EQ(report.compare(0, 45, "PC-A;2026/12/13 08:05:09;unknown;5;-;unknown;"), 0) << report;
+            ++runs;
+        }
+    EXPECT_EQ(runs, 16);
 }
 
 // Elsewhere than on a Japanese Windows every usage is English, the start-up run's too.
