@@ -10,6 +10,11 @@ rem through cmd.exe first: with blanks or any of & ^ ! ( ) < > | it goes in doub
 rem sign is expanded, and none can hold a double quote. A startup script can name KovalithFleet.exe
 rem itself, with no cmd.exe in between. A password given here can't begin with - or / (a file's
 rem can): -?, /?, help and any other such first word print the usage and lock nothing.
+rem A lock, /UNLOCK and /CHANGE run only as a start runs this script (as SYSTEM, or a task run as
+rem SYSTEM). To try it by hand on one PC, as an administrator, put /BYHAND first:
+rem   lock-usb.bat /BYHAND PASSWORD \\server\usb-report
+rem Without it, by hand: the usage, status 5, nothing done, no report. /UNLOCK:MINUTES PASSWORD
+rem [REPORT_FOLDER] is for a person at one PC and needs no /BYHAND.
 rem Exit status and the report: see docs/fleet-rollout.md (the roll-out).
 "%~dp0KovalithFleet.exe" %*
 exit /b %errorlevel%

@@ -116,6 +116,18 @@ size_t WideBlankAt(const std::string& text) {
 
 bool HoldsWideBlank(const std::string& text) { return WideBlankAt(text) != std::string::npos; }
 
+bool BlankAtAnEnd(const std::string& value) {
+    if (value.empty()) return false;
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    if (blank(value.front()) || blank(value.back()) || WideBlankAt(value) == 0) return true;
+    // The last character, found character by character: its bytes may be a double-byte one's.
+    size_t last = 0;
+    for (size_t i = 0; i < value.size(); i += sys::LeadByte(static_cast<unsigned char>(value[i])) ? 2 : 1) last = i;
+    return value.compare(last, std::string::npos, "\x81\x40") == 0;
+}
+
+const char kByHand[] = "/BYHAND";
+
 namespace {
 
 // One password's place: the password itself, or /PASSFILE:FILE. A password on a command line
@@ -123,7 +135,7 @@ namespace {
 // mistyped one (-SUMMARY, --help, ・ＵＮＬＯＣＫ) or a request for help.
 bool PasswordArgument(const std::string& arg, std::string* password, std::string* file) {
     std::string value;
-    if (SwitchValue(arg, "/PASSFILE:", &value)) return files::Resolve(value, file);
+    if (SwitchValue(arg, "/PASSFILE:", &value)) return !BlankAtAnEnd(value) && files::Resolve(value, file);
     // Nor does it hold the input method's blank, which separates nothing: "secret　C:\reports"
     // typed as two would lock under all of it.
     if (arg.empty() || BeginsWithAMark(arg) || HoldsWideBlank(arg) || files::IsFullPath(arg)) return false;

@@ -37,12 +37,24 @@ bool BeginsWithAMark(const std::string& word);
 bool HoldsWideBlank(const std::string& text);
 // Where its first full-width space begins, found character by character; npos for none.
 size_t WideBlankAt(const std::string& text);
+// Whether a switch's value begins or ends with a blank (ASCII's, a tab, or the input method's
+// full-width space), which nobody sees: a file's name never takes one, the value is refused.
+bool BlankAtAnEnd(const std::string& value);
+
+// The switch a person puts first to run a lock, /UNLOCK or /CHANGE by hand, outside a start.
+// Two letters or more away from every switch, help word and switch name the kit knows, and a
+// password can't begin with "/": no slip of one gives it. Its name alone (BYHAND) is the usage.
+extern const char kByHand[];
 
 // What the plan takes (the mode and the passwords), and where they and the report come from.
 struct StartArguments : PlanInput {
     // Where a password is read from a file (/PASSFILE:FILE): that file; empty: given as it is.
     std::string passwordFile, newPasswordFile;
     std::string folder;       // the report folder, resolved; empty: no report
+    // Run by a person (not as SYSTEM, or with /BYHAND): a run refused for what was typed (its
+    // parameters, a password file) leaves the PC's report as it was; only a start's own run
+    // reports such a refusal.
+    bool byHand = false;
 };
 
 // The parameters the startup script gives: PASSWORD [REPORT_FOLDER], /UNLOCK PASSWORD

@@ -23,7 +23,7 @@ struct Form {
 };
 const Form kForms[] = {
     {"/SUMMARY", Use::kSummary}, {"/UNLOCK", Use::kStart},     {"/UNLOCK:", Use::kStart},
-    {"/CHANGE", Use::kStart},    {"/PASSFILE:", Use::kStart},
+    {"/CHANGE", Use::kStart},    {"/PASSFILE:", Use::kStart}, {kByHand, Use::kStart},
 };
 // The words that ask for help as they read folded: help, ヘルプ (へるぷ, ﾍﾙﾌﾟ), and help typed
 // with kana on, which the input method turns into へｌｐ.
@@ -74,14 +74,24 @@ Use UseOf(const std::string& first, bool anyWord) {
 int RunFleet(const std::string& line, bool exact, uint64_t now, std::string* output) {
     std::vector<std::string> args;
     const bool split = SplitCommandLine(line, &args);
+    // A lock, /UNLOCK and /CHANGE act where Windows runs a start-up script (the process token's
+    // user is LocalSystem: a computer's start, a task run as SYSTEM), or where a person asked for
+    // a run by hand with /BYHAND first. Nothing a hand mistypes is taken for that: whatever else
+    // a person types ends in the usage, with nothing done and no report written.
+    const bool asSystem = sys::RunsAsSystem();
+    const bool byHand = !args.empty() && IsSwitch(args[0], kByHand);
+    if (byHand) args.erase(args.begin());
+    // Only the start's own run reports a start refused for its parameters. /BYHAND before
+    // /SUMMARY changes nothing: the summary is always a person's.
+    const bool atStart = asSystem && !byHand;
     // A line that can't be read whole still shows which use was meant by its first word.
     const Use use = UseOf(args.empty() ? std::string() : args[0], !args.empty());
     if (use == Use::kHelp) {
         *output += FleetUsage() + StartUsage() + SummaryUsage();
-        // Typed by a hand, nothing is written. Run as the startup policy runs it (as SYSTEM) with
-        // a report folder last, it is a policy whose password reads as a request for help: the
-        // report says the start was refused, so that the summary never shows yesterday's state.
-        if (sys::RunsAsSystem() && args.size() >= 2) return RefuseAtStart(args, Refusal::kArguments, output);
+        // Run as the startup policy runs it with a report folder last, it is a policy whose
+        // password reads as a request for help: the report says the start was refused, so that
+        // the summary never shows yesterday's state.
+        if (atStart && args.size() >= 2) return RefuseAtStart(args, Refusal::kArguments, output);
         return kKitUsage;
     }
     if (use == Use::kSummary) {
@@ -89,13 +99,26 @@ int RunFleet(const std::string& line, bool exact, uint64_t now, std::string* out
         args.erase(args.begin());
         return RunSummary(args, now, output);
     }
+    // /UNLOCK:minutes is what the guides give a person at one PC: its switch and valid minutes
+    // are the deliberate form, by hand as at a start.
+    std::string minutes;
+    if (!asSystem && !byHand && !SwitchValue(args[0], "/UNLOCK:", &minutes))
+        return *output += StartUsage() + Phrase(Word::kSayStartOnly), kKitUsage;
     // A password cut by an open quote, or one the code page can't hold exactly, would reach
-    // Kovalith as another: refused before anything is done.
+    // Kovalith as another: refused before anything is done. A new password that a start would
+    // refuse as its first word (ヘルプ, SUMMARY) would make every later start the usage.
     StartArguments arguments;
-    if (!split || !exact || !ParseStartArguments(args, &arguments)) {
+    if (!split || !exact || !ParseStartArguments(args, &arguments) ||
+        (arguments.mode == Mode::kChange && arguments.newPasswordFile.empty() &&
+         UseOf(arguments.newPassword, true) != Use::kStart)) {
         *output += StartUsage();
+        std::string file;
+        for (const std::string& arg : args)
+            if (SwitchValue(arg, "/PASSFILE:", &file) && BlankAtAnEnd(file)) *output += PhraseWith(Word::kSayBlankAtEnd, arg);
+        if (!atStart) return kKitUsage;
         return RefuseAtStart(args, !exact ? Refusal::kCodePage : Refusal::kArguments, output);
     }
+    arguments.byHand = !atStart;
     return RunAtStart(arguments, output);
 }
 

@@ -24,9 +24,10 @@ Use UseOf(const std::string& firstWord, bool anyWord);
 bool AskedForHelp(const std::string& word);
 // The whole run of KovalithFleet.exe over its command line (code page 932; `exact` false where
 // it held a character the code page can't represent). The lines said go to *output; returns
-// the exit status. The usage text is 5, with nothing done and no report written; a start-up
-// run refused for its parameters is 5 and writes a report that says so where its last
-// parameter is a report folder.
+// the exit status. A lock, /UNLOCK or /CHANGE runs only as SYSTEM (a start) or with /BYHAND
+// first; by hand without it, and for the usage text, 5 with nothing done and no report written.
+// Only a start's own run refused for its parameters writes a report that says so, where its
+// last parameter is a report folder.
 int RunFleet(const std::string& line, bool exact, uint64_t now, std::string* output);
 
 }  // namespace fleet

@@ -152,7 +152,11 @@ private:
             break;
         case Mode::kUnlock:
         case Mode::kUnlockFor:
-            if (notLocked) return Finished(kExitOk, Phrase(Word::kSayUnlocked));
+            // An unlock with an end is done where Kovalith said it made it: a PC found not locked
+            // that it refused (a wrong password, 16, no answer) has no new end.
+            if (notLocked && (m_in.mode == Mode::kUnlock || r.lock == kExitOk))
+                return Finished(kExitOk, Phrase(Word::kSayUnlocked));
+            if (notLocked) return Finished(r.lock, PhraseWith(Word::kSayNotUnlockedFor, std::to_string(r.lock)));
             exit = r.lock == kExitOk ? kKitNotConfirmedUnlock : r.lock;
             return Finished(exit, PhraseWith(Word::kSayNotUnlocked, std::to_string(exit)));
         case Mode::kChange:

@@ -37,13 +37,13 @@ public:
         m_report.kit = kKitVersion;
     }
 
-    // A run refused before anything was done: the report says so and why, so that the summary
-    // never shows an earlier report's state for this start.
+    // A run refused before anything was done: at a start the report says so and why, so that the
+    // summary never shows an earlier report's state for this start. By hand the report stays.
     int Refuse(Refusal why, const std::string& line) {
         m_report.refused = why;
         m_report.program = Program::kNone;
         m_report.lock = kKitUsage;
-        WriteReport();
+        if (!m_args.byHand) WriteReport();
         if (!line.empty()) Say(line);
         return kKitUsage;
     }
@@ -74,7 +74,9 @@ public:
         // /UNLOCK:minutes made it just now, and its record names who.
         std::string untilLine;
         uint64_t end = 0;
-        if (m_report.state == State::kNotLocked && CLockRegistry().LoadRelockTime(&end)) {
+        // An /UNLOCK:minutes that Kovalith did not make reports no end: one kept from before is not its.
+        const bool endSet = m_args.mode != Mode::kUnlockFor || m_report.lock == kExitOk;
+        if (m_report.state == State::kNotLocked && endSet && CLockRegistry().LoadRelockTime(&end)) {
             // An end that can't be read is one come long ago (0): the report says so, as every
             // view of Kovalith's does.
             m_report.untilUtc = UtcText(end);
@@ -157,7 +159,8 @@ private:
         return status > 0x7FFFFFFF ? kKitAbnormalEnd : static_cast<int>(status);
     }
 
-    // A run ended before any state check: its report says the state is unknown, and why.
+    // A run ended before any state check (by hand too, asked for with /BYHAND): its report says
+    // the state is unknown, and why.
     int EndStateUnknown(int status, const std::string& line) {
         if (m_report.lock == kNoStatus) m_report.lock = status;
         WriteReport();

@@ -103,9 +103,10 @@ int RunSummary(const std::vector<std::string>& args, uint64_t now, std::string* 
     std::string folder, csv, list, html, historyFile, value;
     unsigned days = kDefaultStaleDays;
     bool haveFolder = false, haveDays = false;
-    // Each file once, resolved as Windows resolves it.
+    // Each file once, resolved as Windows resolves it; a blank at either end of the name (the
+    // input method's too) is no part of any file's: the usage.
     auto fileSwitch = [&value](const std::string& arg, const char* name, std::string* file) {
-        return file->empty() && SwitchValue(arg, name, &value) && files::Resolve(value, file);
+        return file->empty() && SwitchValue(arg, name, &value) && !BlankAtAnEnd(value) && files::Resolve(value, file);
     };
     for (const std::string& arg : args) {
         if (!haveDays && SwitchValue(arg, "/DAYS:", &value) && Days(value, &days)) haveDays = true;

@@ -328,6 +328,19 @@ constexpr WordRow kWordRows[] = {
     {Word::kSayMovedAside,
      "%1 はほかのアカウントが作ったフォルダーだったため、%2 に移して作り直しました。%2 は確認してから削除してください。",
      "%1 was a folder another account made: it was moved to %2 and made anew. Check %2, then delete it."},
+    {Word::kSayStartOnly,
+     "ロック、/UNLOCK、/CHANGE は、コンピュータのスタートアップ スクリプト（SYSTEM アカウント）として実行したときだけ行います。\r\n"
+     "1 台で手動で試すときは、最初に /BYHAND を付けます（例: lock-usb.bat /BYHAND パスワード \\\\server\\usb-report）。"
+     "何もしませんでした（終了コード 5）。\r\n",
+     "A lock, /UNLOCK and /CHANGE run only as a computer's startup script runs them (as SYSTEM).\r\n"
+     "To try the kit by hand on one PC, put /BYHAND first (lock-usb.bat /BYHAND PASSWORD \\\\server\\usb-report). "
+     "Nothing done (status 5).\r\n"},
+    {Word::kSayNotUnlockedFor,
+     "USB大容量記憶装置はロックされていませんが、時間を決めた解除はできませんでした（終了コード %1）。",
+     "USB mass storage is not locked, but the unlock for a while was NOT made (Kovalith status %1)."},
+    {Word::kSayBlankAtEnd,
+     "%1: 値の先頭か末尾に空白があります（全角の空白を含みます）。\r\n",
+     "%1: its value begins or ends with a blank (a full-width one too).\r\n"},
 };
 constexpr size_t kWords = sizeof kWordRows / sizeof kWordRows[0];
 

@@ -45,6 +45,7 @@ enum class Word {
     kSayNotChanged, kSayNotLocked, kSayUnsupportedWindows, kSayNotAdministrator, kSayNoProgram, kSayDeviceInUse,
     kSayDeviceErrorUnknown, kSayDeviceStateUnknown, kSayNotCopied, kSayNoKovalith, kSayNotRemoved, kSayReportNotWritten,
     kSayPasswordFile, kFileCodePage, kFileLines, kFileBlank, kFileQuote, kFileUnread, kFileTooLarge, kSayUntil, kSayUntilPassed, kSayMovedAside,
+    kSayStartOnly, kSayNotUnlockedFor, kSayBlankAtEnd,
     kWordCount
 };
 

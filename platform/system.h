@@ -69,7 +69,9 @@ bool LocalTimeOf(uint64_t fileTime, LocalTime* local);
 // holds it exactly, else the SID's text ("S-1-5-21-..."): never a look-alike. False where
 // neither can be had.
 bool AccountName(CString* name);
-// Whether this program runs as SYSTEM (LocalSystem), as a computer's startup script does.
+// Whether the process token's user is LocalSystem (S-1-5-18): the account Windows 2000, XP and
+// 2003 run a computer's startup scripts in, and a scheduled task set to run as SYSTEM. A thread
+// impersonating another changes nothing; false where the token can't be read.
 bool RunsAsSystem();
 // This computer's name (NetBIOS), as %COMPUTERNAME% gives it; empty where it can't be had.
 CString ComputerName();

@@ -637,6 +637,54 @@ TEST_F(StartupRun, UnlocksForAWhileAndReportsTheEnd) {
     EXPECT_EQ(ReportLine(), "PC-A;2026/12/13 08:05:09;locked;1;4;locked;other;unlock for;local;-;-;-;-;not in use;-;1.0.0.9\r\n");
 }
 
+// /UNLOCK:minutes over every state a PC may be in and every answer /T: may give: Kovalith's
+// refusal is passed on as it gave it, and the end reported is the one this run's /T: set, or
+// none, never one kept from an earlier unlock.
+TEST_F(StartupRun, AnUnlockForAWhilePassesKovalithsAnswerOn) {
+    enum class Pc { kLocked, kNotLocked, kEndToCome, kEndPassed };
+    std::vector<int> answers{20, 23, 24};
+    for (int status = 0; status < 32; ++status)
+        if (contract::MayAnswer(contract::Run::kUnlockFor, status)) answers.push_back(status);
+    ASSERT_GT(answers.size(), 8u);
+    int runs = 0;
+    for (Pc state : {Pc::kLocked, Pc::kNotLocked, Pc::kEndToCome, Pc::kEndPassed})
+        for (int answer : answers) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(state)) + " /T: answers " + std::to_string(answer));
+            SetUp();
+            pc = StandInKovalith();
+            sys::standin::TheSystem().fileTime = StandInKovalith::kUnlockTime;
+            pc.locked = state == Pc::kLocked;
+            pc.password = "fleet";
+            // An earlier unlock's end, an hour after this run's or a day before it.
+            if (state == Pc::kEndToCome) CLockRegistry().SaveRelockTime(StandInKovalith::kUnlockEnd + 36000000000ull);
+            if (state == Pc::kEndPassed) CLockRegistry().SaveRelockTime(StandInKovalith::kUnlockTime - 864000000000ull);
+            if (answer != 0) pc.fail["/T:30:fleet"] = answer;
+            const int status = Start({"/UNLOCK:30", "fleet", "C:\\reports"});
+            ++runs;
+            EXPECT_EQ(pc.asked.at(1), "/T:30:fleet");
+            Report report;
+            std::string reason;
+            const std::string line = ReportLine();
+            const bool parsed = Parse("PC-A.txt", line, &report, &reason);
+            if (answer == 0) {
+                EXPECT_EQ(status, 0) << output;
+                ASSERT_TRUE(parsed) << line << reason;
+                EXPECT_EQ(report.untilUtc, "2026/12/13 01:05:00");
+                EXPECT_NE(output.find("10:05 に自動でロックに戻ります"), std::string::npos) << output;
+                continue;
+            }
+            EXPECT_EQ(status, answer) << output;
+            EXPECT_NE(output.find("（終了コード " + std::to_string(answer) + "）"), std::string::npos) << output;
+            EXPECT_EQ(output.find("ロックに戻"), std::string::npos) << output;
+            EXPECT_EQ(output.find("ロックされていません。"), std::string::npos) << output;
+            EXPECT_NE(line, "<missing>");
+            if (parsed) { EXPECT_EQ(report.untilUtc, ""); }
+            EXPECT_EQ(line.find("2026/12/13 02:05:00"), std::string::npos) << line;
+            EXPECT_EQ(line.find("2026/12/12 00:05:00"), std::string::npos) << line;
+        }
+    EXPECT_EQ(runs, 4 * static_cast<int>(answers.size()));
+}
+
 // The report carries the PC's records as the run found them at its start: the last unlock
 // The run's lines speak the system's language, as the summary does: Japanese on code page 932,
 // English elsewhere.

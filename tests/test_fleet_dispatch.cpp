@@ -56,6 +56,8 @@ protected:
         files::standin::Reset();
         proc::standin::Reset();
         sys::standin::Reset();
+        asked.clear();
+        locked = false;
         fixture::RemoveKey(reg::kMachine, fixture::kLockKey);
         files::standin::Put("\\\\server\\kovalith\\Kovalith.exe", "MZ kovalith");
         files::standin::MakeFolder("C:\\Program Files");
@@ -207,46 +209,58 @@ TEST_F(Dispatch, EveryFormOfTheCommandLine) {
         {exe + "secret reports", true, Outcome::kRefusedNoReport, nullptr},
         {exe + "secret?", false, Outcome::kRefusedNoReport, nullptr},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.line);
-        SetUp();
-        asked.clear();
-        locked = false;
-        std::string output;
-        const int status = RunFleet(c.line, c.exact, 100 * 864000000000ull, &output);
-        const std::string report = files::standin::Get("C:\\reports\\PC-A.txt");
-        switch (c.outcome) {
-        case Outcome::kHelp:
-        case Outcome::kSummaryUsage:
-            EXPECT_EQ(status, 5);
-            EXPECT_EQ(output, c.outcome == Outcome::kHelp ? kHelp : std::string(kSummary));
-            EXPECT_TRUE(asked.empty());
-            EXPECT_EQ(report, "<missing>");
-            break;
-        case Outcome::kSummary:
-            EXPECT_EQ(status, 2);
-            EXPECT_EQ(output, "C:\\reports にレポートがありません。\r\n");
-            EXPECT_TRUE(asked.empty());
-            break;
-        case Outcome::kStarted:
-            EXPECT_EQ(status, 0) << output;
-            EXPECT_FALSE(asked.empty());
-            EXPECT_EQ(asked.at(0), "/I:");
-            break;
-        case Outcome::kRefused:
-        case Outcome::kRefusedNoReport:
-            EXPECT_EQ(status, 5);
-            EXPECT_EQ(output, kStart);
-            EXPECT_TRUE(asked.empty());
-            EXPECT_FALSE(locked);
-            if (c.outcome == Outcome::kRefusedNoReport) EXPECT_EQ(report, "<missing>");
-            else
-                EXPECT_EQ(report, std::string("PC-A;2026/12/13 08:05:09;unknown;5;-;unknown;-;") +
-                                      (c.line.find("/UNLOCK") != std::string::npos ? "unlock" : c.line.find("/CHANGE") != std::string::npos ? "change" : "lock") +
-                                      ";-;-;-;-;-;-;-;" + c.why + ";1.0.0.9\r\n");
-            break;
+    // As a start runs it (SYSTEM), and as an administrator runs it by hand with /BYHAND first:
+    // the first word's rule guards both. By hand nothing refused writes a report.
+    for (const bool system : {true, false})
+        for (const Case& c : cases) {
+            const std::string line = system ? c.line
+                                     : c.line.compare(0, exe.size(), exe) == 0 ? exe + "/BYHAND " + c.line.substr(exe.size())
+                                                                               : c.line + " /BYHAND";
+            SCOPED_TRACE(line);
+            SetUp();
+            sys::standin::TheSystem().tokenUser = system ? sys::standin::kLocalSystem : sys::standin::kAnAdministrator;
+            asked.clear();
+            locked = false;
+            std::string output;
+            const int status = RunFleet(line, c.exact, 100 * 864000000000ull, &output);
+            const std::string report = files::standin::Get("C:\\reports\\PC-A.txt");
+            const Outcome outcome = !system && c.outcome == Outcome::kRefused ? Outcome::kRefusedNoReport : c.outcome;
+            const std::string refusedLock = "PC-A;2026/12/13 08:05:09;unknown;5;-;unknown;-;lock;-;-;-;-;-;-;-;arguments;1.0.0.9\r\n";
+            switch (outcome) {
+            case Outcome::kHelp:
+            case Outcome::kSummaryUsage:
+                EXPECT_EQ(status, 5);
+                // As SYSTEM, a line may follow: the refusal's report that could not be written.
+                EXPECT_EQ(system ? output.substr(0, kHelp.size()) : output, outcome == Outcome::kHelp ? kHelp : std::string(kSummary));
+                EXPECT_TRUE(asked.empty());
+                // A policy's help word (with a folder after it) is a start refused; by hand, nothing.
+                if (system && outcome == Outcome::kHelp && report != "<missing>") { EXPECT_EQ(report, refusedLock); }
+                else { EXPECT_EQ(report, "<missing>"); }
+                break;
+            case Outcome::kSummary:
+                EXPECT_EQ(status, 2);
+                EXPECT_EQ(output, "C:\\reports にレポートがありません。\r\n");
+                EXPECT_TRUE(asked.empty());
+                break;
+            case Outcome::kStarted:
+                EXPECT_EQ(status, 0) << output;
+                EXPECT_FALSE(asked.empty());
+                EXPECT_EQ(asked.at(0), "/I:");
+                break;
+            case Outcome::kRefused:
+            case Outcome::kRefusedNoReport:
+                EXPECT_EQ(status, 5);
+                EXPECT_EQ(output, kStart);
+                EXPECT_TRUE(asked.empty());
+                EXPECT_FALSE(locked);
+                if (outcome == Outcome::kRefusedNoReport) EXPECT_EQ(report, "<missing>");
+                else
+                    EXPECT_EQ(report, std::string("PC-A;2026/12/13 08:05:09;unknown;5;-;unknown;-;") +
+                                          (c.line.find("/UNLOCK") != std::string::npos ? "unlock" : c.line.find("/CHANGE") != std::string::npos ? "change" : "lock") +
+                                          ";-;-;-;-;-;-;-;" + c.why + ";1.0.0.9\r\n");
+                break;
+            }
         }
-    }
 }
 
 // The rule over every word of two characters a hand may type first: a word that begins with "-"
@@ -273,7 +287,7 @@ TEST_F(Dispatch, NoWordThatBeginsWithADashOrSlashIsAPassword) {
 TEST_F(Dispatch, APolicysHelpWordIsReportedRefused) {
     for (bool system : {true, false}) {
         SetUp();
-        sys::standin::TheSystem().system = system;
+        sys::standin::TheSystem().tokenUser = system ? sys::standin::kLocalSystem : sys::standin::kAnAdministrator;
         std::string output;
         EXPECT_EQ(RunFleet("KovalithFleet.exe -pw C:\\reports", true, 0, &output), 5);
         EXPECT_EQ(output, kHelp);
@@ -338,6 +352,232 @@ TEST_F(Dispatch, HelpInEveryFormTheInputMethodGives) {
     EXPECT_EQ(files::standin::Get("C:\\reports\\PC-A.txt"), "<missing>");
     // Near forms are passwords: other kana, a voiced mark where none is, a letter more.
     for (const char* word : {"へるぶ", "ﾍﾙﾌ", "ﾍﾙﾌﾞ", "へるぷ2", "helps", "へｌ", "ペルプ"}) EXPECT_EQ(UseOf(word, true), Use::kStart) << word;
+}
+
+// The first words a hand may type, by class: the fleet's passwords; help words; the switches'
+// names; and one slip of each: the key beside "/" on a JIS keyboard (\ ￥ ＼), "/?" and "-?" typed
+// with kana on (め・ ほ・), a letter left out, doubled or swapped, a colon after a name, a name
+// quoted with a blank, a help word with a mark after it, and the slips of /BYHAND itself.
+enum class Kind { kPassword, kHelp, kSwitch, kSlip };
+struct Word1 {
+    const char* word;
+    Kind kind;
+};
+const Word1 kFirstWords[] = {
+    {"secret", Kind::kPassword}, {"Usb-2026", Kind::kPassword}, {"ヘルプデスク", Kind::kPassword},
+    {"\x95\x5C\x83\x5C\x94\x5C", Kind::kPassword} /* 表ソ能 */, {"#Usb-2026?", Kind::kPassword},
+    {"ＡＢ", Kind::kPassword}, {"Help2026", Kind::kPassword}, {"/PASSFILE:C:\\pw.txt", Kind::kPassword},
+    {"?", Kind::kHelp}, {"/?", Kind::kHelp}, {"-?", Kind::kHelp}, {"help", Kind::kHelp}, {"HELP", Kind::kHelp},
+    {"ヘルプ", Kind::kHelp}, {"へｌｐ", Kind::kHelp}, {"／？", Kind::kHelp}, {"？", Kind::kHelp}, {"ﾍﾙﾌﾟ", Kind::kHelp},
+    {"/UNLOCK", Kind::kSwitch}, {"/unlock", Kind::kSwitch}, {"/CHANGE", Kind::kSwitch}, {"/SUMMARY", Kind::kSwitch},
+    {"SUMMARY", Kind::kSwitch}, {"BYHAND", Kind::kSwitch},
+    {"\\?", Kind::kSlip}, {"￥？", Kind::kSlip}, {"＼？", Kind::kSlip}, {"\\UNLOCK", Kind::kSlip}, {"￥UNLOCK", Kind::kSlip},
+    {"＼SUMMARY", Kind::kSlip}, {"\\CHANGE", Kind::kSlip}, {"￥BYHAND", Kind::kSlip}, {"\\BYHAND", Kind::kSlip},
+    {"め・", Kind::kSlip}, {"ほ・", Kind::kSlip}, {"め？", Kind::kSlip},
+    {"/UNLCK", Kind::kSlip}, {"/UNLLOCK", Kind::kSlip}, {"/UNLCOK", Kind::kSlip}, {"/SUMMAR", Kind::kSlip},
+    {"/CHAGNE", Kind::kSlip}, {"hep", Kind::kSlip}, {"helpp", Kind::kSlip}, {"hlep", Kind::kSlip}, {"ヘプ", Kind::kSlip},
+    {"ヘルルプ", Kind::kSlip}, {"ルヘプ", Kind::kSlip},
+    {"/UNLOCK:", Kind::kSlip}, {"/CHANGE:", Kind::kSlip}, {"/SUMMARY:", Kind::kSlip}, {"/BYHAND:", Kind::kSlip},
+    {"\"/UNLOCK \"", Kind::kSlip}, {"\" /CHANGE\"", Kind::kSlip}, {"\"/BYHAND \"", Kind::kSlip},
+    {"help。", Kind::kSlip}, {"ヘルプ.", Kind::kSlip}, {"help!", Kind::kSlip}, {"ヘルプ！", Kind::kSlip},
+    {"/BYHAN", Kind::kSlip}, {"/BYHANDD", Kind::kSlip}, {"/BYHNAD", Kind::kSlip}, {"-BYHAND", Kind::kSlip},
+    {"／ＢＹＨＡＮＤ", Kind::kSlip}, {"・BYHAND", Kind::kSlip},
+};
+
+// The decision over who runs it (LocalSystem as a start does, an administrator, another account)
+// × the hand switch given or not × every class of first word, with what may follow it. Without
+// /BYHAND and not as SYSTEM nothing whatever is done: no lock, no run of Kovalith, no report, no
+// copy. With it, or as SYSTEM, the fleet's passwords lock and report, and no help word or
+// switch's name ever locks.
+TEST_F(Dispatch, OnlyAStartOrAHandRunAskedForActs) {
+    const char* const accounts[] = {sys::standin::kLocalSystem, sys::standin::kAnAdministrator, sys::standin::kAnotherUser};
+    const char* const tails[] = {" C:\\reports", " secret C:\\reports", " old secret C:\\reports", ""};
+    const std::string copy = "C:\\Program Files\\Kovalith\\Kovalith.exe";
+    int runs = 0, locks = 0;
+    for (const char* account : accounts)
+        for (const bool hand : {false, true})
+            for (const Word1& w : kFirstWords)
+                for (const char* tail : tails) {
+                    const std::string line = std::string("KovalithFleet.exe ") + (hand ? "/BYHAND " : "") + w.word + tail;
+                    SCOPED_TRACE(line + " as " + account);
+                    SetUp();
+                    sys::standin::TheSystem().tokenUser = account;
+                    if (account == std::string(sys::standin::kAnotherUser)) sys::standin::TheSystem().token.groups.clear();
+                    std::string output;
+                    const int status = RunFleet(line, true, 0, &output);
+                    const std::string report = files::standin::Get("C:\\reports\\PC-A.txt");
+                    ++runs;
+                    locks += locked;
+                    const bool system = account == std::string(sys::standin::kLocalSystem);
+                    const bool summary = std::string(w.word) == "/SUMMARY";  // the summary runs for anyone
+                    if (!system && !hand) {
+                        if (!summary) { EXPECT_EQ(status, 5); }
+                        EXPECT_TRUE(asked.empty());
+                        EXPECT_FALSE(locked);
+                        EXPECT_EQ(report, "<missing>");
+                        EXPECT_EQ(files::standin::Get(copy), "<missing>");
+                        if (!summary) { EXPECT_TRUE(output.compare(0, 7, "使い方:") == 0 || output.compare(0, 18, "KovalithFleet.exe:") == 0) << output; }
+                        // A password typed by hand: the start-up run's usage and how to run it.
+                        if (w.kind == Kind::kPassword) {
+                            EXPECT_EQ(output, std::string(kStart) +
+                                                  "ロック、/UNLOCK、/CHANGE は、コンピュータのスタートアップ スクリプト（SYSTEM アカウント）として実行したときだけ行います。\r\n"
+                                                  "1 台で手動で試すときは、最初に /BYHAND を付けます（例: lock-usb.bat /BYHAND パスワード \\\\server\\usb-report）。"
+                                                  "何もしませんでした（終了コード 5）。\r\n");
+                        }
+                        continue;
+                    }
+                    // By hand, a report only where Kovalith was asked, or the run found it can't
+                    // be (not an administrator); as a start, every start with a report folder reports.
+                    if (!*tail) { EXPECT_EQ(report, "<missing>"); }
+                    else if ((!system || hand) && account != std::string(sys::standin::kAnotherUser)) {
+                        EXPECT_EQ(report != "<missing>", !asked.empty());
+                    } else if (!system || hand) {
+                        // Another account that asked by hand: a report only of what its run found (status 8).
+                        if (report != "<missing>") { EXPECT_EQ(report.find(";unknown;8;"), 24u) << report; }
+                    }
+                    else if (!summary) { EXPECT_NE(report, "<missing>"); }
+                    if (w.kind == Kind::kHelp || (w.kind == Kind::kSwitch && tail == tails[0])) {
+                        EXPECT_FALSE(locked);
+                        if (w.kind == Kind::kHelp) { EXPECT_EQ(status, 5); }
+                    }
+                    if (w.kind == Kind::kPassword && tail == tails[0]) {
+                        const bool admin = account != std::string(sys::standin::kAnotherUser);
+                        EXPECT_EQ(locked, admin) << output;
+                        EXPECT_EQ(status, admin ? 0 : 8) << output;
+                        if (admin) { EXPECT_EQ(report.find("PC-A;2026/12/13 08:05:09;locked;0;4;not locked;"), 0u) << report; }
+                    }
+                }
+    EXPECT_EQ(runs, 3 * 2 * static_cast<int>(sizeof kFirstWords / sizeof kFirstWords[0]) * 4);
+    EXPECT_GT(locks, 0);
+}
+
+// /CHANGE's new password by the rule a start's password goes by: a word the start would refuse
+// as its first (ヘルプ, SUMMARY, a mark first) is refused as the new one, and nothing is asked of
+// Kovalith, so that no later start ends in the usage.
+TEST_F(Dispatch, ANewPasswordAStartWouldRefuseIsRefused) {
+    int taken = 0, refused = 0;
+    for (const bool hand : {false, true})
+        for (const Word1& w : kFirstWords) {
+            SCOPED_TRACE(std::string(w.word) + (hand ? " by hand" : " at a start"));
+            const std::string prefix = hand ? "KovalithFleet.exe /BYHAND " : "KovalithFleet.exe ";
+            SetUp();
+            sys::standin::TheSystem().tokenUser = hand ? sys::standin::kAnAdministrator : sys::standin::kLocalSystem;
+            std::string output;
+            RunFleet(prefix + w.word + " C:\\reports", true, 0, &output);
+            const bool startRuns = !asked.empty();
+            SetUp();
+            sys::standin::TheSystem().tokenUser = hand ? sys::standin::kAnAdministrator : sys::standin::kLocalSystem;
+            locked = true;
+            output.clear();
+            const int status = RunFleet(prefix + "/CHANGE fleet " + w.word + " C:\\reports", true, 0, &output);
+            EXPECT_EQ(!asked.empty(), startRuns) << output;
+            if (!startRuns) {
+                EXPECT_EQ(status, 5);
+                EXPECT_EQ(output.compare(0, std::string(kStart).size(), kStart), 0) << output;
+                const std::string report = files::standin::Get("C:\\reports\\PC-A.txt");
+                EXPECT_EQ(report, hand ? "<missing>"
+                                       : "PC-A;2026/12/13 08:05:09;unknown;5;-;unknown;-;change;-;-;-;-;-;-;-;arguments;1.0.0.9\r\n");
+            }
+            (startRuns ? taken : refused)++;
+        }
+    EXPECT_GT(taken, 10);
+    EXPECT_GT(refused, 40);
+    // The ones the issue met, by name.
+    for (const char* word : {"ヘルプ", "SUMMARY", "help", "／？"}) {
+        SetUp();
+        sys::standin::TheSystem().tokenUser = sys::standin::kLocalSystem;
+        std::string output;
+        EXPECT_EQ(RunFleet(std::string("KovalithFleet.exe /CHANGE fleet ") + word + " C:\\reports", true, 0, &output), 5) << word;
+        EXPECT_TRUE(asked.empty()) << word;
+    }
+}
+
+// A blank at either end of a file switch's value (ASCII's, a tab, the input method's full-width
+// one) is never part of a file's name: the usage, 5, no file written; the same name without it
+// is taken.
+TEST_F(Dispatch, ABlankAtEitherEndOfAFilesNameIsRefused) {
+    const std::string blanks[][2] = {{" ", ""}, {"", " "}, {"\t", ""}, {"", "\t"}, {"\x81\x40", ""}, {"", "\x81\x40"}, {"\x81\x40\x81\x40", "\x81\x40"}};
+    int refusedRuns = 0;
+    for (const char* name : {"/CSV:", "/HTML:", "/HISTORY:", "/EXPECT:"}) {
+        for (const auto& blank : blanks) {
+            SetUp();
+            files::standin::Put("C:\\reports\\PC-A.txt", "PC-A;2026/12/13 08:05:09;locked;0;4;locked;given;lock;local;-;-;-;-;not in use;-;1.0.0.9\r\n");
+            files::standin::MakeFolder("C:\\out");
+            files::standin::Put("C:\\list\\pcs.txt", "PC-A\r\n");
+            const std::string file = std::string(name) == "/EXPECT:" ? "C:\\list\\pcs.txt" : "C:\\out\\f.txt";
+            const std::string arg = "\"" + std::string(name) + blank[0] + file + blank[1] + "\"";
+            SCOPED_TRACE(arg);
+            std::string output;
+            EXPECT_EQ(RunFleet("KovalithFleet.exe /SUMMARY C:\\reports " + arg, true, 0, &output), 5);
+            EXPECT_EQ(output.compare(0, std::string(kSummary).size(), kSummary), 0) << output;
+            for (const auto& f : files::standin::TheDisk().files) EXPECT_NE(f.first.compare(0, 7, "c:\\out\\"), 0) << f.first;
+            ++refusedRuns;
+        }
+        // The same name without a blank is the file's.
+        SetUp();
+        files::standin::Put("C:\\reports\\PC-A.txt", "PC-A;2026/12/13 08:05:09;locked;0;4;locked;given;lock;local;-;-;-;-;not in use;-;1.0.0.9\r\n");
+        files::standin::MakeFolder("C:\\out");
+        files::standin::Put("C:\\list\\pcs.txt", "PC-A\r\n");
+        std::string output;
+        const std::string file = std::string(name) == "/EXPECT:" ? "C:\\list\\pcs.txt" : "C:\\out\\f.txt";
+        EXPECT_NE(RunFleet("KovalithFleet.exe /SUMMARY C:\\reports " + std::string(name) + file, true, 0, &output), 5) << output;
+    }
+    // /PASSFILE:, first or as the new password: the usage naming the argument; a report of the
+    // refusal only at a start.
+    for (const bool system : {true, false})
+        for (const auto& blank : blanks)
+            for (const std::string& before : {std::string(), std::string("/CHANGE old ")}) {
+                SetUp();
+                sys::standin::TheSystem().tokenUser = system ? sys::standin::kLocalSystem : sys::standin::kAnAdministrator;
+                const std::string arg = "\"/PASSFILE:" + blank[0] + "C:\\pw.txt" + blank[1] + "\"";
+                SCOPED_TRACE(before + arg);
+                std::string output;
+                EXPECT_EQ(RunFleet("KovalithFleet.exe " + std::string(system ? "" : "/BYHAND ") + before + arg + " C:\\reports", true, 0, &output), 5);
+                EXPECT_TRUE(asked.empty());
+                EXPECT_EQ(output, kStart + arg.substr(1, arg.size() - 2) + ": 値の先頭か末尾に空白があります（全角の空白を含みます）。\r\n");
+                EXPECT_EQ(files::standin::Get("C:\\reports\\PC-A.txt") == "<missing>", !system);
+                ++refusedRuns;
+            }
+    EXPECT_EQ(refusedRuns, 4 * 7 + 2 * 7 * 2);
+}
+
+// What a person typed that ends in the usage or a refusal before Kovalith is asked leaves the
+// PC's report as it was, with /BYHAND too; the same at a start reports the refusal.
+TEST_F(Dispatch, ARunRefusedByHandLeavesTheReport) {
+    const std::string earlier = "PC-A;2026/12/12 08:05:09;locked;0;4;locked;given;lock;local;-;-;-;-;not in use;-;1.0.0.9\r\n";
+    const char* const lines[] = {
+        "/UNLOCK:\x82\x52\x82\x4F secret C:\\reports",  // full-width minutes
+        "/UNLOCK:30\x81\x40 secret C:\\reports",         // the input method's blank
+        "/UNLOCK:\x81\x40\x33\x30 secret C:\\reports",
+        "/UNLOCK /? C:\\reports",
+        "/CHANGE \x81\x5E\x81\x48 C:\\reports",  // ／？
+        "/CHANGE old \x83\x77\x83\x8B\x83\x76 C:\\reports",  // ヘルプ as the new password
+        "/PASSFILE:C:\\none.txt C:\\reports",
+        "/UNLOCK:30 /PASSFILE:C:\\none.txt C:\\reports",
+    };
+    int runs = 0;
+    for (const char* hand : {"", "/BYHAND "})
+        for (const char* line : lines) {
+            SCOPED_TRACE(std::string(hand) + line);
+            SetUp();
+            files::standin::Put("C:\\reports\\PC-A.txt", earlier);
+            std::string output;
+            EXPECT_EQ(RunFleet(std::string("KovalithFleet.exe ") + hand + line, true, 0, &output), 5);
+            EXPECT_TRUE(asked.empty());
+            EXPECT_EQ(files::standin::Get("C:\\reports\\PC-A.txt"), earlier);
+            EXPECT_EQ(files::standin::Get("C:\\Program Files\\Kovalith\\Kovalith.exe"), "<missing>");
+            // The start's own run says it was refused.
+            SetUp();
+            sys::standin::TheSystem().tokenUser = sys::standin::kLocalSystem;
+            files::standin::Put("C:\\reports\\PC-A.txt", earlier);
+            output.clear();
+            EXPECT_EQ(RunFleet(std::string("KovalithFleet.exe ") + line, true, 0, &output), 5);
+            EXPECT_TRUE(asked.empty());
+            const std::string report = files::standin::Get("C:\\reports\\PC-A.txt");
+            EXPECT_EQ(report.compare(0, 45, "PC-A;2026/12/13 08:05:09;unknown;5;-;unknown;"), 0) << report;
+            ++runs;
+        }
+    EXPECT_EQ(runs, 16);
 }
 
 // Elsewhere than on a Japanese Windows every usage is English, the start-up run's too.

@@ -127,10 +127,17 @@ TEST_P(EveryAnswer, TheReportTheStatusAndTheLinesSayOnlyWhatTheAnswersShowed) {
         } else {
             EXPECT_EQ(r.password, Password::kNotChecked);
         }
-        // The status: 0 exactly where the check finds what was asked; else one the guide gives.
-        const bool done = mode == Mode::kLock                                ? r.state == State::kLocked
-                          : mode == Mode::kUnlock || mode == Mode::kUnlockFor ? r.state == State::kNotLocked
-                                                                             : r.state == State::kLocked && r.password == Password::kGiven;
+        // The status: 0 exactly where the check finds what was asked (an unlock with an end: and
+        // Kovalith said it made it, whatever the state before); else one the guide gives.
+        int unlockFor = -1;
+        for (size_t i = 0; i < leaf.asked.size(); ++i)
+            if (leaf.asked[i].compare(0, 3, "/T:") == 0) unlockFor = leaf.answers[i];
+        const bool done = mode == Mode::kLock     ? r.state == State::kLocked
+                          : mode == Mode::kUnlock ? r.state == State::kNotLocked
+                          : mode == Mode::kUnlockFor ? r.state == State::kNotLocked && unlockFor == 0
+                                                     : r.state == State::kLocked && r.password == Password::kGiven;
+        // Kovalith's refusal of an unlock with an end is passed on as it gave it.
+        if (mode == Mode::kUnlockFor && unlockFor > 0 && r.state != State::kUnknown) { EXPECT_EQ(s.status, unlockFor); }
         EXPECT_EQ(s.status == 0, done) << s.status;
         if (s.status != 0) {
             // /UNLOCK:minutes: 5 where the Kovalith.exe run knows no /T: (one older than the kit).

@@ -147,7 +147,7 @@ bool LocalTimeOf(uint64_t fileTime, LocalTime* local) {
     return true;
 }
 
-bool RunsAsSystem() { return standin::TheSystem().system; }
+bool RunsAsSystem() { return standin::TheSystem().tokenUser == standin::kLocalSystem; }
 
 bool AccountName(CString* name) {
     if (standin::TheSystem().account.empty()) return false;

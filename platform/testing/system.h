@@ -24,6 +24,11 @@ struct Token {
     std::vector<Group> threadGroups;  // an impersonating thread's own (threadOpenError 0)
 };
 
+// Token users a test sets: the account a startup script runs in, an administrator, and another.
+const char kLocalSystem[] = "S-1-5-18";
+const char kAnAdministrator[] = "S-1-5-21-1004336348-1177238915-682003330-500";
+const char kAnotherUser[] = "S-1-5-21-1004336348-1177238915-682003330-1003";
+
 struct System {
     VersionRecord version{2, 5, 1};  // Windows XP
     Token token;
@@ -47,8 +52,9 @@ struct System {
     LocalTime localTime{2026, 12, 13, 8, 5, 9};
     // The time zone's offset from UTC, for LocalTimeOf: Japan's by default.
     int utcOffsetMinutes = 9 * 60;
-    // Whether the program runs as SYSTEM, as a startup script does.
-    bool system = false;
+    // The process token's user, as a SID's text: LocalSystem (kLocalSystem) where a start runs
+    // the program, an administrator's by default.
+    std::string tokenUser = kAnAdministrator;
     // The account the program runs as, as AccountName gives it; empty: none can be had.
     std::string account = "KOVALITH-PC\\admin";
     std::string computerName = "PC-A";

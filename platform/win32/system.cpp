@@ -125,9 +125,16 @@ bool AccountName(CString* name) {
 }
 
 bool RunsAsSystem() {
-    win::ScopedHeap memory;
-    PSID sid = win::TokenUser(memory);
-    return sid && win::IsSystem(sid);
+    // The process's own token, never a thread's: OpenProcessToken, GetTokenInformation(TokenUser),
+    // AllocateAndInitializeSid and EqualSid are all Windows 2000's.
+    win::ScopedHandle token;
+    if (!::OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.receive())) return false;
+    DWORD needed = 0;
+    GetTokenInformation(token.get(), TokenUser, nullptr, 0, &needed);
+    win::ScopedHeap user(needed ? HeapAlloc(GetProcessHeap(), 0, needed) : nullptr);
+    if (!user || !GetTokenInformation(token.get(), TokenUser, user.get(), needed, &needed)) return false;
+    PSID sid = static_cast<TOKEN_USER*>(user.get())->User.Sid;
+    return IsValidSid(sid) && win::IsSystem(sid);
 }
 
 uint64_t FileTimeNow() {

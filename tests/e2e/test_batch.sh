@@ -32,7 +32,9 @@ as_pc() {
   MOVED=$(tr -d '\r' <"$TMP/out" | LC_ALL=C grep -a -E 'Kovalith\.[0-9a-f]{8}\.[0-9a-f]{8}\.old' | paste -sd '|')
   OUT=$(kit_lines "$TMP/out")
 }
-lock_usb() { as_pc "${PC:-PC-A}" "C:\\share\\lock-usb.bat $*"; }
+# Wine's token is never LocalSystem's: the kit runs as the guides tell an administrator to run it
+# by hand on one PC, with /BYHAND first (hand_typed runs it without).
+lock_usb() { as_pc "${PC:-PC-A}" "C:\\share\\lock-usb.bat /BYHAND $*"; }
 summary() { as_pc ADMIN "C:\\share\\usb-report.bat $*"; }
 # A report, and the summary's lines, with the time of the run as TIME: it is the PC's clock.
 TIME_RE='[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}'
@@ -431,6 +433,46 @@ first_words() {
   check "usb-report.bat -?: the summary's usage" "$RC $OUT" "5 $(sj "$SUMMARY_USAGE")"
 }
 
+# What a hand types at a PC without /BYHAND, through cmd.exe as code page 932 bytes: a password,
+# and one slip of a help word, a switch or /BYHAND itself (the key beside "/" on a JIS keyboard,
+# "/?" and "-?" with kana on, a letter left out, doubled or swapped, a colon after a name, a name
+# quoted with a blank, a help word with a mark after it, full-width minutes, the input method's
+# blank). Wine's token is an administrator's, never LocalSystem's: each is the usage, 5, nothing
+# locked, the PC's report as it was, no copy made. Then the run the guides give for a try by hand.
+hand_typed() {
+  fresh_reports
+  reset_state
+  rm -rf "$WINEPREFIX/drive_c/Program Files/Kovalith"
+  printf 'PC-A;2026/12/01 08:00:00;locked;0;4;locked;given;lock;local;-;-;-;-;not in use;-;%s\r\n' "$KIT" >"$reports/PC-A.txt"
+  cp "$reports/PC-A.txt" "$TMP/earlier.txt"
+  local words
+  for words in 'secret C:\reports' '\? C:\reports' '￥？ C:\reports' '＼？ C:\reports' '\UNLOCK secret C:\reports' \
+    '￥SUMMARY C:\reports' 'め・ C:\reports' 'ほ・ C:\reports' '/UNLCK secret C:\reports' '/UNLLOCK secret C:\reports' \
+    '/UNLCOK secret C:\reports' 'hlep C:\reports' 'helpp C:\reports' 'hep C:\reports' '/UNLOCK: secret C:\reports' \
+    '"/UNLOCK " secret C:\reports' 'help。 C:\reports' 'ヘルプ. C:\reports' 'help! C:\reports' \
+    '/UNLOCK:３０ secret C:\reports' '/UNLOCK:30　secret C:\reports' '/UNLOCK /? C:\reports' '/CHANGE ／？ C:\reports' \
+    '/CHANGE secret ヘルプ C:\reports' '/CHANGE secret SUMMARY C:\reports' '/BYHAN secret C:\reports' \
+    'BYHAND secret C:\reports' '＼BYHAND secret C:\reports' '/BYHAND: secret C:\reports'; do
+    as_pc PC-A "C:\\share\\lock-usb.bat $words"
+    check "by hand [$words]: 5" "$RC" 5
+    check "by hand [$words]: nothing locked, the report as it was, no copy" \
+      "$(reg_value "$USBSTOR" start) $(pass_bytes || echo missing) $(cmp -s "$TMP/earlier.txt" "$reports/PC-A.txt" && echo same) $(ls "$reports" | wc -l) $([ -e "$local_copy" ] && echo copied)" \
+      "REG_DWORD 0x3 missing same 1 "
+  done
+  as_pc PC-A 'C:\share\lock-usb.bat secret C:\reports'
+  check "a password by hand: the usage, and how a start runs it" "$OUT" \
+    "$USAGE|$(sj 'ロック、/UNLOCK、/CHANGE は、コンピュータのスタートアップ スクリプト（SYSTEM アカウント）として実行したときだけ行います。|1 台で手動で試すときは、最初に /BYHAND を付けます（例: lock-usb.bat /BYHAND パスワード \\server\usb-report）。何もしませんでした（終了コード 5）。')"
+  as_pc PC-A 'C:\share\KovalithFleet.exe ￥？ C:\reports'
+  check "the program itself, ￥？: 5, nothing" "$RC $(reg_value "$USBSTOR" start) $(cmp -s "$TMP/earlier.txt" "$reports/PC-A.txt" && echo same)" \
+    "5 REG_DWORD 0x3 same"
+  # Asked for by hand: it locks, copies and reports.
+  as_pc PC-A 'C:\share\lock-usb.bat /BYHAND secret C:\reports'
+  check "/BYHAND: locked" "$RC $OUT $(reg_value "$USBSTOR" start)" "0 $(sj 'USB大容量記憶装置はロック中です。') REG_DWORD 0x4"
+  check "/BYHAND: the report" "$(report_of PC-A)" "PC-A;TIME;locked;0;4;not locked;given;lock;local;$KIT"
+  check "/BYHAND: the copy" "$(cmp "$share/Kovalith.exe" "$local_copy" && echo same)" same
+  run_k /U:secret
+}
+
 # Changing the fleet's password in one start, on PCs in each state, with the events of each run.
 change_password() {
   fresh_reports
@@ -570,10 +612,9 @@ quotes_and_password_files() {
     lock_usb "$refused"
     check "[$refused]: usage, nothing locked" "$RC $(reg_value "$USBSTOR" start)" "5 REG_DWORD 0x3"
   done
-  # Of these only the empty password came with a report folder after a password's place: its
-  # report says the start was refused.
-  check "the refused start's report" "$(ls "$reports") $(report_of PC-A)" \
-    "PC-A.txt PC-A;TIME;unknown;5;-;unknown;-;lock;-;-;-;-;-;-;-;arguments;$KIT"
+  # Run by hand, a start refused for what was typed writes no report (a start's own run, as
+  # SYSTEM, reports it: tested natively).
+  check "refused by hand: no report" "$(ls "$reports" | wc -l)" 0
   fresh_reports
   # The summary's switch in any case is the summary, never a password.
   lock_usb '/Summary C:\reports'
@@ -596,14 +637,14 @@ quotes_and_password_files() {
   lock_usb '/PASSFILE:C:\share\blank.txt C:\reports'
   check "/PASSFILE: a trailing blank" "$RC $OUT $(reg_value "$USBSTOR" start)" \
     "5 $(sj 'C:\share\blank.txt からパスワードを読み取れませんでした: パスワードの先頭か末尾が空白です（空白は目に見えません）。何もしませんでした（終了コード 5）。') REG_DWORD 0x3"
-  check "/PASSFILE: the refused start's report" "$(report_of PC-A)" "PC-A;TIME;unknown;5;-;unknown;-;lock;-;-;-;-;-;-;-;password file;$KIT"
+  check "/PASSFILE: refused by hand, the report as the last run left it" "$(report_of PC-A)" "PC-A;TIME;locked;0;4;not locked;given;lock;local;$KIT"
   printf 'pa"ss\r\n' >"$share/quote.txt"
   lock_usb '/PASSFILE:C:\share\quote.txt C:\reports'
   check "/PASSFILE: a quote" "$RC $OUT" \
     "5 $(sj 'C:\share\quote.txt からパスワードを読み取れませんでした: ダブルクォートがあります（コマンドラインでは Kovalith に渡せません）。何もしませんでした（終了コード 5）。')"
   summary 'C:\reports /DAYS:3650'
-  check "the summary: a refused start first, and why" "$RC $(summary_lines | sed -n 2p) $(notes)" \
-    "1 $(row PC-A X 不明 5 - 不明 - - TIME) 拒否: パスワード ファイルのパスワードを使えませんでした（手で実行すると理由が表示されます）"
+  check "the summary: the report of the last run that asked Kovalith" "$RC $(summary_lines | sed -n 2p)" \
+    "0 $(row PC-A + $L 0 4 $N $GIVEN - TIME)"
   summary 'C:\x\..\reports /CSV:C:\nowhere\fleet.csv'
   check "summary: a folder with .., a CSV that can't be written" "$RC $(summary_lines | tail -n 1)" \
     "4 $(sj 'C:\nowhere\fleet.csv を書き込めませんでした。')"
@@ -667,6 +708,7 @@ who_unlocked_and_the_pages() {
 block locks_from_a_local_copy
 block usage
 block first_words
+block hand_typed
 block special_characters
 block reports_and_summary
 block hostile_and_damaged_reports

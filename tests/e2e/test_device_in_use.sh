@@ -33,10 +33,10 @@ plugged_in() { wine_run sc start USBSTOR >/dev/null || fail "the stand-in servic
 removed() { wine_run sc stop USBSTOR >/dev/null; }
 # Between blocks: whatever a failed block left running is stopped, and given time to stop.
 unplug() { removed; sleep 2; }
-# The start-up run, as lock-usb.bat starts it; its report, and its lines joined by "|".
+# The start-up run by hand (/BYHAND: Wine's token is never LocalSystem's); its report, and its lines joined by "|".
 startup_run() {
   rm -rf "$reports" && mkdir -p "$reports"
-  wine_run "$share/KovalithFleet.exe" fleet 'C:\reports' >"$TMP/out"
+  wine_run "$share/KovalithFleet.exe" /BYHAND fleet 'C:\reports' >"$TMP/out"
   RC=$?
   OUT=$(kit_lines "$TMP/out")
   REPORT=$(cat "$reports"/*.txt 2>/dev/null | tr -d '\r')

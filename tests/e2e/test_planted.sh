@@ -48,11 +48,11 @@ k() {
   RC=$?
 }
 start_is() { reg_value "$USBSTOR" start; }
-# The build's start-up run as lock-usb.bat starts it, with the fleet's password; its report.
+# The build's start-up run by hand (/BYHAND: Wine's token is never LocalSystem's), with the fleet's password; its report.
 startup_run() {
   rm -rf "$reports" && mkdir -p "$reports"
-  echo "-- $(date +%T) $BUILD KovalithFleet.exe adminpw C:\\reports" >>"$LOG"
-  timeout -k 5 "$LIMIT" "$K_WINE" "$SHARE/KovalithFleet.exe" adminpw 'C:\reports' >"$TMP/out" 2>>"$LOG"
+  echo "-- $(date +%T) $BUILD KovalithFleet.exe /BYHAND adminpw C:\\reports" >>"$LOG"
+  timeout -k 5 "$LIMIT" "$K_WINE" "$SHARE/KovalithFleet.exe" /BYHAND adminpw 'C:\reports' >"$TMP/out" 2>>"$LOG"
   RC=$?
   REPORT=$(cat "$reports"/*.txt 2>/dev/null | tr -d '\r')
   echo "-- the report: $REPORT" >>"$LOG"

@@ -140,10 +140,10 @@ earlier_records_reported() {
     "$(($(record_seconds "$last_lock") >= before - 1 && $(record_seconds "$last_lock") <= after + 1))" 1
   log_key_rights "after the release's lock, unlock and lock"
 
-  # The start-up run with the fleet's password, as lock-usb.bat starts it: it finds the PC
+  # The start-up run with the fleet's password, by hand (/BYHAND: Wine's token is never LocalSystem's): it finds the PC
   # locked, locks nothing anew, asks /C: and reports the records it read before.
   mkdir -p "$reports"
-  wine_run "$share/KovalithFleet.exe" upg 'C:\reports' >"$TMP/out"
+  wine_run "$share/KovalithFleet.exe" /BYHAND upg 'C:\reports' >"$TMP/out"
   RC=$?
   echo "-- the start-up run said: $(tr -d '\r' <"$TMP/out" | paste -sd '|')" >>"$LOG"
   report=$(cat "$reports"/*.txt 2>/dev/null | tr -d '\r')
@@ -219,7 +219,7 @@ kits_of_both_releases() {
   check "the release's kit: its local copy" "$(cmp -s "$EARLIER" "$local_copy" && echo the-release)" the-release
   # The upgrade: this build's kit replaces the local copy and takes the release's lock over.
   ui computername PC-NEW
-  wine_run "$share/KovalithFleet.exe" upg 'C:\reports' >"$TMP/out"
+  wine_run "$share/KovalithFleet.exe" /BYHAND upg 'C:\reports' >"$TMP/out"
   check "this build's kit: status" "$?" 0
   check "this build's kit: the local copy replaced" "$(cmp -s "$KOVALITH" "$local_copy" && echo this-build)" this-build
   check "this build's kit: the lock moved" "$(lock_key_bytes Pass)" "$(scramble_hex upg)"
