@@ -141,6 +141,9 @@ constexpr WordRow kWordRows[] = {
     {Word::kNoteUntilMissed,
      "このレポートの時点で、ロックに戻る時刻（%1）を過ぎていました。再ロックのタスクが実行されていません",
      "its end (%1) had passed when it reported: the relock did not run"},
+    {Word::kNoteUntilNoKit,
+     "ロックに戻る時刻として %1 が書かれていますが、キットが書くのはレポートの時刻から1日以内の時刻です。自動でロックに戻るとは限りません",
+     "its end reads %1, more than a day after its report, which no kit writes: it may never lock again by itself"},
     {Word::kCount, "%1 %2台", "%1 %2"},
     {Word::kCountSeparator, "、", ", "},
     {Word::kCountStale, "。古いレポート %1台", "; stale %1"},
@@ -367,8 +370,8 @@ const ColumnSpec kColumns[] = {
     {Column::kState, Word::kColState, 11, true, true},
     {Column::kLock, Word::kColLock, 5, true, true},
     {Column::kCheck, Word::kColCheck, 5, true, true},
-    {Column::kAtStart, Word::kColAtStart, 11, true, true},
-    {Column::kPassword, Word::kColPassword, 11, true, true},
+    {Column::kAtStart, Word::kColAtStart, 0, true, true},
+    {Column::kPassword, Word::kColPassword, 0, true, true},
     {Column::kAge, Word::kColAge, 5, true, true},
     {Column::kReported, Word::kColReported, 20, true, true},
     {Column::kPcClock, Word::kColPcClock, 0, true, false},
@@ -377,7 +380,7 @@ const ColumnSpec kColumns[] = {
     {Column::kUnlockedHow, Word::kColUnlockedHow, 0, true, false},
     {Column::kLockedAt, Word::kColLockedAt, 0, true, false},
     {Column::kListed, Word::kColListed, 0, true, false},
-    {Column::kNote, Word::kColNote, 1, false, true},
+    {Column::kNote, Word::kColNote, 1, true, true},
 };
 const size_t kColumnCount = sizeof kColumns / sizeof kColumns[0];
 

@@ -27,7 +27,7 @@ enum class Word {
     // The notes.
     kRefusedArguments, kRefusedCodePage, kRefusedPasswordFile, kNoteStillLocked, kNoteOwnUnlock, kNoteUnlockedBy,
     kNoteNotUnlockedSince, kNoteNoUnlock, kNoteDeviceInUse, kNoteDeviceUnknown, kNoteNotListed, kNoteSeparator, kOwnUnlockBy,
-    kNoteUnlockedUntil, kNoteUntilPassed, kNoteUntilMissed,
+    kNoteUnlockedUntil, kNoteUntilPassed, kNoteUntilMissed, kNoteUntilNoKit,
     // The counts line.
     kCount, kCountSeparator, kCountStale, kCountNotListed, kCountPcs, kCountEnd, kCountFuture,
     // Times.
@@ -70,7 +70,7 @@ enum class Column {
 struct ColumnSpec {
     Column column;
     Word header;
-    size_t tableWidth;  // 0: not in the console table; the note, last, is never padded
+    size_t tableWidth;  // 0: not in the console table; the note, last, stands on a line of its own
     bool csv, page;
 };
 extern const ColumnSpec kColumns[];

@@ -303,7 +303,7 @@ TEST_F(SummaryFiles, AListThatNamesNoPc) {
         EXPECT_NE(output.find("The list C:\\out\\pcs.txt names no PC: no report is marked as off the list.\r\n"),
                   std::string::npos) << output;
         EXPECT_EQ(output.find("not in the list"), std::string::npos) << output;
-        EXPECT_NE(output.find("[*] under another password 0, [+] found not locked at the start 0, [=] unlocked by /UNLOCK 0, [~] unlocked until a set time 0, [o] locked 1 (PCs: 1); stale 0.\r\n"), std::string::npos) << "as without a list: " << output;
+        EXPECT_NE(output.find("\r\n    [o] locked 1 (PCs: 1); stale 0.\r\n"), std::string::npos) << "as without a list: " << output;
     }
 }
 

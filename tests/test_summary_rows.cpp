@@ -25,6 +25,14 @@ std::string LineOf(const std::string& table, int n) {
 
 using namespace fleet;
 
+// The table's last line, the counts, as one line: the console breaks it between groups, its
+// lines after the first standing in by four blanks.
+std::string CountsOfTable(const std::string& table) {
+    std::string counts = table.substr(table.rfind("\r\n[X] ") + 2);
+    for (size_t at; (at = counts.find("\r\n    ")) != std::string::npos;) counts.replace(at, 6, " ");
+    return counts;
+}
+
 // What one row adds to the last line: locked, not locked, found not locked at the start,
 // unknown, under another password, stale.
 struct Counts {
@@ -171,7 +179,7 @@ TEST_F(SummaryRows, EveryKindInItsGroupAndPlace) {
     EXPECT_EQ(s.Count(Group::kUnlocked), 2);
     EXPECT_EQ(ExitStatus(s), 1);
     const std::string table = Table(s);
-    EXPECT_EQ(table.substr(table.rfind("\r\n", table.size() - 3) + 2),
+    EXPECT_EQ(CountsOfTable(table),
               "[X] not locked 4, [-] no report 0, [!] still locked after /UNLOCK 1, [U] locked with a USB storage device in use 0, "
               "[?] unknown 3, [*] under another password 4, [+] found not locked at the start 2, [=] unlocked by /UNLOCK 2, [~] unlocked until a set time 0, "
               "[o] locked 5 (PCs: 21); stale 3.\r\n");
@@ -259,9 +267,9 @@ TEST_F(SummaryRows, CsvDefusesEveryFormulaStart) {
         item.time = kNow;
         EXPECT_EQ(Csv(Summarize({item}, kNow, kStaleDays)),
                   "PC,Group,State,Lock,Check,At start,Password,Age,Reported (UTC+09:00),PC clock,Unlocked by,"
-                  "Unlocked at (UTC+09:00),Unlocked how,Locked at (UTC+09:00),Listed\r\n\"" + row.second +
+                  "Unlocked at (UTC+09:00),Unlocked how,Locked at (UTC+09:00),Listed,Note\r\n\"" + row.second +
                       "\",\"not locked\",\"unreadable\",\"?\",\"?\",\"?\",\"?\",\"-\",\"2026/12/14 09:00:00\",\"?\",\"?\",\"?\","
-                      "\"?\",\"?\",\"-\"\r\n");
+                      "\"?\",\"?\",\"-\",\"\"\r\n");
     }
 }
 
@@ -285,11 +293,11 @@ TEST_F(SummaryRows, PcsOfTheListWithoutAReport) {
     EXPECT_EQ(s.Count(Group::kNoReport), 2);
     EXPECT_EQ(s.notListed, 1);
     const std::string table = Table(s);
-    EXPECT_EQ(table.substr(table.rfind("\r\n", table.size() - 3) + 2),
+    EXPECT_EQ(CountsOfTable(table),
               "[X] not locked 4, [-] no report 2, [!] still locked after /UNLOCK 1, [U] locked with a USB storage device in use 0, "
               "[?] unknown 3, [*] under another password 4, [+] found not locked at the start 2, [=] unlocked by /UNLOCK 2, [~] unlocked until a set time 0, "
               "[o] locked 5 (PCs: 23); stale 3, not in the list 1.\r\n");
-    EXPECT_NE(table.find("GHOST1          [-] no report  -    -     -          -           -     -"), std::string::npos) << table;
+    EXPECT_NE(table.find("GHOST1          [-] no report  -    -     -     -\r\n"), std::string::npos) << table;
     EXPECT_NE(table.find("not in the list\r\n"), std::string::npos) << table;
     for (const Row& row : s.rows)
         EXPECT_EQ(row.listed, row.item.fileName == "FOUND.txt" ? Listed::kNotListed : Listed::kListed) << row.item.fileName;
@@ -367,10 +375,12 @@ TEST_F(SummaryRows, WhoUnlockedEachPcNotLocked) {
         EXPECT_EQ(LastUnlockText(s.rows[0]), c.note);
         const std::string table = Table(s);
         const std::string row = LineOf(table, 2);  // below the zone's line and the header
-        if (*c.note) EXPECT_EQ(row.substr(row.size() - std::string(c.note).size()), c.note);
-        else EXPECT_EQ(row.substr(row.size() - 19), "2026/12/14 09:00:00");
-        const std::string csv = Csv(s);
-        EXPECT_EQ(csv.substr(csv.size() - std::string(c.csv).size() - 2), std::string(c.csv) + "\r\n");
+        EXPECT_EQ(row.substr(row.size() - 19), "2026/12/14 09:00:00");
+        // The note on a line of its own under its row, and the CSV's last field, the same.
+        if (*c.note) EXPECT_EQ(LineOf(table, 3), "    " + std::string(c.note));
+        else EXPECT_EQ(LineOf(table, 3).compare(0, 4, "[X] "), 0) << table;
+        const std::string csv = Csv(s), note = ",\"" + std::string(c.note) + "\"";
+        EXPECT_EQ(csv.substr(csv.size() - std::string(c.csv).size() - note.size() - 2), std::string(c.csv) + note + "\r\n");
     }
 }
 
@@ -393,7 +403,7 @@ TEST_F(SummaryRows, ColumnsNeverRunTogether) {
     const std::vector<std::string> list{"FUTURE"};
     const std::string table = Table(Summarize({future, earlier}, kNow, kStaleDays, &list));
     EXPECT_NE(table.find(" future 2026/12/15 09:00:00\r\n"), std::string::npos) << table;
-    EXPECT_NE(table.find(" 2026/12/14 09:00:00 not in the list\r\n"), std::string::npos) << table;
+    EXPECT_NE(table.find(" 2026/12/14 09:00:00\r\n    not in the list\r\n"), std::string::npos) << table;
     // Every line's columns start where the header's do.
     const size_t header = LineOf(table, 1).find("Reported"), row = table.find("2026/12/14");
     EXPECT_EQ(row - (table.rfind("\r\n", row) + 2), header) << table;
@@ -415,7 +425,9 @@ TEST_F(SummaryRows, ALongFileNameWidensNoColumn) {
     wide.fileName = name + ".txt";
     wide.time = kNow;
     const std::string table = Table(Summarize({locked, wide}, kNow, kStaleDays));
-    EXPECT_NE(table.find("\r\n" + name + ".txt\r\n" + std::string(16, ' ') + "[X] unreadable "), std::string::npos) << table;
+    // Whole, in lines of the console's 79 columns.
+    const std::string folded = name.substr(0, 79) + "\r\n" + name.substr(79, 79) + "\r\n" + name.substr(158) + ".txt\r\n";
+    EXPECT_NE(table.find("\r\n" + folded + std::string(16, ' ') + "[X] unreadable "), std::string::npos) << table;
     EXPECT_NE(table.find("\r\nPC-FIFTEEN-LONG [o] locked     "), std::string::npos) << table;
     EXPECT_EQ(LineOf(table, 1).find("State"), 20u) << table;
 }
@@ -628,7 +640,7 @@ TEST_F(SummaryRows, EveryByteOfAFreeFieldIsAWholeCsvText) {
             std::vector<std::vector<std::string>> rows;
             ASSERT_TRUE(ReadCsvStrictly(Csv(Summarize({item}, kNow, kStaleDays)), &rows));
             ASSERT_EQ(rows.size(), 2u);
-            ASSERT_EQ(rows[1].size(), 15u);
+            ASSERT_EQ(rows[1].size(), 16u);
             std::vector<std::vector<std::string>> expected;
             ASSERT_TRUE(ReadCsvStrictly(Quoted(p.shownName) + "," + Quoted(p.shownDate) + "\r\n", &expected));
             EXPECT_EQ(rows[1][0], expected[0][0]);

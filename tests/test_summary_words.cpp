@@ -180,6 +180,9 @@ const struct {
     {Word::kNoteUntilMissed,
      "このレポートの時点で、ロックに戻る時刻（%1）を過ぎていました。再ロックのタスクが実行されていません",
      "its end (%1) had passed when it reported: the relock did not run"},
+    {Word::kNoteUntilNoKit,
+     "ロックに戻る時刻として %1 が書かれていますが、キットが書くのはレポートの時刻から1日以内の時刻です。自動でロックに戻るとは限りません",
+     "its end reads %1, more than a day after its report, which no kit writes: it may never lock again by itself"},
     {Word::kCount, "%1 %2台", "%1 %2"},
     {Word::kCountSeparator, "、", ", "},
     {Word::kCountStale, "。古いレポート %1台", "; stale %1"},
@@ -555,14 +558,17 @@ TEST_F(SummaryWords, TheSummaryInJapanese) {
     const Summary s = Summarize(items, now, 7, &list);
     EXPECT_EQ(Table(s),
               "日時はすべてこのPCのタイム ゾーン（UTC+09:00）で表示しています。\r\n"
-              "PC                  状態         ロック 確認 起動時     パスワード 経過 レポート日時        備考\r\n"
-              "PC-A            [X] 解除中       2      3    解除中     -          -    2026/12/13 08:05:08 "
-              "OFFICE\\tanaka が 2026/12/13 07:56:37 に解除（ダイアログ）\r\n"
-              "PC-C            [-] レポートなし -      -    -          -          -    -\r\n"
-              "PC-B            [o] ロック中     0      4    ロック中   一致       -    2026/12/13 08:05:07\r\n"
-              "[X] ロックされていない 1台、[-] レポートなし 1台、[!] /UNLOCK 後もロック中 0台、[U] ロック中（使用中の装置あり） 0台、"
-              "[?] 不明 0台、[*] 別のパスワードでロック 0台、[+] 起動時に解除されていた 0台、[=] /UNLOCK で解除済み 0台、[~] 時間指定で解除中 0台、"
-              "[o] ロック中 1台（計 3台）。古いレポート 0台、一覧にない 0台。\r\n");
+              "PC                  状態         ロック 確認 経過 レポート日時\r\n"
+              "PC-A            [X] 解除中       2      3    -    2026/12/13 08:05:08\r\n"
+              "    OFFICE\\tanaka が 2026/12/13 07:56:37 に解除（ダイアログ）\r\n"
+              "PC-C            [-] レポートなし -      -    -    -\r\n"
+              "PC-B            [o] ロック中     0      4    -    2026/12/13 08:05:07\r\n"
+              "[X] ロックされていない 1台、[-] レポートなし 1台、\r\n"
+              "    [!] /UNLOCK 後もロック中 0台、[U] ロック中（使用中の装置あり） 0台、\r\n"
+              "    [?] 不明 0台、[*] 別のパスワードでロック 0台、\r\n"
+              "    [+] 起動時に解除されていた 0台、[=] /UNLOCK で解除済み 0台、\r\n"
+              "    [~] 時間指定で解除中 0台、[o] ロック中 1台（計 3台）。古いレポート 0台、\r\n"
+              "    一覧にない 0台。\r\n");
     const std::string page = Page(s, PageInput{"2026/12/13 08:05:09", "C:\\reports", 7, {}});
     EXPECT_NE(page.find("<html lang=\"ja\">"), std::string::npos);
     EXPECT_NE(page.find("content=\"text/html; charset=Shift_JIS\""), std::string::npos);
