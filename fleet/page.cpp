@@ -1,5 +1,6 @@
 // The summary as an HTML page: what to do first, the groups with their counts and a legend, the rows, the last summaries as bars; tables and CSS only, each group marked by a word and a border that print where colours do not.
 #include "fleet/page.h"
+#include "contract/fleet.h"
 #include "fleet/computer_name.h"
 #include "fleet/summary_words.h"
 #include "fleet/text.h"
@@ -36,6 +37,7 @@ std::string Css() {
         "td.long{width:9em;word-wrap:break-word;word-break:break-all;overflow-wrap:anywhere}"
         "span.mark{font-family:\"Courier New\",monospace;font-weight:bold}"
         "ul.first{margin:0 0 8px 0;padding-left:0;list-style:none}ul.first li{margin:2px 0;padding:2px 6px}"
+        "li.stale,li.said{border-left:6px solid #555555;background:#eeeeee}"
         "table.bar{width:100%}table.bar td{padding:0;font-size:1px;line-height:1px}"
         "table.legend td{padding:2px 8px 2px 0}td.swatch{width:18px;text-align:center;font-size:11px}"
         "tr.stale td{font-style:italic;color:#555}"
@@ -106,22 +108,54 @@ std::string Legend(const std::vector<int>& counts) {
     return legend + "</table>\n";
 }
 
-// What to do first: every group but the locked, with its count and what to do about it.
-std::string FirstList(const std::vector<int>& counts, int total) {
+// The PCs of the rows `which` takes, by name, the first ten; the count of the rest after them.
+template <typename Which>
+std::string NamesOf(const Summary& summary, Which which) {
+    const size_t kNamed = 10;
+    std::string names;
+    size_t n = 0;
+    for (const Row& row : summary.rows) {
+        if (!which(row)) continue;
+        if (n++ < kNamed) names += (names.empty() ? "" : Phrase(Word::kCountSeparator)) + FieldsOf(row).name;
+    }
+    if (n > kNamed) names += Phrase(Word::kCountSeparator) + PhraseWith(Word::kFirstMore, std::to_string(n - kNamed));
+    return names;
+}
+
+// What to do first, as the summary's status says it: what made the status other than the rows'
+// (the list not read, a file not written); every group but the locked, with its count and what
+// to do about it; the stale reports and those dated ahead, by name. "Nothing to do" only where
+// the status is all well.
+std::string FirstList(const Summary& summary, const PageInput& input) {
+    const std::vector<int>& counts = summary.groups;
+    const int total = static_cast<int>(summary.rows.size());
     std::string list;
+    for (const std::string& line : input.said)
+        if (input.status != kSummaryAllWell && !line.empty()) list += "<li class=\"said\">" + Escaped(line) + "</li>\n";
     for (size_t g = 0; g < counts.size(); ++g) {
         // As the roll-out asked: nothing to do.
         if (counts[g] == 0 || static_cast<Group>(g) == Group::kLockedUnderScriptPassword || static_cast<Group>(g) == Group::kUnlocked) continue;
         list += std::string("<li class=\"") + kGroups[g].cssClass + "\">" + Mark(kGroups[g]) +
                 Escaped(PhraseWith(Word::kFirstItem, Phrase(kGroups[g].name), std::to_string(counts[g]), Phrase(kGroups[g].todo))) + "</li>\n";
     }
+    const int future = summary.future, stale = summary.stale - summary.future;
+    if (stale > 0)
+        list += "<li class=\"stale\">" +
+                Escaped(PhraseWith(Word::kFirstStale, std::to_string(stale),
+                                   NamesOf(summary, [](const Row& r) { return r.stale && !r.future; }),
+                                   std::to_string(input.staleDays))) +
+                "</li>\n";
+    if (future > 0)
+        list += "<li class=\"stale\">" +
+                Escaped(PhraseWith(Word::kFirstFuture, std::to_string(future), NamesOf(summary, [](const Row& r) { return r.future; }))) +
+                "</li>\n";
     const size_t unlocked = static_cast<size_t>(Group::kUnlocked);
-    if (list.empty() && counts[unlocked] > 0)
+    if (!list.empty() || input.status != kSummaryAllWell) return "<ul class=\"first\">\n" + list + "</ul>\n";
+    if (counts[unlocked] > 0)
         return "<p>" + Mark(kGroups[unlocked]) +
                Escaped(PhraseWith(Word::kFirstItem, Phrase(kGroups[unlocked].name), std::to_string(counts[unlocked]), Phrase(kGroups[unlocked].todo))) +
                "</p>\n";
-    if (list.empty()) return "<p>" + Escaped(PhraseWith(Word::kAllLocked, std::to_string(total))) + "</p>\n";
-    return "<ul class=\"first\">\n" + list + "</ul>\n";
+    return "<p>" + Escaped(PhraseWith(Word::kAllLocked, std::to_string(total))) + "</p>\n";
 }
 
 // The history's parts, bottom last: not locked, no report, still locked after /UNLOCK, locked
@@ -288,7 +322,6 @@ std::string Escaped(const std::string& text) {
 
 std::string Page(const Summary& summary, const PageInput& input) {
     const std::vector<int>& counts = summary.groups;
-    const int total = static_cast<int>(summary.rows.size());
     const std::string charset = CharsetOf(sys::AnsiCodePage());
     std::string page =
         "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\" \"http://www.w3.org/TR/html4/strict.dtd\">\n"
@@ -301,7 +334,7 @@ std::string Page(const Summary& summary, const PageInput& input) {
         "<h1>" + Escaped(Phrase(Word::kHeading)) + "</h1>\n"
         "<p class=\"time\">" + Escaped(PhraseWith(Word::kIntro, input.time, input.folder, std::to_string(input.staleDays))) + " " +
         Escaped(PhraseWith(Word::kTimesIn, summary.zone)) + "</p>\n";
-    page += "<h2>" + Escaped(Phrase(Word::kFirstHeading)) + "</h2>\n" + FirstList(counts, total);
+    page += "<h2>" + Escaped(Phrase(Word::kFirstHeading)) + "</h2>\n" + FirstList(summary, input);
     page += "<h2>" + Escaped(Phrase(Word::kGroupsHeading)) + "</h2>\n";
     page += CountsBar(counts);
     page += Legend(counts);

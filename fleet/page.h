@@ -12,7 +12,12 @@ struct PageInput {
     std::string time;    // the summary's local time, YYYY/MM/DD HH:MM:SS
     std::string folder;  // the report folder
     unsigned staleDays = 7;
-    std::vector<HistoryEntry> history;  // the summaries to draw as bars, oldest first
+    std::vector<HistoryEntry> history;  // the summaries to draw as bars, in any order
+    // The summary's exit status (contract/fleet.h), and what it said of the files that make it
+    // other than the rows' (the list not read, a file not written), a line each: the page's
+    // first words follow it, and say "nothing to do" only where it is kSummaryAllWell.
+    int status = 0;
+    std::vector<std::string> said = std::vector<std::string>();
 };
 
 // The most summaries the page draws.

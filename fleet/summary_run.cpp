@@ -145,22 +145,30 @@ int RunSummary(const std::vector<std::string>& args, uint64_t now, std::string* 
             item.readable = Parse(entry.name, bytes, &item.report, &reason);
         items.push_back(item);
     }
+    // What is said beside the table: of the list, then of the files; the page says it too.
     std::string said;
     std::vector<std::string> expected;
     bool anyOfTheList = false;
     const bool listRead = list.empty() || ReadList(list, &expected, &anyOfTheList, &said);
     Summary summary = Summarize(items, now, days, anyOfTheList ? &expected : nullptr);
-    *output += Table(summary) + said;
     // A scheduled task that reads a file must not be told all is well when there is none.
     bool written = true;
-    if (!csv.empty() && files::Replace(csv, Csv(summary)) != 0) *output += PhraseWith(Word::kNotWritten, csv), written = false;
+    if (!csv.empty() && files::Replace(csv, Csv(summary)) != 0) said += PhraseWith(Word::kNotWritten, csv), written = false;
     sys::LocalTime local;
     const std::string time = sys::LocalTimeOf(now, &local) ? LocalTimeText(local, true) : UtcText(now);
     PageInput page{time, folder, days, {}};
-    if (!historyFile.empty() && !KeepHistory(historyFile, EntryOf(summary, time), &page.history, output)) written = false;
+    if (!historyFile.empty() && !KeepHistory(historyFile, EntryOf(summary, time), &page.history, &said)) written = false;
+    *output += Table(summary) + said;
+    // The page's status is the run's, the page written.
+    page.status = !written ? kSummaryFileNotWritten : listRead ? ExitStatus(summary) : kSummaryListUnread;
+    for (size_t at = 0, end; at < said.size(); at = end + 2) {
+        end = said.find("\r\n", at);
+        if (end == std::string::npos) end = said.size();
+        page.said.push_back(said.substr(at, end - at));
+    }
     if (!html.empty() && files::Replace(html, Page(summary, page)) != 0) *output += PhraseWith(Word::kNotWritten, html), written = false;
     if (!written) return kSummaryFileNotWritten;
-    return listRead ? ExitStatus(summary) : kSummaryListUnread;
+    return page.status;
 }
 
 }  // namespace fleet

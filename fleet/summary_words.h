@@ -33,7 +33,7 @@ enum class Word {
     // Times.
     kZone,
     // The page.
-    kTitle, kHeading, kIntro, kTimesIn, kFirstHeading, kAllLocked, kFirstItem, kGroupsHeading, kPcsHeading,
+    kTitle, kHeading, kIntro, kTimesIn, kFirstHeading, kAllLocked, kFirstItem, kFirstStale, kFirstFuture, kFirstMore, kGroupsHeading, kPcsHeading,
     kHistoryHeading, kHistoryToDo, kHistoryPcs, kHistoryNote,
     // Messages.
     kUsage, kFleetUsage, kStartUsage, kNoFolder, kNotAFolder, kNotListed, kNoReportIn, kListUnread, kListBadLines, kListMore, kListEmpty, kNotWritten,

@@ -1,6 +1,7 @@
 // The summary's other files: the list of PCs that should report as dsquery and net view write it, the history as the summary writes and reads it, the page's escaping, and the three through RunSummary.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -351,3 +352,80 @@ TEST_F(SummaryFiles, AHistoryLargerThanItKeeps) {
 }
 
 }  // namespace
+
+namespace {
+
+// The page's first words: from its first heading to the next.
+std::string FirstWords(const std::string& page) {
+    const size_t from = page.find("</h2>");
+    return from == std::string::npos ? std::string() : page.substr(from, page.find("<h2>", from) - from);
+}
+
+}  // namespace
+
+// The page's first words follow the summary's exit status, for every status there is, in both
+// languages: "nothing to do" only where it is 0; where it is 3, which reports are stale or dated
+// ahead, by name, and what to do; where the list or a file made it, what was said of them; no
+// page where nothing was summed up.
+TEST_F(SummaryFiles, ThePagesFirstWordsFollowTheStatus) {
+    const uint64_t kDay = 864000000000ull;
+    struct Case {
+        std::vector<std::string> extra;  // arguments after the folder and /HTML:
+        const char* folder;
+        std::vector<const char*> english, japanese;  // in the first words
+    };
+    // A folder for each: all well; a PC not locked; stale and dated ahead; none; a file not
+    // written; the list unread.
+    files::standin::MakeFolder("C:\\empty");
+    const auto locked = [](const std::string& name) {
+        return name + ";2026/12/13 08:05:09;locked;0;4;locked;given;lock;local;-;-;-;-;1.0.0.8\r\n";
+    };
+    files::standin::Put("C:\\well\\PC01.txt", locked("PC01"), kNow - 1000);
+    files::standin::Put("C:\\late\\PC01.txt", locked("PC01"), kNow - 1000);
+    files::standin::Put("C:\\late\\OLD.txt", locked("OLD"), kNow - 9 * kDay);
+    files::standin::Put("C:\\late\\AHEAD.txt", locked("AHEAD"), kNow + kDay);
+    files::standin::Put("C:\\out\\foreign.csv", "Date,Locked\r\n");
+    const std::map<int, Case> cases = {
+        {kSummaryAllWell, {{}, "C:\\well", {"All 1 PCs are locked under the startup script's password: nothing to do."},
+                           {"1台すべてがスタートアップ スクリプトのパスワードでロックされています。対応は不要です。"}}},
+        {kSummaryToDo, {{}, "C:\\reports", {"not locked (2): Lock them"}, {"ロックされていない: 2台。"}}},
+        {kSummaryNothingRead, {{}, "C:\\empty", {}, {}}},
+        {kSummaryStale,
+         {{},
+          "C:\\late",
+          {"Stale reports (1: OLD): none for more than 7 days.", "Reports dated ahead (1: AHEAD): their time is ahead"},
+          {"古いレポート: 1台（OLD）。7 日を超えて", "時刻が先のレポート: 1台（AHEAD）。"}}},
+        {kSummaryFileNotWritten,
+         {{"/HISTORY:C:\\out\\foreign.csv"}, "C:\\well", {"The history C:\\out\\foreign.csv does not start"},
+          {"履歴 C:\\out\\foreign.csv は履歴の見出し行で始まっていません。"}}},
+        {kSummaryUsageShown, {{"/DAYS:x"}, "C:\\well", {}, {}}},
+        {kSummaryNotListed, {{}, "C:\\well", {}, {}}},
+        {kSummaryListUnread,
+         {{"/EXPECT:C:\\out\\none.txt"}, "C:\\well", {"Could not read the list C:\\out\\none.txt"},
+          {"一覧 C:\\out\\none.txt を読めませんでした。"}}},
+    };
+    for (SummaryStatus status : kEverySummaryStatus) {
+        ASSERT_EQ(cases.count(status), 1u) << "every status has its case: " << status;
+        const Case& c = cases.at(status);
+        for (bool japanese : {false, true}) {
+            SCOPED_TRACE(std::to_string(status) + (japanese ? " ja" : " en"));
+            sys::standin::TheSystem().japanese = japanese;
+            files::standin::TheDisk().listingFails = status == kSummaryNotListed ? 59 : 0;
+            files::standin::Put("C:\\out\\usb.html", "");
+            std::vector<std::string> args{c.folder, "/HTML:C:\\out\\usb.html"};
+            args.insert(args.end(), c.extra.begin(), c.extra.end());
+            ASSERT_EQ(Run(args), status) << output;
+            const std::string page = files::standin::Get("C:\\out\\usb.html");
+            if (c.english.empty()) {
+                EXPECT_EQ(page, "") << "nothing summed up, no page";
+                continue;
+            }
+            const std::string first = FirstWords(page);
+            ASSERT_FALSE(first.empty()) << page;
+            for (const char* words : japanese ? c.japanese : c.english)
+                EXPECT_NE(first.find(Escaped(words)), std::string::npos) << words << "\n" << first;
+            const bool nothingToDo = first.find(japanese ? "対応は不要です" : "nothing to do") != std::string::npos;
+            EXPECT_EQ(nothingToDo, status == kSummaryAllWell) << first;
+        }
+    }
+}
