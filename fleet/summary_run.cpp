@@ -48,7 +48,8 @@ bool ReadList(const std::string& file, std::vector<std::string>* names, bool* re
     }
     if (!bad.empty()) {
         std::string lines;
-        for (size_t i = 0; i < bad.size() && i < 10; ++i) lines += (i ? ", " : "") + std::to_string(bad[i]);
+        for (size_t i = 0; i < bad.size() && i < 10; ++i)
+            lines += (i ? Phrase(Word::kCountSeparator) : "") + std::to_string(bad[i]);
         if (bad.size() > 10) lines += PhraseWith(Word::kListMore, std::to_string(bad.size() - 10));
         *output += PhraseWith(Word::kListBadLines, file, lines);
     }

@@ -65,10 +65,25 @@ TEST(ExpectedList, EveryLineByItsOwnForm) {
         // comment: no PC, said by number; the PC named before the note is not taken either.
         {"a_name_with_a_note", "PC001 \x91\x8d\x96\xb1\x95\x94\r\nPC002\r\n", {"PC002"}, {1}},
         {"blanks_inside_a_name", "\"PC 01\"\r\nPC\t02\r\nCN=PC 03,DC=a\r\n\"PC 04$\"\r\nPC05\r\n", {"PC05"}, {1, 2, 3, 4}},
-        {"comments", "# PC list\r\n#PC01\r\n  # indented\r\nPC02\r\nPC#03\r\n", {"PC02", "PC#03"}, {1, 2, 3}},
-        // The same typed with the input method on: its blank, its ＃, ァ (0x83 0x40) no blank.
-        {"full_width_forms", "PC02\x81\x40\x91\x8d\x96\xb1\x95\x94\r\n\x81\x94PC list\r\n\x81\x40PC03\r\nPC\x83\x40\r\n",
-         {"PC\x83\x40"}, {1, 2, 3}},
+        // Comments, '#' or ';' first past the blanks: skipped, no line to say; inside a name, a
+        // character of it.
+        {"comments", "# PC list\r\n#PC01\r\n  # indented\r\nPC02\r\nPC#03\r\n; net view, 12/13\r\n\t;PC04\r\n",
+         {"PC02", "PC#03"}, {}},
+        // The same typed with the input method on: its blank, its ＃ and ； (comments too), ァ
+        // (0x83 0x40) no blank.
+        {"full_width_forms",
+         "PC02\x81\x40\x91\x8d\x96\xb1\x95\x94\r\n\x81\x94PC list\r\n\x81\x40PC03\r\nPC\x83\x40\r\n\x81\x47PC05\r\n",
+         {"PC\x83\x40"}, {1, 3}},
+        // Full-width letters, digits and hyphen: the computer of the same half-width name, once.
+        {"full_width_names",
+         "\x82\x6f\x82\x62\x82\x4f\x82\x56\r\nPC07\r\n\x82\x90\x82\x83\x81\x7c\x82\x4f\x82\x57\r\n"
+         "\"\x82\x6f\x82\x62\x82\x4f\x82\x58$\"\r\nCN=\x82\x6f\x82\x62\x82\x50\x82\x4f,DC=a\r\n",
+         {"PC07", "pc-08", "PC09", "PC10"}, {}},
+        // Full-width, a name too long or with a note after it, as its half-width one would be.
+        {"full_width_names_refused",
+         "\x82\x60\x82\x61\x82\x62\x82\x63\x82\x64\x82\x65\x82\x66\x82\x67\x82\x68\x82\x69\x82\x6a\x82\x6b"
+         "\x82\x6c\x82\x6d\x82\x6e\x82\x6f\r\n\x82\x6f\x82\x62\x82\x4f\x82\x56 \x91\x8d\x96\xb1\r\nPC01\r\n",
+         {"PC01"}, {1, 2}},
         // Beside net view's lines, words with blanks are its own texts, as they always were.
         {"a_note_beside_net_view", "\\\\PC01\r\nPC002 \x91\x8d\x96\xb1\x95\x94\r\n", {"PC01"}, {}},
         {"a_net_view_line_that_names_none", "\\\\PC01\r\n\\\\\r\n\\\\A-NAME-OF-SIXTEEN x\r\n", {"PC01"}, {2, 3}},
@@ -288,6 +303,26 @@ TEST_F(SummaryFiles, EachFileThatFailsSaysSoInItsStatus) {
     EXPECT_NE(output.find("Lines of C:\\out\\bad.txt that name no PC, not read: line 3."), std::string::npos) << output;
     // Each switch once.
     EXPECT_EQ(Run({table, "/HTML:C:\\out\\a.html", "/HTML:C:\\out\\b.html"}), 5);
+}
+
+// A list with comments is read whole: its status is the rows'. Lines that name no PC are said by
+// number, joined as the summary's language joins them.
+TEST_F(SummaryFiles, AListsCommentsAndItsLinesNumbers) {
+    files::standin::Put("C:\\out\\commented.txt", "# PCs of the office\r\n; 2026/12/13\r\nPC01\r\n\x82\x6f\x82\x62\x82\x4f\x82\x52\r\n");
+    EXPECT_EQ(Run({"C:\\reports", "/EXPECT:C:\\out\\commented.txt"}), 1) << output;
+    EXPECT_EQ(output.find("Lines of"), std::string::npos) << output;
+    // On a Japanese Windows, PC03 is on it, in full-width letters; PC&02.txt, no report's name, is not.
+    sys::standin::TheSystem().japanese = true;
+    EXPECT_EQ(Run({"C:\\reports", "/EXPECT:C:\\out\\commented.txt"}), 1) << output;
+    EXPECT_NE(output.find("[-] レポートなし 0台"), std::string::npos) << output;
+    EXPECT_NE(output.find("一覧にない 1台。"), std::string::npos) << output;
+    sys::standin::TheSystem().japanese = false;
+    files::standin::Put("C:\\out\\bad.txt", "PC01\r\nA B\r\nC D\r\nE F\r\n");
+    EXPECT_EQ(Run({"C:\\reports", "/EXPECT:C:\\out\\bad.txt"}), kSummaryListUnread);
+    EXPECT_NE(output.find("Lines of C:\\out\\bad.txt that name no PC, not read: line 2, 3, 4.\r\n"), std::string::npos) << output;
+    sys::standin::TheSystem().japanese = true;
+    EXPECT_EQ(Run({"C:\\reports", "/EXPECT:C:\\out\\bad.txt"}), kSummaryListUnread);
+    EXPECT_NE(output.find("C:\\out\\bad.txt のPC名でない行を読み飛ばしました: 行番号 2、3、4。\r\n"), std::string::npos) << output;
 }
 
 // A list that names no PC (what a failed "dsquery ... > pcs.txt" leaves) marks nothing, says so,
