@@ -27,6 +27,14 @@ namespace {
 
 const unsigned kDefaultStaleDays = 7;
 
+// The argument the summary did not understand, named above its usage: control characters as '?',
+// so that none moves the cursor.
+std::string NotUnderstood(std::string arg) {
+    for (char& c : arg)
+        if (ControlByte(c)) c = '?';
+    return PhraseWith(Word::kNotUnderstood, arg);
+}
+
 
 bool Days(const std::string& text, unsigned* days) {
     long value = 0;
@@ -115,7 +123,9 @@ int RunSummary(const std::vector<std::string>& args, uint64_t now, std::string* 
             continue;
         // A word of help (-?, /?, ?, help, ヘルプ, ？...) or a switch mistyped is no folder: the usage.
         else if (!haveFolder && !arg.empty() && !AskedForHelp(arg)) folder = arg, haveFolder = true;
-        else return *output += SummaryUsage(), kSummaryUsageShown;
+        // Help asked for alone is understood: the usage alone.
+        else return *output += (args.size() == 1 && AskedForHelp(arg) ? std::string() : NotUnderstood(arg)) + SummaryUsage(),
+                    kSummaryUsageShown;
     }
     if (!haveFolder) return *output += SummaryUsage(), kSummaryUsageShown;
 

@@ -183,6 +183,7 @@ constexpr WordRow kWordRows[] = {
     {Word::kUsage,
      "使い方: usb-report.bat レポートフォルダ [/DAYS:日数] [/CSV:ファイル] [/EXPECT:ファイル] [/HTML:ファイル] [/HISTORY:ファイル]\r\n",
      "usage: usb-report.bat REPORT_FOLDER [/DAYS:N] [/CSV:FILE] [/EXPECT:FILE] [/HTML:FILE] [/HISTORY:FILE]\r\n"},
+    {Word::kNotUnderstood, "引数「%1」を解釈できませんでした。\r\n", "Not understood: \"%1\".\r\n"},
     {Word::kFleetUsage,
      "KovalithFleet.exe: スタートアップ スクリプトの実行（lock-usb.bat）、またはレポートの集計（usb-report.bat）。\r\n",
      "KovalithFleet.exe: the startup script's run (lock-usb.bat), or the summary of the reports (usb-report.bat).\r\n"},
@@ -337,7 +338,7 @@ constexpr WordRow kWordRows[] = {
      "ロックに戻る時刻（%1）を過ぎていますが、ロックされていません（再ロックのタスクが実行されていません）。",
      "Its end (%1) has passed, but it is not locked: the relock did not run."},
     {Word::kSayMovedAside,
-     "%1 はほかのアカウントが作ったフォルダーだったため、%2 に移して作り直しました。%2 は確認してから削除してください。",
+     "%1 はほかのアカウントが作ったフォルダだったため、%2 に移して作り直しました。%2 は確認してから削除してください。",
      "%1 was a folder another account made: it was moved to %2 and made anew. Check %2, then delete it."},
 };
 constexpr size_t kWords = sizeof kWordRows / sizeof kWordRows[0];

@@ -36,7 +36,7 @@ enum class Word {
     kTitle, kHeading, kIntro, kTimesIn, kFirstHeading, kAllLocked, kFirstItem, kFirstStale, kFirstFuture, kFirstMore, kGroupsHeading, kPcsHeading,
     kHistoryHeading, kHistoryToDo, kHistoryPcs, kHistoryNote,
     // Messages.
-    kUsage, kFleetUsage, kStartUsage, kNoFolder, kNotAFolder, kNotListed, kNoReportIn, kListUnread, kListBadLines, kListMore, kListEmpty, kNotWritten,
+    kUsage, kNotUnderstood, kFleetUsage, kStartUsage, kNoFolder, kNotAFolder, kNotListed, kNoReportIn, kListUnread, kListBadLines, kListMore, kListEmpty, kNotWritten,
     kHistoryNoFolder, kHistoryBusy, kHistoryError, kHistoryUnread, kHistoryTooLarge, kHistoryNotOurs, kHistoryTrimmed,
     kHistoryUnsound,
     // The start-up run's lines.

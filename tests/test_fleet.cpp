@@ -411,17 +411,22 @@ TEST_F(SummaryFolder, ArgumentsAndFolders) {
     files::standin::Put("C:\\notes.txt", "PC01");
     const Row rows[] = {
         {{}, 5, "usage: usb-report.bat REPORT_FOLDER [/DAYS:N] [/CSV:FILE] [/EXPECT:FILE] [/HTML:FILE] [/HISTORY:FILE]\r\n"},
-        {{"C:\\empty", "extra"}, 5, "usage: usb-report.bat REPORT_FOLDER [/DAYS:N] [/CSV:FILE] [/EXPECT:FILE] [/HTML:FILE] [/HISTORY:FILE]\r\n"},
-        {{"C:\\empty", "/DAYS:x"}, 5, "usage: usb-report.bat REPORT_FOLDER [/DAYS:N] [/CSV:FILE] [/EXPECT:FILE] [/HTML:FILE] [/HISTORY:FILE]\r\n"},
+        // What it did not understand, named above the usage.
+        {{"C:\\empty", "extra"}, 5, "Not understood: \"extra\".\r\nusage: usb-report.bat REPORT_FOLDER [/DAYS:N] [/CSV:FILE] [/EXPECT:FILE] [/HTML:FILE] [/HISTORY:FILE]\r\n"},
+        {{"C:\\empty", "/DAYS:x"}, 5, "Not understood: \"/DAYS:x\".\r\nusage: usb-report.bat REPORT_FOLDER [/DAYS:N] [/CSV:FILE] [/EXPECT:FILE] [/HTML:FILE] [/HISTORY:FILE]\r\n"},
         {{"-?"}, 5, "usage: usb-report.bat REPORT_FOLDER [/DAYS:N] [/CSV:FILE] [/EXPECT:FILE] [/HTML:FILE] [/HISTORY:FILE]\r\n"},
         {{"/?"}, 5, "usage: usb-report.bat REPORT_FOLDER [/DAYS:N] [/CSV:FILE] [/EXPECT:FILE] [/HTML:FILE] [/HISTORY:FILE]\r\n"},
         {{"?"}, 5, "usage: usb-report.bat REPORT_FOLDER [/DAYS:N] [/CSV:FILE] [/EXPECT:FILE] [/HTML:FILE] [/HISTORY:FILE]\r\n"},
-        {{"C:\\empty", "--days=3"}, 5, "usage: usb-report.bat REPORT_FOLDER [/DAYS:N] [/CSV:FILE] [/EXPECT:FILE] [/HTML:FILE] [/HISTORY:FILE]\r\n"},
+        {{"C:\\empty", "--days=3"}, 5, "Not understood: \"--days=3\".\r\nusage: usb-report.bat REPORT_FOLDER [/DAYS:N] [/CSV:FILE] [/EXPECT:FILE] [/HTML:FILE] [/HISTORY:FILE]\r\n"},
         {{"C:\\nowhere"}, 2, "No report folder C:\\nowhere.\r\n"},
         // A file is no folder, whatever error its listing gives.
         {{"C:\\notes.txt"}, 2, "C:\\notes.txt is a file, not a folder.\r\n"},
         {{"C:\\NOTES.TXT\\."}, 2, "C:\\NOTES.TXT is a file, not a folder.\r\n"},
         {{"C:\\empty"}, 2, "No report in C:\\empty.\r\n"},
+        {{"C:\\empty", "/HTML:a.html", "/HTML:b.html"}, 5, "Not understood: \"/HTML:b.html\".\r\nusage:"
+                                                         " usb-report.bat REPORT_FOLDER [/DAYS:N] [/CSV:FILE] [/EXPECT:FILE] [/HTML:FILE] [/HISTORY:FILE]\r\n"},
+        {{"C:\\empty", "bell\x07"}, 5, "Not understood: \"bell?\".\r\nusage:"
+                                      " usb-report.bat REPORT_FOLDER [/DAYS:N] [/CSV:FILE] [/EXPECT:FILE] [/HTML:FILE] [/HISTORY:FILE]\r\n"},
     };
     for (const Row& row : rows) {
         std::string out;
@@ -960,7 +965,7 @@ TEST_F(StartupRun, AReportThatCantBeWrittenIsSaidAndTheStatusStays) {
 TEST_F(StartupRun, WhatRunsWhereTheCopyCantBeMade) {
     const std::string share = "\\\\server\\kovalith\\Kovalith.exe", local = "C:\\Program Files\\Kovalith\\Kovalith.exe";
     // The copy found there stands in a folder no kit made: it goes aside.
-    const std::string moved = "C:\\Program Files\\Kovalith はほかのアカウントが作ったフォルダーだったため、C:\\Program Files\\Kovalith.00000001.00000002.old に移して作り直しました。C:\\Program Files\\Kovalith.00000001.00000002.old は確認してから削除してください。\r\n";
+    const std::string moved = "C:\\Program Files\\Kovalith はほかのアカウントが作ったフォルダだったため、C:\\Program Files\\Kovalith.00000001.00000002.old に移して作り直しました。C:\\Program Files\\Kovalith.00000001.00000002.old は確認してから削除してください。\r\n";
     struct Row {
         const char* name;
         std::function<void()> setUp;
@@ -1021,7 +1026,7 @@ TEST_F(StartupRun, TheProgramFolderHoldsOnlyTheCopy) {
     const char kFolded[] = "c:\\program files\\kovalith";
     const std::string notCopied = share + " を " + local + " にコピーできませんでした。代わりに " + share + " を実行します。\r\n";
     // Another's folder goes aside, and stays as it is: its maker may swap it for a link to any folder.
-    const std::string moved = "C:\\Program Files\\Kovalith はほかのアカウントが作ったフォルダーだったため、C:\\Program Files\\Kovalith.00000001.00000002.old に移して作り直しました。C:\\Program Files\\Kovalith.00000001.00000002.old は確認してから削除してください。\r\n";
+    const std::string moved = "C:\\Program Files\\Kovalith はほかのアカウントが作ったフォルダだったため、C:\\Program Files\\Kovalith.00000001.00000002.old に移して作り直しました。C:\\Program Files\\Kovalith.00000001.00000002.old は確認してから削除してください。\r\n";
     struct Row {
         const char* name;
         std::function<void()> setUp;

@@ -47,7 +47,7 @@ struct Case {
     std::string line;
     bool exact;
     Outcome outcome;
-    const char* why;  // kRefused: the report's REFUSED field
+    const char* why;  // kRefused: the report's REFUSED field; kSummaryUsage: the argument it names
 };
 
 class Dispatch : public ::testing::Test {
@@ -184,7 +184,7 @@ TEST_F(Dispatch, EveryFormOfTheCommandLine) {
         {exe + "/summary C:\\rep\"orts", true, Outcome::kSummaryUsage, nullptr},
         {exe + "/SUMMARY C:\\reports?", false, Outcome::kSummaryUsage, nullptr},
         {exe + "/SUMMARY", true, Outcome::kSummaryUsage, nullptr},
-        {exe + "/SUMMARY C:\\reports /DAYS:x", true, Outcome::kSummaryUsage, nullptr},
+        {exe + "/SUMMARY C:\\reports /DAYS:x", true, Outcome::kSummaryUsage, "/DAYS:x"},
         // The summary takes for help the words the program's first word does, none for a folder.
         {exe + "/SUMMARY help", true, Outcome::kSummaryUsage, nullptr},
         {exe + "/SUMMARY HELP", true, Outcome::kSummaryUsage, nullptr},
@@ -194,7 +194,7 @@ TEST_F(Dispatch, EveryFormOfTheCommandLine) {
         {exe + "/SUMMARY \x81\x48", true, Outcome::kSummaryUsage, nullptr},                      // ？
         {exe + "/SUMMARY \x81\x5E\x81\x48", true, Outcome::kSummaryUsage, nullptr},            // ／？
         {exe + "/SUMMARY \x82\x67\x82\x85\x82\x8C\x82\x90", true, Outcome::kSummaryUsage, nullptr},  // Ｈｅｌｐ
-        {exe + "/SUMMARY C:\\reports help", true, Outcome::kSummaryUsage, nullptr},
+        {exe + "/SUMMARY C:\\reports help", true, Outcome::kSummaryUsage, "help"},
         // A start's line that can't be read: refused, and said in the report where there is a folder.
         {exe + "pa\"ss C:\\reports", true, Outcome::kRefusedNoReport, nullptr},
         {exe + "secret? C:\\reports", false, Outcome::kRefused, "code page"},
@@ -219,7 +219,9 @@ TEST_F(Dispatch, EveryFormOfTheCommandLine) {
         case Outcome::kHelp:
         case Outcome::kSummaryUsage:
             EXPECT_EQ(status, 5);
-            EXPECT_EQ(output, c.outcome == Outcome::kHelp ? kHelp : std::string(kSummary));
+            EXPECT_EQ(output, c.outcome == Outcome::kHelp ? kHelp
+                              : c.why ? "引数「" + std::string(c.why) + "」を解釈できませんでした。\r\n" + kSummary
+                                      : std::string(kSummary));
             EXPECT_TRUE(asked.empty());
             EXPECT_EQ(report, "<missing>");
             break;

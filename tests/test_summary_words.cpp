@@ -46,6 +46,16 @@ TEST_F(SummaryWords, EveryWordInBothLanguages) {
     EXPECT_STREQ(WordIn(Language::kJapanese, Word::kWordCount), "") << "past the table: nothing";
 }
 
+// One spelling for each word, as Windows XP's own Japanese screens spell it: フォルダ, ドライバ,
+// コンピュータ, never their long forms.
+TEST_F(SummaryWords, OneSpellingForEachWord) {
+    for (int w = 0; w < static_cast<int>(Word::kWordCount); ++w) {
+        const std::string ja = WordIn(Language::kJapanese, static_cast<Word>(w));
+        for (const char* longForm : {"フォルダー", "ドライバー", "コンピューター"})
+            EXPECT_EQ(ja.find(longForm), std::string::npos) << w << ": " << longForm;
+    }
+}
+
 // Every word's two texts, as a person reads them; a text moved to another word's row, or the
 // two languages of a row apart, fails here.
 const struct {
@@ -222,6 +232,7 @@ const struct {
     {Word::kUsage,
      "使い方: usb-report.bat レポートフォルダ [/DAYS:日数] [/CSV:ファイル] [/EXPECT:ファイル] [/HTML:ファイル] [/HISTORY:ファイル]\r\n",
      "usage: usb-report.bat REPORT_FOLDER [/DAYS:N] [/CSV:FILE] [/EXPECT:FILE] [/HTML:FILE] [/HISTORY:FILE]\r\n"},
+    {Word::kNotUnderstood, "引数「%1」を解釈できませんでした。\r\n", "Not understood: \"%1\".\r\n"},
     {Word::kFleetUsage,
      "KovalithFleet.exe: スタートアップ スクリプトの実行（lock-usb.bat）、またはレポートの集計（usb-report.bat）。\r\n",
      "KovalithFleet.exe: the startup script's run (lock-usb.bat), or the summary of the reports (usb-report.bat).\r\n"},
@@ -376,7 +387,7 @@ const struct {
      "ロックに戻る時刻（%1）を過ぎていますが、ロックされていません（再ロックのタスクが実行されていません）。",
      "Its end (%1) has passed, but it is not locked: the relock did not run."},
     {Word::kSayMovedAside,
-     "%1 はほかのアカウントが作ったフォルダーだったため、%2 に移して作り直しました。%2 は確認してから削除してください。",
+     "%1 はほかのアカウントが作ったフォルダだったため、%2 に移して作り直しました。%2 は確認してから削除してください。",
      "%1 was a folder another account made: it was moved to %2 and made anew. Check %2, then delete it."},
 };
 

@@ -94,7 +94,7 @@ locks_from_a_local_copy() {
   local aside
   aside=$(printf '%s' "$MOVED" | LC_ALL=C grep -a -o -E 'Kovalith\.[0-9a-f]{8}\.[0-9a-f]{8}\.old' | head -n 1)
   check "another's folder: moved aside, and said" "$MOVED" \
-    "$(sj "C:\\Program Files\\Kovalith はほかのアカウントが作ったフォルダーだったため、C:\\Program Files\\$aside に移して作り直しました。C:\\Program Files\\$aside は確認してから削除してください。")"
+    "$(sj "C:\\Program Files\\Kovalith はほかのアカウントが作ったフォルダだったため、C:\\Program Files\\$aside に移して作り直しました。C:\\Program Files\\$aside は確認してから削除してください。")"
   check "... what it held, left as it was" "$(ls "$WINEPREFIX/drive_c/Program Files/$aside" | sort | paste -sd ' ')" \
     "Kovalith.exe.1.tmp version.dll"
   check "locks: start" "$(reg_value "$USBSTOR" start)" "REG_DWORD 0x4"
