@@ -705,3 +705,83 @@ TEST_F(SummaryRows, EveryPairInAFreeFieldIsAWholeCsvText) {
 }
 
 }  // namespace
+
+namespace {
+
+// The columns a line of code page 932 takes in a console, counted from its characters as
+// Unicode gives them (glibc's table): a half-width kana or an ASCII character one, any other
+// (the double-byte ones, all full-width) two. -1 where the line is no whole text of the code page.
+int DisplayColumns(const std::string& cp932) {
+    iconv_t cd = iconv_open("UTF-32LE", "CP932");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return -1;
+    std::string in(cp932), out(4 * cp932.size() + 4, '\0');
+    char* from = &in[0];
+    char* to = &out[0];
+    size_t left = in.size(), room = out.size();
+    const bool whole = iconv(cd, &from, &left, &to, &room) != static_cast<size_t>(-1) && left == 0;
+    iconv_close(cd);
+    if (!whole) return -1;
+    int columns = 0;
+    for (size_t i = 0; i + 4 <= out.size() - room; i += 4) {
+        const uint32_t c = static_cast<unsigned char>(out[i]) | static_cast<unsigned char>(out[i + 1]) << 8 |
+                           static_cast<unsigned char>(out[i + 2]) << 16;
+        columns += c < 0x80 || (c >= 0xFF61 && c <= 0xFF9F) ? 1 : 2;
+    }
+    return columns;
+}
+
+}  // namespace
+
+// A hostile folder (names far longer than a computer's, in kanji and in half-width kana, an account
+// as long as a report holds, a list that leaves PCs off it) on a Japanese and an English Windows:
+// every line of the console's table within XP's 80 columns less the cursor's, and every row with
+// its group's mark.
+TEST_F(SummaryRows, TheConsoleFitsEightyColumns) {
+    std::string kanji, kana, account = "OFFICE\\";
+    for (int i = 0; i < 40; ++i) kanji += "\x95\x5c";   // 表, whose second byte is '\'
+    for (int i = 0; i < 100; ++i) kana += "\xB1";       // ｱ
+    for (int i = 0; i < 120; ++i) account += "\x83\x5c";  // ソ
+    std::vector<Item> items;
+    auto add = [&](const std::string& name, const std::string& line) {
+        Item item;
+        item.fileName = name + ".txt";
+        item.time = kNow;
+        std::string reason;
+        item.readable = Parse(item.fileName, line, &item.report, &reason);
+        items.push_back(item);
+    };
+    add(std::string(200, 'L'), "x");
+    add(kanji, "x");
+    add(kana, "x");
+    add("PC-ACCOUNT", "PC-ACCOUNT;2026/12/14 09:00:00;not locked;2;3;not locked;-;lock;local;" + account +
+                          ";2026/12/12 22:56:37;dialog;2026/12/12 22:56:35;1.0.0.8\r\n");
+    ASSERT_TRUE(items.back().readable);
+    add("PC-DEVICE", "PC-DEVICE;2026/12/14 09:00:00;locked;0;4;locked;given;lock;local;-;-;-;-;in use;-;1.0.0.9\r\n");
+    ASSERT_TRUE(items.back().readable);
+    add("PC-FIFTEEN-LONG", "PC-FIFTEEN-LONG;2026/12/14 09:00:00;unknown;5;-;unknown;-;lock;-;-;-;-;-;password file;1.0.0.8\r\n");
+    ASSERT_TRUE(items.back().readable);
+    const std::vector<std::string> list{"PC-DEVICE", "\x83\x5c\x95\x5c\x94\x5c\x83\x5c\x95\x5c\x94\x5c\x83\x5c"};
+    for (bool japanese : {true, false}) {
+        SCOPED_TRACE(japanese ? "ja" : "en");
+        sys::standin::TheSystem().japanese = japanese;
+        const Summary s = Summarize(items, kNow, kStaleDays, &list);
+        const std::string table = Table(s);
+        size_t lines = 0, marks = 0;
+        for (size_t at = 0; at < table.size(); ++lines) {
+            const size_t end = table.find("\r\n", at);
+            ASSERT_NE(end, std::string::npos) << "every line ends";
+            const std::string line = table.substr(at, end - at);
+            if (!japanese) EXPECT_LE(line.size(), 79u) << line;
+            else EXPECT_LE(DisplayColumns(line), 79) << line;
+            if (japanese) EXPECT_GE(DisplayColumns(line), 0) << "no character cut in two: " << line;
+            marks += line.size() > 20 && line.compare(16, 1, "[") == 0 && line.compare(18, 2, "] ") == 0;
+            at = end + 2;
+        }
+        EXPECT_EQ(marks, s.rows.size()) << "every row with its mark where the header puts it\n" << table;
+        EXPECT_GT(lines, s.rows.size() + 3) << table;
+        // Nothing lost in the breaking: the account whole, once the lines are joined again.
+        std::string joined = table;
+        for (size_t at; (at = joined.find("\r\n    ")) != std::string::npos;) joined.erase(at, 6);
+        EXPECT_NE(joined.find(account), std::string::npos);
+    }
+}
