@@ -771,9 +771,12 @@ TEST_F(SummaryRows, TheConsoleFitsEightyColumns) {
             const size_t end = table.find("\r\n", at);
             ASSERT_NE(end, std::string::npos) << "every line ends";
             const std::string line = table.substr(at, end - at);
-            if (!japanese) EXPECT_LE(line.size(), 79u) << line;
-            else EXPECT_LE(DisplayColumns(line), 79) << line;
-            if (japanese) EXPECT_GE(DisplayColumns(line), 0) << "no character cut in two: " << line;
+            if (japanese) {
+                EXPECT_LE(DisplayColumns(line), 79) << line;
+                EXPECT_GE(DisplayColumns(line), 0) << "no character cut in two: " << line;
+            } else {
+                EXPECT_LE(line.size(), 79u) << line;
+            }
             marks += line.size() > 20 && line.compare(16, 1, "[") == 0 && line.compare(18, 2, "] ") == 0;
             at = end + 2;
         }
