@@ -181,7 +181,11 @@ std::string HistoryLegend() {
     return legend + "</tr></table>\n";
 }
 
-std::string HistoryBars(const std::vector<HistoryEntry>& all) {
+std::string HistoryBars(const std::vector<HistoryEntry>& entries) {
+    // In time order, whatever the file's (a line moved by hand, a clock set back): the times,
+    // YYYY/MM/DD HH:MM:SS, sort as the text they are.
+    std::vector<HistoryEntry> all(entries);
+    std::stable_sort(all.begin(), all.end(), [](const HistoryEntry& a, const HistoryEntry& b) { return a.time < b.time; });
     const size_t first = all.size() > kHistoryBars ? all.size() - kHistoryBars : 0;
     std::string bars = "<table class=\"history\" summary=\"\"><tr><td></td>";
     for (size_t i = first; i < all.size(); ++i) {
@@ -200,12 +204,24 @@ std::string HistoryBars(const std::vector<HistoryEntry>& all) {
     bars += "</tr><tr><td>" + Escaped(Phrase(Word::kHistoryToDo)) + "</td>";
     for (size_t i = first; i < all.size(); ++i)
         bars += "<td>" + std::to_string(all[i].notLocked + all[i].noReport + all[i].unknown) + "</td>";
+    // The stale, those dated ahead among them: whatever their groups, reports to look at.
+    bars += "</tr><tr><td>" + Escaped(Phrase(Word::kHistoryStale)) + "</td>";
+    for (size_t i = first; i < all.size(); ++i) bars += "<td>" + std::to_string(all[i].stale) + "</td>";
     bars += "</tr><tr><td>" + Escaped(Phrase(Word::kHistoryPcs)) + "</td>";
     for (size_t i = first; i < all.size(); ++i) bars += "<td>" + std::to_string(all[i].pcs) + "</td>";
     std::vector<std::string> times;
     for (size_t i = first; i < all.size(); ++i) times.push_back(all[i].time);
     bars += "</tr><tr class=\"labels\"><td></td>";
-    for (const std::string& label : BarLabels(times)) {
+    const std::vector<std::string> labels = BarLabels(times);
+    const size_t step = LabelStep(labels.size());
+    for (size_t i = 0; i < labels.size(); ++i) {
+        const std::string& label = labels[i];
+        // Labels on every step-th bar, the newest's always: where each bar had one they would
+        // run together. The bar's title keeps its time.
+        if ((labels.size() - 1 - i) % step != 0) {
+            bars += "<td></td>";
+            continue;
+        }
         // Each line escaped alone: Escaped makes a line end a '?'.
         bars += "<td>";
         for (size_t from = 0, end = 0; end != std::string::npos; from = end + 1) {
@@ -216,6 +232,12 @@ std::string HistoryBars(const std::vector<HistoryEntry>& all) {
     }
     return bars + "</tr></table>\n";
 }
+
+}  // namespace
+
+size_t LabelStep(size_t bars) { return bars <= kLabelledBars ? 1 : (bars + kLabelledBars - 1) / kLabelledBars; }
+
+namespace {
 
 // The name a browser knows the system's code page by, as Internet Explorer 6 does: the bytes of
 // the page's names and accounts are in it. Empty for one it may not know: the browser then takes

@@ -22,6 +22,11 @@ struct PageInput {
 
 // The most summaries the page draws.
 const size_t kHistoryBars = 30;
+// The most bars that each have a label under them: a day's label is wider than its bar, and past
+// this many at 1024 pixels the labels would touch. Past it, every second (third...) bar has one.
+const size_t kLabelledBars = 15;
+// Of how many bars one has its label, counted from the newest: 1 up to kLabelledBars bars.
+size_t LabelStep(size_t bars);
 
 // The page, in the system's code page, declared where a browser knows it by name (code page
 // 932: Shift_JIS). Every text from a report, a file name or

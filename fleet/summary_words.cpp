@@ -175,11 +175,13 @@ constexpr WordRow kWordRows[] = {
     {Word::kPcsHeading, "PC一覧", "PCs"},
     {Word::kHistoryHeading, "これまでの集計", "The last summaries"},
     {Word::kHistoryToDo, "要対応", "to do"},
+    {Word::kHistoryStale, "古い", "stale"},
     {Word::kHistoryPcs, "全台数", "PCs"},
     {Word::kHistoryNote,
-     "棒は1回の集計で、各部分の高さはその台数に比例します。下の数字は要対応（ロックされていない・レポートなし・/UNLOCK 後もロック中・使用中の装置あり・不明）の台数と全台数です。",
-     "Each bar is one summary, its parts in proportion to its PCs; under it, the PCs to do (not locked, no report, "
-     "still locked after /UNLOCK, with a USB storage device in use, unknown) and all its PCs."},
+     "棒は1回の集計で、古いものから順に並び、各部分の高さはその台数に比例します。下の数字は要対応（ロックされていない・レポートなし・/UNLOCK 後もロック中・使用中の装置あり・不明）の台数、古いレポート（時刻ずれを含む）の台数、全台数です。",
+     "Each bar is one summary, the oldest first, its parts in proportion to its PCs; under it, the PCs to do (not locked, "
+     "no report, still locked after /UNLOCK, with a USB storage device in use, unknown), the stale reports (those dated "
+     "ahead among them) and all its PCs."},
     {Word::kUsage,
      "使い方: usb-report.bat レポートフォルダ [/DAYS:日数] [/CSV:ファイル] [/EXPECT:ファイル] [/HTML:ファイル] [/HISTORY:ファイル]\r\n",
      "usage: usb-report.bat REPORT_FOLDER [/DAYS:N] [/CSV:FILE] [/EXPECT:FILE] [/HTML:FILE] [/HISTORY:FILE]\r\n"},

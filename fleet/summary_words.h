@@ -34,7 +34,7 @@ enum class Word {
     kZone,
     // The page.
     kTitle, kHeading, kIntro, kTimesIn, kFirstHeading, kAllLocked, kFirstItem, kFirstStale, kFirstFuture, kFirstMore, kGroupsHeading, kPcsHeading,
-    kHistoryHeading, kHistoryToDo, kHistoryPcs, kHistoryNote,
+    kHistoryHeading, kHistoryToDo, kHistoryStale, kHistoryPcs, kHistoryNote,
     // Messages.
     kUsage, kNotUnderstood, kFleetUsage, kStartUsage, kNoFolder, kNotAFolder, kNotListed, kNoReportIn, kListUnread, kListBadLines, kListMore, kListEmpty, kNotWritten,
     kHistoryNoFolder, kHistoryBusy, kHistoryError, kHistoryUnread, kHistoryTooLarge, kHistoryNotOurs, kHistoryTrimmed,

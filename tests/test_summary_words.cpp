@@ -1,6 +1,7 @@
 // The summary's words in both languages, word for word and each word's pair; its table of columns and groups; the history's bars to the pixel; the summary in Japanese as a Japanese Windows shows it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -224,11 +225,13 @@ const struct {
     {Word::kPcsHeading, "PC一覧", "PCs"},
     {Word::kHistoryHeading, "これまでの集計", "The last summaries"},
     {Word::kHistoryToDo, "要対応", "to do"},
+    {Word::kHistoryStale, "古い", "stale"},
     {Word::kHistoryPcs, "全台数", "PCs"},
     {Word::kHistoryNote,
-     "棒は1回の集計で、各部分の高さはその台数に比例します。下の数字は要対応（ロックされていない・レポートなし・/UNLOCK 後もロック中・使用中の装置あり・不明）の台数と全台数です。",
-     "Each bar is one summary, its parts in proportion to its PCs; under it, the PCs to do (not locked, no report, "
-     "still locked after /UNLOCK, with a USB storage device in use, unknown) and all its PCs."},
+     "棒は1回の集計で、古いものから順に並び、各部分の高さはその台数に比例します。下の数字は要対応（ロックされていない・レポートなし・/UNLOCK 後もロック中・使用中の装置あり・不明）の台数、古いレポート（時刻ずれを含む）の台数、全台数です。",
+     "Each bar is one summary, the oldest first, its parts in proportion to its PCs; under it, the PCs to do (not locked, "
+     "no report, still locked after /UNLOCK, with a USB storage device in use, unknown), the stale reports (those dated "
+     "ahead among them) and all its PCs."},
     {Word::kUsage,
      "使い方: usb-report.bat レポートフォルダ [/DAYS:日数] [/CSV:ファイル] [/EXPECT:ファイル] [/HTML:ファイル] [/HISTORY:ファイル]\r\n",
      "usage: usb-report.bat REPORT_FOLDER [/DAYS:N] [/CSV:FILE] [/EXPECT:FILE] [/HTML:FILE] [/HISTORY:FILE]\r\n"},
@@ -553,6 +556,55 @@ TEST_F(SummaryWords, EachBarsLabelTellsItFromTheOthers) {
     EXPECT_NE(Page(Summary(), input).find("<tr class=\"labels\"><td></td><td>2025<br>12/13</td><td>2026<br>12/13<br>07:00</td>"
                                           "<td>2026<br>12/13<br>08:05</td></tr>"),
               std::string::npos);
+}
+
+// The history's bars in time order whatever the file's; the stale under each; at most
+// kLabelledBars labels, the newest always among them, so that at 1024 pixels none touch.
+TEST_F(SummaryWords, TheHistorysBarsInTimeOrderTheirLabelsApart) {
+    sys::standin::TheSystem().japanese = false;
+    for (size_t n : {1u, 2u, 15u, 16u, 29u, 30u, 45u}) {
+        SCOPED_TRACE(n);
+        std::vector<HistoryEntry> entries;
+        // The file's order: newest first, then the rest; each a day apart, its stale its day.
+        for (size_t i = 0; i < n; ++i) {
+            HistoryEntry e;
+            const size_t day = (n - i) % n + 1;
+            e.time = "2026/" + std::string(day <= 31 ? "01/" : "02/") + (((day - 1) % 31 + 1) < 10 ? "0" : "") +
+                     std::to_string((day - 1) % 31 + 1) + " 07:00:00";
+            e.pcs = 100;
+            e.locked = 90;
+            e.stale = static_cast<int>(day);
+            entries.push_back(e);
+        }
+        const std::string page = Page(Summary(), PageInput{"2026/03/01 07:00:00", "C:\\reports", 7, entries});
+        std::vector<std::string> titles;
+        for (size_t at = page.find("<td title=\""); at != std::string::npos; at = page.find("<td title=\"", at + 1))
+            titles.push_back(page.substr(at + 11, 19));
+        ASSERT_EQ(titles.size(), std::min<size_t>(n, kHistoryBars));
+        EXPECT_TRUE(std::is_sorted(titles.begin(), titles.end()));
+        EXPECT_EQ(titles.back(), n <= 31 ? "2026/01/" + std::string(n < 10 ? "0" : "") + std::to_string(n) + " 07:00:00"
+                                         : "2026/02/" + std::string(n - 31 < 10 ? "0" : "") + std::to_string(n - 31) + " 07:00:00");
+        // The stale row: each bar's own count, the newest's last.
+        const size_t stale = page.find("<tr><td>stale</td>");
+        ASSERT_NE(stale, std::string::npos);
+        const std::string row = page.substr(stale, page.find("</tr>", stale) - stale);
+        EXPECT_EQ(row.substr(row.rfind("<td>")), "<td>" + std::to_string(n) + "</td>");
+        // Labels: at most kLabelledBars, the newest's among them, never two side by side past it.
+        const std::string head = "<tr class=\"labels\"><td></td>";
+        const size_t at = page.find(head) + head.size();
+        const std::string labels = page.substr(at, page.find("</tr>", at) - at);
+        size_t shown = 0, empty = 0;
+        for (size_t p = labels.find("<td>"); p != std::string::npos; p = labels.find("<td>", p + 1)) ++shown;
+        for (size_t p = labels.find("<td></td>"); p != std::string::npos; p = labels.find("<td></td>", p + 1)) ++empty;
+        shown -= empty;
+        EXPECT_LE(shown, kLabelledBars);
+        EXPECT_EQ(shown + empty, titles.size());
+        EXPECT_EQ(labels.substr(labels.size() - 9) == "<td></td>", false) << "the newest's label shown";
+        // Past kLabelledBars, no label has another in the cell beside it.
+        for (size_t p = labels.find("</td><td>0"); titles.size() > kLabelledBars && p != std::string::npos;
+             p = labels.find("</td><td>0", p + 1))
+            EXPECT_EQ(labels[p - 1], '>') << labels;
+    }
 }
 
 // The summary on a Japanese Windows: the table, the counts and the page in Japanese, the
