@@ -183,9 +183,14 @@ check("the rows as the browser shows them", got,
 counts = [sum(1 for w in want if w[1] == g) for g in range(10)]
 # Every group with PCs but the locked and those /UNLOCK opened as asked.
 FIRST = [g for g in range(9) if counts[g] and g != 7]
-check("what to do first", [(c, t.split(" ", 1)[0]) for c, t in cells.first],
+# After the groups, the stale reports by name (what the summary said of its files, the list's lines, before them).
+groups_first = [(c, t) for c, t in cells.first if c in CLASSES]
+check("what to do first", [(c, t.split(" ", 1)[0]) for c, t in groups_first],
       [(CLASSES[g], "[%s]" % MARKS[g]) for g in FIRST])
-for c, text in cells.first:
+stale_first = [t for c, t in cells.first if c == "stale"]
+check("what to do first: the stale report by name", [("PC-STALE" in t) for t in stale_first], [True])
+check("what to do first: the groups, then the stale", [c for c, _ in cells.first if c in CLASSES + ["stale"]][-1], "stale")
+for c, text in groups_first:
     g = CLASSES.index(c)
     check("what to do first: %s names its group and count" % c, (GROUPS[g] in text, str(counts[g]) in text), (True, True))
 # Every group is also a border of its own colour: what prints where backgrounds do not.
@@ -257,10 +262,16 @@ for cell in of_kind("legend"):
     check("the legend's %s: lines broken inside a word" % "".join(cell["lines"]), inside_words(cell["lines"]), [])
 # Under each bar its day, and its time where another bar drawn is of the same day: the history's
 # last 28 summaries of November, then two of the summary's day.
-labels = ["11/%02d" % d for d in range(7, 31)] + ["11/%02d" % d for d in range(1, 5)] + ["12/13\n07:00", "12/13\n08:05"]
+# In time order whatever the file's: the last 30 are 11/04 twice (told apart to the second), 11/05 to
+# 11/30, and two of the summary's day; a label on every second bar, the newest's among them.
+labels = ["", "11/04\n07:00:00"] + sum([["", "11/%02d" % d] for d in range(6, 31, 2)], []) + ["", "12/13\n08:05"]
 check("the history's labels", ["".join(c["lines"]) for c in of_kind("label")], labels)
 for cell in of_kind("label"):
     check("the label %r: lines broken inside a word" % "".join(cell["lines"]), inside_words(cell["lines"]), [])
+# No two labels touch: at least 4 pixels between one's text and the next's.
+shown = [c for c in of_kind("label") if "".join(c["lines"])]
+check("labels that touch", [("".join(a["lines"]), "".join(b["lines"])) for a, b in zip(shown, shown[1:])
+                            if b["left"] - a["right"] < 4], [])
 # The group bar: each part as wide as its group's share of the PCs (none here under 1%).
 check_bar(found["bar"], [(CLASSES[g], counts[g] * 100 / len(want)) for g in range(10) if counts[g]])
 finish(lang)

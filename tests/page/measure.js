@@ -41,8 +41,12 @@
   // Which cells to measure, by the page's structure: the rows' table cell by cell (with its
   // column), every legend entry (the cell after a swatch) and the history's labels.
   var found = {cells: [], bar: null};
+  // Where its text is drawn, left to right: the box of its contents, not of its cell.
   function add(kind, column, element) {
-    found.cells.push({kind: kind, column: column, cls: element.className, lines: lines(element)});
+    var range = document.createRange();
+    range.selectNodeContents(element);
+    var box = range.getBoundingClientRect();
+    found.cells.push({kind: kind, column: column, cls: element.className, lines: lines(element), left: box.left, right: box.right});
   }
   var rows = document.querySelectorAll("table.rows tr");
   for (var r = 0; r < rows.length; ++r) {
