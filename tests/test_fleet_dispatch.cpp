@@ -220,7 +220,7 @@ TEST_F(Dispatch, EveryFormOfTheCommandLine) {
         case Outcome::kSummaryUsage:
             EXPECT_EQ(status, 5);
             EXPECT_EQ(output, c.outcome == Outcome::kHelp ? kHelp
-                              : c.why ? "引数「" + std::string(c.why) + "」を解釈できませんでした。\r\n" + kSummary
+                              : c.why ? "引数 " + std::string(c.why) + " を解釈できませんでした。\r\n" + kSummary
                                       : std::string(kSummary));
             EXPECT_TRUE(asked.empty());
             EXPECT_EQ(report, "<missing>");

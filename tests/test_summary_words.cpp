@@ -235,7 +235,7 @@ const struct {
     {Word::kUsage,
      "使い方: usb-report.bat レポートフォルダ [/DAYS:日数] [/CSV:ファイル] [/EXPECT:ファイル] [/HTML:ファイル] [/HISTORY:ファイル]\r\n",
      "usage: usb-report.bat REPORT_FOLDER [/DAYS:N] [/CSV:FILE] [/EXPECT:FILE] [/HTML:FILE] [/HISTORY:FILE]\r\n"},
-    {Word::kNotUnderstood, "引数「%1」を解釈できませんでした。\r\n", "Not understood: \"%1\".\r\n"},
+    {Word::kNotUnderstood, "引数 %1 を解釈できませんでした。\r\n", "Not understood: \"%1\".\r\n"},
     {Word::kFleetUsage,
      "KovalithFleet.exe: スタートアップ スクリプトの実行（lock-usb.bat）、またはレポートの集計（usb-report.bat）。\r\n",
      "KovalithFleet.exe: the startup script's run (lock-usb.bat), or the summary of the reports (usb-report.bat).\r\n"},
