@@ -32,6 +32,8 @@ std::string Css() {
         // any two characters where the table is short of room, which a long file name's row makes.
         ".nw{white-space:nowrap}"
         "td.note{word-wrap:break-word;overflow-wrap:anywhere}"
+        // A note's row is its PC's: no line between them (hidden wins over the cells' own border).
+        "table.rows tr.note td{border-top-style:hidden}"
         // A name without blanks breaks anywhere (Internet Explorer 6 knows break-all, not anywhere),
         // in a column about as wide as a computer's name: its width is not taken from the note's.
         "td.long{width:9em;word-wrap:break-word;word-break:break-all;overflow-wrap:anywhere}"
@@ -82,6 +84,60 @@ std::string BrokenAtBlanks(const std::string& text, const std::string& lead) {
         out += ' ';
         from = blank + 1;
     }
+}
+
+// A note as a sentence breaks: at its blanks and after a Japanese comma or full stop (、。),
+// never inside a word. Each run that holds a double-byte character is kept whole; a run of ASCII
+// alone (an account, a time) breaks where the browser may. Read character by character: a
+// second byte is never taken for a first.
+std::string SentenceBroken(const std::string& text) {
+    std::string out, run;
+    bool wide = false;
+    auto flush = [&](const std::string& after) {
+        out += wide ? "<span class=\"nw\">" + Escaped(run) + "</span>" : Escaped(run);
+        out += after;
+        run.clear();
+        wide = false;
+    };
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char b = static_cast<unsigned char>(text[i]);
+        if (b == ' ') {
+            flush(" ");
+            continue;
+        }
+        if (sys::LeadByte(b) && i + 1 < text.size()) {
+            run += text.substr(i, 2);
+            wide = true;
+            const unsigned char t = static_cast<unsigned char>(text[++i]);
+            if (b == 0x81 && (t == 0x41 || t == 0x42)) flush(std::string());
+            continue;
+        }
+        if (b >= 0x80) wide = true;
+        run += text[i];
+    }
+    if (!run.empty()) flush(std::string());
+    return out;
+}
+
+// The counts line (CountsLine's words) as the page breaks it: each group's mark with its name
+// and its count a unit that never breaks, the line breaking between them (after 、 or ", ") and
+// at the blanks of what follows.
+std::string CountsParagraph(const Summary& summary) {
+    std::string out;
+    for (size_t g = 0; g < kGroupCount; ++g) {
+        const std::string unit = PhraseWith(Word::kCount, MarkOf(static_cast<Group>(g)) + " " + Phrase(kGroups[g].name),
+                                            std::to_string(summary.groups[g]));
+        std::string separator = g + 1 < kGroupCount ? Phrase(Word::kCountSeparator) : "";
+        const bool blank = !separator.empty() && separator.back() == ' ';
+        if (blank) separator.pop_back();
+        out += "<span class=\"nw\">" + Escaped(unit + separator) + "</span>" + (blank ? " " : "");
+    }
+    const std::string line = CountsLine(summary);
+    const std::string last = PhraseWith(Word::kCount, MarkOf(Group::kLockedUnderScriptPassword) + " " +
+                                                          Phrase(kGroups[kGroupCount - 1].name),
+                                        std::to_string(summary.groups[kGroupCount - 1]));
+    // What follows the groups: the PCs in all, the stale, those not listed.
+    return out + BrokenAtBlanks(line.substr(line.find(last) + last.size()), std::string());
 }
 
 std::string Mark(const GroupSpec& look) { return std::string("<span class=\"mark\">[") + Escaped(look.mark) + "]</span> "; }
@@ -360,28 +416,39 @@ std::string Page(const Summary& summary, const PageInput& input) {
     page += "<h2>" + Escaped(Phrase(Word::kGroupsHeading)) + "</h2>\n";
     page += CountsBar(counts);
     page += Legend(counts);
-    // Broken at its blanks alone, as the group cells are: no group name is cut in two.
-    page += "<p>" + BrokenAtBlanks(CountsLine(summary), std::string()) + "</p>\n";
+    // Each group's mark, name and count kept whole on its line: broken between groups alone.
+    page += "<p>" + CountsParagraph(summary) + "</p>\n";
     page += "<h2>" + Escaped(Phrase(Word::kPcsHeading)) + "</h2>\n<table class=\"rows\" summary=\"\">\n<tr>";
+    // The note on a row of its own under its PC's, across the columns but the name's, as the
+    // console puts it on a line of its own: a column of its own beside the others would be too
+    // narrow at 1024 pixels for a sentence that breaks only between its words. A header breaks
+    // at its blanks alone: a time's zone goes under its name.
+    size_t columns = 0;
     for (size_t c = 0; c < kColumnCount; ++c)
-        if (kColumns[c].page) page += "<th>" + Escaped(Header(kColumns[c].column, summary)) + "</th>";
+        if (kColumns[c].page && kColumns[c].column != Column::kNote)
+            page += "<th>" + BrokenAtBlanks(Header(kColumns[c].column, summary), std::string()) + "</th>", ++columns;
     page += "</tr>\n";
     for (const Row& row : summary.rows) {
         const Fields f = FieldsOf(row);
         const GroupSpec& look = LookOf(row.group);
-        page += std::string("<tr class=\"") + look.cssClass + (row.stale || row.future ? " stale" : "") + "\">";
+        const std::string stale = row.stale || row.future ? " stale" : "";
+        page += std::string("<tr class=\"") + look.cssClass + stale + "\">";
         for (size_t c = 0; c < kColumnCount; ++c) {
             if (!kColumns[c].page) continue;
             const Column column = kColumns[c].column;
             if (column == Column::kGroup)
                 page += std::string("<td class=\"grp g") + look.cssClass + "\">" + BrokenAtBlanks(f.group, Mark(look)) + "</td>";
-            else if (column == Column::kNote) page += Cell(f.note, "note");
+            else if (column == Column::kNote) continue;
             // A computer's name stays whole; a longer one (any file of the share's) breaks where
             // it must rather than push the table past the screen.
             else if (column == Column::kPc) page += Cell(f.name, f.name.size() <= kMaxComputerName ? "nw" : "long");
             else page += Cell(FieldOf(f, column), "nw");
         }
         page += "</tr>\n";
+        if (!f.note.empty())
+            page += std::string("<tr class=\"") + look.cssClass + stale + " note\"><td></td><td colspan=\"" +
+                    std::to_string(columns - 1) + "\" class=\"note g" + look.cssClass + "\">" + SentenceBroken(f.note) +
+                    "</td></tr>\n";
     }
     page += "</table>\n";
     if (!input.history.empty()) {

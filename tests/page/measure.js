@@ -51,8 +51,12 @@
   var rows = document.querySelectorAll("table.rows tr");
   for (var r = 0; r < rows.length; ++r) {
     var cells = rows[r].children;
-    for (var c = 0; c < cells.length; ++c) add(r === 0 ? "header" : "row", c, cells[c]);
+    for (var c = 0; c < cells.length; ++c)
+      add(r === 0 ? "header" : /\bnote\b/.test(cells[c].className) ? "note" : "row", c, cells[c]);
   }
+  // The counts under the legend: each group's mark, name and count on one line.
+  var counts = document.querySelector("table.legend + p");
+  if (counts) add("counts", 0, counts);
   var entries = document.querySelectorAll("table.legend td.swatch + td");
   for (var e = 0; e < entries.length; ++e) add("legend", 0, entries[e]);
   var history = document.querySelectorAll("table.history tr");
