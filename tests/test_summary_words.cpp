@@ -647,6 +647,11 @@ TEST_F(SummaryWords, TheSummaryInJapanese) {
     EXPECT_NE(page.find("日時はすべてこのPCのタイム ゾーン（UTC+09:00）で表示しています。"), std::string::npos);
     EXPECT_NE(page.find("<li class=\"notlocked\"><span class=\"mark\">[X]</span> ロックされていない: 1台。次の起動でスタートアップ スクリプトがロックします。"), std::string::npos)
         << "what to do first, at the top";
+    // The note on a row of its own under its PC's, its Japanese runs whole, breaking at blanks.
+    EXPECT_NE(page.find("<tr class=\"notlocked note\"><td></td><td colspan=\"8\" class=\"note gnotlocked\">OFFICE\\tanaka "
+                        "<span class=\"nw\">が</span> 2026/12/13 07:56:37 <span class=\"nw\">に解除（ダイアログ）</span></td></tr>"),
+              std::string::npos) << page;
+    EXPECT_EQ(page.find("<th>備考</th>"), std::string::npos) << "no column of its own";
 }
 
 // The history keeps each group's count as the legend and the last line give it: a refused start
