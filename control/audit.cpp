@@ -101,7 +101,7 @@ const Words kJapanese = {
     "なし",
     {"タスク スケジューラ（Task Scheduler サービス）が停止しているか、無効です",
      "タスク スケジューラを使用できません",
-     "Kovalith.exe を Program Files\\Kovalith（管理者だけが変更できるフォルダー）にコピーできません",
+     "Kovalith.exe を Program Files\\Kovalith（管理者だけが変更できるフォルダ）にコピーできません",
      "ロックに戻す時刻を HKLM に保存できません",
      "タスク『Kovalith Relock』を作成できません",
      "ロックのパスワードが HKLM に保存されていません",

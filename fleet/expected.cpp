@@ -62,6 +62,35 @@ bool NetViewText(const std::string& line) {
     return text.compare(last, std::string::npos, ".") == 0 || text.compare(last, std::string::npos, "\x81\x42") == 0;
 }
 
+// A comment someone kept in the list: a line whose first character past its blanks is '#' or
+// ';', or the input method's ＃ or ；.
+bool Comment(const std::string& line) {
+    const std::string text = Trimmed(line);
+    return text.compare(0, 1, "#") == 0 || text.compare(0, 1, ";") == 0 || text.compare(0, 2, "\x81\x94") == 0 ||
+           text.compare(0, 2, "\x81\x47") == 0;
+}
+
+// The name with the input method's full-width letters, digits and hyphen (ＰＣ０７, ＰＣ－０７) as
+// the half-width ones they stand for: the same computer's name, as typed with the input method
+// on. Read character by character: a second byte is never taken for a first.
+std::string HalfWidth(const std::string& name) {
+    std::string out;
+    for (size_t i = 0; i < name.size(); ++i) {
+        const unsigned char b = static_cast<unsigned char>(name[i]);
+        if (!sys::LeadByte(b) || i + 1 == name.size()) {
+            out += name[i];
+            continue;
+        }
+        const unsigned char t = static_cast<unsigned char>(name[++i]);
+        if (b == 0x82 && t >= 0x4F && t <= 0x58) out += static_cast<char>('0' + (t - 0x4F));       // ０-９
+        else if (b == 0x82 && t >= 0x60 && t <= 0x79) out += static_cast<char>('A' + (t - 0x60));  // Ａ-Ｚ
+        else if (b == 0x82 && t >= 0x81 && t <= 0x9A) out += static_cast<char>('a' + (t - 0x81));  // ａ-ｚ
+        else if (b == 0x81 && t == 0x7C) out += '-';                                               // －
+        else out += name.substr(i - 1, 2);
+    }
+    return out;
+}
+
 }  // namespace
 
 bool ReadExpected(const std::string& bytes, std::vector<std::string>* names, std::vector<size_t>* bad) {
@@ -86,16 +115,14 @@ bool ReadExpected(const std::string& bytes, std::vector<std::string>* names, std
     std::unordered_set<std::string> seen;
     for (size_t i = 0; i < lines.size(); ++i) {
         std::string name;
-        if (!NameOfLine(lines[i], &name)) continue;
+        if (Comment(lines[i]) || !NameOfLine(lines[i], &name)) continue;
+        name = HalfWidth(name);
         // net view's line of dashes, under its header.
         if (netView && Trimmed(lines[i]).find_first_not_of('-') == std::string::npos) continue;
-        // Windows gives no computer a blank in its name, and a line starting with '#' is a note
-        // someone kept in the list: neither is a PC, each said by its number, in the input
-        // method's full-width forms too (the blank 0x81 0x40, ＃). '#', blanks and tabs are bytes
-        // below 0x40, never a second byte; the full-width ones are found character by character.
-        const std::string trimmed = Trimmed(lines[i]);
-        const bool note = name.find_first_of(" \t") != std::string::npos || HoldsWideBlank(name) ||
-                          trimmed.compare(0, 1, "#") == 0 || trimmed.compare(0, 2, "\x81\x94") == 0;
+        // Windows gives no computer a blank in its name: a name with a note after it is no PC,
+        // said by its number, with the input method's blank (0x81 0x40) too. Blanks and tabs are
+        // bytes below 0x40, never a second byte; the full-width one is found character by character.
+        const bool note = name.find_first_of(" \t") != std::string::npos || HoldsWideBlank(name);
         if (note || !IsComputerName(name)) {
             if (!netView || lines[i].compare(0, 2, "\\\\") == 0 || !NetViewText(lines[i])) bad->push_back(i + 1);
             continue;

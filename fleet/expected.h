@@ -17,8 +17,11 @@ const size_t kMaxExpectedBytes = 4 * 1024 * 1024;
 //  - a line of "net view": "\\NAME" and anything after it (a remark).
 // Where the list holds net view's lines, its other texts (the header, the dashes, the closing
 // line, in any language) are passed over: a line there that names no computer is one of them.
-// Blank lines are none. A name holding a blank (a note after it: "PC001 総務部"), and a line
-// starting with "#" (a comment), name no computer: said by number, never read as a PC. In the code page, or Unicode with its byte order mark (UTF-16, as
+// Blank lines are none, and so are comments: a line whose first character past its blanks is "#"
+// or ";" (or the input method's ＃ ；). A name in the input method's full-width letters, digits
+// and hyphen (ＰＣ０７) is the computer of the same half-width name (PC07). A name holding a blank
+// (a note after it: "PC001 総務部") names no computer: said by number, never read as a PC. In the
+// code page, or Unicode with its byte order mark (UTF-16, as
 // PowerShell writes a file, or UTF-8). The names, each once, in the list's order; in *bad the
 // numbers (from 1) of the lines that name no computer as Windows allows one. False where the
 // bytes are no text of the code page (nothing is read then).

@@ -1,5 +1,6 @@
 // The summary as an HTML page: what to do first, the groups with their counts and a legend, the rows, the last summaries as bars; tables and CSS only, each group marked by a word and a border that print where colours do not.
 #include "fleet/page.h"
+#include "contract/fleet.h"
 #include "fleet/computer_name.h"
 #include "fleet/summary_words.h"
 #include "fleet/text.h"
@@ -31,11 +32,14 @@ std::string Css() {
         // any two characters where the table is short of room, which a long file name's row makes.
         ".nw{white-space:nowrap}"
         "td.note{word-wrap:break-word;overflow-wrap:anywhere}"
+        // A note's row is its PC's: no line between them (hidden wins over the cells' own border).
+        "table.rows tr.note td{border-top-style:hidden}"
         // A name without blanks breaks anywhere (Internet Explorer 6 knows break-all, not anywhere),
         // in a column about as wide as a computer's name: its width is not taken from the note's.
         "td.long{width:9em;word-wrap:break-word;word-break:break-all;overflow-wrap:anywhere}"
         "span.mark{font-family:\"Courier New\",monospace;font-weight:bold}"
         "ul.first{margin:0 0 8px 0;padding-left:0;list-style:none}ul.first li{margin:2px 0;padding:2px 6px}"
+        "li.stale,li.said{border-left:6px solid #555555;background:#eeeeee}"
         "table.bar{width:100%}table.bar td{padding:0;font-size:1px;line-height:1px}"
         "table.legend td{padding:2px 8px 2px 0}td.swatch{width:18px;text-align:center;font-size:11px}"
         "tr.stale td{font-style:italic;color:#555}"
@@ -82,6 +86,60 @@ std::string BrokenAtBlanks(const std::string& text, const std::string& lead) {
     }
 }
 
+// A note as a sentence breaks: at its blanks and after a Japanese comma or full stop (、。),
+// never inside a word. Each run that holds a double-byte character is kept whole; a run of ASCII
+// alone (an account, a time) breaks where the browser may. Read character by character: a
+// second byte is never taken for a first.
+std::string SentenceBroken(const std::string& text) {
+    std::string out, run;
+    bool wide = false;
+    auto flush = [&](const std::string& after) {
+        out += wide ? "<span class=\"nw\">" + Escaped(run) + "</span>" : Escaped(run);
+        out += after;
+        run.clear();
+        wide = false;
+    };
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char b = static_cast<unsigned char>(text[i]);
+        if (b == ' ') {
+            flush(" ");
+            continue;
+        }
+        if (sys::LeadByte(b) && i + 1 < text.size()) {
+            run += text.substr(i, 2);
+            wide = true;
+            const unsigned char t = static_cast<unsigned char>(text[++i]);
+            if (b == 0x81 && (t == 0x41 || t == 0x42)) flush(std::string());
+            continue;
+        }
+        if (b >= 0x80) wide = true;
+        run += text[i];
+    }
+    if (!run.empty()) flush(std::string());
+    return out;
+}
+
+// The counts line (CountsLine's words) as the page breaks it: each group's mark with its name
+// and its count a unit that never breaks, the line breaking between them (after 、 or ", ") and
+// at the blanks of what follows.
+std::string CountsParagraph(const Summary& summary) {
+    std::string out;
+    for (size_t g = 0; g < kGroupCount; ++g) {
+        const std::string unit = PhraseWith(Word::kCount, MarkOf(static_cast<Group>(g)) + " " + Phrase(kGroups[g].name),
+                                            std::to_string(summary.groups[g]));
+        std::string separator = g + 1 < kGroupCount ? Phrase(Word::kCountSeparator) : "";
+        const bool blank = !separator.empty() && separator.back() == ' ';
+        if (blank) separator.pop_back();
+        out += "<span class=\"nw\">" + Escaped(unit + separator) + "</span>" + (blank ? " " : "");
+    }
+    const std::string line = CountsLine(summary);
+    const std::string last = PhraseWith(Word::kCount, MarkOf(Group::kLockedUnderScriptPassword) + " " +
+                                                          Phrase(kGroups[kGroupCount - 1].name),
+                                        std::to_string(summary.groups[kGroupCount - 1]));
+    // What follows the groups: the PCs in all, the stale, those not listed.
+    return out + BrokenAtBlanks(line.substr(line.find(last) + last.size()), std::string());
+}
+
 std::string Mark(const GroupSpec& look) { return std::string("<span class=\"mark\">[") + Escaped(look.mark) + "]</span> "; }
 
 std::string CountsBar(const std::vector<int>& counts) {
@@ -106,22 +164,54 @@ std::string Legend(const std::vector<int>& counts) {
     return legend + "</table>\n";
 }
 
-// What to do first: every group but the locked, with its count and what to do about it.
-std::string FirstList(const std::vector<int>& counts, int total) {
+// The PCs of the rows `which` takes, by name, the first ten; the count of the rest after them.
+template <typename Which>
+std::string NamesOf(const Summary& summary, Which which) {
+    const size_t kNamed = 10;
+    std::string names;
+    size_t n = 0;
+    for (const Row& row : summary.rows) {
+        if (!which(row)) continue;
+        if (n++ < kNamed) names += (names.empty() ? "" : Phrase(Word::kCountSeparator)) + FieldsOf(row).name;
+    }
+    if (n > kNamed) names += Phrase(Word::kCountSeparator) + PhraseWith(Word::kFirstMore, std::to_string(n - kNamed));
+    return names;
+}
+
+// What to do first, as the summary's status says it: what made the status other than the rows'
+// (the list not read, a file not written); every group but the locked, with its count and what
+// to do about it; the stale reports and those dated ahead, by name. "Nothing to do" only where
+// the status is all well.
+std::string FirstList(const Summary& summary, const PageInput& input) {
+    const std::vector<int>& counts = summary.groups;
+    const int total = static_cast<int>(summary.rows.size());
     std::string list;
+    for (const std::string& line : input.said)
+        if (input.status != kSummaryAllWell && !line.empty()) list += "<li class=\"said\">" + Escaped(line) + "</li>\n";
     for (size_t g = 0; g < counts.size(); ++g) {
         // As the roll-out asked: nothing to do.
         if (counts[g] == 0 || static_cast<Group>(g) == Group::kLockedUnderScriptPassword || static_cast<Group>(g) == Group::kUnlocked) continue;
         list += std::string("<li class=\"") + kGroups[g].cssClass + "\">" + Mark(kGroups[g]) +
                 Escaped(PhraseWith(Word::kFirstItem, Phrase(kGroups[g].name), std::to_string(counts[g]), Phrase(kGroups[g].todo))) + "</li>\n";
     }
+    const int future = summary.future, stale = summary.stale - summary.future;
+    if (stale > 0)
+        list += "<li class=\"stale\">" +
+                Escaped(PhraseWith(Word::kFirstStale, std::to_string(stale),
+                                   NamesOf(summary, [](const Row& r) { return r.stale && !r.future; }),
+                                   std::to_string(input.staleDays))) +
+                "</li>\n";
+    if (future > 0)
+        list += "<li class=\"stale\">" +
+                Escaped(PhraseWith(Word::kFirstFuture, std::to_string(future), NamesOf(summary, [](const Row& r) { return r.future; }))) +
+                "</li>\n";
     const size_t unlocked = static_cast<size_t>(Group::kUnlocked);
-    if (list.empty() && counts[unlocked] > 0)
+    if (!list.empty() || input.status != kSummaryAllWell) return "<ul class=\"first\">\n" + list + "</ul>\n";
+    if (counts[unlocked] > 0)
         return "<p>" + Mark(kGroups[unlocked]) +
                Escaped(PhraseWith(Word::kFirstItem, Phrase(kGroups[unlocked].name), std::to_string(counts[unlocked]), Phrase(kGroups[unlocked].todo))) +
                "</p>\n";
-    if (list.empty()) return "<p>" + Escaped(PhraseWith(Word::kAllLocked, std::to_string(total))) + "</p>\n";
-    return "<ul class=\"first\">\n" + list + "</ul>\n";
+    return "<p>" + Escaped(PhraseWith(Word::kAllLocked, std::to_string(total))) + "</p>\n";
 }
 
 // The history's parts, bottom last: not locked, no report, still locked after /UNLOCK, locked
@@ -147,7 +237,11 @@ std::string HistoryLegend() {
     return legend + "</tr></table>\n";
 }
 
-std::string HistoryBars(const std::vector<HistoryEntry>& all) {
+std::string HistoryBars(const std::vector<HistoryEntry>& entries) {
+    // In time order, whatever the file's (a line moved by hand, a clock set back): the times,
+    // YYYY/MM/DD HH:MM:SS, sort as the text they are.
+    std::vector<HistoryEntry> all(entries);
+    std::stable_sort(all.begin(), all.end(), [](const HistoryEntry& a, const HistoryEntry& b) { return a.time < b.time; });
     const size_t first = all.size() > kHistoryBars ? all.size() - kHistoryBars : 0;
     std::string bars = "<table class=\"history\" summary=\"\"><tr><td></td>";
     for (size_t i = first; i < all.size(); ++i) {
@@ -166,12 +260,24 @@ std::string HistoryBars(const std::vector<HistoryEntry>& all) {
     bars += "</tr><tr><td>" + Escaped(Phrase(Word::kHistoryToDo)) + "</td>";
     for (size_t i = first; i < all.size(); ++i)
         bars += "<td>" + std::to_string(all[i].notLocked + all[i].noReport + all[i].unknown) + "</td>";
+    // The stale, those dated ahead among them: whatever their groups, reports to look at.
+    bars += "</tr><tr><td>" + Escaped(Phrase(Word::kHistoryStale)) + "</td>";
+    for (size_t i = first; i < all.size(); ++i) bars += "<td>" + std::to_string(all[i].stale) + "</td>";
     bars += "</tr><tr><td>" + Escaped(Phrase(Word::kHistoryPcs)) + "</td>";
     for (size_t i = first; i < all.size(); ++i) bars += "<td>" + std::to_string(all[i].pcs) + "</td>";
     std::vector<std::string> times;
     for (size_t i = first; i < all.size(); ++i) times.push_back(all[i].time);
     bars += "</tr><tr class=\"labels\"><td></td>";
-    for (const std::string& label : BarLabels(times)) {
+    const std::vector<std::string> labels = BarLabels(times);
+    const size_t step = LabelStep(labels.size());
+    for (size_t i = 0; i < labels.size(); ++i) {
+        const std::string& label = labels[i];
+        // Labels on every step-th bar, the newest's always: where each bar had one they would
+        // run together. The bar's title keeps its time.
+        if ((labels.size() - 1 - i) % step != 0) {
+            bars += "<td></td>";
+            continue;
+        }
         // Each line escaped alone: Escaped makes a line end a '?'.
         bars += "<td>";
         for (size_t from = 0, end = 0; end != std::string::npos; from = end + 1) {
@@ -182,6 +288,12 @@ std::string HistoryBars(const std::vector<HistoryEntry>& all) {
     }
     return bars + "</tr></table>\n";
 }
+
+}  // namespace
+
+size_t LabelStep(size_t bars) { return bars <= kLabelledBars ? 1 : (bars + kLabelledBars - 1) / kLabelledBars; }
+
+namespace {
 
 // The name a browser knows the system's code page by, as Internet Explorer 6 does: the bytes of
 // the page's names and accounts are in it. Empty for one it may not know: the browser then takes
@@ -288,7 +400,6 @@ std::string Escaped(const std::string& text) {
 
 std::string Page(const Summary& summary, const PageInput& input) {
     const std::vector<int>& counts = summary.groups;
-    const int total = static_cast<int>(summary.rows.size());
     const std::string charset = CharsetOf(sys::AnsiCodePage());
     std::string page =
         "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\" \"http://www.w3.org/TR/html4/strict.dtd\">\n"
@@ -301,32 +412,43 @@ std::string Page(const Summary& summary, const PageInput& input) {
         "<h1>" + Escaped(Phrase(Word::kHeading)) + "</h1>\n"
         "<p class=\"time\">" + Escaped(PhraseWith(Word::kIntro, input.time, input.folder, std::to_string(input.staleDays))) + " " +
         Escaped(PhraseWith(Word::kTimesIn, summary.zone)) + "</p>\n";
-    page += "<h2>" + Escaped(Phrase(Word::kFirstHeading)) + "</h2>\n" + FirstList(counts, total);
+    page += "<h2>" + Escaped(Phrase(Word::kFirstHeading)) + "</h2>\n" + FirstList(summary, input);
     page += "<h2>" + Escaped(Phrase(Word::kGroupsHeading)) + "</h2>\n";
     page += CountsBar(counts);
     page += Legend(counts);
-    // Broken at its blanks alone, as the group cells are: no group name is cut in two.
-    page += "<p>" + BrokenAtBlanks(CountsLine(summary), std::string()) + "</p>\n";
+    // Each group's mark, name and count kept whole on its line: broken between groups alone.
+    page += "<p>" + CountsParagraph(summary) + "</p>\n";
     page += "<h2>" + Escaped(Phrase(Word::kPcsHeading)) + "</h2>\n<table class=\"rows\" summary=\"\">\n<tr>";
+    // The note on a row of its own under its PC's, across the columns but the name's, as the
+    // console puts it on a line of its own: a column of its own beside the others would be too
+    // narrow at 1024 pixels for a sentence that breaks only between its words. A header breaks
+    // at its blanks alone: a time's zone goes under its name.
+    size_t columns = 0;
     for (size_t c = 0; c < kColumnCount; ++c)
-        if (kColumns[c].page) page += "<th>" + Escaped(Header(kColumns[c].column, summary)) + "</th>";
+        if (kColumns[c].page && kColumns[c].column != Column::kNote)
+            page += "<th>" + BrokenAtBlanks(Header(kColumns[c].column, summary), std::string()) + "</th>", ++columns;
     page += "</tr>\n";
     for (const Row& row : summary.rows) {
         const Fields f = FieldsOf(row);
         const GroupSpec& look = LookOf(row.group);
-        page += std::string("<tr class=\"") + look.cssClass + (row.stale || row.future ? " stale" : "") + "\">";
+        const std::string stale = row.stale || row.future ? " stale" : "";
+        page += std::string("<tr class=\"") + look.cssClass + stale + "\">";
         for (size_t c = 0; c < kColumnCount; ++c) {
             if (!kColumns[c].page) continue;
             const Column column = kColumns[c].column;
             if (column == Column::kGroup)
                 page += std::string("<td class=\"grp g") + look.cssClass + "\">" + BrokenAtBlanks(f.group, Mark(look)) + "</td>";
-            else if (column == Column::kNote) page += Cell(f.note, "note");
+            else if (column == Column::kNote) continue;
             // A computer's name stays whole; a longer one (any file of the share's) breaks where
             // it must rather than push the table past the screen.
             else if (column == Column::kPc) page += Cell(f.name, f.name.size() <= kMaxComputerName ? "nw" : "long");
             else page += Cell(FieldOf(f, column), "nw");
         }
         page += "</tr>\n";
+        if (!f.note.empty())
+            page += std::string("<tr class=\"") + look.cssClass + stale + " note\"><td></td><td colspan=\"" +
+                    std::to_string(columns - 1) + "\" class=\"note g" + look.cssClass + "\">" + SentenceBroken(f.note) +
+                    "</td></tr>\n";
     }
     page += "</table>\n";
     if (!input.history.empty()) {

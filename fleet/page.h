@@ -12,11 +12,21 @@ struct PageInput {
     std::string time;    // the summary's local time, YYYY/MM/DD HH:MM:SS
     std::string folder;  // the report folder
     unsigned staleDays = 7;
-    std::vector<HistoryEntry> history;  // the summaries to draw as bars, oldest first
+    std::vector<HistoryEntry> history;  // the summaries to draw as bars, in any order
+    // The summary's exit status (contract/fleet.h), and what it said of the files that make it
+    // other than the rows' (the list not read, a file not written), a line each: the page's
+    // first words follow it, and say "nothing to do" only where it is kSummaryAllWell.
+    int status = 0;
+    std::vector<std::string> said = std::vector<std::string>();
 };
 
 // The most summaries the page draws.
 const size_t kHistoryBars = 30;
+// The most bars that each have a label under them: a day's label is wider than its bar, and past
+// this many at 1024 pixels the labels would touch. Past it, every second (third...) bar has one.
+const size_t kLabelledBars = 15;
+// Of how many bars one has its label, counted from the newest: 1 up to kLabelledBars bars.
+size_t LabelStep(size_t bars);
 
 // The page, in the system's code page, declared where a browser knows it by name (code page
 // 932: Shift_JIS). Every text from a report, a file name or

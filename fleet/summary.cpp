@@ -13,10 +13,26 @@
 namespace fleet {
 namespace {
 
+}  // namespace
+
+bool EndNoKitWrites(const Item& item) {
+    uint64_t end = 0;
+    sys::LocalTime limit;
+    const uint64_t longest = static_cast<uint64_t>(contract::kMaxUnlockMinutes) * 60 * 10000000 + kFutureTolerance;
+    if (!item.readable || !FileTimeOfUtc(item.report.untilUtc, &end) || end <= longest) return false;
+    // Both YYYY/MM/DD HH:MM:SS, read in this PC's zone as ClockAhead reads them: the later time is
+    // the greater text. A report without a time of its own has nothing to measure the end by.
+    return IsTimeText(item.report.time) && sys::LocalTimeOf(end - longest, &limit) &&
+           LocalTimeText(limit, true) > item.report.time;
+}
+
+namespace {
+
 // Whether the report's PC keeps an end still to come at `now`: not locked until then, on purpose.
+// An end no kit writes is none: the PC is not locked, with no time it will lock again.
 bool UntilToCome(const Item& item, uint64_t now) {
     uint64_t end = 0;
-    return item.readable && FileTimeOfUtc(item.report.untilUtc, &end) && now < end;
+    return item.readable && FileTimeOfUtc(item.report.untilUtc, &end) && now < end && !EndNoKitWrites(item);
 }
 
 Group GroupOf(const Item& item, uint64_t now) {
@@ -176,12 +192,16 @@ std::string LastUnlockText(const Row& row) {
     if (row.group == Group::kUnlockedUntil)
         return PhraseWith(Word::kNoteUnlockedUntil, item.untilLocal, Shown(r.unlock.account), item.unlockedLocal);
     if (r.state == State::kNotLocked && !item.untilLocal.empty()) {
+        const bool noKit = EndNoKitWrites(item);
         // Its end has come: before the report was written (the relock did not run), or since, and
         // no report has said the PC locked again (a task deleted, the PC off at that time). Who
         // unlocked it, where the record says.
         uint64_t end = 0;
         const bool missed = FileTimeOfUtc(r.untilUtc, &end) && end <= item.time;
-        std::string note = PhraseWith(missed ? Word::kNoteUntilMissed : Word::kNoteUntilPassed, item.untilLocal);
+        std::string note = PhraseWith(noKit    ? Word::kNoteUntilNoKit
+                                      : missed ? Word::kNoteUntilMissed
+                                               : Word::kNoteUntilPassed,
+                                      item.untilLocal);
         if (r.unlock.way != Way::kNone)
             note += Phrase(Word::kNoteSeparator) +
                     PhraseWith(Word::kNoteUnlockedBy, Shown(r.unlock.account), item.unlockedLocal, WayShown(r.unlock.way));
@@ -329,11 +349,59 @@ std::string CountsLine(const Summary& summary) {
     return line + Phrase(Word::kCountEnd);
 }
 
+namespace {
+
+// A line of the console: XP's console window is 80 columns wide, and a line of all 80 leaves the
+// cursor on the next, where the line end then adds an empty one.
+const size_t kConsoleLine = 79;
+// How far a row's note, and a line's continuation, stand in from the left edge.
+const size_t kNoteIndent = 4;
+
+// The text's lines as the console shows them, each within kConsoleLine columns: code page 932
+// takes a column for each byte (a double-byte character is as wide as two, a half-width kana as
+// one), and so does any single-byte code page. A line breaks after "、" or "。", at a blank after
+// "," or ";" and, where `anyBlank`, at any blank; where none fits, at the last character's edge
+// that does (never between a character's two bytes). The lines after the first stand in by
+// `indent`. Each ends with CR LF.
+std::string Folded(const std::string& text, size_t indent, bool anyBlank) {
+    std::string out, rest = text;
+    for (size_t lead = 0;; lead = indent) {
+        const size_t width = kConsoleLine - lead;
+        if (rest.size() <= width) return out + std::string(lead, ' ') + rest + "\r\n";
+        size_t edge = 0, cut = 0;
+        // Never at the blanks a line stands in by.
+        const size_t start = rest.find_first_not_of(' ');
+        for (size_t i = 0; i < rest.size();) {
+            const size_t n = sys::LeadByte(static_cast<unsigned char>(rest[i])) && i + 1 < rest.size() ? 2 : 1;
+            if (i + n > width) break;
+            i += n;
+            edge = i;
+            if (i <= start) continue;
+            // After a Japanese comma or full stop (0x81 0x41, 0x81 0x42: whole characters here).
+            if (n == 2 && rest[i - 2] == '\x81' && (rest[i - 1] == '\x41' || rest[i - 1] == '\x42')) cut = i;
+            else if (i < rest.size() && rest[i] == ' ' && (anyBlank || rest[i - 1] == ',' || rest[i - 1] == ';')) cut = i;
+        }
+        if (cut == 0) cut = edge ? edge : 1;
+        out += std::string(lead, ' ') + rest.substr(0, cut) + "\r\n";
+        const size_t next = rest.find_first_not_of(' ', cut);
+        if (next == std::string::npos) return out;
+        rest = rest.substr(next);
+    }
+}
+
+std::string TrimmedRight(std::string text) {
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+}  // namespace
+
 std::string Table(const Summary& summary) {
-    // The columns before the note, each as wide as its usual content and never narrower than
+    // The columns the console shows, each as wide as its usual content and never narrower than
     // what it holds, its header included, plus a blank: no two fields ever run together (an
-    // earlier kit's date is Windows' own, of any length). Code page 932 takes a column for each
-    // byte: a double-byte character is as wide as two.
+    // earlier kit's date is Windows' own, of any length). The rest (who unlocked, the state at
+    // the start, the password: what the group's mark tells) is the CSV's and the page's; the
+    // note stands on a line of its own under its row, so that a row fits XP's 80 columns.
     std::vector<Column> columns;
     std::vector<size_t> widths;
     std::vector<std::string> headers;
@@ -356,18 +424,19 @@ std::string Table(const Summary& summary) {
         for (size_t c = 0; c < n; ++c)
             if (columns[c] != Column::kPc) widths[c] = std::max(widths[c], FieldOf(rows.back(), columns[c]).size() + 1);
     }
-    std::string out = PhraseWith(Word::kTimesIn, summary.zone) + "\r\n";
-    for (size_t c = 0; c < n; ++c) out += Pad(headers[c], widths[c]);
-    out += Header(Column::kNote, summary) + "\r\n";
+    std::string out = Folded(PhraseWith(Word::kTimesIn, summary.zone), kNoteIndent, true);
+    std::string header;
+    for (size_t c = 0; c < n; ++c) header += Pad(headers[c], widths[c]);
+    out += Folded(TrimmedRight(header), kNoteIndent, true);
     for (Fields f : rows) {
-        if (columns[0] == Column::kPc && f.name.size() >= widths[0]) out += f.name + "\r\n", f.name.clear();
+        if (columns[0] == Column::kPc && f.name.size() >= widths[0]) out += Folded(f.name, 0, true), f.name.clear();
         std::string line;
-        for (size_t c = 0; c + 1 < n; ++c) line += Pad(FieldOf(f, columns[c]), widths[c]);
-        const std::string& last = FieldOf(f, columns[n - 1]);
-        line += f.note.empty() ? last : Pad(last, widths[n - 1]) + f.note;
-        out += line + "\r\n";
+        for (size_t c = 0; c < n; ++c) line += Pad(FieldOf(f, columns[c]), widths[c]);
+        out += Folded(TrimmedRight(line), kNoteIndent, true);
+        if (!f.note.empty()) out += Folded(std::string(kNoteIndent, ' ') + f.note, kNoteIndent, true);
     }
-    return out + CountsLine(summary) + "\r\n";
+    // The counts line breaks between its groups alone: each mark stays with its group's name.
+    return out + Folded(CountsLine(summary), kNoteIndent, false);
 }
 
 std::string Csv(const Summary& summary) {
@@ -385,7 +454,7 @@ std::string Csv(const Summary& summary) {
         for (size_t c = 0, first = 1; c < kColumnCount; ++c) {
             if (!kColumns[c].csv) continue;
             // Every field a whole text of the code page: no stray lead byte swallows the quote
-            // after it. The CSV has no note to say so: the '?' stands where the bytes were.
+            // after it. The '?' stands where the bytes were.
             bool damaged = false;
             std::string text = WholeCodePageText(FieldOf(f, kColumns[c].column), &damaged);
             // A field a spreadsheet would take for a formula starts with a quote mark.

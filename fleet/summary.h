@@ -82,6 +82,9 @@ Summary Summarize(const std::vector<Item>& items, uint64_t now, unsigned staleDa
 // more than kFutureTolerance, read in this PC's zone (an office's PCs share one): a clock set
 // wrong, or a report written by hand. An earlier kit's free date is never compared.
 bool ClockAhead(const Item& item, uint64_t now);
+// Whether the report keeps an end of an unlock no kit writes: more than the longest unlock (a day,
+// and the clocks' tolerance) after the report's own time. Such a PC is not locked, with no end.
+bool EndNoKitWrites(const Item& item);
 // Fills the item's local times from its report's UTC fields, as this PC's clock shows them at
 // `now`'s zone (see TimeShown); in UTC, so marked, where it can't tell. Summarize calls it.
 void LocalTimes(Item* item, uint64_t now);

@@ -27,6 +27,14 @@ namespace {
 
 const unsigned kDefaultStaleDays = 7;
 
+// The argument the summary did not understand, named above its usage: control characters as '?',
+// so that none moves the cursor.
+std::string NotUnderstood(std::string arg) {
+    for (char& c : arg)
+        if (ControlByte(c)) c = '?';
+    return PhraseWith(Word::kNotUnderstood, arg);
+}
+
 
 bool Days(const std::string& text, unsigned* days) {
     long value = 0;
@@ -48,7 +56,8 @@ bool ReadList(const std::string& file, std::vector<std::string>* names, bool* re
     }
     if (!bad.empty()) {
         std::string lines;
-        for (size_t i = 0; i < bad.size() && i < 10; ++i) lines += (i ? ", " : "") + std::to_string(bad[i]);
+        for (size_t i = 0; i < bad.size() && i < 10; ++i)
+            lines += (i ? Phrase(Word::kCountSeparator) : "") + std::to_string(bad[i]);
         if (bad.size() > 10) lines += PhraseWith(Word::kListMore, std::to_string(bad.size() - 10));
         *output += PhraseWith(Word::kListBadLines, file, lines);
     }
@@ -115,7 +124,18 @@ int RunSummary(const std::vector<std::string>& args, uint64_t now, std::string* 
             continue;
         // A word of help (-?, /?, ?, help, ヘルプ, ？...) or a switch mistyped is no folder: the usage.
         else if (!haveFolder && !arg.empty() && !AskedForHelp(arg)) folder = arg, haveFolder = true;
-        else return *output += SummaryUsage(), kSummaryUsageShown;
+        // Help asked for alone is understood: the usage alone. A file's name with a blank at an
+        // end is said so.
+        else {
+            const bool blank = (SwitchValue(arg, "/CSV:", &value) || SwitchValue(arg, "/EXPECT:", &value) ||
+                                SwitchValue(arg, "/HTML:", &value) || SwitchValue(arg, "/HISTORY:", &value)) &&
+                               BlankAtAnEnd(value);
+            return *output += (args.size() == 1 && AskedForHelp(arg) ? std::string()
+                               : blank                               ? PhraseWith(Word::kSayBlankAtEnd, arg)
+                                                                     : NotUnderstood(arg)) +
+                              SummaryUsage(),
+                   kSummaryUsageShown;
+        }
     }
     if (!haveFolder) return *output += SummaryUsage(), kSummaryUsageShown;
 
@@ -146,22 +166,30 @@ int RunSummary(const std::vector<std::string>& args, uint64_t now, std::string* 
             item.readable = Parse(entry.name, bytes, &item.report, &reason);
         items.push_back(item);
     }
+    // What is said beside the table: of the list, then of the files; the page says it too.
     std::string said;
     std::vector<std::string> expected;
     bool anyOfTheList = false;
     const bool listRead = list.empty() || ReadList(list, &expected, &anyOfTheList, &said);
     Summary summary = Summarize(items, now, days, anyOfTheList ? &expected : nullptr);
-    *output += Table(summary) + said;
     // A scheduled task that reads a file must not be told all is well when there is none.
     bool written = true;
-    if (!csv.empty() && files::Replace(csv, Csv(summary)) != 0) *output += PhraseWith(Word::kNotWritten, csv), written = false;
+    if (!csv.empty() && files::Replace(csv, Csv(summary)) != 0) said += PhraseWith(Word::kNotWritten, csv), written = false;
     sys::LocalTime local;
     const std::string time = sys::LocalTimeOf(now, &local) ? LocalTimeText(local, true) : UtcText(now);
     PageInput page{time, folder, days, {}};
-    if (!historyFile.empty() && !KeepHistory(historyFile, EntryOf(summary, time), &page.history, output)) written = false;
+    if (!historyFile.empty() && !KeepHistory(historyFile, EntryOf(summary, time), &page.history, &said)) written = false;
+    *output += Table(summary) + said;
+    // The page's status is the run's, the page written.
+    page.status = !written ? kSummaryFileNotWritten : listRead ? ExitStatus(summary) : kSummaryListUnread;
+    for (size_t at = 0, end; at < said.size(); at = end + 2) {
+        end = said.find("\r\n", at);
+        if (end == std::string::npos) end = said.size();
+        page.said.push_back(said.substr(at, end - at));
+    }
     if (!html.empty() && files::Replace(html, Page(summary, page)) != 0) *output += PhraseWith(Word::kNotWritten, html), written = false;
     if (!written) return kSummaryFileNotWritten;
-    return listRead ? ExitStatus(summary) : kSummaryListUnread;
+    return page.status;
 }
 
 }  // namespace fleet

@@ -27,16 +27,16 @@ enum class Word {
     // The notes.
     kRefusedArguments, kRefusedCodePage, kRefusedPasswordFile, kNoteStillLocked, kNoteOwnUnlock, kNoteUnlockedBy,
     kNoteNotUnlockedSince, kNoteNoUnlock, kNoteDeviceInUse, kNoteDeviceUnknown, kNoteNotListed, kNoteSeparator, kOwnUnlockBy,
-    kNoteUnlockedUntil, kNoteUntilPassed, kNoteUntilMissed,
+    kNoteUnlockedUntil, kNoteUntilPassed, kNoteUntilMissed, kNoteUntilNoKit,
     // The counts line.
     kCount, kCountSeparator, kCountStale, kCountNotListed, kCountPcs, kCountEnd, kCountFuture,
     // Times.
     kZone,
     // The page.
-    kTitle, kHeading, kIntro, kTimesIn, kFirstHeading, kAllLocked, kFirstItem, kGroupsHeading, kPcsHeading,
-    kHistoryHeading, kHistoryToDo, kHistoryPcs, kHistoryNote,
+    kTitle, kHeading, kIntro, kTimesIn, kFirstHeading, kAllLocked, kFirstItem, kFirstStale, kFirstFuture, kFirstMore, kGroupsHeading, kPcsHeading,
+    kHistoryHeading, kHistoryToDo, kHistoryStale, kHistoryPcs, kHistoryNote,
     // Messages.
-    kUsage, kFleetUsage, kStartUsage, kNoFolder, kNotAFolder, kNotListed, kNoReportIn, kListUnread, kListBadLines, kListMore, kListEmpty, kNotWritten,
+    kUsage, kNotUnderstood, kFleetUsage, kStartUsage, kNoFolder, kNotAFolder, kNotListed, kNoReportIn, kListUnread, kListBadLines, kListMore, kListEmpty, kNotWritten,
     kHistoryNoFolder, kHistoryBusy, kHistoryError, kHistoryUnread, kHistoryTooLarge, kHistoryNotOurs, kHistoryTrimmed,
     kHistoryUnsound,
     // The start-up run's lines.
@@ -71,7 +71,7 @@ enum class Column {
 struct ColumnSpec {
     Column column;
     Word header;
-    size_t tableWidth;  // 0: not in the console table; the note, last, is never padded
+    size_t tableWidth;  // 0: not in the console table; the note, last, stands on a line of its own
     bool csv, page;
 };
 extern const ColumnSpec kColumns[];

@@ -43,7 +43,7 @@ const std::string kInUseBox = kL3 +
                               "取り外すか、PCを再起動するまで使用できます。\r\n"
                               "これから接続するデバイスはブロックされます。";
 const std::string kUnknownBox = kL3 +
-                                "\r\n\r\nUSB記憶装置ドライバーの状態を確認できませんでした。\r\n"
+                                "\r\n\r\nUSB記憶装置ドライバの状態を確認できませんでした。\r\n"
                                 "ロック前から接続されているデバイスは、取り外すまで使用できることがあります。";
 const std::string kInUseConsole = "Device is Locked, but a USB storage device in use stays usable until it is removed\n";
 const std::string kUnknownConsole = "Device is Locked, whether a USB storage device is in use is unknown\n";

@@ -142,7 +142,10 @@ TEST_F(EarlierReportsSummary, EachReleasesFolder) {
                 EXPECT_NE(out.find("\r\n" + c.summary), std::string::npos) << c.name << "\n" << out;
             }
         EXPECT_EQ(out.find("unreadable"), std::string::npos) << out;
-        EXPECT_EQ(out.substr(out.rfind("\r\n", out.size() - 3) + 2),
+        // The counts, the last line, which the console breaks between its groups.
+        std::string counts = out.substr(out.rfind("\r\n[X] ") + 2);
+        for (size_t at; (at = counts.find("\r\n    ")) != std::string::npos;) counts.replace(at, 6, " ");
+        EXPECT_EQ(counts,
                   "[X] not locked 0, [-] no report 0, [!] still locked after /UNLOCK 0, [U] locked with a USB storage device in use 0, "
                   "[?] unknown 0, [*] under another password 1, [+] found not locked at the start 2, [=] unlocked by /UNLOCK 1, "
                   "[~] unlocked until a set time 0, [o] locked 1 (PCs: 5); stale 0.\r\n");

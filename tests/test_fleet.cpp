@@ -249,15 +249,18 @@ TEST(Summary, GroupsCountsAndOrder) {
     EXPECT_EQ(s.stale, 1);
     EXPECT_EQ(ExitStatus(s), 1);
     const std::string table = Table(s);
-    EXPECT_NE(table.find("\r\nSTALE           [o] locked     0    4     locked     given      stale 2026/12/04 09:00:00\r\n"),
+    EXPECT_NE(table.find("\r\nSTALE           [o] locked     0    4     stale 2026/12/04 09:00:00\r\n"),
               std::string::npos) << table;
-    EXPECT_NE(table.find("\r\nBROKEN.txt      [X] unreadable ?    ?     ?          ?          -     2026/12/14 09:00:00\r\n"),
+    EXPECT_NE(table.find("\r\nBROKEN.txt      [X] unreadable ?    ?     -     2026/12/14 09:00:00\r\n"),
               std::string::npos) << table;
-    // Each group's count, as the page's legend gives it; the locked are the group's alone.
-    EXPECT_EQ(table.substr(table.rfind("\r\n", table.size() - 3) + 2),
-              "[X] not locked 2, [-] no report 0, [!] still locked after /UNLOCK 0, [U] locked with a USB storage device in use 0, "
-              "[?] unknown 1, [*] under another password 1, [+] found not locked at the start 1, [=] unlocked by /UNLOCK 0, [~] unlocked until a set time 0, "
-              "[o] locked 3 (PCs: 8); stale 1.\r\n");
+    // Each group's count, as the page's legend gives it; the locked are the group's alone. In 80
+    // columns, broken between groups alone.
+    EXPECT_EQ(table.substr(table.find("[X] not locked 2,")),
+              "[X] not locked 2, [-] no report 0, [!] still locked after /UNLOCK 0,\r\n"
+              "    [U] locked with a USB storage device in use 0, [?] unknown 1,\r\n"
+              "    [*] under another password 1, [+] found not locked at the start 1,\r\n"
+              "    [=] unlocked by /UNLOCK 0, [~] unlocked until a set time 0,\r\n"
+              "    [o] locked 3 (PCs: 8); stale 1.\r\n");
 }
 
 // An unlock with an end: its own group while the end is still to come (until when, by whom);
@@ -266,12 +269,16 @@ TEST(Summary, AnUnlockWithAnEnd) {
     const InEnglish english;
     // Day 100 is 2026/12/14 00:00 UTC; the reports' PCs unlocked at 2026/12/13 23:30 UTC.
     const std::string rest = "not locked;0;3;locked;-;unlock for;local;OFFICE\\suzuki;2026/12/13 23:30:00;command line;-;-;";
-    // DUE reported at 23:40, before its end; MISSED at 00:00, after it.
+    // DUE reported at 23:40, before its end; MISSED at 00:00, after it; each report's own time its
+    // PC's clock at its run, in Japan (an end more than a day after it is one no kit writes).
     const double kMinutes = 1.0 / (24 * 60);
+    auto at = [](const char* name, const char* time, const std::string& fields) {
+        return std::string(name) + ";" + time + ";" + fields + "\r\n";
+    };
     std::vector<Item> items = {
-        Read("UNTIL.txt", Line("UNTIL", (rest + "2026/12/14 01:30:00;1.0.0.9").c_str()), 100),
-        Read("DUE.txt", Line("DUE", (rest + "2026/12/13 23:50:00;1.0.0.9").c_str()), 100 - 20 * kMinutes),
-        Read("MISSED.txt", Line("MISSED", (rest + "2026/12/13 23:50:00;1.0.0.9").c_str()), 100),
+        Read("UNTIL.txt", at("UNTIL", "2026/12/14 09:00:00", rest + "2026/12/14 01:30:00;1.0.0.9"), 100),
+        Read("DUE.txt", at("DUE", "2026/12/14 08:40:00", rest + "2026/12/13 23:50:00;1.0.0.9"), 100 - 20 * kMinutes),
+        Read("MISSED.txt", at("MISSED", "2026/12/14 09:00:00", rest + "2026/12/13 23:50:00;1.0.0.9"), 100),
         Read("LOCKED.txt", Line("LOCKED", "locked;0;4;locked;given;lock;1.0.0.6"), 100),
     };
     ASSERT_TRUE(items[0].readable && items[1].readable && items[2].readable);
@@ -298,6 +305,36 @@ TEST(Summary, AnUnlockWithAnEnd) {
     EXPECT_EQ(Summarize(items, testdays::Day(100) + 2 * 36000000000ull, 7).Count(Group::kUnlockedUntil), 0);
 }
 
+// An end no kit writes: more than a day (the longest unlock, and the clocks' ten minutes) after
+// the report's own time. The PC is not locked, with no end to wait for: never an unlock with an end.
+TEST(Summary, AnEndNoKitWrites) {
+    const InEnglish english;
+    const std::string rest = "not locked;0;3;locked;-;unlock for;local;OFFICE\\suzuki;2026/12/13 23:30:00;command line;-;-;";
+    const struct {
+        const char* until;  // UTC; the report's time is 2026/12/14 08:40:00 in Japan, 2026/12/13 23:40:00 UTC
+        bool noKit;
+    } cases[] = {
+        {"2099/12/31 23:59:59", true},
+        {"2026/12/14 23:50:01", true},   // a day and ten minutes and a second
+        {"2026/12/14 23:50:00", false},  // a day and ten minutes: a clock a little off
+        {"2026/12/14 23:40:00", false},  // the longest unlock
+        {"2026/12/14 01:30:00", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.until);
+        const Item item =
+            Read("PC.txt", "PC;2026/12/14 08:40:00;" + rest + c.until + ";1.0.0.9\r\n", 100);
+        ASSERT_TRUE(item.readable);
+        EXPECT_EQ(EndNoKitWrites(item), c.noKit);
+        const Summary s = Summarize({item}, testdays::Day(100), 7);
+        EXPECT_EQ(s.rows[0].group, c.noKit ? Group::kNotLocked : Group::kUnlockedUntil);
+        const std::string note = FieldsOf(s.rows[0]).note;
+        EXPECT_EQ(note.find("more than a day after its report, which no kit writes") != std::string::npos, c.noKit) << note;
+        EXPECT_EQ(note.find("unlocked until") != std::string::npos, !c.noKit) << note;
+        EXPECT_EQ(ExitStatus(s), 1);
+    }
+}
+
 TEST(Summary, ExitStatusOfAllLocked) {
     const InEnglish english;
     const char kLocked[] = "locked;0;4;locked;given;lock;1.0.0.6";
@@ -312,7 +349,8 @@ TEST(Summary, ChangeModeSaysNotChanged) {
     const InEnglish english;
     std::vector<Item> items = {Read("A.txt", Line("A", "locked;22;4;locked;other;change;1.0.0.6"), 100)};
     const std::string table = Table(Summarize(items, testdays::Day(100), 7));
-    EXPECT_NE(table.find("A               [*] locked     22   4     locked     not changed -    "), std::string::npos) << table;
+    EXPECT_NE(table.find("A               [*] locked     22   4     -    2026/12/14 09:00:00\r\n"), std::string::npos) << table;
+    EXPECT_EQ(FieldsOf(Summarize(items, testdays::Day(100), 7).rows[0]).password, "not changed");
 }
 
 // Names are never cut, and no control character reaches the screen; a name longer than a
@@ -331,9 +369,9 @@ TEST(Summary, CsvQuotesEveryFieldAndDefusesFormulas) {
     std::vector<Item> items = {Read("=1+1.txt", "x", 100)};
     EXPECT_EQ(Csv(Summarize(items, testdays::Day(100), 7)),
               "PC,Group,State,Lock,Check,At start,Password,Age,Reported (UTC+09:00),PC clock,Unlocked by,"
-              "Unlocked at (UTC+09:00),Unlocked how,Locked at (UTC+09:00),Listed\r\n"
+              "Unlocked at (UTC+09:00),Unlocked how,Locked at (UTC+09:00),Listed,Note\r\n"
               "\"'=1+1.txt\",\"not locked\",\"unreadable\",\"?\",\"?\",\"?\",\"?\",\"-\",\"2026/12/14 09:00:00\",\"?\",\"?\","
-              "\"?\",\"?\",\"?\",\"-\"\r\n");
+              "\"?\",\"?\",\"?\",\"-\",\"\"\r\n");
 }
 
 // --- The summary over a folder: read as bytes, a large file not read, device names as files.
@@ -373,17 +411,22 @@ TEST_F(SummaryFolder, ArgumentsAndFolders) {
     files::standin::Put("C:\\notes.txt", "PC01");
     const Row rows[] = {
         {{}, 5, "usage: usb-report.bat REPORT_FOLDER [/DAYS:N] [/CSV:FILE] [/EXPECT:FILE] [/HTML:FILE] [/HISTORY:FILE]\r\n"},
-        {{"C:\\empty", "extra"}, 5, "usage: usb-report.bat REPORT_FOLDER [/DAYS:N] [/CSV:FILE] [/EXPECT:FILE] [/HTML:FILE] [/HISTORY:FILE]\r\n"},
-        {{"C:\\empty", "/DAYS:x"}, 5, "usage: usb-report.bat REPORT_FOLDER [/DAYS:N] [/CSV:FILE] [/EXPECT:FILE] [/HTML:FILE] [/HISTORY:FILE]\r\n"},
+        // What it did not understand, named above the usage.
+        {{"C:\\empty", "extra"}, 5, "Not understood: \"extra\".\r\nusage: usb-report.bat REPORT_FOLDER [/DAYS:N] [/CSV:FILE] [/EXPECT:FILE] [/HTML:FILE] [/HISTORY:FILE]\r\n"},
+        {{"C:\\empty", "/DAYS:x"}, 5, "Not understood: \"/DAYS:x\".\r\nusage: usb-report.bat REPORT_FOLDER [/DAYS:N] [/CSV:FILE] [/EXPECT:FILE] [/HTML:FILE] [/HISTORY:FILE]\r\n"},
         {{"-?"}, 5, "usage: usb-report.bat REPORT_FOLDER [/DAYS:N] [/CSV:FILE] [/EXPECT:FILE] [/HTML:FILE] [/HISTORY:FILE]\r\n"},
         {{"/?"}, 5, "usage: usb-report.bat REPORT_FOLDER [/DAYS:N] [/CSV:FILE] [/EXPECT:FILE] [/HTML:FILE] [/HISTORY:FILE]\r\n"},
         {{"?"}, 5, "usage: usb-report.bat REPORT_FOLDER [/DAYS:N] [/CSV:FILE] [/EXPECT:FILE] [/HTML:FILE] [/HISTORY:FILE]\r\n"},
-        {{"C:\\empty", "--days=3"}, 5, "usage: usb-report.bat REPORT_FOLDER [/DAYS:N] [/CSV:FILE] [/EXPECT:FILE] [/HTML:FILE] [/HISTORY:FILE]\r\n"},
+        {{"C:\\empty", "--days=3"}, 5, "Not understood: \"--days=3\".\r\nusage: usb-report.bat REPORT_FOLDER [/DAYS:N] [/CSV:FILE] [/EXPECT:FILE] [/HTML:FILE] [/HISTORY:FILE]\r\n"},
         {{"C:\\nowhere"}, 2, "No report folder C:\\nowhere.\r\n"},
         // A file is no folder, whatever error its listing gives.
         {{"C:\\notes.txt"}, 2, "C:\\notes.txt is a file, not a folder.\r\n"},
         {{"C:\\NOTES.TXT\\."}, 2, "C:\\NOTES.TXT is a file, not a folder.\r\n"},
         {{"C:\\empty"}, 2, "No report in C:\\empty.\r\n"},
+        {{"C:\\empty", "/HTML:a.html", "/HTML:b.html"}, 5, "Not understood: \"/HTML:b.html\".\r\nusage:"
+                                                         " usb-report.bat REPORT_FOLDER [/DAYS:N] [/CSV:FILE] [/EXPECT:FILE] [/HTML:FILE] [/HISTORY:FILE]\r\n"},
+        {{"C:\\empty", "bell\x07"}, 5, "Not understood: \"bell?\".\r\nusage:"
+                                      " usb-report.bat REPORT_FOLDER [/DAYS:N] [/CSV:FILE] [/EXPECT:FILE] [/HTML:FILE] [/HISTORY:FILE]\r\n"},
     };
     for (const Row& row : rows) {
         std::string out;
@@ -412,9 +455,9 @@ TEST_F(SummaryFolder, WritesTheCsvOnRequest) {
     EXPECT_EQ(RunSummary({"C:\\reports", "/DAYS:3", "/csv:C:\\out\\fleet.csv"}, testdays::Day(102), &out), 0);
     EXPECT_EQ(files::standin::Get("C:\\out\\fleet.csv"),
               "PC,Group,State,Lock,Check,At start,Password,Age,Reported (UTC+09:00),PC clock,Unlocked by,"
-              "Unlocked at (UTC+09:00),Unlocked how,Locked at (UTC+09:00),Listed\r\n"
+              "Unlocked at (UTC+09:00),Unlocked how,Locked at (UTC+09:00),Listed,Note\r\n"
               "\"PC01\",\"locked\",\"locked\",\"0\",\"4\",\"locked\",\"given\",\"-\",\"2026/12/14 09:00:00\","
-              "\"2026/12/13 08:05:09\",\"?\",\"?\",\"?\",\"?\",\"-\"\r\n");
+              "\"2026/12/13 08:05:09\",\"?\",\"?\",\"?\",\"?\",\"-\",\"\"\r\n");
 }
 
 // --- The command line built for Kovalith: the C runtime gives back exactly the password.
@@ -971,7 +1014,7 @@ TEST_F(StartupRun, AReportThatCantBeWrittenIsSaidAndTheStatusStays) {
 TEST_F(StartupRun, WhatRunsWhereTheCopyCantBeMade) {
     const std::string share = "\\\\server\\kovalith\\Kovalith.exe", local = "C:\\Program Files\\Kovalith\\Kovalith.exe";
     // The copy found there stands in a folder no kit made: it goes aside.
-    const std::string moved = "C:\\Program Files\\Kovalith はほかのアカウントが作ったフォルダーだったため、C:\\Program Files\\Kovalith.00000001.00000002.old に移して作り直しました。C:\\Program Files\\Kovalith.00000001.00000002.old は確認してから削除してください。\r\n";
+    const std::string moved = "C:\\Program Files\\Kovalith はほかのアカウントが作ったフォルダだったため、C:\\Program Files\\Kovalith.00000001.00000002.old に移して作り直しました。C:\\Program Files\\Kovalith.00000001.00000002.old は確認してから削除してください。\r\n";
     struct Row {
         const char* name;
         std::function<void()> setUp;
@@ -1032,7 +1075,7 @@ TEST_F(StartupRun, TheProgramFolderHoldsOnlyTheCopy) {
     const char kFolded[] = "c:\\program files\\kovalith";
     const std::string notCopied = share + " を " + local + " にコピーできませんでした。代わりに " + share + " を実行します。\r\n";
     // Another's folder goes aside, and stays as it is: its maker may swap it for a link to any folder.
-    const std::string moved = "C:\\Program Files\\Kovalith はほかのアカウントが作ったフォルダーだったため、C:\\Program Files\\Kovalith.00000001.00000002.old に移して作り直しました。C:\\Program Files\\Kovalith.00000001.00000002.old は確認してから削除してください。\r\n";
+    const std::string moved = "C:\\Program Files\\Kovalith はほかのアカウントが作ったフォルダだったため、C:\\Program Files\\Kovalith.00000001.00000002.old に移して作り直しました。C:\\Program Files\\Kovalith.00000001.00000002.old は確認してから削除してください。\r\n";
     struct Row {
         const char* name;
         std::function<void()> setUp;

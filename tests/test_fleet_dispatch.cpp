@@ -47,7 +47,7 @@ struct Case {
     std::string line;
     bool exact;
     Outcome outcome;
-    const char* why;  // kRefused: the report's REFUSED field
+    const char* why;  // kRefused: the report's REFUSED field; kSummaryUsage: the argument it names
 };
 
 class Dispatch : public ::testing::Test {
@@ -186,7 +186,7 @@ TEST_F(Dispatch, EveryFormOfTheCommandLine) {
         {exe + "/summary C:\\rep\"orts", true, Outcome::kSummaryUsage, nullptr},
         {exe + "/SUMMARY C:\\reports?", false, Outcome::kSummaryUsage, nullptr},
         {exe + "/SUMMARY", true, Outcome::kSummaryUsage, nullptr},
-        {exe + "/SUMMARY C:\\reports /DAYS:x", true, Outcome::kSummaryUsage, nullptr},
+        {exe + "/SUMMARY C:\\reports /DAYS:x", true, Outcome::kSummaryUsage, "/DAYS:x"},
         // The summary takes for help the words the program's first word does, none for a folder.
         {exe + "/SUMMARY help", true, Outcome::kSummaryUsage, nullptr},
         {exe + "/SUMMARY HELP", true, Outcome::kSummaryUsage, nullptr},
@@ -196,7 +196,7 @@ TEST_F(Dispatch, EveryFormOfTheCommandLine) {
         {exe + "/SUMMARY \x81\x48", true, Outcome::kSummaryUsage, nullptr},                      // ？
         {exe + "/SUMMARY \x81\x5E\x81\x48", true, Outcome::kSummaryUsage, nullptr},            // ／？
         {exe + "/SUMMARY \x82\x67\x82\x85\x82\x8C\x82\x90", true, Outcome::kSummaryUsage, nullptr},  // Ｈｅｌｐ
-        {exe + "/SUMMARY C:\\reports help", true, Outcome::kSummaryUsage, nullptr},
+        {exe + "/SUMMARY C:\\reports help", true, Outcome::kSummaryUsage, "help"},
         // A start's line that can't be read: refused, and said in the report where there is a folder.
         {exe + "pa\"ss C:\\reports", true, Outcome::kRefusedNoReport, nullptr},
         {exe + "secret? C:\\reports", false, Outcome::kRefused, "code page"},
@@ -230,8 +230,14 @@ TEST_F(Dispatch, EveryFormOfTheCommandLine) {
             case Outcome::kHelp:
             case Outcome::kSummaryUsage:
                 EXPECT_EQ(status, 5);
-                // As SYSTEM, a line may follow: the refusal's report that could not be written.
-                EXPECT_EQ(system ? output.substr(0, kHelp.size()) : output, outcome == Outcome::kHelp ? kHelp : std::string(kSummary));
+                {
+                    // The summary's usage names the argument it did not understand.
+                    const std::string usage = outcome == Outcome::kHelp ? kHelp
+                                              : c.why ? "引数 " + std::string(c.why) + " を解釈できませんでした。\r\n" + kSummary
+                                                      : std::string(kSummary);
+                    // As SYSTEM, a line may follow: the refusal's report that could not be written.
+                    EXPECT_EQ(system ? output.substr(0, usage.size()) : output, usage);
+                }
                 EXPECT_TRUE(asked.empty());
                 // A policy's help word (with a folder after it) is a start refused; by hand, nothing.
                 if (system && outcome == Outcome::kHelp && report != "<missing>") { EXPECT_EQ(report, refusedLock); }
@@ -509,7 +515,9 @@ TEST_F(Dispatch, ABlankAtEitherEndOfAFilesNameIsRefused) {
             SCOPED_TRACE(arg);
             std::string output;
             EXPECT_EQ(RunFleet("KovalithFleet.exe /SUMMARY C:\\reports " + arg, true, 0, &output), 5);
-            EXPECT_EQ(output.compare(0, std::string(kSummary).size(), kSummary), 0) << output;
+            // The argument named, as typed, and why; then the usage.
+            EXPECT_EQ(output, std::string(name) + blank[0] + file + blank[1] +
+                                  ": 値の先頭か末尾に空白があります（全角の空白を含みます）。\r\n" + kSummary);
             for (const auto& f : files::standin::TheDisk().files) EXPECT_NE(f.first.compare(0, 7, "c:\\out\\"), 0) << f.first;
             ++refusedRuns;
         }

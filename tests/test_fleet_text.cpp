@@ -212,7 +212,7 @@ TEST_F(SummaryPaths, AListingThatFailsPartWaySumsUpNothing) {
 
 TEST_F(SummaryPaths, AReportFromTheFutureIsMarked) {
     EXPECT_EQ(Run({"C:\\work\\reports"}, 99), 3) << "dated ahead: never all well";
-    EXPECT_NE(out.find("\r\nPC01            [o] locked     0    4     locked     given      future"), std::string::npos) << out;
+    EXPECT_NE(out.find("\r\nPC01            [o] locked     0    4     future 2026/12/14 09:00:00\r\n"), std::string::npos) << out;
 }
 
 // Dates no clock shows are no report's.

@@ -165,10 +165,10 @@ TEST_F(Relock, WhereTheRelockCantBeArrangedNothingIsUnlocked) {
          "タスク スケジューラを使用できません", "0x80040154"},
         {"task not saved", [] { TheScheduler().saveError = 5; }, "タスク『Kovalith Relock』を作成できません", "5"},
         {"no Program Files", [] { TheSystem().programFiles.clear(); },
-         "Kovalith.exe を Program Files\\Kovalith（管理者だけが変更できるフォルダー）にコピーできません", "3"},
+         "Kovalith.exe を Program Files\\Kovalith（管理者だけが変更できるフォルダ）にコピーできません", "3"},
         {"folder can't be protected",
          [] { files::standin::TheDisk().unprotectable.insert("c:\\program files\\kovalith"); },
-         "Kovalith.exe を Program Files\\Kovalith（管理者だけが変更できるフォルダー）にコピーできません", "5",
+         "Kovalith.exe を Program Files\\Kovalith（管理者だけが変更できるフォルダ）にコピーできません", "5",
          "C:\\Program Files\\Kovalith"},
         // Another's folder, with a handle held on it: never repaired in place, and not moved aside.
         {"anothers folder held open",
@@ -176,7 +176,7 @@ TEST_F(Relock, WhereTheRelockCantBeArrangedNothingIsUnlocked) {
              files::standin::MakeFolder("C:\\Program Files\\Kovalith");
              files::standin::TheDisk().held.insert("c:\\program files\\kovalith");
          },
-         "Kovalith.exe を Program Files\\Kovalith（管理者だけが変更できるフォルダー）にコピーできません", "32",
+         "Kovalith.exe を Program Files\\Kovalith（管理者だけが変更できるフォルダ）にコピーできません", "32",
          "C:\\Program Files\\Kovalith"},
         // A long path is named whole: every string of an event holds a path of MAX_PATH characters.
         {"a long path",
@@ -186,7 +186,7 @@ TEST_F(Relock, WhereTheRelockCantBeArrangedNothingIsUnlocked) {
              files::standin::TheDisk().adminFolders.insert("c:\\" + std::string(200, 'p') + "\\kovalith");
              TheSystem().programFiles = programFiles;
          },
-         "Kovalith.exe を Program Files\\Kovalith（管理者だけが変更できるフォルダー）にコピーできません", "5",
+         "Kovalith.exe を Program Files\\Kovalith（管理者だけが変更できるフォルダ）にコピーできません", "5",
          // (the stand-in lists a folder it made by its folded name)
          "C:\\" + std::string(200, 'P') + "\\Kovalith\\" + std::string(40, 's')},
         // The administrators' folder holding what can't be removed: named.
@@ -195,7 +195,7 @@ TEST_F(Relock, WhereTheRelockCantBeArrangedNothingIsUnlocked) {
              files::standin::MakeFolder("C:\\Program Files\\Kovalith\\sub");
              files::standin::TheDisk().adminFolders.insert("c:\\program files\\kovalith");
          },
-         "Kovalith.exe を Program Files\\Kovalith（管理者だけが変更できるフォルダー）にコピーできません", "5",
+         "Kovalith.exe を Program Files\\Kovalith（管理者だけが変更できるフォルダ）にコピーできません", "5",
          "C:\\Program Files\\Kovalith\\sub"},
         {"the end can't be stored", [] { reg::standin::FailSetOf("RelockAt"); }, "ロックに戻す時刻を HKLM に保存できません", "5"},
     };

@@ -1,6 +1,7 @@
 // The summary's other files: the list of PCs that should report as dsquery and net view write it, the history as the summary writes and reads it, the page's escaping, and the three through RunSummary.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -64,10 +65,25 @@ TEST(ExpectedList, EveryLineByItsOwnForm) {
         // comment: no PC, said by number; the PC named before the note is not taken either.
         {"a_name_with_a_note", "PC001 \x91\x8d\x96\xb1\x95\x94\r\nPC002\r\n", {"PC002"}, {1}},
         {"blanks_inside_a_name", "\"PC 01\"\r\nPC\t02\r\nCN=PC 03,DC=a\r\n\"PC 04$\"\r\nPC05\r\n", {"PC05"}, {1, 2, 3, 4}},
-        {"comments", "# PC list\r\n#PC01\r\n  # indented\r\nPC02\r\nPC#03\r\n", {"PC02", "PC#03"}, {1, 2, 3}},
-        // The same typed with the input method on: its blank, its ＃, ァ (0x83 0x40) no blank.
-        {"full_width_forms", "PC02\x81\x40\x91\x8d\x96\xb1\x95\x94\r\n\x81\x94PC list\r\n\x81\x40PC03\r\nPC\x83\x40\r\n",
-         {"PC\x83\x40"}, {1, 2, 3}},
+        // Comments, '#' or ';' first past the blanks: skipped, no line to say; inside a name, a
+        // character of it.
+        {"comments", "# PC list\r\n#PC01\r\n  # indented\r\nPC02\r\nPC#03\r\n; net view, 12/13\r\n\t;PC04\r\n",
+         {"PC02", "PC#03"}, {}},
+        // The same typed with the input method on: its blank, its ＃ and ； (comments too), ァ
+        // (0x83 0x40) no blank.
+        {"full_width_forms",
+         "PC02\x81\x40\x91\x8d\x96\xb1\x95\x94\r\n\x81\x94PC list\r\n\x81\x40PC03\r\nPC\x83\x40\r\n\x81\x47PC05\r\n",
+         {"PC\x83\x40"}, {1, 3}},
+        // Full-width letters, digits and hyphen: the computer of the same half-width name, once.
+        {"full_width_names",
+         "\x82\x6f\x82\x62\x82\x4f\x82\x56\r\nPC07\r\n\x82\x90\x82\x83\x81\x7c\x82\x4f\x82\x57\r\n"
+         "\"\x82\x6f\x82\x62\x82\x4f\x82\x58$\"\r\nCN=\x82\x6f\x82\x62\x82\x50\x82\x4f,DC=a\r\n",
+         {"PC07", "pc-08", "PC09", "PC10"}, {}},
+        // Full-width, a name too long or with a note after it, as its half-width one would be.
+        {"full_width_names_refused",
+         "\x82\x60\x82\x61\x82\x62\x82\x63\x82\x64\x82\x65\x82\x66\x82\x67\x82\x68\x82\x69\x82\x6a\x82\x6b"
+         "\x82\x6c\x82\x6d\x82\x6e\x82\x6f\r\n\x82\x6f\x82\x62\x82\x4f\x82\x56 \x91\x8d\x96\xb1\r\nPC01\r\n",
+         {"PC01"}, {1, 2}},
         // Beside net view's lines, words with blanks are its own texts, as they always were.
         {"a_note_beside_net_view", "\\\\PC01\r\nPC002 \x91\x8d\x96\xb1\x95\x94\r\n", {"PC01"}, {}},
         {"a_net_view_line_that_names_none", "\\\\PC01\r\n\\\\\r\n\\\\A-NAME-OF-SIXTEEN x\r\n", {"PC01"}, {2, 3}},
@@ -289,6 +305,26 @@ TEST_F(SummaryFiles, EachFileThatFailsSaysSoInItsStatus) {
     EXPECT_EQ(Run({table, "/HTML:C:\\out\\a.html", "/HTML:C:\\out\\b.html"}), 5);
 }
 
+// A list with comments is read whole: its status is the rows'. Lines that name no PC are said by
+// number, joined as the summary's language joins them.
+TEST_F(SummaryFiles, AListsCommentsAndItsLinesNumbers) {
+    files::standin::Put("C:\\out\\commented.txt", "# PCs of the office\r\n; 2026/12/13\r\nPC01\r\n\x82\x6f\x82\x62\x82\x4f\x82\x52\r\n");
+    EXPECT_EQ(Run({"C:\\reports", "/EXPECT:C:\\out\\commented.txt"}), 1) << output;
+    EXPECT_EQ(output.find("Lines of"), std::string::npos) << output;
+    // On a Japanese Windows, PC03 is on it, in full-width letters; PC&02.txt, no report's name, is not.
+    sys::standin::TheSystem().japanese = true;
+    EXPECT_EQ(Run({"C:\\reports", "/EXPECT:C:\\out\\commented.txt"}), 1) << output;
+    EXPECT_NE(output.find("[-] レポートなし 0台"), std::string::npos) << output;
+    EXPECT_NE(output.find("一覧にない 1台。"), std::string::npos) << output;
+    sys::standin::TheSystem().japanese = false;
+    files::standin::Put("C:\\out\\bad.txt", "PC01\r\nA B\r\nC D\r\nE F\r\n");
+    EXPECT_EQ(Run({"C:\\reports", "/EXPECT:C:\\out\\bad.txt"}), kSummaryListUnread);
+    EXPECT_NE(output.find("Lines of C:\\out\\bad.txt that name no PC, not read: line 2, 3, 4.\r\n"), std::string::npos) << output;
+    sys::standin::TheSystem().japanese = true;
+    EXPECT_EQ(Run({"C:\\reports", "/EXPECT:C:\\out\\bad.txt"}), kSummaryListUnread);
+    EXPECT_NE(output.find("C:\\out\\bad.txt のPC名でない行を読み飛ばしました: 行番号 2、3、4。\r\n"), std::string::npos) << output;
+}
+
 // A list that names no PC (what a failed "dsquery ... > pcs.txt" leaves) marks nothing, says so,
 // and is never status 0.
 TEST_F(SummaryFiles, AListThatNamesNoPc) {
@@ -303,7 +339,7 @@ TEST_F(SummaryFiles, AListThatNamesNoPc) {
         EXPECT_NE(output.find("The list C:\\out\\pcs.txt names no PC: no report is marked as off the list.\r\n"),
                   std::string::npos) << output;
         EXPECT_EQ(output.find("not in the list"), std::string::npos) << output;
-        EXPECT_NE(output.find("[*] under another password 0, [+] found not locked at the start 0, [=] unlocked by /UNLOCK 0, [~] unlocked until a set time 0, [o] locked 1 (PCs: 1); stale 0.\r\n"), std::string::npos) << "as without a list: " << output;
+        EXPECT_NE(output.find("\r\n    [o] locked 1 (PCs: 1); stale 0.\r\n"), std::string::npos) << "as without a list: " << output;
     }
 }
 
@@ -351,3 +387,80 @@ TEST_F(SummaryFiles, AHistoryLargerThanItKeeps) {
 }
 
 }  // namespace
+
+namespace {
+
+// The page's first words: from its first heading to the next.
+std::string FirstWords(const std::string& page) {
+    const size_t from = page.find("</h2>");
+    return from == std::string::npos ? std::string() : page.substr(from, page.find("<h2>", from) - from);
+}
+
+}  // namespace
+
+// The page's first words follow the summary's exit status, for every status there is, in both
+// languages: "nothing to do" only where it is 0; where it is 3, which reports are stale or dated
+// ahead, by name, and what to do; where the list or a file made it, what was said of them; no
+// page where nothing was summed up.
+TEST_F(SummaryFiles, ThePagesFirstWordsFollowTheStatus) {
+    const uint64_t kDay = 864000000000ull;
+    struct Case {
+        std::vector<std::string> extra;  // arguments after the folder and /HTML:
+        const char* folder;
+        std::vector<const char*> english, japanese;  // in the first words
+    };
+    // A folder for each: all well; a PC not locked; stale and dated ahead; none; a file not
+    // written; the list unread.
+    files::standin::MakeFolder("C:\\empty");
+    const auto locked = [](const std::string& name) {
+        return name + ";2026/12/13 08:05:09;locked;0;4;locked;given;lock;local;-;-;-;-;1.0.0.8\r\n";
+    };
+    files::standin::Put("C:\\well\\PC01.txt", locked("PC01"), kNow - 1000);
+    files::standin::Put("C:\\late\\PC01.txt", locked("PC01"), kNow - 1000);
+    files::standin::Put("C:\\late\\OLD.txt", locked("OLD"), kNow - 9 * kDay);
+    files::standin::Put("C:\\late\\AHEAD.txt", locked("AHEAD"), kNow + kDay);
+    files::standin::Put("C:\\out\\foreign.csv", "Date,Locked\r\n");
+    const std::map<int, Case> cases = {
+        {kSummaryAllWell, {{}, "C:\\well", {"All 1 PCs are locked under the startup script's password: nothing to do."},
+                           {"1台すべてがスタートアップ スクリプトのパスワードでロックされています。対応は不要です。"}}},
+        {kSummaryToDo, {{}, "C:\\reports", {"not locked (2): Lock them"}, {"ロックされていない: 2台。"}}},
+        {kSummaryNothingRead, {{}, "C:\\empty", {}, {}}},
+        {kSummaryStale,
+         {{},
+          "C:\\late",
+          {"Stale reports (1: OLD): none for more than 7 days.", "Reports dated ahead (1: AHEAD): their time is ahead"},
+          {"古いレポート: 1台（OLD）。7 日を超えて", "時刻が先のレポート: 1台（AHEAD）。"}}},
+        {kSummaryFileNotWritten,
+         {{"/HISTORY:C:\\out\\foreign.csv"}, "C:\\well", {"The history C:\\out\\foreign.csv does not start"},
+          {"履歴 C:\\out\\foreign.csv は履歴の見出し行で始まっていません。"}}},
+        {kSummaryUsageShown, {{"/DAYS:x"}, "C:\\well", {}, {}}},
+        {kSummaryNotListed, {{}, "C:\\well", {}, {}}},
+        {kSummaryListUnread,
+         {{"/EXPECT:C:\\out\\none.txt"}, "C:\\well", {"Could not read the list C:\\out\\none.txt"},
+          {"一覧 C:\\out\\none.txt を読めませんでした。"}}},
+    };
+    for (SummaryStatus status : kEverySummaryStatus) {
+        ASSERT_EQ(cases.count(status), 1u) << "every status has its case: " << status;
+        const Case& c = cases.at(status);
+        for (bool japanese : {false, true}) {
+            SCOPED_TRACE(std::to_string(status) + (japanese ? " ja" : " en"));
+            sys::standin::TheSystem().japanese = japanese;
+            files::standin::TheDisk().listingFails = status == kSummaryNotListed ? 59 : 0;
+            files::standin::Put("C:\\out\\usb.html", "");
+            std::vector<std::string> args{c.folder, "/HTML:C:\\out\\usb.html"};
+            args.insert(args.end(), c.extra.begin(), c.extra.end());
+            ASSERT_EQ(Run(args), status) << output;
+            const std::string page = files::standin::Get("C:\\out\\usb.html");
+            if (c.english.empty()) {
+                EXPECT_EQ(page, "") << "nothing summed up, no page";
+                continue;
+            }
+            const std::string first = FirstWords(page);
+            ASSERT_FALSE(first.empty()) << page;
+            for (const char* words : japanese ? c.japanese : c.english)
+                EXPECT_NE(first.find(Escaped(words)), std::string::npos) << words << "\n" << first;
+            const bool nothingToDo = first.find(japanese ? "対応は不要です" : "nothing to do") != std::string::npos;
+            EXPECT_EQ(nothingToDo, status == kSummaryAllWell) << first;
+        }
+    }
+}

@@ -25,6 +25,14 @@ std::string LineOf(const std::string& table, int n) {
 
 using namespace fleet;
 
+// The table's last line, the counts, as one line: the console breaks it between groups, its
+// lines after the first standing in by four blanks.
+std::string CountsOfTable(const std::string& table) {
+    std::string counts = table.substr(table.rfind("\r\n[X] ") + 2);
+    for (size_t at; (at = counts.find("\r\n    ")) != std::string::npos;) counts.replace(at, 6, " ");
+    return counts;
+}
+
 // What one row adds to the last line: locked, not locked, found not locked at the start,
 // unknown, under another password, stale.
 struct Counts {
@@ -171,7 +179,7 @@ TEST_F(SummaryRows, EveryKindInItsGroupAndPlace) {
     EXPECT_EQ(s.Count(Group::kUnlocked), 2);
     EXPECT_EQ(ExitStatus(s), 1);
     const std::string table = Table(s);
-    EXPECT_EQ(table.substr(table.rfind("\r\n", table.size() - 3) + 2),
+    EXPECT_EQ(CountsOfTable(table),
               "[X] not locked 4, [-] no report 0, [!] still locked after /UNLOCK 1, [U] locked with a USB storage device in use 0, "
               "[?] unknown 3, [*] under another password 4, [+] found not locked at the start 2, [=] unlocked by /UNLOCK 2, [~] unlocked until a set time 0, "
               "[o] locked 5 (PCs: 21); stale 3.\r\n");
@@ -259,9 +267,9 @@ TEST_F(SummaryRows, CsvDefusesEveryFormulaStart) {
         item.time = kNow;
         EXPECT_EQ(Csv(Summarize({item}, kNow, kStaleDays)),
                   "PC,Group,State,Lock,Check,At start,Password,Age,Reported (UTC+09:00),PC clock,Unlocked by,"
-                  "Unlocked at (UTC+09:00),Unlocked how,Locked at (UTC+09:00),Listed\r\n\"" + row.second +
+                  "Unlocked at (UTC+09:00),Unlocked how,Locked at (UTC+09:00),Listed,Note\r\n\"" + row.second +
                       "\",\"not locked\",\"unreadable\",\"?\",\"?\",\"?\",\"?\",\"-\",\"2026/12/14 09:00:00\",\"?\",\"?\",\"?\","
-                      "\"?\",\"?\",\"-\"\r\n");
+                      "\"?\",\"?\",\"-\",\"\"\r\n");
     }
 }
 
@@ -285,11 +293,11 @@ TEST_F(SummaryRows, PcsOfTheListWithoutAReport) {
     EXPECT_EQ(s.Count(Group::kNoReport), 2);
     EXPECT_EQ(s.notListed, 1);
     const std::string table = Table(s);
-    EXPECT_EQ(table.substr(table.rfind("\r\n", table.size() - 3) + 2),
+    EXPECT_EQ(CountsOfTable(table),
               "[X] not locked 4, [-] no report 2, [!] still locked after /UNLOCK 1, [U] locked with a USB storage device in use 0, "
               "[?] unknown 3, [*] under another password 4, [+] found not locked at the start 2, [=] unlocked by /UNLOCK 2, [~] unlocked until a set time 0, "
               "[o] locked 5 (PCs: 23); stale 3, not in the list 1.\r\n");
-    EXPECT_NE(table.find("GHOST1          [-] no report  -    -     -          -           -     -"), std::string::npos) << table;
+    EXPECT_NE(table.find("GHOST1          [-] no report  -    -     -     -\r\n"), std::string::npos) << table;
     EXPECT_NE(table.find("not in the list\r\n"), std::string::npos) << table;
     for (const Row& row : s.rows)
         EXPECT_EQ(row.listed, row.item.fileName == "FOUND.txt" ? Listed::kNotListed : Listed::kListed) << row.item.fileName;
@@ -367,10 +375,12 @@ TEST_F(SummaryRows, WhoUnlockedEachPcNotLocked) {
         EXPECT_EQ(LastUnlockText(s.rows[0]), c.note);
         const std::string table = Table(s);
         const std::string row = LineOf(table, 2);  // below the zone's line and the header
-        if (*c.note) EXPECT_EQ(row.substr(row.size() - std::string(c.note).size()), c.note);
-        else EXPECT_EQ(row.substr(row.size() - 19), "2026/12/14 09:00:00");
-        const std::string csv = Csv(s);
-        EXPECT_EQ(csv.substr(csv.size() - std::string(c.csv).size() - 2), std::string(c.csv) + "\r\n");
+        EXPECT_EQ(row.substr(row.size() - 19), "2026/12/14 09:00:00");
+        // The note on a line of its own under its row, and the CSV's last field, the same.
+        if (*c.note) EXPECT_EQ(LineOf(table, 3), "    " + std::string(c.note));
+        else EXPECT_EQ(LineOf(table, 3).compare(0, 4, "[X] "), 0) << table;
+        const std::string csv = Csv(s), note = ",\"" + std::string(c.note) + "\"";
+        EXPECT_EQ(csv.substr(csv.size() - std::string(c.csv).size() - note.size() - 2), std::string(c.csv) + note + "\r\n");
     }
 }
 
@@ -393,7 +403,7 @@ TEST_F(SummaryRows, ColumnsNeverRunTogether) {
     const std::vector<std::string> list{"FUTURE"};
     const std::string table = Table(Summarize({future, earlier}, kNow, kStaleDays, &list));
     EXPECT_NE(table.find(" future 2026/12/15 09:00:00\r\n"), std::string::npos) << table;
-    EXPECT_NE(table.find(" 2026/12/14 09:00:00 not in the list\r\n"), std::string::npos) << table;
+    EXPECT_NE(table.find(" 2026/12/14 09:00:00\r\n    not in the list\r\n"), std::string::npos) << table;
     // Every line's columns start where the header's do.
     const size_t header = LineOf(table, 1).find("Reported"), row = table.find("2026/12/14");
     EXPECT_EQ(row - (table.rfind("\r\n", row) + 2), header) << table;
@@ -415,7 +425,9 @@ TEST_F(SummaryRows, ALongFileNameWidensNoColumn) {
     wide.fileName = name + ".txt";
     wide.time = kNow;
     const std::string table = Table(Summarize({locked, wide}, kNow, kStaleDays));
-    EXPECT_NE(table.find("\r\n" + name + ".txt\r\n" + std::string(16, ' ') + "[X] unreadable "), std::string::npos) << table;
+    // Whole, in lines of the console's 79 columns.
+    const std::string folded = name.substr(0, 79) + "\r\n" + name.substr(79, 79) + "\r\n" + name.substr(158) + ".txt\r\n";
+    EXPECT_NE(table.find("\r\n" + folded + std::string(16, ' ') + "[X] unreadable "), std::string::npos) << table;
     EXPECT_NE(table.find("\r\nPC-FIFTEEN-LONG [o] locked     "), std::string::npos) << table;
     EXPECT_EQ(LineOf(table, 1).find("State"), 20u) << table;
 }
@@ -628,7 +640,7 @@ TEST_F(SummaryRows, EveryByteOfAFreeFieldIsAWholeCsvText) {
             std::vector<std::vector<std::string>> rows;
             ASSERT_TRUE(ReadCsvStrictly(Csv(Summarize({item}, kNow, kStaleDays)), &rows));
             ASSERT_EQ(rows.size(), 2u);
-            ASSERT_EQ(rows[1].size(), 15u);
+            ASSERT_EQ(rows[1].size(), 16u);
             std::vector<std::vector<std::string>> expected;
             ASSERT_TRUE(ReadCsvStrictly(Quoted(p.shownName) + "," + Quoted(p.shownDate) + "\r\n", &expected));
             EXPECT_EQ(rows[1][0], expected[0][0]);
@@ -693,3 +705,86 @@ TEST_F(SummaryRows, EveryPairInAFreeFieldIsAWholeCsvText) {
 }
 
 }  // namespace
+
+namespace {
+
+// The columns a line of code page 932 takes in a console, counted from its characters as
+// Unicode gives them (glibc's table): a half-width kana or an ASCII character one, any other
+// (the double-byte ones, all full-width) two. -1 where the line is no whole text of the code page.
+int DisplayColumns(const std::string& cp932) {
+    iconv_t cd = iconv_open("UTF-32LE", "CP932");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return -1;
+    std::string in(cp932), out(4 * cp932.size() + 4, '\0');
+    char* from = &in[0];
+    char* to = &out[0];
+    size_t left = in.size(), room = out.size();
+    const bool whole = iconv(cd, &from, &left, &to, &room) != static_cast<size_t>(-1) && left == 0;
+    iconv_close(cd);
+    if (!whole) return -1;
+    int columns = 0;
+    for (size_t i = 0; i + 4 <= out.size() - room; i += 4) {
+        const uint32_t c = static_cast<unsigned char>(out[i]) | static_cast<unsigned char>(out[i + 1]) << 8 |
+                           static_cast<unsigned char>(out[i + 2]) << 16;
+        columns += c < 0x80 || (c >= 0xFF61 && c <= 0xFF9F) ? 1 : 2;
+    }
+    return columns;
+}
+
+}  // namespace
+
+// A hostile folder (names far longer than a computer's, in kanji and in half-width kana, an account
+// as long as a report holds, a list that leaves PCs off it) on a Japanese and an English Windows:
+// every line of the console's table within XP's 80 columns less the cursor's, and every row with
+// its group's mark.
+TEST_F(SummaryRows, TheConsoleFitsEightyColumns) {
+    std::string kanji, kana, account = "OFFICE\\";
+    for (int i = 0; i < 40; ++i) kanji += "\x95\x5c";   // 表, whose second byte is '\'
+    for (int i = 0; i < 100; ++i) kana += "\xB1";       // ｱ
+    for (int i = 0; i < 120; ++i) account += "\x83\x5c";  // ソ
+    std::vector<Item> items;
+    auto add = [&](const std::string& name, const std::string& line) {
+        Item item;
+        item.fileName = name + ".txt";
+        item.time = kNow;
+        std::string reason;
+        item.readable = Parse(item.fileName, line, &item.report, &reason);
+        items.push_back(item);
+    };
+    add(std::string(200, 'L'), "x");
+    add(kanji, "x");
+    add(kana, "x");
+    add("PC-ACCOUNT", "PC-ACCOUNT;2026/12/14 09:00:00;not locked;2;3;not locked;-;lock;local;" + account +
+                          ";2026/12/12 22:56:37;dialog;2026/12/12 22:56:35;1.0.0.8\r\n");
+    ASSERT_TRUE(items.back().readable);
+    add("PC-DEVICE", "PC-DEVICE;2026/12/14 09:00:00;locked;0;4;locked;given;lock;local;-;-;-;-;in use;-;1.0.0.9\r\n");
+    ASSERT_TRUE(items.back().readable);
+    add("PC-FIFTEEN-LONG", "PC-FIFTEEN-LONG;2026/12/14 09:00:00;unknown;5;-;unknown;-;lock;-;-;-;-;-;password file;1.0.0.8\r\n");
+    ASSERT_TRUE(items.back().readable);
+    const std::vector<std::string> list{"PC-DEVICE", "\x83\x5c\x95\x5c\x94\x5c\x83\x5c\x95\x5c\x94\x5c\x83\x5c"};
+    for (bool japanese : {true, false}) {
+        SCOPED_TRACE(japanese ? "ja" : "en");
+        sys::standin::TheSystem().japanese = japanese;
+        const Summary s = Summarize(items, kNow, kStaleDays, &list);
+        const std::string table = Table(s);
+        size_t lines = 0, marks = 0;
+        for (size_t at = 0; at < table.size(); ++lines) {
+            const size_t end = table.find("\r\n", at);
+            ASSERT_NE(end, std::string::npos) << "every line ends";
+            const std::string line = table.substr(at, end - at);
+            if (japanese) {
+                EXPECT_LE(DisplayColumns(line), 79) << line;
+                EXPECT_GE(DisplayColumns(line), 0) << "no character cut in two: " << line;
+            } else {
+                EXPECT_LE(line.size(), 79u) << line;
+            }
+            marks += line.size() > 20 && line.compare(16, 1, "[") == 0 && line.compare(18, 2, "] ") == 0;
+            at = end + 2;
+        }
+        EXPECT_EQ(marks, s.rows.size()) << "every row with its mark where the header puts it\n" << table;
+        EXPECT_GT(lines, s.rows.size() + 3) << table;
+        // Nothing lost in the breaking: the account whole, once the lines are joined again.
+        std::string joined = table;
+        for (size_t at; (at = joined.find("\r\n    ")) != std::string::npos;) joined.erase(at, 6);
+        EXPECT_NE(joined.find(account), std::string::npos);
+    }
+}

@@ -1,6 +1,7 @@
 // The summary's words in both languages, word for word and each word's pair; its table of columns and groups; the history's bars to the pixel; the summary in Japanese as a Japanese Windows shows it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -44,6 +45,16 @@ TEST_F(SummaryWords, EveryWordInBothLanguages) {
         EXPECT_EQ(Places(ja), Places(en)) << en;
     }
     EXPECT_STREQ(WordIn(Language::kJapanese, Word::kWordCount), "") << "past the table: nothing";
+}
+
+// One spelling for each word, as Windows XP's own Japanese screens spell it: フォルダ, ドライバ,
+// コンピュータ, never their long forms.
+TEST_F(SummaryWords, OneSpellingForEachWord) {
+    for (int w = 0; w < static_cast<int>(Word::kWordCount); ++w) {
+        const std::string ja = WordIn(Language::kJapanese, static_cast<Word>(w));
+        for (const char* longForm : {"フォルダー", "ドライバー", "コンピューター"})
+            EXPECT_EQ(ja.find(longForm), std::string::npos) << w << ": " << longForm;
+    }
 }
 
 // Every word's two texts, as a person reads them; a text moved to another word's row, or the
@@ -180,6 +191,9 @@ const struct {
     {Word::kNoteUntilMissed,
      "このレポートの時点で、ロックに戻る時刻（%1）を過ぎていました。再ロックのタスクが実行されていません",
      "its end (%1) had passed when it reported: the relock did not run"},
+    {Word::kNoteUntilNoKit,
+     "ロックに戻る時刻として %1 が書かれていますが、キットが書くのはレポートの時刻から1日以内の時刻です。自動でロックに戻るとは限りません",
+     "its end reads %1, more than a day after its report, which no kit writes: it may never lock again by itself"},
     {Word::kCount, "%1 %2台", "%1 %2"},
     {Word::kCountSeparator, "、", ", "},
     {Word::kCountStale, "。古いレポート %1台", "; stale %1"},
@@ -199,18 +213,29 @@ const struct {
      "%1台すべてがスタートアップ スクリプトのパスワードでロックされています。対応は不要です。",
      "All %1 PCs are locked under the startup script's password: nothing to do."},
     {Word::kFirstItem, "%1: %2台。%3", "%1 (%2): %3"},
+    {Word::kFirstStale,
+     "古いレポート: %1台（%2）。%3 日を超えてレポートがありません。PCがあるか、起動しているか、スタートアップ スクリプトが実行されているか確認してください。",
+     "Stale reports (%1: %2): none for more than %3 days. Check that each PC exists, is started and runs the startup script."},
+    {Word::kFirstFuture,
+     "時刻が先のレポート: %1台（%2）。レポートの時刻がこのPCの時計より先のため、いつの状態かわかりません。そのPCとこのPCの時計を確認してください。",
+     "Reports dated ahead (%1: %2): their time is ahead of this PC's clock, so when their state held is not known. "
+     "Check that PC's clock and this one's."},
+    {Word::kFirstMore, "ほか %1台", "and %1 more"},
     {Word::kGroupsHeading, "グループ", "Groups"},
     {Word::kPcsHeading, "PC一覧", "PCs"},
     {Word::kHistoryHeading, "これまでの集計", "The last summaries"},
     {Word::kHistoryToDo, "要対応", "to do"},
+    {Word::kHistoryStale, "古い", "stale"},
     {Word::kHistoryPcs, "全台数", "PCs"},
     {Word::kHistoryNote,
-     "棒は1回の集計で、各部分の高さはその台数に比例します。下の数字は要対応（ロックされていない・レポートなし・/UNLOCK 後もロック中・使用中の装置あり・不明）の台数と全台数です。",
-     "Each bar is one summary, its parts in proportion to its PCs; under it, the PCs to do (not locked, no report, "
-     "still locked after /UNLOCK, with a USB storage device in use, unknown) and all its PCs."},
+     "棒は1回の集計で、古いものから順に並び、各部分の高さはその台数に比例します。下の数字は要対応（ロックされていない・レポートなし・/UNLOCK 後もロック中・使用中の装置あり・不明）の台数、古いレポート（時刻ずれを含む）の台数、全台数です。",
+     "Each bar is one summary, the oldest first, its parts in proportion to its PCs; under it, the PCs to do (not locked, "
+     "no report, still locked after /UNLOCK, with a USB storage device in use, unknown), the stale reports (those dated "
+     "ahead among them) and all its PCs."},
     {Word::kUsage,
      "使い方: usb-report.bat レポートフォルダ [/DAYS:日数] [/CSV:ファイル] [/EXPECT:ファイル] [/HTML:ファイル] [/HISTORY:ファイル]\r\n",
      "usage: usb-report.bat REPORT_FOLDER [/DAYS:N] [/CSV:FILE] [/EXPECT:FILE] [/HTML:FILE] [/HISTORY:FILE]\r\n"},
+    {Word::kNotUnderstood, "引数 %1 を解釈できませんでした。\r\n", "Not understood: \"%1\".\r\n"},
     {Word::kFleetUsage,
      "KovalithFleet.exe: スタートアップ スクリプトの実行（lock-usb.bat）、またはレポートの集計（usb-report.bat）。\r\n",
      "KovalithFleet.exe: the startup script's run (lock-usb.bat), or the summary of the reports (usb-report.bat).\r\n"},
@@ -365,7 +390,7 @@ const struct {
      "ロックに戻る時刻（%1）を過ぎていますが、ロックされていません（再ロックのタスクが実行されていません）。",
      "Its end (%1) has passed, but it is not locked: the relock did not run."},
     {Word::kSayMovedAside,
-     "%1 はほかのアカウントが作ったフォルダーだったため、%2 に移して作り直しました。%2 は確認してから削除してください。",
+     "%1 はほかのアカウントが作ったフォルダだったため、%2 に移して作り直しました。%2 は確認してから削除してください。",
      "%1 was a folder another account made: it was moved to %2 and made anew. Check %2, then delete it."},
     {Word::kSayStartOnly,
      "ロック、/UNLOCK、/CHANGE は、コンピュータのスタートアップ スクリプト（SYSTEM アカウント）として実行したときだけ行います。\r\n"
@@ -546,6 +571,55 @@ TEST_F(SummaryWords, EachBarsLabelTellsItFromTheOthers) {
               std::string::npos);
 }
 
+// The history's bars in time order whatever the file's; the stale under each; at most
+// kLabelledBars labels, the newest always among them, so that at 1024 pixels none touch.
+TEST_F(SummaryWords, TheHistorysBarsInTimeOrderTheirLabelsApart) {
+    sys::standin::TheSystem().japanese = false;
+    for (size_t n : {1u, 2u, 15u, 16u, 29u, 30u, 45u}) {
+        SCOPED_TRACE(n);
+        std::vector<HistoryEntry> entries;
+        // The file's order: newest first, then the rest; each a day apart, its stale its day.
+        for (size_t i = 0; i < n; ++i) {
+            HistoryEntry e;
+            const size_t day = (n - i) % n + 1;
+            e.time = "2026/" + std::string(day <= 31 ? "01/" : "02/") + (((day - 1) % 31 + 1) < 10 ? "0" : "") +
+                     std::to_string((day - 1) % 31 + 1) + " 07:00:00";
+            e.pcs = 100;
+            e.locked = 90;
+            e.stale = static_cast<int>(day);
+            entries.push_back(e);
+        }
+        const std::string page = Page(Summary(), PageInput{"2026/03/01 07:00:00", "C:\\reports", 7, entries});
+        std::vector<std::string> titles;
+        for (size_t at = page.find("<td title=\""); at != std::string::npos; at = page.find("<td title=\"", at + 1))
+            titles.push_back(page.substr(at + 11, 19));
+        ASSERT_EQ(titles.size(), std::min<size_t>(n, kHistoryBars));
+        EXPECT_TRUE(std::is_sorted(titles.begin(), titles.end()));
+        EXPECT_EQ(titles.back(), n <= 31 ? "2026/01/" + std::string(n < 10 ? "0" : "") + std::to_string(n) + " 07:00:00"
+                                         : "2026/02/" + std::string(n - 31 < 10 ? "0" : "") + std::to_string(n - 31) + " 07:00:00");
+        // The stale row: each bar's own count, the newest's last.
+        const size_t stale = page.find("<tr><td>stale</td>");
+        ASSERT_NE(stale, std::string::npos);
+        const std::string row = page.substr(stale, page.find("</tr>", stale) - stale);
+        EXPECT_EQ(row.substr(row.rfind("<td>")), "<td>" + std::to_string(n) + "</td>");
+        // Labels: at most kLabelledBars, the newest's among them, never two side by side past it.
+        const std::string head = "<tr class=\"labels\"><td></td>";
+        const size_t at = page.find(head) + head.size();
+        const std::string labels = page.substr(at, page.find("</tr>", at) - at);
+        size_t shown = 0, empty = 0;
+        for (size_t p = labels.find("<td>"); p != std::string::npos; p = labels.find("<td>", p + 1)) ++shown;
+        for (size_t p = labels.find("<td></td>"); p != std::string::npos; p = labels.find("<td></td>", p + 1)) ++empty;
+        shown -= empty;
+        EXPECT_LE(shown, kLabelledBars);
+        EXPECT_EQ(shown + empty, titles.size());
+        EXPECT_EQ(labels.substr(labels.size() - 9) == "<td></td>", false) << "the newest's label shown";
+        // Past kLabelledBars, no label has another in the cell beside it.
+        for (size_t p = labels.find("</td><td>0"); titles.size() > kLabelledBars && p != std::string::npos;
+             p = labels.find("</td><td>0", p + 1))
+            EXPECT_EQ(labels[p - 1], '>') << labels;
+    }
+}
+
 // The summary on a Japanese Windows: the table, the counts and the page in Japanese, the
 // columns as wide as their code page 932 bytes (the state's as "レポートなし" and a blank); an
 // unlock two seconds after a lock told to the second.
@@ -568,14 +642,17 @@ TEST_F(SummaryWords, TheSummaryInJapanese) {
     const Summary s = Summarize(items, now, 7, &list);
     EXPECT_EQ(Table(s),
               "日時はすべてこのPCのタイム ゾーン（UTC+09:00）で表示しています。\r\n"
-              "PC                  状態         ロック 確認 起動時     パスワード 経過 レポート日時        備考\r\n"
-              "PC-A            [X] 解除中       2      3    解除中     -          -    2026/12/13 08:05:08 "
-              "OFFICE\\tanaka が 2026/12/13 07:56:37 に解除（ダイアログ）\r\n"
-              "PC-C            [-] レポートなし -      -    -          -          -    -\r\n"
-              "PC-B            [o] ロック中     0      4    ロック中   一致       -    2026/12/13 08:05:07\r\n"
-              "[X] ロックされていない 1台、[-] レポートなし 1台、[!] /UNLOCK 後もロック中 0台、[U] ロック中（使用中の装置あり） 0台、"
-              "[?] 不明 0台、[*] 別のパスワードでロック 0台、[+] 起動時に解除されていた 0台、[=] /UNLOCK で解除済み 0台、[~] 時間指定で解除中 0台、"
-              "[o] ロック中 1台（計 3台）。古いレポート 0台、一覧にない 0台。\r\n");
+              "PC                  状態         ロック 確認 経過 レポート日時\r\n"
+              "PC-A            [X] 解除中       2      3    -    2026/12/13 08:05:08\r\n"
+              "    OFFICE\\tanaka が 2026/12/13 07:56:37 に解除（ダイアログ）\r\n"
+              "PC-C            [-] レポートなし -      -    -    -\r\n"
+              "PC-B            [o] ロック中     0      4    -    2026/12/13 08:05:07\r\n"
+              "[X] ロックされていない 1台、[-] レポートなし 1台、\r\n"
+              "    [!] /UNLOCK 後もロック中 0台、[U] ロック中（使用中の装置あり） 0台、\r\n"
+              "    [?] 不明 0台、[*] 別のパスワードでロック 0台、\r\n"
+              "    [+] 起動時に解除されていた 0台、[=] /UNLOCK で解除済み 0台、\r\n"
+              "    [~] 時間指定で解除中 0台、[o] ロック中 1台（計 3台）。古いレポート 0台、\r\n"
+              "    一覧にない 0台。\r\n");
     const std::string page = Page(s, PageInput{"2026/12/13 08:05:09", "C:\\reports", 7, {}});
     EXPECT_NE(page.find("<html lang=\"ja\">"), std::string::npos);
     EXPECT_NE(page.find("content=\"text/html; charset=Shift_JIS\""), std::string::npos);
@@ -583,6 +660,11 @@ TEST_F(SummaryWords, TheSummaryInJapanese) {
     EXPECT_NE(page.find("日時はすべてこのPCのタイム ゾーン（UTC+09:00）で表示しています。"), std::string::npos);
     EXPECT_NE(page.find("<li class=\"notlocked\"><span class=\"mark\">[X]</span> ロックされていない: 1台。次の起動でスタートアップ スクリプトがロックします。"), std::string::npos)
         << "what to do first, at the top";
+    // The note on a row of its own under its PC's, its Japanese runs whole, breaking at blanks.
+    EXPECT_NE(page.find("<tr class=\"notlocked note\"><td></td><td colspan=\"8\" class=\"note gnotlocked\">OFFICE\\tanaka "
+                        "<span class=\"nw\">が</span> 2026/12/13 07:56:37 <span class=\"nw\">に解除（ダイアログ）</span></td></tr>"),
+              std::string::npos) << page;
+    EXPECT_EQ(page.find("<th>備考</th>"), std::string::npos) << "no column of its own";
 }
 
 // The history keeps each group's count as the legend and the last line give it: a refused start

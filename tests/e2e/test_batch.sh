@@ -49,25 +49,32 @@ records_of() { tr -d '\r' <"$reports/$1.txt" | LC_ALL=C cut -d';' -f10-13 | sed 
 # The summary speaks the system's language: Japanese here, code page 932, as on a Japanese Windows
 # (sj, lib.sh). Its lines are compared as the console shows them, in code page 932 bytes, a column a byte.
 pad() { local text; text=$(sj "$1"); LC_ALL=C printf "%-${2}s" "$text"; }
+# The console's lines as one line each: a line four blanks in (no more: a long name's row stands
+# sixteen in) goes on the one before it (a row's note, the last line's groups past 80 columns),
+# after a blank, or right after 、 or 。 (0x81 0x41, 0x81 0x42), where the summary broke it.
+joined_out() {
+  tr -d '\r' <"$TMP/out" | LC_ALL=C perl -0777 -pe 's/(\x81[\x41\x42])\n    (?! )/$1/g; s/\n    (?! )/ /g'
+}
 # The summary's lines without the rows' notes (who unlocked; notes gives those, in UTF-8, their
 # times as TIME). A row's note follows its first time.
 # The first line, which names the zone, is left out (zone_line checks it).
-summary_lines() { tr -d '\r' <"$TMP/out" | sed 1d | LC_ALL=C sed -E "s#($TIME_RE) +[^ ].*\$#\1#; s#$TIME_RE\$#TIME#"; }
+summary_lines() { joined_out | sed 1d | LC_ALL=C sed -E "s#($TIME_RE) +[^ ].*\$#\1#; s#$TIME_RE\$#TIME#"; }
 zone_line() { tr -d '\r' <"$TMP/out" | head -n 1; }
 # The same rows without the group's mark (after the name's 16 columns), for a check of the state.
 unmarked() { summary_lines | LC_ALL=C sed -E 's/^(.{16})\[.\] /\1/'; }
 notes() {
-  tr -d '\r' <"$TMP/out" | iconv -f CP932 -t UTF-8 | perl -ne 'print "$1\n" if m#^.*?\d{4}/\d\d/\d\d \d\d:\d\d:\d\d +(\S.*)$#' |
+  joined_out | iconv -f CP932 -t UTF-8 | perl -ne 'print "$1\n" if m#^.*?\d{4}/\d\d/\d\d \d\d:\d\d:\d\d +(\S.*)$#' |
     sed -E "s#$TIME_RE#TIME#g"
 }
 # row NAME MARK STATE LOCK CHECK AT-START PASSWORD AGE REPORTED: a row as the summary prints it,
 # the words in UTF-8, MARK its group's ([X] for X); the state's column is STATE_WIDTH wide (a row
-# "レポートなし" widens it).
+# "レポートなし" widens it). The state at the start and the password are the CSV's and the page's
+# (the console's row fits 80 columns): given, for the reader, not shown.
 row() {
-  printf '%s' "$(pad "$1" 16)[$2] $(pad "$3" "${STATE_WIDTH:-11}")$(pad "$4" 7)$(pad "$5" 5)$(pad "$6" 11)$(pad "$7" 11)$(pad "$8" 5)$(sj "$9")"
+  printf '%s' "$(pad "$1" 16)[$2] $(pad "$3" "${STATE_WIDTH:-11}")$(pad "$4" 7)$(pad "$5" 5)$(pad "$8" 5)$(sj "$9")"
 }
 header() {
-  printf '%s' "$(pad PC 20)$(pad 状態 11)$(pad ロック 7)$(pad 確認 5)$(pad 起動時 11)$(pad パスワード 11)$(pad 経過 5)$(pad 'レポート日時' 20)$(sj 備考)"
+  printf '%s' "$(pad PC 20)$(pad 状態 11)$(pad ロック 7)$(pad 確認 5)$(pad 経過 5)$(sj 'レポート日時')"
 }
 # counts NOT-LOCKED NO-REPORT STILL-LOCKED UNKNOWN OTHER FOUND LOCKED STALE [NOT-LISTED]: the last line,
 # a count a group; none locked with a USB storage device in use (the prefixes' USBSTOR is stopped),
@@ -96,7 +103,7 @@ locks_from_a_local_copy() {
   local aside
   aside=$(printf '%s' "$MOVED" | LC_ALL=C grep -a -o -E 'Kovalith\.[0-9a-f]{8}\.[0-9a-f]{8}\.old' | head -n 1)
   check "another's folder: moved aside, and said" "$MOVED" \
-    "$(sj "C:\\Program Files\\Kovalith はほかのアカウントが作ったフォルダーだったため、C:\\Program Files\\$aside に移して作り直しました。C:\\Program Files\\$aside は確認してから削除してください。")"
+    "$(sj "C:\\Program Files\\Kovalith はほかのアカウントが作ったフォルダだったため、C:\\Program Files\\$aside に移して作り直しました。C:\\Program Files\\$aside は確認してから削除してください。")"
   check "... what it held, left as it was" "$(ls "$WINEPREFIX/drive_c/Program Files/$aside" | sort | paste -sd ' ')" \
     "Kovalith.exe.1.tmp version.dll"
   check "locks: start" "$(reg_value "$USBSTOR" start)" "REG_DWORD 0x4"
@@ -204,7 +211,7 @@ reports_and_summary() {
   summary 'C:\reports /DAYS:3650 /CSV:C:\fleet.csv'
   check "the CSV for a spreadsheet, in the summary's words" "$(iconv -f CP932 -t UTF-8 "$WINEPREFIX/drive_c/fleet.csv" |
     sed -E "s#$TIME_RE#TIME#" | head -n 2 | tr -d '\r' | sed '2s/^\(\([^,]*,\)\{8\}[^,]*\),.*/\1/' | paste -sd '|')" \
-    'PC,グループ,状態,ロック,確認,起動時,パスワード,経過,レポート日時 (UTC+00:00),PCの時計,解除したアカウント,解除日時 (UTC+00:00),解除方法,ロック日時 (UTC+00:00),一覧|"PC-B","ロック中","ロック中","0","4","ロック中","一致","-","TIME"'
+    'PC,グループ,状態,ロック,確認,起動時,パスワード,経過,レポート日時 (UTC+00:00),PCの時計,解除したアカウント,解除日時 (UTC+00:00),解除方法,ロック日時 (UTC+00:00),一覧,備考|"PC-B","ロック中","ロック中","0","4","ロック中","一致","-","TIME"'
 }
 
 # A report is data: what does not stand exactly as the kit writes it shows as unreadable under
@@ -342,7 +349,7 @@ report_faults() {
   summary
   check "summary: usage" "$RC $OUT" "5 $summary_usage"
   summary 'C:\empty' extra
-  check "summary: two folders" "$RC $OUT" "5 $summary_usage"
+  check "summary: two folders, the second named" "$RC $OUT" "5 $(sj '引数 extra を解釈できませんでした。')|$summary_usage"
 
   lock_usb secret 'C:\nowhere'
   check "unwritable folder: the lock's status" "$RC" 0

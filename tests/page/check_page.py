@@ -123,7 +123,7 @@ CLASSES = ["notlocked", "noreport", "stilllocked", "inuse", "unknown", "other", 
 MARKS = ["X", "-", "!", "U", "?", "*", "+", "=", "~", "o"]
 if lang == "ja":
     GROUPS = ["ロックされていない", "レポートなし", "/UNLOCK 後もロック中", "ロック中（使用中の装置あり）", "不明", "別のパスワードでロック", "起動時に解除されていた", "/UNLOCK で解除済み", "時間指定で解除中", "ロック中"]
-    header = ["PC", "グループ", "状態", "ロック", "確認", "起動時", "パスワード", "経過", "レポート日時 (UTC+09:00)", "備考"]
+    header = ["PC", "グループ", "状態", "ロック", "確認", "起動時", "パスワード", "経過", "レポート日時 (UTC+09:00)"]
     title = "USB大容量記憶装置 2026/12/13 08:05:09 (UTC+09:00)"
     OLD, NOT, UNREAD, NOREP, UNKNOWN, LOCKED, NOTLOCKED = "古い", "一覧にない", "読めない", "レポートなし", "不明", "ロック中", "解除中"
     SEP = "、"
@@ -139,7 +139,7 @@ else:
     GROUPS = ["not locked", "no report", "still locked after /UNLOCK", "locked with a USB storage device in use", "unknown",
               "under another password",
               "found not locked at the start", "unlocked by /UNLOCK", "unlocked until a set time", "locked"]
-    header = ["PC", "Group", "State", "Lock", "Check", "At start", "Password", "Age", "Reported (UTC+09:00)", "Note"]
+    header = ["PC", "Group", "State", "Lock", "Check", "At start", "Password", "Age", "Reported (UTC+09:00)"]
     title = "USB mass storage 2026/12/13 08:05:09 (UTC+09:00)"
     OLD, NOT, UNREAD, NOREP, UNKNOWN, LOCKED, NOTLOCKED = "stale", "not in the list", "unreadable", "no report", "unknown", "locked", "not locked"
     SEP = "; "
@@ -176,16 +176,25 @@ want = [  # PC, group, state, age, note
     ("PC-LOCKED", 9, LOCKED, "-", ""),
 ]
 # The group's cell: its mark and its name, which print where the colours do not.
-got = [(r[0], r[1], r[2], r[7], r[9]) for r in cells.rows[1:] if len(r) == len(header)]
+# Each PC's note on a row of its own under it: an empty cell under the name, the note across the rest.
+notes = [nxt[1] if len(nxt) == 2 and nxt[0] == "" else "" for nxt in cells.rows[2:] + [[]]]
+check("a note's row under a PC's row alone", [len(r) for r in cells.rows[1:] if len(r) != len(header)],
+      [2] * sum(1 for n in notes if n))
+got = [(r[0], r[1], r[2], r[7], n) for r, n in zip(cells.rows[1:], notes) if len(r) == len(header)]
 check("the rows as the browser shows them", got,
       [(n, "[%s] %s" % (MARKS[g], GROUPS[g]), s, a, note) for n, g, s, a, note in want])
 # What to do first, at the top: every group with PCs but the locked, in order, with its count, in words.
 counts = [sum(1 for w in want if w[1] == g) for g in range(10)]
 # Every group with PCs but the locked and those /UNLOCK opened as asked.
 FIRST = [g for g in range(9) if counts[g] and g != 7]
-check("what to do first", [(c, t.split(" ", 1)[0]) for c, t in cells.first],
+# After the groups, the stale reports by name (what the summary said of its files, the list's lines, before them).
+groups_first = [(c, t) for c, t in cells.first if c in CLASSES]
+check("what to do first", [(c, t.split(" ", 1)[0]) for c, t in groups_first],
       [(CLASSES[g], "[%s]" % MARKS[g]) for g in FIRST])
-for c, text in cells.first:
+stale_first = [t for c, t in cells.first if c == "stale"]
+check("what to do first: the stale report by name", [("PC-STALE" in t) for t in stale_first], [True])
+check("what to do first: the groups, then the stale", [c for c, _ in cells.first if c in CLASSES + ["stale"]][-1], "stale")
+for c, text in groups_first:
     g = CLASSES.index(c)
     check("what to do first: %s names its group and count" % c, (GROUPS[g] in text, str(counts[g]) in text), (True, True))
 # Every group is also a border of its own colour: what prints where backgrounds do not.
@@ -240,12 +249,26 @@ if found is None:
     found = {"cells": [], "bar": None}
 long_names = ["UNREADABLE" * 20 + ".txt"] + LONG
 of_kind = lambda kind: [c for c in found["cells"] if c["kind"] == kind]
-for cell in of_kind("header") + [c for c in of_kind("row") if c["column"] < len(header) - 1]:
+for cell in of_kind("header") + of_kind("row"):
     text = "".join(cell["lines"])
     if cell["column"] == 0 and text in long_names:
         check("%s: broken in its own column" % text, len(cell["lines"]) > 1, True)
         continue
     check("%s: lines broken inside a word" % text, inside_words(cell["lines"]), [])
+# A note breaks as a sentence does: at a blank, after 、 or 。, never inside a word (a run of ASCII
+# alone, an account, may break where it must: none here is that long).
+for cell in of_kind("note"):
+    breaks = [b for b in inside_words(cell["lines"]) if not b.split("|")[0].endswith(("、", "。"))]
+    check("the note %s: lines broken inside a word" % "".join(cell["lines"]), breaks, [])
+check("the notes measured", len(of_kind("note")), sum(1 for n in notes if n))
+# The counts under the legend break between groups (after 、 or a blank) and at blanks after them,
+# never between a mark and its group's name, nor inside a word.
+for cell in of_kind("counts"):
+    check("the counts measured", "[X] " + GROUPS[0] in "".join(cell["lines"]), True)
+    check("the counts: broken between a mark and its name, or inside a word",
+          [a + "|" + b for a, b in zip(cell["lines"], cell["lines"][1:])
+           if a.rstrip().endswith("]") or not (a[-1:].isspace() or b[:1].isspace() or a.endswith(("、", "。")))], [])
+check("the counts measured once", len(of_kind("counts")), 1)
 rows_measured = [c for c in of_kind("row") if c["column"] == 1]
 check("the group cells measured", ["".join(c["lines"]) for c in rows_measured],
       ["[%s] %s" % (MARKS[g], GROUPS[g]) for _, g, _, _, _ in want])
@@ -257,10 +280,16 @@ for cell in of_kind("legend"):
     check("the legend's %s: lines broken inside a word" % "".join(cell["lines"]), inside_words(cell["lines"]), [])
 # Under each bar its day, and its time where another bar drawn is of the same day: the history's
 # last 28 summaries of November, then two of the summary's day.
-labels = ["11/%02d" % d for d in range(7, 31)] + ["11/%02d" % d for d in range(1, 5)] + ["12/13\n07:00", "12/13\n08:05"]
+# In time order whatever the file's: the last 30 are 11/04 twice (told apart to the second), 11/05 to
+# 11/30, and two of the summary's day; a label on every second bar, the newest's among them.
+labels = ["", "11/04\n07:00:00"] + sum([["", "11/%02d" % d] for d in range(6, 31, 2)], []) + ["", "12/13\n08:05"]
 check("the history's labels", ["".join(c["lines"]) for c in of_kind("label")], labels)
 for cell in of_kind("label"):
     check("the label %r: lines broken inside a word" % "".join(cell["lines"]), inside_words(cell["lines"]), [])
+# No two labels touch: at least 4 pixels between one's text and the next's.
+shown = [c for c in of_kind("label") if "".join(c["lines"])]
+check("labels that touch", [("".join(a["lines"]), "".join(b["lines"])) for a, b in zip(shown, shown[1:])
+                            if b["left"] - a["right"] < 4], [])
 # The group bar: each part as wide as its group's share of the PCs (none here under 1%).
 check_bar(found["bar"], [(CLASSES[g], counts[g] * 100 / len(want)) for g in range(10) if counts[g]])
 finish(lang)

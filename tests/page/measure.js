@@ -41,14 +41,22 @@
   // Which cells to measure, by the page's structure: the rows' table cell by cell (with its
   // column), every legend entry (the cell after a swatch) and the history's labels.
   var found = {cells: [], bar: null};
+  // Where its text is drawn, left to right: the box of its contents, not of its cell.
   function add(kind, column, element) {
-    found.cells.push({kind: kind, column: column, cls: element.className, lines: lines(element)});
+    var range = document.createRange();
+    range.selectNodeContents(element);
+    var box = range.getBoundingClientRect();
+    found.cells.push({kind: kind, column: column, cls: element.className, lines: lines(element), left: box.left, right: box.right});
   }
   var rows = document.querySelectorAll("table.rows tr");
   for (var r = 0; r < rows.length; ++r) {
     var cells = rows[r].children;
-    for (var c = 0; c < cells.length; ++c) add(r === 0 ? "header" : "row", c, cells[c]);
+    for (var c = 0; c < cells.length; ++c)
+      add(r === 0 ? "header" : /\bnote\b/.test(cells[c].className) ? "note" : "row", c, cells[c]);
   }
+  // The counts under the legend: each group's mark, name and count on one line.
+  var counts = document.querySelector("table.legend + p");
+  if (counts) add("counts", 0, counts);
   var entries = document.querySelectorAll("table.legend td.swatch + td");
   for (var e = 0; e < entries.length; ++e) add("legend", 0, entries[e]);
   var history = document.querySelectorAll("table.history tr");

@@ -566,7 +566,7 @@ void CheckMessageTable(HMODULE module) {
     const Message kMessages[] = {
         {0x400003E8,
          "USB大容量記憶装置デバイスをブロックしました（start を 4 にしました）。\r\nユーザー: PC\\user\r\n"
-         "実行方法: S2\r\n変更前の start: S3\r\n操作の記録: S4\r\nUSB記憶装置ドライバー: S5",
+         "実行方法: S2\r\n変更前の start: S3\r\n操作の記録: S4\r\nUSB記憶装置ドライバ: S5",
          "USB mass-storage devices were locked (start is now 4).\r\nUser: PC\\user\r\nWay in: S2\r\n"
          "start before: S3\r\nRecord of the change: S4\r\nUSB storage driver: S5"},
         {0x400003E9,
