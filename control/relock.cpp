@@ -121,15 +121,15 @@ int CLockDlg::UnlockFor() {
     int outcome = kNoOutcome;
     if (!TakePassword(password, contract::Run::kUnlockFor, &outcome)) return outcome;
 
-    // The relock locks under the password kept in the lock's key: a lock an earlier version left
-    // elsewhere is moved there first, under the same password, as a lock found locked does.
-    if (before.Is(CLockRegistry::kLocked)) reg.KeepEarlierLock();
+    // The relock locks under the password kept in the lock's key. A lock an earlier version left
+    // elsewhere stays where it is (its kit's next lock must be read right): there is nothing to
+    // return to until this version locks (16).
     const LockPassword lock = reg.LoadLockPassword();
     if (!lock.Matches(password)) {
         m_audit.WrongPassword(before, lock);
         return kExitWrongPassword;
     }
-    if (lock.source != CLockRegistry::PasswordSource::kMachine) {
+    if (lock.source != CLockRegistry::PasswordSource::kMachine || !reg.LockKeyDecides()) {
         m_audit.RelockNotDone(AuditTrail::kEventRelockNotArranged, RelockFault::kNoLockPassword, 0);
         return kExitRelockNotArranged;
     }

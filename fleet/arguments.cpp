@@ -185,7 +185,8 @@ bool ParseStartArguments(const std::vector<std::string>& args, StartArguments* o
     if (passwords == 2 && !PasswordArgument(args[at + 1], &a.newPassword, &a.newPasswordFile)) return false;
     if (rest == passwords + 1) {
         const std::string& folder = args[at + passwords];
-        if (!files::IsFullPath(folder) || !files::Resolve(folder, &a.folder)) return false;
+        // The input method's blank (or any) at either end is no part of a folder's name.
+        if (BlankAtAnEnd(folder) || !files::IsFullPath(folder) || !files::Resolve(folder, &a.folder)) return false;
     }
     *out = a;
     return true;

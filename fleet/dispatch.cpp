@@ -7,6 +7,7 @@
 #include "fleet/startup_run.h"
 #include "fleet/summary_run.h"
 #include "fleet/summary_words.h"
+#include "platform/files.h"
 #include "platform/system.h"
 
 namespace fleet {
@@ -107,14 +108,21 @@ int RunFleet(const std::string& line, bool exact, uint64_t now, std::string* out
     // A password cut by an open quote, or one the code page can't hold exactly, would reach
     // Kovalith as another: refused before anything is done. A new password that a start would
     // refuse as its first word (ヘルプ, SUMMARY) would make every later start the usage.
+    // Every password on the line, wherever it stands (after /UNLOCK, /UNLOCK:minutes, as /CHANGE's
+    // old or new one), is read by the rule of a start's first word: one a start would take for
+    // help or a switch (ヘルプ, SUMMARY) is a slip, never a password.
+    const auto noPassword = [](const std::string& password, const std::string& file) {
+        return file.empty() && UseOf(password, true) != Use::kStart;
+    };
     StartArguments arguments;
     if (!split || !exact || !ParseStartArguments(args, &arguments) ||
-        (arguments.mode == Mode::kChange && arguments.newPasswordFile.empty() &&
-         UseOf(arguments.newPassword, true) != Use::kStart)) {
+        noPassword(arguments.password, arguments.passwordFile) ||
+        (arguments.mode == Mode::kChange && noPassword(arguments.newPassword, arguments.newPasswordFile))) {
         *output += StartUsage();
         std::string file;
         for (const std::string& arg : args)
-            if (SwitchValue(arg, "/PASSFILE:", &file) && BlankAtAnEnd(file)) *output += PhraseWith(Word::kSayBlankAtEnd, arg);
+            if ((SwitchValue(arg, "/PASSFILE:", &file) && BlankAtAnEnd(file)) || (files::IsFullPath(arg) && BlankAtAnEnd(arg)))
+                *output += PhraseWith(Word::kSayBlankAtEnd, arg);
         if (!atStart) return kKitUsage;
         return RefuseAtStart(args, !exact ? Refusal::kCodePage : Refusal::kArguments, output);
     }

@@ -68,23 +68,18 @@ long CLockRegistry::KeepEarlierLock() {
     // SYSTEM's for a start-up script's lock), agrees. Else the lock's key stays empty: an
     // administrator sets start to 3 and locks again.
     if (now.source == PasswordSource::kMachine && !CopyAgrees(now)) return 0;
-    // Date, a record of when, need not be written for the lock to hold; Pass must.
     WritePass(key.get(), reg::kBinary, now.text, rc);
     if (rc != 0) return rc;
-    // An earlier lock's time and records come along, as they are.
-    reg::ScopedKey earlier;
-    if (now.source == PasswordSource::kMachine && found == LockPlace::kFound &&
-        OpenPlace(kMachinePlaces[index], reg::kRead, earlier) == Place::kTrusted) {
-        for (const char* name : {"Date", "LastLock", "LastUnlock"}) {
-            unsigned char bytes[kMaxAccount + 16];  // any value a lock writes: a record is 9 + kMaxAccount bytes at most
-            uint32_t size = sizeof bytes, type = 0;
-            if (reg::Query(earlier.get(), name, bytes, &size, &type) == 0)
-                reg::Set(key.get(), name, static_cast<reg::Type>(type), bytes, size);
-        }
-    }
-    earlier.reset();
+    // The password alone: a copy no Power User could write vouches for it. Nothing vouches for
+    // the time and the records beside it (a handle kept on the earlier key writes them too): they
+    // stay behind, and go with that key; the lock's key holds only records its own runs wrote.
     RemoveEarlierLocks();
     return 0;
+}
+
+bool CLockRegistry::LockKeyDecides() {
+    size_t index = 0;
+    return FindLockPlace(&index) == LockPlace::kFound && kMachinePlaces[index].lockOwn;
 }
 
 bool CLockRegistry::CopyAgrees(const LockPassword& machine) {

@@ -123,6 +123,9 @@ public:
     // it decides later.
     // 0 where that was done or there was nothing to do; else the error of the step that failed.
     long KeepEarlierLock();
+    // Whether the lock's own key (HKLM\SYSTEM\Tolvane\Kovalith, as a lock made it) is where the
+    // lock's password is read: false for a lock an earlier version left elsewhere, or none.
+    bool LockKeyDecides();
     // On success replaces password with the one stored in the account's branch; on failure
     // (none, or one no lock writes) leaves it as it was.
     int LoadPassword(CString& password);

@@ -1014,7 +1014,7 @@ TEST_F(StartupRun, AReportThatCantBeWrittenIsSaidAndTheStatusStays) {
 TEST_F(StartupRun, WhatRunsWhereTheCopyCantBeMade) {
     const std::string share = "\\\\server\\kovalith\\Kovalith.exe", local = "C:\\Program Files\\Kovalith\\Kovalith.exe";
     // The copy found there stands in a folder no kit made: it goes aside.
-    const std::string moved = "C:\\Program Files\\Kovalith はほかのアカウントが作ったフォルダだったため、C:\\Program Files\\Kovalith.00000001.00000002.old に移して作り直しました。C:\\Program Files\\Kovalith.00000001.00000002.old は確認してから削除してください。\r\n";
+    const std::string moved = "C:\\Program Files\\Kovalith は管理者だけが変更できるフォルダではなかったため、C:\\Program Files\\Kovalith.00000001.00000002.old に移して作り直しました。C:\\Program Files\\Kovalith.00000001.00000002.old は確認してから削除してください。\r\n";
     struct Row {
         const char* name;
         std::function<void()> setUp;
@@ -1075,7 +1075,7 @@ TEST_F(StartupRun, TheProgramFolderHoldsOnlyTheCopy) {
     const char kFolded[] = "c:\\program files\\kovalith";
     const std::string notCopied = share + " を " + local + " にコピーできませんでした。代わりに " + share + " を実行します。\r\n";
     // Another's folder goes aside, and stays as it is: its maker may swap it for a link to any folder.
-    const std::string moved = "C:\\Program Files\\Kovalith はほかのアカウントが作ったフォルダだったため、C:\\Program Files\\Kovalith.00000001.00000002.old に移して作り直しました。C:\\Program Files\\Kovalith.00000001.00000002.old は確認してから削除してください。\r\n";
+    const std::string moved = "C:\\Program Files\\Kovalith は管理者だけが変更できるフォルダではなかったため、C:\\Program Files\\Kovalith.00000001.00000002.old に移して作り直しました。C:\\Program Files\\Kovalith.00000001.00000002.old は確認してから削除してください。\r\n";
     struct Row {
         const char* name;
         std::function<void()> setUp;

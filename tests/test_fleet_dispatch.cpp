@@ -25,7 +25,8 @@ const char kStart[] =
     "パスワードは /PASSFILE:ファイル でも指定できます（パスワードを1行で書いたファイル。ポリシーに書かずに済みます）。\r\n"
     "空白や & ^ ! ( ) < > | を含むパスワードはダブルクォートで囲みます。ダブルクォートを含むパスワードは使えません。\r\n"
     "コマンドラインでは、- / ? で始まるパスワードは使えません（全角の － ／ ？ や ー ・ で始まるものも同じです。/PASSFILE: のファイルなら使えます）。\r\n"
-    "レポートフォルダはフル パスで指定します（例: \\\\server\\usb-report）。\r\n";
+    "レポートフォルダはフル パスで指定します（例: \\\\server\\usb-report）。\r\n"
+    "スタートアップ スクリプト（SYSTEM）としてではなく手動で実行するときは、最初に /BYHAND を付けます（/UNLOCK:分 には不要です）。\r\n";
 // The summary speaks the system's language: Japanese here, as on a Japanese Windows.
 const char kSummary[] =
     "使い方: usb-report.bat レポートフォルダ [/DAYS:日数] [/CSV:ファイル] [/EXPECT:ファイル] [/HTML:ファイル] [/HISTORY:ファイル]\r\n";
@@ -603,3 +604,37 @@ TEST_F(Dispatch, TheUsageInEnglishElsewhere) {
 }
 
 }  // namespace
+
+// Every password on the line, wherever it stands, is read by the rule of a start's first word: a
+// help word or a switch's name typed as /UNLOCK's (or /UNLOCK:minutes', or /CHANGE's old) password
+// is a slip; and a report folder with a blank at an end is no folder. Each: the usage, 5, nothing
+// asked of Kovalith, the report as it was; by hand and at a start alike (at a start, the refusal's
+// report where the folder is one).
+TEST_F(Dispatch, EveryPasswordOnTheLineAndTheFolderByTheStartsRule) {
+    const std::string good = "PC-A;2026/12/13 08:05:09;locked;0;4;locked;given;lock;local;-;-;-;-;not in use;-;1.0.0.9\r\n";
+    const char* const slips[] = {"ヘルプ", "SUMMARY", "ｈｅｌｐ", "へlp", "／？", "unlock", "BYHAND"};
+    std::vector<std::string> lines;
+    for (const char* slip : slips) {
+        lines.push_back(std::string("/UNLOCK ") + slip + " C:\\reports");
+        lines.push_back(std::string("/UNLOCK:60 ") + slip + " C:\\reports");
+        lines.push_back(std::string("/CHANGE ") + slip + " fleet2 C:\\reports");
+    }
+    for (const char* blank : {"\x81\x40", " "})
+        for (const char* head : {"", "/UNLOCK ", "/UNLOCK:60 ", "/CHANGE fleet "})
+            lines.push_back(std::string(head) + "fleet \"C:\\reports" + blank + "\"");
+    for (const bool system : {false, true})
+        for (const std::string& line : lines) {
+            SCOPED_TRACE(line + (system ? " (as SYSTEM)" : " (by hand)"));
+            SetUp();
+            files::standin::Put("C:\\reports\\PC-A.txt", good);
+            sys::standin::TheSystem().tokenUser = system ? sys::standin::kLocalSystem : sys::standin::kAnAdministrator;
+            std::string output;
+            EXPECT_EQ(RunFleet("KovalithFleet.exe " + std::string(system ? "" : "/BYHAND ") + line, true, 0, &output), 5);
+            EXPECT_EQ(output.compare(0, std::string(kStart).size(), kStart), 0) << output;
+            EXPECT_TRUE(asked.empty());
+            EXPECT_FALSE(locked);
+            const std::string report = files::standin::Get("C:\\reports\\PC-A.txt");
+            if (!system || line.find('"') != std::string::npos) EXPECT_EQ(report, good);
+            else EXPECT_NE(report.find(";arguments;"), std::string::npos) << report;
+        }
+}

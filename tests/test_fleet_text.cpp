@@ -150,6 +150,12 @@ TEST(JapaneseNames, EveryDoubleByteCharacterReportsAndIsSummedUp) {
             return pc(p, a);
         };
         StartArguments a;
+        // The input method's blank at the end of a folder's name is no part of it: refused.
+        if (c == "\x81\x40") {
+            EXPECT_FALSE(ParseStartArguments({"fleet", folder}, &a));
+            ++checked;
+            continue;
+        }
         ASSERT_TRUE(ParseStartArguments({"fleet", folder}, &a)) << name;
         std::string said;
         ASSERT_EQ(RunAtStart(a, &said), 0) << said;

@@ -344,10 +344,12 @@ TEST_P(EarlierLock, MovesIntoTheLocksKeyAndTheirWritesCountForNothing) {
         reg::standin::Release(above);
     }
     for (const char* given : {"oldpw", "adminpw", "pupw", ""}) EXPECT_EQ(Unlocks(given), given == std::string(e.decides)) << given;
+    // The password moves only where a copy vouches for it; the records beside it, which a handle
+    // kept on that key writes as well, never come into the lock's key.
+    EXPECT_EQ(fixture::Bytes(reg::kMachine, kLockKey, "LastUnlock"), "<missing>");
     CLockRegistry::ChangeRecord record;
-    if (CLockRegistry().LoadRecord(CLockRegistry::Change::kUnlock, &record)) {
-        EXPECT_EQ(std::string(record.account.GetString()), "OFFICE\\earlier");
-    }
+    EXPECT_FALSE(CLockRegistry().LoadRecord(CLockRegistry::Change::kUnlock, &record) &&
+                 std::string(record.account.GetString()) == "OFFICE\\earlier");
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, EarlierLock, ::testing::ValuesIn(kEarlierCases),
@@ -424,6 +426,25 @@ TEST_P(EarlierKit, LocksAgainAfterThisVersionsUnlockAndStillUnlocks) {
     EXPECT_NE(fixture::Bytes(reg::kMachine, kLockKey, "LastLock"), "");
     EXPECT_EQ(run("/U:fleet3"), 0);
     EXPECT_NE(fixture::Bytes(reg::kMachine, kLockKey, "LastUnlock"), "");
+}
+
+// An unlock for a while on a PC an earlier version locked: nothing to return to under a password
+// of this version's lock (16), and the earlier lock stays where its kit reads it, untouched.
+TEST_P(EarlierKit, AnUnlockForAWhileLeavesItWhereItIs) {
+    const EarlierForm& f = GetParam();
+    if (f.type == reg::kBinary) fixture::SetEarlierLockValue(f.root, "Pass", f.type, Scrambled("fleet"));
+    else fixture::SetValue(f.root, f.path, "Pass", f.type, Scrambled("fleet"));
+    fixture::SetStart(4);
+    for (const char* argument : {"/T:60:fleet", "/T:60:other"}) {
+        sys::standin::TheSystem().args = {"Kovalith.exe", argument};
+        CLockDlg dlg;
+        dlg.DoModal();
+        EXPECT_EQ(dlg.m_nExitCode, argument == std::string("/T:60:fleet") ? 16 : 1) << argument;
+    }
+    EXPECT_EQ(fixture::Start(), 4);
+    EXPECT_FALSE(fixture::KeyExists(reg::kMachine, kLockKey));
+    EXPECT_EQ(fixture::Bytes(f.root, f.path, "Pass"), Scrambled("fleet"));
+    EXPECT_EQ(fixture::Bytes(f.root, f.path, "RelockAt"), "<missing>");
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, EarlierKit, ::testing::ValuesIn(kEarlierForms),

@@ -247,7 +247,8 @@ const struct {
      "パスワードは /PASSFILE:ファイル でも指定できます（パスワードを1行で書いたファイル。ポリシーに書かずに済みます）。\r\n"
      "空白や & ^ ! ( ) < > | を含むパスワードはダブルクォートで囲みます。ダブルクォートを含むパスワードは使えません。\r\n"
      "コマンドラインでは、- / ? で始まるパスワードは使えません（全角の － ／ ？ や ー ・ で始まるものも同じです。/PASSFILE: のファイルなら使えます）。\r\n"
-     "レポートフォルダはフル パスで指定します（例: \\\\server\\usb-report）。\r\n",
+     "レポートフォルダはフル パスで指定します（例: \\\\server\\usb-report）。\r\n"
+     "スタートアップ スクリプト（SYSTEM）としてではなく手動で実行するときは、最初に /BYHAND を付けます（/UNLOCK:分 には不要です）。\r\n",
      "usage: lock-usb.bat [/UNLOCK] PASSWORD [REPORT_FOLDER]\r\n"
      "       lock-usb.bat /UNLOCK:MINUTES PASSWORD [REPORT_FOLDER]\r\n"
      "         (unlocks for 1 to 1440 minutes, then locks again by itself)\r\n"
@@ -255,7 +256,8 @@ const struct {
      "A password may be /PASSFILE:FILE, a file that holds it on one line, kept off the policy.\r\n"
      "A password holding blanks or any of & ^ ! ( ) < > | goes in double quotes; none can hold a double quote.\r\n"
      "A password on the command line can't begin with -, / or ?, nor with their Japanese forms (one in a /PASSFILE: file can).\r\n"
-     "REPORT_FOLDER is a full path, for instance \\\\server\\usb-report.\r\n"},
+     "REPORT_FOLDER is a full path, for instance \\\\server\\usb-report.\r\n"
+     "Run by hand, not as a startup script (SYSTEM): put /BYHAND first (/UNLOCK:MINUTES needs none).\r\n"},
     {Word::kNoFolder, "レポート フォルダ %1 がありません。\r\n", "No report folder %1.\r\n"},
     {Word::kNotAFolder, "%1 はフォルダではなくファイルです。\r\n", "%1 is a file, not a folder.\r\n"},
     {Word::kNotListed,
@@ -390,8 +392,8 @@ const struct {
      "ロックに戻る時刻（%1）を過ぎていますが、ロックされていません（再ロックのタスクが実行されていません）。",
      "Its end (%1) has passed, but it is not locked: the relock did not run."},
     {Word::kSayMovedAside,
-     "%1 はほかのアカウントが作ったフォルダだったため、%2 に移して作り直しました。%2 は確認してから削除してください。",
-     "%1 was a folder another account made: it was moved to %2 and made anew. Check %2, then delete it."},
+     "%1 は管理者だけが変更できるフォルダではなかったため、%2 に移して作り直しました。%2 は確認してから削除してください。",
+     "%1 was not a folder only administrators can change: it was moved to %2 and made anew. Check %2, then delete it."},
     {Word::kSayStartOnly,
      "ロック、/UNLOCK、/CHANGE は、コンピュータのスタートアップ スクリプト（SYSTEM アカウント）として実行したときだけ行います。\r\n"
      "1 台で手動で試すときは、最初に /BYHAND を付けます（例: lock-usb.bat /BYHAND パスワード \\\\server\\usb-report）。"

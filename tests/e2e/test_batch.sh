@@ -88,7 +88,7 @@ L=ロック中 N=解除中 GIVEN=一致
 SUMMARY_USAGE='使い方: usb-report.bat レポートフォルダ [/DAYS:日数] [/CSV:ファイル] [/EXPECT:ファイル] [/HTML:ファイル] [/HISTORY:ファイル]'
 fresh_reports() { rm -rf "$reports" && mkdir -p "$reports"; }
 # The start-up run's usage in the system's language, as the summary's: the prefixes are Japanese (code page 932).
-USAGE=$(sj '使い方: lock-usb.bat [/UNLOCK] パスワード [レポートフォルダ]|        lock-usb.bat /UNLOCK:分 パスワード [レポートフォルダ]|          （1～1440 分間解除し、その後自動でロックに戻します）|        lock-usb.bat /CHANGE 古いパスワード 新しいパスワード [レポートフォルダ]|パスワードは /PASSFILE:ファイル でも指定できます（パスワードを1行で書いたファイル。ポリシーに書かずに済みます）。|空白や & ^ ! ( ) < > | を含むパスワードはダブルクォートで囲みます。ダブルクォートを含むパスワードは使えません。|コマンドラインでは、- / ? で始まるパスワードは使えません（全角の － ／ ？ や ー ・ で始まるものも同じです。/PASSFILE: のファイルなら使えます）。|レポートフォルダはフル パスで指定します（例: \\server\usb-report）。')
+USAGE=$(sj '使い方: lock-usb.bat [/UNLOCK] パスワード [レポートフォルダ]|        lock-usb.bat /UNLOCK:分 パスワード [レポートフォルダ]|          （1～1440 分間解除し、その後自動でロックに戻します）|        lock-usb.bat /CHANGE 古いパスワード 新しいパスワード [レポートフォルダ]|パスワードは /PASSFILE:ファイル でも指定できます（パスワードを1行で書いたファイル。ポリシーに書かずに済みます）。|空白や & ^ ! ( ) < > | を含むパスワードはダブルクォートで囲みます。ダブルクォートを含むパスワードは使えません。|コマンドラインでは、- / ? で始まるパスワードは使えません（全角の － ／ ？ や ー ・ で始まるものも同じです。/PASSFILE: のファイルなら使えます）。|レポートフォルダはフル パスで指定します（例: \\server\usb-report）。|スタートアップ スクリプト（SYSTEM）としてではなく手動で実行するときは、最初に /BYHAND を付けます（/UNLOCK:分 には不要です）。')
 
 locks_from_a_local_copy() {
   # Whatever was left in the program's folder (a DLL Windows would load into Kovalith from its own
@@ -103,7 +103,7 @@ locks_from_a_local_copy() {
   local aside
   aside=$(printf '%s' "$MOVED" | LC_ALL=C grep -a -o -E 'Kovalith\.[0-9a-f]{8}\.[0-9a-f]{8}\.old' | head -n 1)
   check "another's folder: moved aside, and said" "$MOVED" \
-    "$(sj "C:\\Program Files\\Kovalith はほかのアカウントが作ったフォルダだったため、C:\\Program Files\\$aside に移して作り直しました。C:\\Program Files\\$aside は確認してから削除してください。")"
+    "$(sj "C:\\Program Files\\Kovalith は管理者だけが変更できるフォルダではなかったため、C:\\Program Files\\$aside に移して作り直しました。C:\\Program Files\\$aside は確認してから削除してください。")"
   check "... what it held, left as it was" "$(ls "$WINEPREFIX/drive_c/Program Files/$aside" | sort | paste -sd ' ')" \
     "Kovalith.exe.1.tmp version.dll"
   check "locks: start" "$(reg_value "$USBSTOR" start)" "REG_DWORD 0x4"
