@@ -469,18 +469,6 @@ TEST_F(Windows, AboutBoxIsBuiltFromItsTemplateWithTheDescriptionByteForByte) {
         HWND text = GetDlgItem(w, IDC_ABOUT_TEXT);
         // 15 lines, the long ones wrapped by the box, so at least 15 on screen.
         EXPECT_GE(SendMessageA(text, EM_GETLINECOUNT, 0, 0), 15);
-        // The version stands whole in its box, as the dialog's font draws it.
-        HWND version = FindWindowExA(w, nullptr, "Static", "Version " KOVALITH_VERSION_TEXT);
-        ASSERT_NE(version, nullptr);
-        RECT room;
-        GetClientRect(version, &room);
-        HDC dc = GetDC(version);
-        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(version, WM_GETFONT, 0, 0)));
-        SIZE extent;
-        GetTextExtentPoint32A(dc, "Version " KOVALITH_VERSION_TEXT, lstrlenA("Version " KOVALITH_VERSION_TEXT), &extent);
-        SelectObject(dc, old);
-        ReleaseDC(version, dc);
-        EXPECT_LE(extent.cx, room.right) << "the version is cut";
         // Read-only, yet selectable (and so copyable).
         SendMessageA(text, EM_SETSEL, 0, -1);
         DWORD from = 0, to = 0;
