@@ -20,7 +20,9 @@ const KitStatus kEveryKitStatus[] = {kKitNotConfirmed,       kKitNotConfirmedUnl
 // The summary's exit statuses: what a scheduled task that runs it learns, worst first where
 // several hold (a file not written or a list not read says more than the rows).
 enum SummaryStatus {
-    kSummaryAllWell = 0,         // every PC locked under the script's password, none stale
+    kSummaryAllWell = 0,         // nothing to do and no report stale: each PC locked (under the script's
+                                 // password, under another, or found not locked at its start and locked
+                                 // then), or not locked after a start that asked /UNLOCK
     kSummaryToDo = 1,            // a PC not locked (until an end included), unreadable, unknown, without a
                                  // report, refused, still locked after /UNLOCK, or locked with a device in use
     kSummaryNothingRead = 2,     // no report folder, a file given for it, or no report in it

@@ -98,7 +98,7 @@ typedef const char* (*ReadField)(const std::string& field, Reading& reading);
 typedef std::string (*WriteField)(const Report& report);
 
 struct Column {
-    const char* name;  // as the report's form is named in docs/internals.md
+    const char* name;  // as docs/fleet-report.md names the report's columns
     ReportForm since;  // the first kit that wrote it
     bool refusedOnly;  // written only by a run refused before it did anything (status 5)
     WriteField write;

@@ -135,8 +135,9 @@ int RunArgument(const std::string& argument) {
 
 class CommandLineState : public StandInTest {};
 
-// With nothing stored, the stored password reads as the empty one: /U: with nothing after the
-// colon unlocks, whoever locked (the password lives in the locking user's branch).
+// With nothing stored (no lock's key in HKLM, nor any place an earlier version kept a password),
+// the stored password reads as the empty one: /U: with nothing after the colon unlocks, for any
+// administrator (a lock's password is the machine's, kept in HKLM, not in an account's branch).
 TEST_F(CommandLineState, EmptyPasswordUnlocksWhenNoneIsStored) {
     fixture::SetStart(4);
     EXPECT_EQ(RunArgument("/U:x"), kExitWrongPassword);

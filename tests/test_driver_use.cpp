@@ -59,6 +59,14 @@ const Answer kAnswers[] = {
      kInUseLine},
     {"stop_pending", {0, 3}, "ロック中(使用中)", kInUseBox, 14, kInUseConsole, kInUseJapanese, kInUseEnglish, "in use",
      kInUseLine},
+    // A driver paused or between pause and run is loaded all the same (SERVICE_CONTINUE_PENDING,
+    // SERVICE_PAUSE_PENDING, SERVICE_PAUSED): only SERVICE_STOPPED unloads it.
+    {"continue_pending", {0, 5}, "ロック中(使用中)", kInUseBox, 14, kInUseConsole, kInUseJapanese, kInUseEnglish, "in use",
+     kInUseLine},
+    {"pause_pending", {0, 6}, "ロック中(使用中)", kInUseBox, 14, kInUseConsole, kInUseJapanese, kInUseEnglish, "in use",
+     kInUseLine},
+    {"paused", {0, 7}, "ロック中(使用中)", kInUseBox, 14, kInUseConsole, kInUseJapanese, kInUseEnglish, "in use",
+     kInUseLine},
     {"no_such_service", {1060, 0}, "ロック中(不明)", kUnknownBox, 15, kUnknownConsole, "確認できません（Windows エラー 1060）",
      "unknown (Windows error 1060)", "unknown",
      "USB記憶装置が使用中かどうか確認できませんでした（Windows のエラー 1060）。ロック前から接続されている装置があれば、"

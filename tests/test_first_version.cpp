@@ -116,6 +116,37 @@ TEST_F(FirstVersion, EachStoredValueAdmitsAtMostOnePassword) {
     }
 }
 
+// A password is 127 bytes at most: the first version's Pass of a 127-byte password is read back,
+// one of 128 bytes (which no version let a lock take) admits no password, neither itself nor
+// the 127 bytes before its last.
+TEST_F(FirstVersion, APasswordOf127BytesIsTheLongestRead) {
+    // A password of letters and digits, each chosen so that its scramble is a single byte whose
+    // stored unit only that byte gives: read back exactly wherever its length is allowed.
+    std::string longest;
+    for (size_t at = 0; at < 128; ++at) {
+        for (char c : std::string("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789")) {
+            const unsigned char byte = static_cast<unsigned char>(Scramble(longest + c)[at]);
+            if (byte == 0 || sys::LeadByte(byte)) continue;
+            const std::string unit = Stored(std::string(1, static_cast<char>(byte)));
+            if (unit.size() != 2) continue;
+            auto it = Sources().find(static_cast<uint16_t>(static_cast<unsigned char>(unit[0]) |
+                                                           static_cast<unsigned char>(unit[1]) << 8));
+            if (it == Sources().end() || it->second.size() != 1) continue;
+            longest += c;
+            break;
+        }
+    }
+    ASSERT_EQ(longest.size(), 128u) << "no letter or digit stored as one unit of one source at " << longest.size();
+    const std::string of127 = longest.substr(0, 127);
+    fixture::SetValue(reg::kUser, kKey, "Pass", reg::kSz, Stored(Scramble(of127)) + std::string(2, '\0'));
+    EXPECT_TRUE(CLockRegistry().LoadLockPassword().Matches(CString(of127.data(), of127.size())));
+    fixture::SetValue(reg::kUser, kKey, "Pass", reg::kSz, Stored(Scramble(longest)) + std::string(2, '\0'));
+    const CLockRegistry::LockPassword of128 = CLockRegistry().LoadLockPassword();
+    EXPECT_FALSE(of128.Matches(CString(longest.data(), longest.size())));
+    EXPECT_FALSE(of128.Matches(CString(of127.data(), of127.size())));
+    EXPECT_FALSE(of128.Matches(""));
+}
+
 // Random lower-case passwords of 4 to 16 letters: never more than one password per value, and
 // the one locked with wherever every unit has one source.
 TEST_F(FirstVersion, RandomPasswordsAreMatchedExactlyOrNotAtAll) {

@@ -334,6 +334,14 @@ TEST_P(EarlierLock, MovesIntoTheLocksKeyAndTheirWritesCountForNothing) {
     const auto& events = evlog::standin::TheLog().events;
     EXPECT_EQ(events.size(), e.status == 0 ? (e.relockByHand ? 1u : 0u) : 1u);
     if (e.status != 0 && !events.empty()) { EXPECT_EQ(events[0].id, 0xC00003ECu); }
+    // Where the earlier lock moved, its password is in the lock's key alone: the earlier key is
+    // gone, and with it the records beside it, which nothing vouches for (a handle kept on that
+    // key writes them as well): the lock's key holds no record it did not write.
+    const bool moved = e.status == 0 && std::string(e.decides) == "oldpw";
+    if (moved) {
+        EXPECT_FALSE(fixture::KeyExists(reg::kMachine, kEarlier));
+        EXPECT_EQ(fixture::Bytes(reg::kMachine, kLockKey, "Pass"), Scrambled("oldpw"));
+    }
 
     // Their writes through the handle they kept, what they put back, the key above renamed.
     e.after(held);
@@ -354,6 +362,28 @@ TEST_P(EarlierLock, MovesIntoTheLocksKeyAndTheirWritesCountForNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Table, EarlierLock, ::testing::ValuesIn(kEarlierCases),
                          [](const ::testing::TestParamInfo<Earlier>& info) { return std::string(info.param.name); });
+
+// The lock's own key found before any lock of this version, with the rights a lock gives but owned
+// by one administrator's account: a lock makes its key as the Administrators' (an owner may
+// always change the rights), so such a key is not one a lock made, and no password in it unlocks;
+// the same key owned by Administrators or SYSTEM is the lock's.
+TEST_F(StandInTest, TheLocksKeyOwnedByOneAdministratorIsNotTheLocks) {
+    for (reg::KeyOwner owner : {reg::kOwnedByAnAdministrator, reg::kOwnedByOther, reg::kOwnedByAdministrators}) {
+        SCOPED_TRACE(owner);
+        fixture::Reset();
+        fixture::SetStart(4);
+        fixture::SetValue(reg::kMachine, kLockKey, "Pass", reg::kBinary, Scrambled("old"));
+        reg::standin::Protect(reg::kMachine, kLockKey);
+        reg::standin::SetOwner(reg::kMachine, kLockKey, owner);
+        const bool lockMade = owner == reg::kOwnedByAdministrators;
+        EXPECT_EQ(Unlocks("old"), lockMade);
+        sys::standin::TheSystem().args = {"Kovalith.exe", "/U:old"};
+        CLockDlg dlg;
+        dlg.DoModal();
+        EXPECT_EQ(dlg.m_nExitCode, lockMade ? 0 : 1);
+        EXPECT_EQ(fixture::Start(), lockMade ? 3 : 4);
+    }
+}
 
 // A PC an older version locked keeps its password in the account's branch: a /S: on it stores that
 // password, the one that unlocked it for this account, as the machine's; then it unlocks for every

@@ -27,6 +27,13 @@ const uint64_t kNow = 134415253800000000ull;  // 2026-12-12 05:03:00 UTC, 14:03 
 const char kTask[] = "Kovalith Relock";
 const char kCopy[] = "C:\\Program Files\\Kovalith\\Kovalith.exe";
 
+// A FILETIME as a REG_BINARY holds it: 8 bytes, the lowest first.
+std::string LittleEndian(uint64_t time) {
+    std::string bytes;
+    for (int i = 0; i < 8; ++i) bytes += static_cast<char>(time >> (8 * i) & 0xFF);
+    return bytes;
+}
+
 class Relock : public StandInTest {
 protected:
     void SetUp() override {
@@ -380,6 +387,8 @@ TEST_F(Relock, AnEndThatCantBeReadHasCome) {
         {reg::kBinary, std::string(7, '\x01')},
         {reg::kDword, std::string(4, '\x01')},
         {reg::kBinary, std::string(8, '\xFF')},
+        // An end an hour ahead with one byte more: not the 8 bytes of a FILETIME, so no end.
+        {reg::kBinary, LittleEndian(kNow + 60 * kMinute) + '\x01'},
     };
     for (const auto& value : values) {
         SetUp();
@@ -393,6 +402,41 @@ TEST_F(Relock, AnEndThatCantBeReadHasCome) {
         EXPECT_FALSE(EndKept());
         EXPECT_FALSE(TaskSaved());
     }
+}
+
+// A /T: made while the relock run locks (the relock takes no turn, the unlock runs beside it)
+// unlocks again with an end of its own, later: the relock takes away only the end it came for,
+// and the later end and its task stay to lock the PC then.
+TEST_F(Relock, AnEndMadeMeanwhileIsKept) {
+    ASSERT_EQ(Run("/S:pw"), kExitOk);
+    ASSERT_EQ(Run("/T:10:pw"), kExitOk);
+    TheSystem().fileTime = kNow + 10 * kMinute;
+    const uint64_t later = kNow + 70 * kMinute;
+    tasks::Task laterTask = TheScheduler().saved[kTask];
+    laterTask.at.hour = 15;
+    laterTask.at.minute = 13;
+    bool unlockedMeanwhile = false;
+    reg::standin::Between([&] {
+        if (unlockedMeanwhile || fixture::Start() != 4) return;
+        unlockedMeanwhile = true;
+        ASSERT_EQ(CLockRegistry().SaveRelockTime(later), 0);
+        TheScheduler().saved[kTask] = laterTask;
+        fixture::SetStart(3);
+    });
+    const int status = Run("/R:");
+    reg::standin::Between(nullptr);
+    ASSERT_TRUE(unlockedMeanwhile);
+    EXPECT_EQ(status, kExitLocked);
+    uint64_t end = 0;
+    ASSERT_TRUE(EndKept(&end)) << "the later unlock's end was cleared";
+    EXPECT_EQ(end, later);
+    ASSERT_TRUE(TaskSaved());
+    EXPECT_EQ(TheScheduler().saved[kTask].at.minute, 13u);
+    // At that end, the run it keeps locks.
+    TheSystem().fileTime = later;
+    EXPECT_EQ(Run("/R:"), kExitLocked);
+    EXPECT_EQ(fixture::Start(), 4);
+    EXPECT_FALSE(EndKept());
 }
 
 // The task starts at second 0 of the end's minute by its own clock; a run a moment early is the

@@ -13,7 +13,7 @@ SURFACE = [
     "res/kovalith.mc",        # the events' texts
     "res/fleet.rc",           # the kit's version record
     "contract/kovalith.h",    # the command line: runs, statuses, what an answer means
-    "control/command_line.cpp",  # the console's texts and the usage
+    "control/command_line.cpp",  # the command line's runs: which argument runs what, the usage shown for the rest
     "control/audit.cpp",      # the events' insertion strings
     "control/lock_dlg.cpp",   # the lock's and the unlock's rules and statuses
     "fleet/summary_words.cpp",   # every word of the kit and the summary, the columns and groups
@@ -28,7 +28,7 @@ SURFACE = [
 # Files that took a part of that over after 1.0.0.8, when the code was split one job a file. No
 # release before had them, so each counts only where it is: the fingerprints recorded stay true.
 SURFACE_SPLIT = [
-    "contract/kovalith.cpp",  # the runs' table, the usage, the console's lines of /I: and /E:
+    "contract/kovalith.cpp",  # the console's texts: the runs' table, the usage's text, the lines of /I: and /E:
     "store/lock_key.cpp", "store/lock_places.h", "store/lock_places.cpp",  # the lock's key and where earlier versions kept it
     "store/stored_password.cpp", "store/first_version.cpp",  # Pass as written and as read
     "store/change_records.cpp", "store/registry_values.h",  # the records and the end; the values' bytes

@@ -371,7 +371,9 @@ const std::vector<ExpectedControl> kAboutControls = {
     {IDC_ABOUT_TEXT, "Edit", kEdit,
      WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, 5, 54,
      253, 72, nullptr},
-    {-1, "Static", kStatic | WS_GROUP, WS_CHILD | WS_VISIBLE | WS_GROUP | SS_LEFT, 118, 18, 37, 8, "Version 1.04"},
+    // The version this program is, as its version resource gives it: one place, CMake's project().
+    {-1, "Static", kStatic | WS_GROUP, WS_CHILD | WS_VISIBLE | WS_GROUP | SS_LEFT, 118, 18, 60, 8,
+     "Version " KOVALITH_VERSION_TEXT},
 };
 
 // An application message box is captioned with the executable's file name, without folder and
