@@ -187,31 +187,31 @@ std::string FirstList(const Summary& summary, const PageInput& input) {
     const int total = static_cast<int>(summary.rows.size());
     std::string list;
     for (const std::string& line : input.said)
-        if (input.status != kSummaryAllWell && !line.empty()) list += "<li class=\"said\">" + Escaped(line) + "</li>\n";
+        if (input.status != kSummaryAllWell && !line.empty()) list += "<li class=\"said\">" + SentenceBroken(line) + "</li>\n";
     for (size_t g = 0; g < counts.size(); ++g) {
         // As the roll-out asked: nothing to do.
         if (counts[g] == 0 || static_cast<Group>(g) == Group::kLockedUnderScriptPassword || static_cast<Group>(g) == Group::kUnlocked) continue;
         list += std::string("<li class=\"") + kGroups[g].cssClass + "\">" + Mark(kGroups[g]) +
-                Escaped(PhraseWith(Word::kFirstItem, Phrase(kGroups[g].name), std::to_string(counts[g]), Phrase(kGroups[g].todo))) + "</li>\n";
+                SentenceBroken(PhraseWith(Word::kFirstItem, Phrase(kGroups[g].name), std::to_string(counts[g]), Phrase(kGroups[g].todo))) + "</li>\n";
     }
     const int future = summary.future, stale = summary.stale - summary.future;
     if (stale > 0)
         list += "<li class=\"stale\">" +
-                Escaped(PhraseWith(Word::kFirstStale, std::to_string(stale),
+                SentenceBroken(PhraseWith(Word::kFirstStale, std::to_string(stale),
                                    NamesOf(summary, [](const Row& r) { return r.stale && !r.future; }),
                                    std::to_string(input.staleDays))) +
                 "</li>\n";
     if (future > 0)
         list += "<li class=\"stale\">" +
-                Escaped(PhraseWith(Word::kFirstFuture, std::to_string(future), NamesOf(summary, [](const Row& r) { return r.future; }))) +
+                SentenceBroken(PhraseWith(Word::kFirstFuture, std::to_string(future), NamesOf(summary, [](const Row& r) { return r.future; }))) +
                 "</li>\n";
     const size_t unlocked = static_cast<size_t>(Group::kUnlocked);
     if (!list.empty() || input.status != kSummaryAllWell) return "<ul class=\"first\">\n" + list + "</ul>\n";
     if (counts[unlocked] > 0)
         return "<p>" + Mark(kGroups[unlocked]) +
-               Escaped(PhraseWith(Word::kFirstItem, Phrase(kGroups[unlocked].name), std::to_string(counts[unlocked]), Phrase(kGroups[unlocked].todo))) +
+               SentenceBroken(PhraseWith(Word::kFirstItem, Phrase(kGroups[unlocked].name), std::to_string(counts[unlocked]), Phrase(kGroups[unlocked].todo))) +
                "</p>\n";
-    return "<p>" + Escaped(PhraseWith(Word::kAllLocked, std::to_string(total))) + "</p>\n";
+    return "<p>" + SentenceBroken(PhraseWith(Word::kAllLocked, std::to_string(total))) + "</p>\n";
 }
 
 // The history's parts, bottom last: not locked, no report, still locked after /UNLOCK, locked

@@ -261,6 +261,11 @@ for cell in of_kind("note"):
     breaks = [b for b in inside_words(cell["lines"]) if not b.split("|")[0].endswith(("、", "。"))]
     check("the note %s: lines broken inside a word" % "".join(cell["lines"]), breaks, [])
 check("the notes measured", len(of_kind("note")), sum(1 for n in notes if n))
+# So does each item of what to do first.
+for cell in of_kind("first"):
+    breaks = [b for b in inside_words(cell["lines"]) if not b.split("|")[0].endswith(("、", "。"))]
+    check("what to do first, %s: lines broken inside a word" % "".join(cell["lines"]), breaks, [])
+check("what to do first measured", len(of_kind("first")), len(cells.first))
 # The counts under the legend break between groups (after 、 or a blank) and at blanks after them,
 # never between a mark and its group's name, nor inside a word.
 for cell in of_kind("counts"):

@@ -54,6 +54,9 @@
     for (var c = 0; c < cells.length; ++c)
       add(r === 0 ? "header" : /\bnote\b/.test(cells[c].className) ? "note" : "row", c, cells[c]);
   }
+  // What to do first: each item a sentence, broken as a note is.
+  var first = document.querySelectorAll("ul.first li");
+  for (var f = 0; f < first.length; ++f) add("first", 0, first[f]);
   // The counts under the legend: each group's mark, name and count on one line.
   var counts = document.querySelector("table.legend + p");
   if (counts) add("counts", 0, counts);
