@@ -3,6 +3,7 @@
 #include "fleet/computer_name.h"
 
 #include <unordered_set>
+#include <vector>
 
 #include "fleet/arguments.h"
 #include "fleet/report.h"
@@ -16,11 +17,19 @@ namespace {
 // a character; "\\" is looked for only at a line's start, where no second byte can stand.
 bool Blank(char c) { return c == ' ' || c == '\t'; }
 
+// The blanks around a name, the input method's full-width one (0x81 0x40) among them, are no
+// part of it. Read character by character: 0x40 is also a second byte of other characters.
 std::string Trimmed(const std::string& line) {
-    size_t from = 0, to = line.size();
-    while (from < to && Blank(line[from])) ++from;
-    while (to > from && Blank(line[to - 1])) --to;
-    return line.substr(from, to - from);
+    size_t from = 0;
+    std::vector<size_t> ends;  // where each character after the leading blanks ends
+    for (size_t i = 0; i < line.size();) {
+        const size_t width = sys::LeadByte(static_cast<unsigned char>(line[i])) && i + 1 < line.size() ? 2 : 1;
+        const bool blank = width == 1 ? Blank(line[i]) : line[i] == '\x81' && line[i + 1] == '\x40';
+        if (blank && from == i) from = i + width;
+        else if (!blank) ends.push_back(i + width);
+        i += width;
+    }
+    return ends.empty() ? std::string() : line.substr(from, ends.back() - from);
 }
 
 // The name a line gives by its own form; false where it has none of them.

@@ -202,8 +202,9 @@ std::string LastUnlockText(const Row& row) {
                                       : missed ? Word::kNoteUntilMissed
                                                : Word::kNoteUntilPassed,
                                       item.untilLocal);
+        // Each of those notes is a sentence of its own: who unlocked is the next one.
         if (r.unlock.way != Way::kNone)
-            note += Phrase(Word::kNoteSeparator) +
+            note += Phrase(Word::kNoteSentenceSeparator) +
                     PhraseWith(Word::kNoteUnlockedBy, Shown(r.unlock.account), item.unlockedLocal, WayShown(r.unlock.way));
         return note;
     }

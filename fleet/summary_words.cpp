@@ -357,6 +357,7 @@ constexpr WordRow kWordRows[] = {
     {Word::kSayBlankAtEnd,
      "%1: 値の先頭か末尾に空白があります（全角の空白を含みます）。\r\n",
      "%1: its value begins or ends with a blank (a full-width one too).\r\n"},
+    {Word::kNoteSentenceSeparator, "。", "; "},
 };
 constexpr size_t kWords = sizeof kWordRows / sizeof kWordRows[0];
 

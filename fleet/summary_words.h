@@ -46,6 +46,8 @@ enum class Word {
     kSayDeviceErrorUnknown, kSayDeviceStateUnknown, kSayNotCopied, kSayNoKovalith, kSayNotRemoved, kSayReportNotWritten,
     kSayPasswordFile, kFileCodePage, kFileLines, kFileBlank, kFileQuote, kFileUnread, kFileTooLarge, kSayUntil, kSayUntilPassed, kSayMovedAside,
     kSayStartOnly, kSayNotUnlockedFor, kSayBlankAtEnd,
+    // Between a note that ends a sentence and the one after it.
+    kNoteSentenceSeparator,
     kWordCount
 };
 

@@ -333,6 +333,11 @@ TEST(Summary, AnEndNoKitWrites) {
         EXPECT_EQ(note.find("unlocked until") != std::string::npos, !c.noKit) << note;
         EXPECT_EQ(ExitStatus(s), 1);
     }
+    // In Japanese the end's note is a sentence of its own; who unlocked is the next one.
+    sys::standin::TheSystem().japanese = true;
+    const Item item = Read("PC.txt", "PC;2026/12/14 08:40:00;" + rest + "2099/12/31 23:59:59;1.0.0.9\r\n", 100);
+    const std::string note = FieldsOf(Summarize({item}, testdays::Day(100), 7).rows[0]).note;
+    EXPECT_NE(note.find("限りません。OFFICE\\suzuki"), std::string::npos) << note;
 }
 
 TEST(Summary, ExitStatusOfAllLocked) {

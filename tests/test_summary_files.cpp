@@ -69,11 +69,13 @@ TEST(ExpectedList, EveryLineByItsOwnForm) {
         // character of it.
         {"comments", "# PC list\r\n#PC01\r\n  # indented\r\nPC02\r\nPC#03\r\n; net view, 12/13\r\n\t;PC04\r\n",
          {"PC02", "PC#03"}, {}},
-        // The same typed with the input method on: its blank, its ＃ and ； (comments too), ァ
-        // (0x83 0x40) no blank.
+        // The same typed with the input method on: its blank inside a name a note's, around it
+        // no part of it as an ASCII one is not (a line of it alone is empty); its ＃ and ；
+        // (comments too); ァ (0x83 0x40) no blank.
         {"full_width_forms",
-         "PC02\x81\x40\x91\x8d\x96\xb1\x95\x94\r\n\x81\x94PC list\r\n\x81\x40PC03\r\nPC\x83\x40\r\n\x81\x47PC05\r\n",
-         {"PC\x83\x40"}, {1, 3}},
+         "PC02\x81\x40\x91\x8d\x96\xb1\x95\x94\r\n\x81\x94PC list\r\n\x81\x40PC03\r\nPC\x83\x40\r\n\x81\x47PC05\r\n"
+         "PC06\x81\x40\r\n\x81\x40\r\n \x81\x40\t\r\n",
+         {"PC03", "PC\x83\x40", "PC06"}, {1}},
         // Full-width letters, digits and hyphen: the computer of the same half-width name, once.
         {"full_width_names",
          "\x82\x6f\x82\x62\x82\x4f\x82\x56\r\nPC07\r\n\x82\x90\x82\x83\x81\x7c\x82\x4f\x82\x57\r\n"
@@ -391,9 +393,19 @@ TEST_F(SummaryFiles, AHistoryLargerThanItKeeps) {
 namespace {
 
 // The page's first words: from its first heading to the next.
+// The page's first words as a reader reads them: its markup left out ('<' and '>' are bytes below
+// 0x40, never a second byte).
 std::string FirstWords(const std::string& page) {
     const size_t from = page.find("</h2>");
-    return from == std::string::npos ? std::string() : page.substr(from, page.find("<h2>", from) - from);
+    if (from == std::string::npos) return std::string();
+    std::string text;
+    bool inTag = false;
+    for (char c : page.substr(from + 5, page.find("<h2>", from) - from - 5)) {
+        if (c == '<') inTag = true;
+        else if (c == '>') inTag = false;
+        else if (!inTag) text += c;
+    }
+    return text;
 }
 
 }  // namespace

@@ -407,6 +407,7 @@ const struct {
     {Word::kSayBlankAtEnd,
      "%1: 値の先頭か末尾に空白があります（全角の空白を含みます）。\r\n",
      "%1: its value begins or ends with a blank (a full-width one too).\r\n"},
+    {Word::kNoteSentenceSeparator, "。", "; "},
 };
 
 TEST_F(SummaryWords, EachWordsJapaneseAndEnglish) {
@@ -660,8 +661,12 @@ TEST_F(SummaryWords, TheSummaryInJapanese) {
     EXPECT_NE(page.find("content=\"text/html; charset=Shift_JIS\""), std::string::npos);
     EXPECT_NE(page.find("<title>USB大容量記憶装置 2026/12/13 08:05:09 (UTC+09:00)</title>"), std::string::npos);
     EXPECT_NE(page.find("日時はすべてこのPCのタイム ゾーン（UTC+09:00）で表示しています。"), std::string::npos);
-    EXPECT_NE(page.find("<li class=\"notlocked\"><span class=\"mark\">[X]</span> ロックされていない: 1台。次の起動でスタートアップ スクリプトがロックします。"), std::string::npos)
-        << "what to do first, at the top";
+    // What to do first, at the top, broken as a sentence is: at blanks and after 。 and 、.
+    EXPECT_NE(page.find("<li class=\"notlocked\"><span class=\"mark\">[X]</span> <span class=\"nw\">ロックされていない:</span> "
+                        "<span class=\"nw\">1台。</span><span class=\"nw\">次の起動でスタートアップ</span> "
+                        "<span class=\"nw\">スクリプトがロックします。</span>"),
+              std::string::npos)
+        << "what to do first, at the top\n" << page;
     // The note on a row of its own under its PC's, its Japanese runs whole, breaking at blanks.
     EXPECT_NE(page.find("<tr class=\"notlocked note\"><td></td><td colspan=\"8\" class=\"note gnotlocked\">OFFICE\\tanaka "
                         "<span class=\"nw\">が</span> 2026/12/13 07:56:37 <span class=\"nw\">に解除（ダイアログ）</span></td></tr>"),
