@@ -152,11 +152,12 @@ earlier_records_reported() {
   # STATE;LOCK;CHECK;AT START;PASSWORD;MODE;PROGRAM;UNLOCKED BY;UNLOCKED AT;UNLOCKED HOW;LOCKED AT
   check "start-up run: the report's state and records" "$(printf '%s' "$report" | LC_ALL=C cut -d';' -f3-13)" \
     "locked;0;4;locked;given;lock;local;$account;$(utc_text "$(record_seconds "$last_unlock")");command line;$(utc_text "$(record_seconds "$last_lock")")"
-  # Its lock found in place, the run's /S: made it this build's: the same password, the release's
-  # time and records as they were, in this build's key; the release's key deleted whole.
-  check "start-up run: the release's lock moved" \
-    "$(lock_key_bytes Pass) $(lock_key_bytes LastUnlock) $(lock_key_bytes LastLock)" \
-    "$(scramble_hex upg) $last_unlock $last_lock"
+  # Its lock found in place, the run's /S: made it this build's: the same password in this
+  # build's key; the release's time and records, which nothing vouches for, stay behind and go
+  # with the release's key, deleted whole.
+  check "start-up run: the release's lock moved, its password alone" \
+    "$(lock_key_bytes Pass)|$(lock_key_bytes LastUnlock)|$(lock_key_bytes LastLock)|$(lock_key_bytes Date)" \
+    "$(scramble_hex upg)|||"
   check "start-up run: the release's key gone" "$(ui regkeys HKLM 'SOFTWARE\Tolvane')" ""
   run_k /C:upg
   check "start-up run: /C:upg after the move" "$RC" 0
