@@ -88,6 +88,7 @@ public:
     // The status box read again each time the window is activated: a relock that ran meanwhile,
     // or another run's change, shows the moment the person comes back to the dialog (no timer).
     void OnActivate() override;
+    void OnTimer(unsigned id) override;
     bool m_bAboutOpen = false;
 
     typedef AuditTrail::RelockFault RelockFault;

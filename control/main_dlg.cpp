@@ -7,6 +7,15 @@
 #include "res/resource.h"
 #include "store/environment.h"
 
+namespace {
+
+// The status box read again this often: another run may change the lock meanwhile (the relock
+// at an unlock's end, a script's lock), and the box says what is so within a few seconds.
+const unsigned kStatusTimer = 1;
+const unsigned kStatusEveryMs = 5000;
+
+}  // namespace
+
 CLockDlg::CLockDlg(CWnd* parent) : CDialog(IDD_MAIN, parent) {
     std::memset(m_szCmdPassword, 0, sizeof m_szCmdPassword);
     m_hIcon = AfxLoadIcon(IDR_MAINFRAME);
@@ -46,6 +55,7 @@ BOOL CLockDlg::OnInitDialog() {
         EndDialog(0);
         return FALSE;
     }
+    SetTimer(kStatusTimer, kStatusEveryMs);
     RunCommandLine();
     return TRUE;
 }
@@ -89,4 +99,8 @@ bool CLockDlg::OnHelp() { return OnSysCommand(IDM_ABOUTBOX, 0); }
 
 void CLockDlg::OnActivate() {
     if (!m_bCommandLine && !m_bEnded) ShowLockStatus(CLockRegistry().GetUsbStorStart());
+}
+
+void CLockDlg::OnTimer(unsigned id) {
+    if (id == kStatusTimer) OnActivate();
 }

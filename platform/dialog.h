@@ -164,6 +164,12 @@ public:
     virtual void* OnQueryDragIcon() { return nullptr; }
     // The window became the active one (WM_ACTIVATE, not WA_INACTIVE); the default processing follows.
     virtual void OnActivate() {}
+    // A timer of this window's (SetTimer) elapsed (WM_TIMER).
+    virtual void OnTimer(unsigned id) { (void)id; }
+
+    // OnTimer(id) about every `ms` milliseconds while the window lives; false where Windows has
+    // no timer left to give.
+    bool SetTimer(unsigned id, unsigned ms);
 
     // Delivers a WM_COMMAND as the window procedure does; tests of the stand-in use it too.
     void DispatchCommand(unsigned id, unsigned code);

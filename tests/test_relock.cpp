@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -594,6 +595,35 @@ TEST_F(Relock, TheOpenDialogsStatusFollowsARelock) {
     });
     ASSERT_TRUE(ran);
     EXPECT_EQ(before, "解除中(14:33まで)");
+    EXPECT_EQ(after, "ロック中");
+}
+
+// The same with the dialog in front all the while: the status box is read again every few
+// seconds by a timer of the window's, which the relock's run changes nothing of.
+TEST_F(Relock, TheStatusInFrontFollowsARelockByItsTimer) {
+    ASSERT_EQ(Run("/S:pw"), kExitOk);
+    ASSERT_EQ(Run("/T:30:pw"), kExitOk);
+    TheSystem().args = {"Kovalith.exe"};
+    CLockDlg dlg;
+    std::string after;
+    std::map<unsigned, unsigned> timers;
+    bool ran = false;
+    RunMain(dlg, [&](CLockDlg& d) {
+        timers = static_cast<ui_standin::Window*>(d.m_hWnd)->timers;
+        TheSystem().fileTime = kNow + 30 * kMinute;
+        TheSystem().args = {"Kovalith.exe", "/R:"};
+        CLockApp relock;
+        relock.InitInstance();
+        for (const auto& timer : timers) d.OnTimer(timer.first);
+        char text[64] = {};
+        d.GetDlgItemText(IDC_STATUS, text, sizeof text);
+        after = text;
+        ran = true;
+    });
+    ASSERT_TRUE(ran);
+    ASSERT_EQ(timers.size(), 1u);
+    EXPECT_GT(timers.begin()->second, 0u);
+    EXPECT_LE(timers.begin()->second, 10000u) << "within a few seconds";
     EXPECT_EQ(after, "ロック中");
 }
 

@@ -92,6 +92,13 @@ intptr_t CDialog::DoModal() {
     return window.result;
 }
 
+bool CDialog::SetTimer(unsigned id, unsigned ms) {
+    Window* w = WindowOf(*this);
+    if (!w) return false;
+    w->timers[id] = ms;
+    return true;
+}
+
 void CDialog::EndDialog(intptr_t result) {
     // As on Windows, a second call replaces the result; the dialog still ends once.
     Window* w = WindowOf(*this);

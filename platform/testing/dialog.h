@@ -28,6 +28,8 @@ struct Window {
     std::map<int, std::unique_ptr<Window>> items;
     bool ended = false;
     intptr_t result = 0;
+    // The timers set, by id: their intervals in milliseconds. A test delivers OnTimer itself.
+    std::map<unsigned, unsigned> timers;
     // The system menu as Windows builds it for a dialog with a close box.
     std::vector<MenuItem> systemMenu{{0, 0xF010, "移動(&M)"}, {0x800, 0, ""}, {0, 0xF060, "閉じる(&C)\tAlt+F4"}};
     void* bigIcon = nullptr;

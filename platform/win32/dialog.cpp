@@ -66,6 +66,9 @@ INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     case WM_ACTIVATE:
         if (LOWORD(wParam) != WA_INACTIVE) self->OnActivate();
         return FALSE;
+    case WM_TIMER:
+        self->OnTimer(static_cast<unsigned>(wParam));
+        return TRUE;
     case WM_QUERYDRAGICON:
         // One of the messages whose answer a dialog procedure returns directly.
         return reinterpret_cast<INT_PTR>(self->OnQueryDragIcon());
@@ -171,6 +174,9 @@ intptr_t CDialog::DoModal() {
     HeapFree(GetProcessHeap(), 0, copy);
     return result;
 }
+
+// A window's timers end with it (DestroyWindow kills them): no KillTimer is needed.
+bool CDialog::SetTimer(unsigned id, unsigned ms) { return ::SetTimer(Hwnd(*this), id, ms, nullptr) != 0; }
 
 void CDialog::EndDialog(intptr_t result) {
     m_bEnded = true;
