@@ -153,11 +153,12 @@ earlier_records_reported() {
   check "start-up run: the report's state and records" "$(printf '%s' "$report" | LC_ALL=C cut -d';' -f3-13)" \
     "locked;0;4;locked;given;lock;local;$account;$(utc_text "$(record_seconds "$last_unlock")");command line;$(utc_text "$(record_seconds "$last_lock")")"
   # Its lock found in place, the run's /S: made it this build's: the same password in this
-  # build's key; the release's time and records, which nothing vouches for, stay behind and go
-  # with the release's key, deleted whole.
+  # build's key, with the time it was stored there (Date, 8 bytes); the release's records, which
+  # nothing vouches for, stay behind and go with the release's key, deleted whole.
+  date_bytes=$(lock_key_bytes Date)
   check "start-up run: the release's lock moved, its password alone" \
-    "$(lock_key_bytes Pass)|$(lock_key_bytes LastUnlock)|$(lock_key_bytes LastLock)|$(lock_key_bytes Date)" \
-    "$(scramble_hex upg)|||"
+    "$(lock_key_bytes Pass)|$(lock_key_bytes LastUnlock)|$(lock_key_bytes LastLock)|${#date_bytes}" \
+    "$(scramble_hex upg)|||16"
   check "start-up run: the release's key gone" "$(ui regkeys HKLM 'SOFTWARE\Tolvane')" ""
   run_k /C:upg
   check "start-up run: /C:upg after the move" "$RC" 0
